@@ -1,0 +1,174 @@
+#include "frame/Contabil.h"
+
+#include "frame/Configuration.h"
+#include "frame/FirstUse.h"
+#include "frame/Generic.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <typeinfo>
+
+namespace {
+TMenuPrinc* g_menuPrinc = nullptr;
+}
+
+TMenuPrinc* MenuPrinc()
+{
+    return g_menuPrinc;
+}
+
+TMenuPrinc::TMenuPrinc(StartupOptions options, QWidget* parent)
+    : QMainWindow(parent)
+    , m_options(std::move(options))
+{
+    g_menuPrinc = this;
+    setObjectName(QStringLiteral("MenuPrinc"));
+    setWindowTitle(QStringLiteral("Sistema de Contabilidade"));
+    resize(800, 600);
+
+    barra_de_status = new QStatusBar(this);
+    barra_de_status->setObjectName(QStringLiteral("barra_de_status"));
+    setStatusBar(barra_de_status);
+    auto panel = [this](const char* name, int width) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumWidth(width);
+        l->setFrameShape(QFrame::StyledPanel);
+        barra_de_status->addWidget(l);
+        return l;
+    };
+    statusProducer = panel("statusProducer", 140);
+    statusUser = panel("statusUser", 130);
+    statusDate = panel("statusDate", 50);
+    statusDate->setText(QStringLiteral("05/09/2025"));
+
+    auto hiddenList = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->hide();
+        return c;
+    };
+    todas_as_empresas = hiddenList("todas_as_empresas");
+    todas_as_filiais = hiddenList("todas_as_filiais");
+    cgc_ies = hiddenList("cgc_ies");
+
+    FormCreate();
+}
+
+TMenuPrinc::~TMenuPrinc()
+{
+    if (auto* app = ContabilApplication::instance(); app && g_menuPrinc == this)
+        app->setErrorHandler({});
+    ZConnection1.close();
+    if (g_menuPrinc == this)
+        g_menuPrinc = nullptr;
+}
+
+void TMenuPrinc::FormCreate()
+{
+    SessionState& s = session();
+    // 1. Producer panel.
+    statusProducer->setText(ProducerName);
+    // 2-4. Conventions, printing defaults and the program folder. Numbers are always shown and
+    // read with '.' as decimal and ',' as thousands separator, whatever the machine's locale.
+    QLocale::setDefault(QLocale::c());
+    frame::ApplyConfigurationDefaults(s);
+    s.ExeDir = frame::programFolder(m_options.exePath);
+
+    // 5. The configuration file.
+    IniFile ini(frame::configurationPath(m_options.exePath));
+    ConnectionParams params;
+    if (ini.load()) {
+        params = frame::ReadConfiguration(ini, s);
+    } else {
+        dialogs::showMessage(QStringLiteral("Parâmetros de Configuração não encontrado."));
+        m_terminate = true;
+    }
+
+    // 6. Error handler.
+    if (auto* app = ContabilApplication::instance())
+        app->setErrorHandler([this](const std::exception& e) { Tratamento_de_Erros(e); });
+
+    // 7. The connection. A new embedded database is created on first use.
+    bool connected = false;
+    try {
+        const bool firstUse = dialectForProtocol(params.protocol) == Dialect::Sqlite && !params.database.isEmpty()
+            && !QFileInfo::exists(params.database);
+        if (firstUse) {
+            if (!createFirstDatabase(params)) {
+                m_terminate = true;
+                return;
+            }
+        } else {
+            ZConnection1.open(params);
+        }
+        connected = true;
+    } catch (const std::exception&) {
+        connected = false;
+    }
+    if (!connected) {
+        dialogs::messageBox(QStringLiteral("Falha em estabelecer conexão com o Servidor de Dados."),
+                            QStringLiteral("Contabilidade"),
+                            dialogs::Icon::Error);
+        m_terminate = true;
+        return;
+    }
+
+    // 9. Oracle's session language and date format.
+    if (connected)
+        frame::SendOracleSessionStatements(ZConnection1, QLocale::system().monthName(1, QLocale::LongFormat));
+}
+
+bool TMenuPrinc::createFirstDatabase(const ConnectionParams& params)
+{
+    frame::CreateNewDatabase(params);
+    ZConnection1.open(params);
+    std::optional<frame::FirstUseData> data = m_options.askFirstUse ? m_options.askFirstUse() : frame::AskFirstUse(this);
+    if (data) {
+        try {
+            frame::CreateFirstCompanyAndUser(ZConnection1, *data);
+            return true;
+        } catch (const std::exception& e) {
+            dialogs::showMessage(exceptionText(e));
+        }
+    }
+    // Nothing half-made stays behind: the next start asks again.
+    ZConnection1.close();
+    frame::RemoveDatabaseFiles(params.database);
+    dialogs::showMessage(QStringLiteral("A nova base de dados não foi criada."));
+    return false;
+}
+
+void TMenuPrinc::Tratamento_de_Erros(const std::exception& e)
+{
+    const bool databaseError = typeid(e) == typeid(EZSQLException) || typeid(e) == typeid(EZDatabaseError);
+    // No transaction may stay open after a failure, whatever failed.
+    if (ZConnection1.inTransaction()) {
+        try {
+            ZConnection1.rollback();
+        } catch (const std::exception&) {
+            // The connection is gone; the failure itself is what the user must see.
+        }
+    }
+    if (databaseError)
+        dialogs::showMessage(QStringLiteral("ATENÇÃO\r\n\r\nOperação inválida !\r\nRegistro possui dependências."));
+    dialogs::showMessage(exceptionText(e));
+}
+
+void TMenuPrinc::FormCloseQuery()
+{
+    ZConnection1.close();
+}
+
+void TMenuPrinc::closeEvent(QCloseEvent* event)
+{
+    FormCloseQuery();
+    event->accept();
+}

@@ -1,0 +1,58 @@
+#include "frame/EnterMovesToNextControl.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+class EnterFilter : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && EnterMovesToNextControl(w, static_cast<QKeyEvent*>(event));
+    }
+};
+
+bool takesTabFocus(const QWidget* w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(w->window()) && w->isEnabled()
+        && !w->focusProxy();
+}
+
+} // namespace
+
+QWidget* nextControlInTabOrder(QWidget* control)
+{
+    QWidget* window = control->window();
+    QWidget* w = control->nextInFocusChain();
+    // The focus chain is circular; stop when it comes back round.
+    while (w && w != control) {
+        if (w->window() == window && w != window && takesTabFocus(w))
+            return w;
+        w = w->nextInFocusChain();
+    }
+    return control;
+}
+
+bool EnterMovesToNextControl(QWidget* control, QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    QWidget* from = control;
+    // Composite controls forward the focus to an inner edit; step on from the outer one.
+    while (from->parentWidget() && from->parentWidget()->focusProxy() == from)
+        from = from->parentWidget();
+    nextControlInTabOrder(from)->setFocus(Qt::TabFocusReason);
+    event->accept();
+    return true;
+}
+
+QObject* enterMovesToNextControlFilter()
+{
+    static EnterFilter filter;
+    return &filter;
+}

@@ -1,0 +1,92 @@
+#include "frame/FormRegistry.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace frame {
+
+namespace {
+
+QHash<QString, FormFactory>& factories()
+{
+    static QHash<QString, FormFactory> f;
+    return f;
+}
+
+QHash<QString, QPointer<QWidget>>& instances()
+{
+    static QHash<QString, QPointer<QWidget>> i;
+    return i;
+}
+
+} // namespace
+
+void registerForm(const QString& className, FormFactory factory)
+{
+    factories().insert(className, std::move(factory));
+}
+
+bool isFormRegistered(const QString& className)
+{
+    return factories().contains(className);
+}
+
+QWidget* createForm(const QString& className, QWidget* parent)
+{
+    const auto it = factories().constFind(className);
+    if (it == factories().constEnd())
+        return nullptr;
+    QWidget* w = (*it)(parent);
+    if (w && w->objectName().isEmpty())
+        w->setObjectName(className);
+    return w;
+}
+
+QWidget* formInstance(const QString& className)
+{
+    return instances().value(className);
+}
+
+void setFormInstance(const QString& className, QWidget* form)
+{
+    instances().insert(className, form);
+}
+
+const QStringList& longLivedForms()
+{
+    static const QStringList order = {
+        QStringLiteral("TT_Digl"),        QStringLiteral("TT_Emp"),         QStringLiteral("TT_cco"),
+        QStringLiteral("TT_cce"),         QStringLiteral("TT_Param"),       QStringLiteral("TAboutBox"),
+        QStringLiteral("TT_his"),         QStringLiteral("TT_exe1"),        QStringLiteral("TT_sal1"),
+        QStringLiteral("TT_mes1"),        QStringLiteral("TT_Exclusao"),    QStringLiteral("TT_Apura"),
+        QStringLiteral("TT_i_entra"),     QStringLiteral("TT_i_saida"),     QStringLiteral("TT_reclass"),
+        QStringLiteral("TT_livroe"),      QStringLiteral("TT_SdInic"),      QStringLiteral("Tlivro_saida"),
+        QStringLiteral("Tlivro_entrada"), QStringLiteral("TT_Exclusao2"),   QStringLiteral("TT_Visualizar"),
+        QStringLiteral("TT_i_entra2"),    QStringLiteral("Tgerar_ICMS"),    QStringLiteral("TT_Plano1"),
+        QStringLiteral("TT_Digl2"),       QStringLiteral("TT_partida"),     QStringLiteral("TCAD_FILIAIS"),
+        QStringLiteral("Tqr_int_pagto"),
+    };
+    return order;
+}
+
+void createLongLivedForms(QWidget* mainWindow)
+{
+    for (const QString& name : longLivedForms()) {
+        if (formInstance(name) || !isFormRegistered(name))
+            continue;
+        QWidget* w = createForm(name, mainWindow);
+        if (w) {
+            // Owned by the main window but shown as a window of its own.
+            w->setWindowFlag(Qt::Window, true);
+            w->hide();
+        }
+        setFormInstance(name, w);
+    }
+}
+
+void clearFormInstances()
+{
+    instances().clear();
+}
+
+} // namespace frame

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+// The frame creates and opens forms that live in libraries above it. Each library registers its
+// forms here by class name when the program starts; the frame asks the registry.
+namespace frame {
+
+using FormFactory = std::function<QWidget*(QWidget* parent)>;
+
+void registerForm(const QString& className, FormFactory factory);
+bool isFormRegistered(const QString& className);
+// A new instance of a registered form; nullptr when the class is not registered.
+QWidget* createForm(const QString& className, QWidget* parent);
+
+// The one global instance of a form class (long-lived forms, and forms kept after first use).
+QWidget* formInstance(const QString& className);
+void setFormInstance(const QString& className, QWidget* form);
+
+// The long-lived forms that start-up creates, in their order.
+const QStringList& longLivedForms();
+// Creates each registered long-lived form once, in order, as the global instance.
+void createLongLivedForms(QWidget* mainWindow);
+// Forgets every instance (the main window destroys the forms it owns).
+void clearFormInstances();
+
+template <typename Form>
+Form* instanceOf(const QString& className)
+{
+    return qobject_cast<Form*>(formInstance(className));
+}
+
+} // namespace frame

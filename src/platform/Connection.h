@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform/Currency.h"
+#include "platform/DatabaseErrors.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Currency)
+
+enum class Dialect { Sqlite, Firebird, SqlServer, Oracle, Other };
+
+// "firebird..." (any version suffix), "mssql", "oracle", "sqlite"; anything else is Other.
+Dialect dialectForProtocol(const QString& protocol);
+
+struct ConnectionParams
+{
+    QString protocol;
+    QString host;
+    int port = 0;
+    QString database;
+    QString user;
+    QString password;
+    bool operator==(const ConnectionParams&) const = default;
+};
+
+// Bound parameter of an amount.
+inline QVariant sqlMoney(Currency value)
+{
+    return QVariant::fromValue(value);
+}
+// Bound parameter of a date: an invalid date is NULL.
+QVariant sqlDate(const QDate& date);
+
+// A forward cursor over the rows of a SELECT. Fields are found by name without regard to case,
+// or by position counting from 0.
+class Query
+{
+public:
+    bool next();
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    int indexOf(const QString& name) const;
+
+    QVariant value(int index) const;
+    QVariant value(const QString& name) const;
+    bool isNull(const QString& name) const { return value(name).isNull(); }
+    // Text as stored; NULL is empty. CHAR values come back without trailing blanks on every
+    // server (Firebird pads them, to four bytes a character under UTF8; SQLite never pads).
+    QString text(const QString& name) const { return asText(value(name)); }
+    QString text(int index) const { return asText(value(index)); }
+    Currency money(const QString& name) const { return Currency::fromVariant(value(name)); }
+    Currency money(int index) const { return Currency::fromVariant(value(index)); }
+    QDate date(const QString& name) const { return asDate(value(name)); }
+    qint64 integer(const QString& name) const { return value(name).toLongLong(); }
+    double number(const QString& name) const { return value(name).toDouble(); }
+
+    static QString asText(const QVariant& v);
+    static QDate asDate(const QVariant& v);
+
+private:
+    friend class Connection;
+    Query(QSqlQuery q, bool trimCharFields);
+    int checkedIndex(const QString& name) const;
+    QVariant fieldValue(int index) const;
+
+    QSqlQuery m_query;
+    QSqlRecord m_record;
+    QList<bool> m_trim;
+};
+
+// The program's one database connection. Values reach SQL only as bound parameters ('?' or
+// ':name'); a statement that fails throws EZSQLException. Outside an explicit transaction every
+// statement commits by itself.
+class Connection
+{
+public:
+    explicit Connection(QString name = QStringLiteral("ZConnection1"));
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Throws EZDatabaseError when the server cannot be reached or the protocol has no driver.
+    void open(const ConnectionParams& params);
+    void close();
+    bool isOpen() const;
+    const ConnectionParams& params() const { return m_params; }
+    QString protocol() const { return m_params.protocol; }
+    Dialect dialect() const { return m_dialect; }
+
+    // Runs a statement that returns no rows; the number of rows it changed.
+    int exec(const QString& sql, const QVariantList& params = {});
+    Query query(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Creates an empty database: a SQLite file, or a Firebird file through the client library.
+    // Throws EZDatabaseError when it cannot, or when the file already exists.
+    static void createDatabase(const ConnectionParams& params);
+
+private:
+    QSqlQuery prepared(const QString& sql, const QVariantList& params);
+    QVariant bindable(const QVariant& v) const;
+    void checkThread() const;
+
+    QString m_name;
+    ConnectionParams m_params;
+    Dialect m_dialect = Dialect::Other;
+    bool m_inTransaction = false;
+    void* m_thread = nullptr;
+};
+
+// Holds a transaction for a scope: rolls it back unless commit() succeeded. Guards do not nest:
+// starting one while a transaction is open throws, so that no write silently joins another.
+class Transaction
+{
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_open = true;
+};

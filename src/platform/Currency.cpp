@@ -1,0 +1,130 @@
+#include "platform/Currency.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::int64_t pow10(int n)
+{
+    std::int64_t r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+} // namespace
+
+std::int64_t roundRawToDecimals(std::int64_t raw, int decimals)
+{
+    if (decimals >= 4)
+        return raw;
+    if (decimals < 0)
+        decimals = 0;
+    const std::int64_t step = pow10(4 - decimals);
+    const std::int64_t half = step / 2;
+    const std::int64_t magnitude = raw < 0 ? -raw : raw;
+    const std::int64_t rounded = (magnitude + half) / step * step;
+    return raw < 0 ? -rounded : rounded;
+}
+
+Currency Currency::fromDouble(double value)
+{
+    // The database holds at most four decimals; a double close to one of them is taken as it.
+    return fromRaw(static_cast<std::int64_t>(std::llround(value * 10000.0)));
+}
+
+bool Currency::fromText(const QString& text, Currency& out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    int i = 0;
+    bool negative = false;
+    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
+        negative = t[0] == QLatin1Char('-');
+        i = 1;
+    }
+    std::int64_t units = 0;
+    std::int64_t fraction = 0; // in units of 10^-5, so that the fifth decimal can round
+    int fractionDigits = 0;
+    bool anyDigit = false;
+    bool inFraction = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('.') && !inFraction) {
+            inFraction = true;
+            continue;
+        }
+        if (!c.isDigit())
+            return false;
+        anyDigit = true;
+        const int d = c.digitValue();
+        if (!inFraction) {
+            if (units > (INT64_MAX / 10000 - 9) / 10)
+                return false;
+            units = units * 10 + d;
+        } else if (fractionDigits < 5) {
+            fraction = fraction * 10 + d;
+            ++fractionDigits;
+        }
+    }
+    if (!anyDigit)
+        return false;
+    for (; fractionDigits < 5; ++fractionDigits)
+        fraction *= 10;
+    // A fifth decimal of 5 or more rounds away from zero; later digits cannot change that.
+    std::int64_t fourDecimals = fraction / 10;
+    if (fraction % 10 >= 5)
+        fourDecimals += 1;
+    std::int64_t raw = units * 10000 + fourDecimals;
+    out = fromRaw(negative ? -raw : raw);
+    return true;
+}
+
+Currency Currency::fromVariant(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return fromUnits(value.toLongLong());
+    default:
+        break;
+    }
+    Currency c;
+    if (fromText(value.toString(), c))
+        return c;
+    return fromDouble(value.toDouble());
+}
+
+QString Currency::toText(int decimals) const
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 4)
+        decimals = 4;
+    const std::int64_t rounded = roundRawToDecimals(m_raw, decimals);
+    const std::int64_t magnitude = rounded < 0 ? -rounded : rounded;
+    QString s = QString::number(magnitude / 10000);
+    if (decimals > 0) {
+        const std::int64_t frac = (magnitude % 10000) / pow10(4 - decimals);
+        s += QLatin1Char('.') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
+    }
+    if (rounded < 0)
+        s.prepend(QLatin1Char('-'));
+    return s;
+}
+
+Currency Currency::roundedToCents() const
+{
+    return fromRaw(roundRawToDecimals(m_raw, 2));
+}

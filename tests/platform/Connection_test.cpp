@@ -1,0 +1,134 @@
+#include "platform/Connection.h"
+
+#include "support/TestDatabase.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using testsupport::TestDatabase;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        c().exec(QStringLiteral("CREATE TABLE PROBE (P_COD CHAR(3) NOT NULL, P_TXT VARCHAR(40), P_VAL NUMERIC(14,2), "
+                                "P_DAT %1, P_QTD NUMERIC(12,4))")
+                     .arg(c().dialect() == Dialect::Firebird ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE")));
+    }
+    Connection& c() { return db.connection(); }
+    TestDatabase db {false};
+};
+
+} // namespace
+
+TEST_F(ConnectionTest, BoundValuesRoundTrip)
+{
+    // A positional INSERT in the table's column order, with every kind of value the program binds.
+    c().exec(QStringLiteral("INSERT INTO PROBE VALUES (?, ?, ?, ?, ?)"),
+             {QStringLiteral("001"),
+              QStringLiteral("D'ÁGUA; DROP TABLE PROBE --"),
+              sqlMoney(Currency::fromCents(29)),
+              sqlDate(QDate(2024, 2, 29)),
+              sqlMoney(Currency::fromRaw(12345))});
+    c().exec(QStringLiteral("INSERT INTO PROBE VALUES (?, ?, ?, ?, ?)"),
+             {QStringLiteral("2"), QVariant(), sqlMoney(Currency::fromRaw(-123456789012)), sqlDate(QDate()), QVariant()});
+
+    Query q = c().query(QStringLiteral("SELECT * FROM PROBE NOHOLDLOCK WHERE P_COD = ?"), {QStringLiteral("001")});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("p_txt")), QStringLiteral("D'ÁGUA; DROP TABLE PROBE --"));
+    EXPECT_EQ(q.money(QStringLiteral("P_VAL")), Currency::fromCents(29));
+    EXPECT_EQ(q.date(QStringLiteral("P_DAT")), QDate(2024, 2, 29));
+    EXPECT_EQ(q.money(4), Currency::fromRaw(12345));
+    EXPECT_EQ(q.fieldName(0).toUpper(), QStringLiteral("P_COD"));
+    EXPECT_FALSE(q.next());
+
+    // CHAR values read back without the server's padding.
+    Query q2 = c().query(QStringLiteral("SELECT P_COD, P_TXT, P_VAL, P_DAT FROM PROBE WHERE P_COD = ?"),
+                         {QStringLiteral("2")});
+    ASSERT_TRUE(q2.next());
+    EXPECT_EQ(q2.text(0), QStringLiteral("2"));
+    EXPECT_TRUE(q2.isNull(QStringLiteral("P_TXT")));
+    EXPECT_EQ(q2.text(QStringLiteral("P_TXT")), QString());
+    EXPECT_TRUE(q2.isNull(QStringLiteral("P_DAT")));
+    EXPECT_FALSE(q2.date(QStringLiteral("P_DAT")).isValid());
+    // Rounded by the server to the column's two decimals.
+    EXPECT_EQ(q2.money(QStringLiteral("P_VAL")), Currency::fromCents(-1234567890));
+}
+
+TEST_F(ConnectionTest, AmountsSumToTheCent)
+{
+    // 0.1 + 0.2 style sums must come out exact when the server adds NUMERIC values.
+    for (int i = 0; i < 10; ++i)
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD, P_VAL) VALUES (?, ?)"),
+                 {QStringLiteral("%1").arg(i), sqlMoney(Currency::fromCents(10))});
+    c().exec(QStringLiteral("UPDATE PROBE SET P_VAL = P_VAL + ? WHERE P_COD = ?"),
+             {sqlMoney(Currency::fromCents(20)), QStringLiteral("0")});
+    EXPECT_EQ(Currency::fromVariant(c().scalar(QStringLiteral("SELECT SUM(P_VAL) FROM PROBE"))), Currency::fromCents(120));
+}
+
+TEST_F(ConnectionTest, RollbackDiscardsAndCommitKeeps)
+{
+    {
+        Transaction tx(c());
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QStringLiteral("A")});
+        EXPECT_TRUE(c().inTransaction());
+    } // no commit: rolled back
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_FALSE(c().query(QStringLiteral("SELECT * FROM PROBE")).next());
+
+    Transaction tx(c());
+    c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QStringLiteral("B")});
+    tx.commit();
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 1);
+}
+
+TEST_F(ConnectionTest, FailedStatementThrowsAndNestedTransactionIsRefused)
+{
+    EXPECT_THROW(c().exec(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (?)"), {1}), EZSQLException);
+    Transaction tx(c());
+    EXPECT_THROW(Transaction inner(c()), EZDatabaseError);
+    try {
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_NOPE) VALUES (?)"), {1});
+        FAIL() << "a bad column must throw";
+    } catch (const EZSQLException& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_TRUE(e.sql().contains(QStringLiteral("P_NOPE")));
+    }
+    EXPECT_TRUE(c().inTransaction());
+}
+
+TEST(ConnectionOpen, UnknownOrDriverlessProtocolsFailToConnect)
+{
+    for (const char* protocol : {"oracle", "", "postgres"}) {
+        Connection c(QStringLiteral("open-test"));
+        ConnectionParams p;
+        p.protocol = QString::fromLatin1(protocol);
+        p.database = QStringLiteral("x");
+        EXPECT_THROW(c.open(p), EZDatabaseError) << protocol;
+        EXPECT_FALSE(c.isOpen());
+    }
+}
+
+TEST(ConnectionOpen, MissingEmbeddedDatabaseFailsAndIsNotCreated)
+{
+    QTemporaryDir dir;
+    ConnectionParams p = testsupport::newDatabaseParams(dir.path(), QStringLiteral("missing"));
+    Connection c(QStringLiteral("open-test"));
+    EXPECT_THROW(c.open(p), EZDatabaseError);
+    EXPECT_FALSE(QFileInfo::exists(p.database));
+}
+
+TEST(Dialects, ProtocolNames)
+{
+    EXPECT_EQ(dialectForProtocol(QStringLiteral("firebird-2.0")), Dialect::Firebird);
+    EXPECT_EQ(dialectForProtocol(QStringLiteral("firebird-3.0")), Dialect::Firebird);
+    EXPECT_EQ(dialectForProtocol(QStringLiteral("MSSQL")), Dialect::SqlServer);
+    EXPECT_EQ(dialectForProtocol(QStringLiteral("oracle")), Dialect::Oracle);
+    EXPECT_EQ(dialectForProtocol(QStringLiteral("sqlite")), Dialect::Sqlite);
+    EXPECT_EQ(dialectForProtocol(QStringLiteral("mysql")), Dialect::Other);
+}

@@ -1,0 +1,125 @@
+#include "platform/Currency.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(Currency, TextConversionRoundsHalvesAwayFromZero)
+{
+    struct Case
+    {
+        const char* text;
+        std::int64_t raw;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"1234.5", 12345000},
+        {"-1.5", -15000},
+        {"0.00005", 1},
+        {"-0.00005", -1},
+        {"0.00004999", 0},
+        {"12.34567", 123457},
+        {"+7", 70000},
+        {".25", 2500},
+    };
+    for (const Case& c : cases) {
+        Currency v;
+        ASSERT_TRUE(Currency::fromText(QString::fromLatin1(c.text), v)) << c.text;
+        EXPECT_EQ(v.raw(), c.raw) << c.text;
+    }
+    for (const char* bad : {"", "-", "1,5", "1.2.3", "abc", "1e5"}) {
+        Currency v = Currency::fromRaw(99);
+        EXPECT_FALSE(Currency::fromText(QString::fromLatin1(bad), v)) << bad;
+        EXPECT_EQ(v.raw(), 99);
+    }
+}
+
+TEST(Currency, DoublesFromTheDatabaseAndRoundingToCents)
+{
+    EXPECT_EQ(Currency::fromDouble(0.29), Currency::fromCents(29));
+    EXPECT_EQ(Currency::fromDouble(1234567.891), Currency::fromRaw(12345678910));
+    EXPECT_EQ(Currency::fromRaw(50).roundedToCents(), Currency::fromCents(1));
+    EXPECT_EQ(Currency::fromRaw(-50).roundedToCents(), Currency::fromCents(-1));
+    EXPECT_EQ(Currency::fromRaw(49).roundedToCents(), Currency());
+    EXPECT_EQ(Currency::fromRaw(-12345).toText(2), QStringLiteral("-1.23"));
+    EXPECT_EQ(Currency::fromRaw(-12355).toText(2), QStringLiteral("-1.24"));
+    EXPECT_EQ(Currency::fromRaw(5).toText(0), QStringLiteral("0"));
+    EXPECT_EQ(Currency::fromVariant(QVariant()), Currency());
+    EXPECT_EQ(Currency::fromVariant(QStringLiteral("10.10")), Currency::fromCents(1010));
+    EXPECT_EQ(Currency::fromVariant(QVariant(qlonglong(3))), Currency::fromUnits(3));
+}
+
+TEST(IniFile, WindowsSemantics)
+{
+    const IniFile ini = IniFile::fromText(QStringLiteral("; comment\r\n[DataBase]\r\nProtocolo = firebird-2.0 \r\n"
+                                                         "Porta=30x\r\n[impressao]\r\nRota=\"LPT1\"\r\n"));
+    EXPECT_EQ(ini.readString(QStringLiteral("database"), QStringLiteral("PROTOCOLO")), QStringLiteral("firebird-2.0"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("DataBase"), QStringLiteral("Porta"), 7), 7);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("DataBase"), QStringLiteral("Missing"), 56), 56);
+    EXPECT_EQ(ini.readString(QStringLiteral("Impressao"), QStringLiteral("Rota")), QStringLiteral("LPT1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Nope"), QStringLiteral("Rota"), QStringLiteral("PRN")),
+              QStringLiteral("PRN"));
+    // A key of another section is not found in this one.
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("Impressao"), QStringLiteral("Protocolo")));
+}
+
+TEST(IniFile, WritingOneKeyKeepsEveryOtherLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.INI"));
+    const QString original = QStringLiteral("; top\r\n[BPE]\r\nPasta=C:\\xml\r\n\r\n[DataBase]\r\nHost=srv\r\n");
+    IniFile ini = IniFile::fromText(original);
+    ini.writeString(QStringLiteral("bpe"), QStringLiteral("PASTA"), QStringLiteral("D:\\novo"));
+    ini.writeString(QStringLiteral("BPE"), QStringLiteral("Ultimo"), QStringLiteral("10"));
+    ini.writeString(QStringLiteral("Novo"), QStringLiteral("K"), QStringLiteral("v"));
+    EXPECT_EQ(ini.text(),
+              QStringLiteral("; top\r\n[BPE]\r\nPASTA=D:\\novo\r\nUltimo=10\r\n\r\n[DataBase]\r\nHost=srv\r\n"
+                             "[Novo]\r\nK=v\r\n"));
+
+    // On disk: the rewritten file holds exactly the kept lines.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original.toUtf8());
+    }
+    IniFile onDisk(path);
+    ASSERT_TRUE(onDisk.load());
+    onDisk.writeString(QStringLiteral("BPE"), QStringLiteral("Pasta"), QStringLiteral("E:\\x"));
+    onDisk.save();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              QStringLiteral("; top\r\n[BPE]\r\nPasta=E:\\x\r\n\r\n[DataBase]\r\nHost=srv\r\n"));
+    EXPECT_FALSE(IniFile(dir.filePath(QStringLiteral("none.INI"))).load());
+}
+
+TEST(Dialogs, RecorderCapturesAndAnswers)
+{
+    dialogs::ScopedRecorder rec;
+    dialogs::setApplicationTitle(QStringLiteral("Contabilidade"));
+    rec->queueAnswer(dialogs::Answer::Cancel);
+    EXPECT_FALSE(dialogs::confirm(QStringLiteral("Você Confirma a Inclusão ?")));
+    EXPECT_TRUE(dialogs::confirm(QStringLiteral("Você Confirma a Exclusão ?")));
+    dialogs::showMessage(QStringLiteral("Sua senha não Confere"));
+    dialogs::messageBox(QStringLiteral("Falha"), QStringLiteral("Contabilidade"), dialogs::Icon::Error);
+    ASSERT_EQ(rec->messages().size(), 4);
+    EXPECT_EQ(rec->messages()[0],
+              (dialogs::Message {QStringLiteral("Contabilidade"),
+                                 QStringLiteral("Você Confirma a Inclusão ?"),
+                                 dialogs::Icon::Information,
+                                 dialogs::Buttons::OkCancel}));
+    EXPECT_EQ(rec->messages()[2].icon, dialogs::Icon::None);
+    EXPECT_EQ(rec->messages()[3].icon, dialogs::Icon::Error);
+}
+
+TEST(Dialogs, StderrLineIsOneLine)
+{
+    EXPECT_EQ(dialogs::StderrBackend::lineFor({QStringLiteral("Contabilidade"),
+                                               QStringLiteral("ATENÇÃO\r\n\r\nOperação inválida !"),
+                                               dialogs::Icon::None,
+                                               dialogs::Buttons::Ok}),
+              QStringLiteral("Contabilidade: ATENÇÃO  Operação inválida !"));
+}

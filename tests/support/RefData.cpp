@@ -1,0 +1,58 @@
+#include "support/RefData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace testsupport {
+
+QString refDataFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("CONTABIL_REFDATA");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    QDir dir(QCoreApplication::applicationDirPath());
+    do {
+        const QString candidate = dir.filePath(QStringLiteral("shared/refdata"));
+        if (QFileInfo(candidate).isDir())
+            return candidate;
+    } while (dir.cdUp());
+    return {};
+}
+
+// One CSV line; fields may be quoted, with "" for a quote inside.
+QStringList splitCsvLine(const QString& line)
+{
+    QStringList fields;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                current += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                current += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            fields << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    fields << current;
+    return fields;
+}
+
+} // namespace testsupport

@@ -1,0 +1,102 @@
+#include "support/TestDatabase.h"
+
+#include "schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+
+int g_connectionCounter = 0;
+
+QString templateFolder()
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/contabil-test-templates");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString extensionFor(Dialect d)
+{
+    return d == Dialect::Firebird ? QStringLiteral(".fdb") : QStringLiteral(".db");
+}
+
+// The template file for the current schema: created once, under a temporary name renamed into
+// place, so that tests running in parallel never see a half-built one.
+QString baseSchemaTemplate()
+{
+    const Dialect d = testDialect();
+    const QByteArray ddl = schema::baseSchemaStatements(d).join(QLatin1Char(';')).toUtf8();
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(ddl, QCryptographicHash::Sha1).toHex().left(12));
+    const QString path = templateFolder() + QStringLiteral("/base-") + hash + extensionFor(d);
+    if (QFile::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    QFile::remove(building);
+    ConnectionParams p;
+    p.protocol = testDialectName();
+    p.database = building;
+    Connection::createDatabase(p);
+    {
+        Connection c(QStringLiteral("template-builder"));
+        c.open(p);
+        schema::createBaseSchema(c);
+        c.close();
+    }
+    if (!QFile::rename(building, path))
+        QFile::remove(building); // another test built it first
+    return path;
+}
+
+} // namespace
+
+Dialect testDialect()
+{
+    return dialectForProtocol(testDialectName());
+}
+
+QString testDialectName()
+{
+    const QString v = qEnvironmentVariable("CONTABIL_TEST_DB").trimmed().toLower();
+    if (v == QLatin1String("firebird"))
+        return QStringLiteral("firebird-2.0");
+    return QStringLiteral("sqlite");
+}
+
+ConnectionParams newDatabaseParams(const QString& folder, const QString& baseName)
+{
+    ConnectionParams p;
+    p.protocol = testDialectName();
+    p.database = folder + QLatin1Char('/') + baseName + extensionFor(testDialect());
+    return p;
+}
+
+TestDatabase::TestDatabase(bool withBaseSchema)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    m_params = newDatabaseParams(m_dir.path(), QStringLiteral("test"));
+    if (withBaseSchema) {
+        if (!QFile::copy(baseSchemaTemplate(), m_params.database))
+            throw std::runtime_error("cannot copy the base schema template");
+        QFile::setPermissions(m_params.database, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        Connection::createDatabase(m_params);
+    }
+    m_connection = std::make_unique<Connection>(QStringLiteral("test-%1").arg(++g_connectionCounter));
+    m_connection->open(m_params);
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_connection.reset();
+}
+
+} // namespace testsupport
