@@ -29,10 +29,11 @@ struct ConnectionParams
     bool operator==(const ConnectionParams&) const = default;
 };
 
-// Bound parameter of an amount.
-inline QVariant sqlMoney(Currency value)
+// Bound parameter of an amount, rounded (halves away from zero) to the decimals it is stored
+// with: two for money, as every amount written into a statement has always been.
+inline QVariant sqlMoney(Currency value, int decimals = 2)
 {
-    return QVariant::fromValue(value);
+    return QVariant::fromValue(Currency::fromRaw(roundRawToDecimals(value.raw(), decimals)));
 }
 // Bound parameter of a date: an invalid date is NULL.
 QVariant sqlDate(const QDate& date);

@@ -833,7 +833,10 @@ const QList<Index>& baseIndexes()
 {
     static const QList<Index> indexes = {
         // The register refuses a classifier that another account of the plan bears; roll-ups find parents by it.
-        {QStringLiteral("CTBCONTA_01"), QStringLiteral("CTBCONTA"), {QStringLiteral("C_PC"), QStringLiteral("C_CL")}, true},
+        {QStringLiteral("CTBCONTA_01"),
+         QStringLiteral("CTBCONTA"),
+         {QStringLiteral("C_PC"), QStringLiteral("C_CL")},
+         true},
         // Lines are read by document in sequence order; they have no key of their own.
         {QStringLiteral("CTBLANC2_01"),
          QStringLiteral("CTBLANC2"),

@@ -33,9 +33,9 @@ TEST_F(ConnectionTest, BoundValuesRoundTrip)
               QStringLiteral("D'ÁGUA; DROP TABLE PROBE --"),
               sqlMoney(Currency::fromCents(29)),
               sqlDate(QDate(2024, 2, 29)),
-              sqlMoney(Currency::fromRaw(12345))});
+              sqlMoney(Currency::fromRaw(12345), 4)});
     c().exec(QStringLiteral("INSERT INTO PROBE VALUES (?, ?, ?, ?, ?)"),
-             {QStringLiteral("2"), QVariant(), sqlMoney(Currency::fromRaw(-123456789012)), sqlDate(QDate()), QVariant()});
+             {QStringLiteral("2"), QVariant(), sqlMoney(Currency::fromRaw(-123456750)), sqlDate(QDate()), QVariant()});
 
     Query q = c().query(QStringLiteral("SELECT * FROM PROBE NOHOLDLOCK WHERE P_COD = ?"), {QStringLiteral("001")});
     ASSERT_TRUE(q.next());
@@ -55,8 +55,8 @@ TEST_F(ConnectionTest, BoundValuesRoundTrip)
     EXPECT_EQ(q2.text(QStringLiteral("P_TXT")), QString());
     EXPECT_TRUE(q2.isNull(QStringLiteral("P_DAT")));
     EXPECT_FALSE(q2.date(QStringLiteral("P_DAT")).isValid());
-    // Rounded by the server to the column's two decimals.
-    EXPECT_EQ(q2.money(QStringLiteral("P_VAL")), Currency::fromCents(-1234567890));
+    // Amounts are bound rounded to the cent, halves away from zero.
+    EXPECT_EQ(q2.money(QStringLiteral("P_VAL")), Currency::fromCents(-1234568));
 }
 
 TEST_F(ConnectionTest, AmountsSumToTheCent)
