@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QThread;
+
 Q_DECLARE_METATYPE(Currency)
 
 enum class Dialect { Sqlite, Firebird, SqlServer, Oracle, Other };
@@ -118,7 +120,7 @@ private:
     ConnectionParams m_params;
     Dialect m_dialect = Dialect::Other;
     bool m_inTransaction = false;
-    void* m_thread = nullptr;
+    QThread* m_thread = nullptr;
 };
 
 // Holds a transaction for a scope: rolls it back unless commit() succeeded. Guards do not nest:
