@@ -77,8 +77,10 @@ void ApplyConfigurationDefaults(SessionState& s)
 
 ConnectionParams ReadConfiguration(const IniFile& ini, SessionState& s)
 {
-    s.SqlDateFormat = ini.readString(QStringLiteral("Mascaras"), QStringLiteral("Data_gravacao"), QStringLiteral("dd/mm/yyyy"));
-    setShortDatePattern(ini.readString(QStringLiteral("Mascaras"), QStringLiteral("Data_display"), QStringLiteral("dd/mm/yyyy")));
+    s.SqlDateFormat =
+        ini.readString(QStringLiteral("Mascaras"), QStringLiteral("Data_gravacao"), QStringLiteral("dd/mm/yyyy"));
+    setShortDatePattern(
+        ini.readString(QStringLiteral("Mascaras"), QStringLiteral("Data_display"), QStringLiteral("dd/mm/yyyy")));
 
     ConnectionParams p;
     const QString db = QStringLiteral("DataBase");
@@ -103,7 +105,8 @@ ConnectionParams ReadConfiguration(const IniFile& ini, SessionState& s)
 
     s.SkipContribPartnerRecords = listValue(ini.readString(kOptionsSection, kSkipContribPartnersKey));
     s.StockPositionCutoff = cutoffList(ini.readString(kOptionsSection, kStockCutoffKey));
-    s.ProducerLegalName = ini.readString(kProducerSection, QStringLiteral("RazaoSocial"), QStringLiteral("VALMORA SOFTWARE LTDA"));
+    s.ProducerLegalName =
+        ini.readString(kProducerSection, QStringLiteral("RazaoSocial"), QStringLiteral("VALMORA SOFTWARE LTDA"));
     s.ProducerCnpj = ini.readString(kProducerSection, QStringLiteral("CNPJ"));
     s.ProducerPhone = ini.readString(kProducerSection, QStringLiteral("Telefone"));
     s.ProducerEmail = ini.readString(kProducerSection, QStringLiteral("Email"));

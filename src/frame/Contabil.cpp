@@ -99,8 +99,8 @@ void TMenuPrinc::FormCreate()
     // 7. The connection. A new embedded database is created on first use.
     bool connected = false;
     try {
-        const bool firstUse = dialectForProtocol(params.protocol) == Dialect::Sqlite && !params.database.isEmpty()
-            && !QFileInfo::exists(params.database);
+        const bool firstUse = dialectForProtocol(params.protocol) == Dialect::Sqlite && !params.database.isEmpty() &&
+            !QFileInfo::exists(params.database);
         if (firstUse) {
             if (!createFirstDatabase(params)) {
                 m_terminate = true;
@@ -130,7 +130,8 @@ bool TMenuPrinc::createFirstDatabase(const ConnectionParams& params)
 {
     frame::CreateNewDatabase(params);
     ZConnection1.open(params);
-    std::optional<frame::FirstUseData> data = m_options.askFirstUse ? m_options.askFirstUse() : frame::AskFirstUse(this);
+    std::optional<frame::FirstUseData> data =
+        m_options.askFirstUse ? m_options.askFirstUse() : frame::AskFirstUse(this);
     if (data) {
         try {
             frame::CreateFirstCompanyAndUser(ZConnection1, *data);

@@ -17,8 +17,8 @@ struct FirstUseData;
 // What the main window needs to know about how it was started; tests point it elsewhere.
 struct StartupOptions
 {
-    QString exePath;                                                  // the program's own path
-    std::function<std::optional<frame::FirstUseData>()> askFirstUse;  // empty: the dialog
+    QString exePath;                                                 // the program's own path
+    std::function<std::optional<frame::FirstUseData>()> askFirstUse; // empty: the dialog
 };
 
 // The main window: owner of the one database connection and of the hidden company and branch

@@ -19,8 +19,7 @@ public:
 
 bool takesTabFocus(const QWidget* w)
 {
-    return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(w->window()) && w->isEnabled()
-        && !w->focusProxy();
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(w->window()) && w->isEnabled() && !w->focusProxy();
 }
 
 } // namespace

@@ -55,15 +55,15 @@ void setFormInstance(const QString& className, QWidget* form)
 const QStringList& longLivedForms()
 {
     static const QStringList order = {
-        QStringLiteral("TT_Digl"),        QStringLiteral("TT_Emp"),         QStringLiteral("TT_cco"),
-        QStringLiteral("TT_cce"),         QStringLiteral("TT_Param"),       QStringLiteral("TAboutBox"),
-        QStringLiteral("TT_his"),         QStringLiteral("TT_exe1"),        QStringLiteral("TT_sal1"),
-        QStringLiteral("TT_mes1"),        QStringLiteral("TT_Exclusao"),    QStringLiteral("TT_Apura"),
-        QStringLiteral("TT_i_entra"),     QStringLiteral("TT_i_saida"),     QStringLiteral("TT_reclass"),
-        QStringLiteral("TT_livroe"),      QStringLiteral("TT_SdInic"),      QStringLiteral("Tlivro_saida"),
-        QStringLiteral("Tlivro_entrada"), QStringLiteral("TT_Exclusao2"),   QStringLiteral("TT_Visualizar"),
-        QStringLiteral("TT_i_entra2"),    QStringLiteral("Tgerar_ICMS"),    QStringLiteral("TT_Plano1"),
-        QStringLiteral("TT_Digl2"),       QStringLiteral("TT_partida"),     QStringLiteral("TCAD_FILIAIS"),
+        QStringLiteral("TT_Digl"),        QStringLiteral("TT_Emp"),       QStringLiteral("TT_cco"),
+        QStringLiteral("TT_cce"),         QStringLiteral("TT_Param"),     QStringLiteral("TAboutBox"),
+        QStringLiteral("TT_his"),         QStringLiteral("TT_exe1"),      QStringLiteral("TT_sal1"),
+        QStringLiteral("TT_mes1"),        QStringLiteral("TT_Exclusao"),  QStringLiteral("TT_Apura"),
+        QStringLiteral("TT_i_entra"),     QStringLiteral("TT_i_saida"),   QStringLiteral("TT_reclass"),
+        QStringLiteral("TT_livroe"),      QStringLiteral("TT_SdInic"),    QStringLiteral("Tlivro_saida"),
+        QStringLiteral("Tlivro_entrada"), QStringLiteral("TT_Exclusao2"), QStringLiteral("TT_Visualizar"),
+        QStringLiteral("TT_i_entra2"),    QStringLiteral("Tgerar_ICMS"),  QStringLiteral("TT_Plano1"),
+        QStringLiteral("TT_Digl2"),       QStringLiteral("TT_partida"),   QStringLiteral("TCAD_FILIAIS"),
         QStringLiteral("Tqr_int_pagto"),
     };
     return order;

@@ -28,8 +28,7 @@ void createLongLivedForms(QWidget* mainWindow);
 // Forgets every instance (the main window destroys the forms it owns).
 void clearFormInstances();
 
-template <typename Form>
-Form* instanceOf(const QString& className)
+template <typename Form> Form* instanceOf(const QString& className)
 {
     return qobject_cast<Form*>(formInstance(className));
 }

@@ -105,7 +105,7 @@ SessionState& session();
 void resetSession();
 
 // Delimits text values in SQL statements.
-inline constexpr QChar Quote { u'\'' };
+inline constexpr QChar Quote {u'\''};
 inline const QString ProducerName = QStringLiteral("Valmora Software");
 
 // Operation codes of ConfirmOperation.
@@ -146,9 +146,9 @@ bool ValidateCnpj(const QString& cnpj);
 // of 15 significant digits, so 0.15 gives "0.2" although the double lies just below it; a quantity that
 // is not finite gives its plain text ("nan", "inf").
 QString FormatMoneyGrouped(Currency amount, int width); // "#,##0.00"
-QString FormatMoneyPlain(Currency amount, int width); // "#0.00"
-QString FormatQty3(double quantity, int width); // "#0.000"
-QString FormatQty1(double quantity, int width); // "#0.0"
+QString FormatMoneyPlain(Currency amount, int width);   // "#0.00"
+QString FormatQty3(double quantity, int width);         // "#0.000"
+QString FormatQty1(double quantity, int width);         // "#0.0"
 
 // Portuguese month name in a nine-character slot ("Marco    " for "3" or "03"). A number outside
 // 1..12 gives nine blanks; a text that is not a whole number (surrounding blanks aside) throws

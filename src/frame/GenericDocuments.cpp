@@ -7,29 +7,26 @@ namespace {
 struct DocumentRule
 {
     QLatin1StringView mask; // '9' marks a digit position; any other character must appear as it is
-    int baseCount; // characters before the two check digits
-    bool lettersInBase; // alphanumeric CNPJ: upper-case letters among the base characters
+    int baseCount;          // characters before the two check digits
+    bool lettersInBase;     // alphanumeric CNPJ: upper-case letters among the base characters
     QList<int> firstWeights;
     QList<int> secondWeights;
 };
 
 const DocumentRule& cpfRule()
 {
-    static const DocumentRule rule { QLatin1StringView("999.999.999-99"),
-        9,
-        false,
-        { 10, 9, 8, 7, 6, 5, 4, 3, 2 },
-        { 11, 10, 9, 8, 7, 6, 5, 4, 3, 2 } };
+    static const DocumentRule rule {
+        QLatin1StringView("999.999.999-99"), 9, false, {10, 9, 8, 7, 6, 5, 4, 3, 2}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2}};
     return rule;
 }
 
 const DocumentRule& cnpjRule()
 {
-    static const DocumentRule rule { QLatin1StringView("99.999.999/9999-99"),
-        12,
-        true,
-        { 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 },
-        { 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2 } };
+    static const DocumentRule rule {QLatin1StringView("99.999.999/9999-99"),
+                                    12,
+                                    true,
+                                    {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2},
+                                    {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}};
     return rule;
 }
 
@@ -120,8 +117,8 @@ bool check(const QString& text, const DocumentRule& rule, const QString& message
 bool validate(const QString& text, const DocumentRule& rule, const QString& message)
 {
     // Blanks anywhere among the digits count as leading zeros: a short number typed into the mask.
-    if (inMaskedForm(text, rule)
-        && checkDigitsMatch(StripAndZeroPad(digitPositions(text, rule), rule.baseCount + 2), rule))
+    if (inMaskedForm(text, rule) &&
+        checkDigitsMatch(StripAndZeroPad(digitPositions(text, rule), rule.baseCount + 2), rule))
         return true;
     dialogs::showMessage(message);
     return false;

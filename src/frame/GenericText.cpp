@@ -123,18 +123,18 @@ QString FormatQty1(double quantity, int width)
 
 QString MonthName(const QString& month)
 {
-    static const char* const names[] = { "Janeiro  ",
-        "Fevereiro",
-        "Marco    ",
-        "Abril    ",
-        "Maio     ",
-        "Junho    ",
-        "Julho    ",
-        "Agosto   ",
-        "Setembro ",
-        "Outubro  ",
-        "Novembro ",
-        "Dezembro " };
+    static const char* const names[] = {"Janeiro  ",
+                                        "Fevereiro",
+                                        "Marco    ",
+                                        "Abril    ",
+                                        "Maio     ",
+                                        "Junho    ",
+                                        "Julho    ",
+                                        "Agosto   ",
+                                        "Setembro ",
+                                        "Outubro  ",
+                                        "Novembro ",
+                                        "Dezembro "};
     bool ok = false;
     const qlonglong m = month.trimmed().toLongLong(&ok, 10);
     if (!ok)

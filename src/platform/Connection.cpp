@@ -210,7 +210,7 @@ void Connection::open(const ConnectionParams& params)
             break;
         }
         db.setUserName(params.user.isEmpty() && m_dialect == Dialect::Firebird ? QStringLiteral("SYSDBA")
-                                                                                 : params.user);
+                                                                               : params.user);
         db.setPassword(params.password);
         if (!db.open()) {
             const QString err = sqlErrorText(db.lastError());
@@ -359,10 +359,12 @@ void Connection::createDatabase(const ConnectionParams& params)
     case Dialect::Firebird: {
         QString target = params.database;
         if (!params.host.isEmpty())
-            target = params.host + (params.port > 0 ? QStringLiteral("/%1").arg(params.port) : QString())
-                + QLatin1Char(':') + params.database;
+            target = params.host + (params.port > 0 ? QStringLiteral("/%1").arg(params.port) : QString()) +
+                QLatin1Char(':') + params.database;
         const QString user = params.user.isEmpty() ? QStringLiteral("SYSDBA") : params.user;
-        auto quoted = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+        auto quoted = [](QString s) {
+            return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        };
         // DDL takes no parameters: the file name, user and password are quoted literals.
         QString sql = QStringLiteral("CREATE DATABASE %1 USER %2").arg(quoted(target), quoted(user));
         if (!params.password.isEmpty())

@@ -17,8 +17,12 @@ TEST(EnterMovesToNextControl, MovesForwardOverTabStopsAndWraps)
     auto* b = new QLineEdit(&form);
     auto* hidden = new QLineEdit(&form);
     auto* c = new QLineEdit(&form);
-    for (QWidget* w : {static_cast<QWidget*>(a), static_cast<QWidget*>(disabled), static_cast<QWidget*>(noTab),
-                       static_cast<QWidget*>(b), static_cast<QWidget*>(hidden), static_cast<QWidget*>(c)}) {
+    for (QWidget* w : {static_cast<QWidget*>(a),
+                       static_cast<QWidget*>(disabled),
+                       static_cast<QWidget*>(noTab),
+                       static_cast<QWidget*>(b),
+                       static_cast<QWidget*>(hidden),
+                       static_cast<QWidget*>(c)}) {
         layout->addWidget(w);
         w->installEventFilter(enterMovesToNextControlFilter());
     }

@@ -34,10 +34,10 @@ struct TextField
 
 template <auto Member> TextField field(const char* name, int capacity)
 {
-    return { name,
-        capacity,
-        [](SessionState& s, const QString& t) { s.*Member = t; },
-        [](const SessionState& s) -> QString { return s.*Member; } };
+    return {name,
+            capacity,
+            [](SessionState& s, const QString& t) { s.*Member = t; },
+            [](const SessionState& s) -> QString { return s.*Member; }};
 }
 
 const QList<TextField>& textFields()
@@ -115,8 +115,8 @@ TEST(SessionState, ResetEmptiesEveryValue)
         f.set(s, QStringLiteral("12345"));
     s.PageLength = 56;
     s.CondensedPrint = true;
-    s.SkipContribPartnerRecords = { QStringLiteral("001") };
-    s.StockPositionCutoff = { { QStringLiteral("002"), QDate(2024, 3, 1) } };
+    s.SkipContribPartnerRecords = {QStringLiteral("001")};
+    s.StockPositionCutoff = {{QStringLiteral("002"), QDate(2024, 3, 1)}};
 
     resetSession();
 
@@ -164,20 +164,20 @@ TEST(GenericPadding, Routines)
         const char* expected;
     };
     const Case cases[] = {
-        { "StripAndZeroPad", StripAndZeroPad, " 1 2", 5, "00012" },
-        { "StripAndZeroPad", StripAndZeroPad, "123456", 3, "123456" },
-        { "StripAndZeroPad", StripAndZeroPad, "   ", 3, "000" },
-        { "StripAndSpacePad", StripAndSpacePad, "AB C", 10, "ABC       " },
-        { "StripAndSpacePad", StripAndSpacePad, " ABCD ", 2, "ABCD" },
-        { "PadRightCut",
-            PadRightCut,
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRS",
-            40,
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN" },
-        { "PadRightCut", PadRightCut, "ABC", 5, "ABC  " },
-        { "PadRightCut", PadRightCut, " A ", 2, " A" },
-        { "PadRightCut", PadRightCut, "ABC", 0, "" },
-        { "PadRightCut", PadRightCut, "ABC", -1, "" },
+        {"StripAndZeroPad", StripAndZeroPad, " 1 2", 5, "00012"},
+        {"StripAndZeroPad", StripAndZeroPad, "123456", 3, "123456"},
+        {"StripAndZeroPad", StripAndZeroPad, "   ", 3, "000"},
+        {"StripAndSpacePad", StripAndSpacePad, "AB C", 10, "ABC       "},
+        {"StripAndSpacePad", StripAndSpacePad, " ABCD ", 2, "ABCD"},
+        {"PadRightCut",
+         PadRightCut,
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRS",
+         40,
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"},
+        {"PadRightCut", PadRightCut, "ABC", 5, "ABC  "},
+        {"PadRightCut", PadRightCut, " A ", 2, " A"},
+        {"PadRightCut", PadRightCut, "ABC", 0, ""},
+        {"PadRightCut", PadRightCut, "ABC", -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.routine) + " of [" + c.text + "] width " + std::to_string(c.width));
@@ -199,27 +199,27 @@ TEST(GenericFormat, Money)
         const char* expected;
     };
     const Case cases[] = {
-        { "grouped", FormatMoneyGrouped, 12345678910, 14, "  1,234,567.89" },
-        { "plain", FormatMoneyPlain, 12345678900, 0, "1234567.89" },
-        { "plain", FormatMoneyPlain, 12345678910, 12, "  1234567.89" },
-        { "plain", FormatMoneyPlain, 0, 10, "      0.00" },
-        { "plain", FormatMoneyPlain, -15000, 0, "-1.50" },
-        { "grouped", FormatMoneyGrouped, -12345678950, 0, "-1,234,567.90" },
+        {"grouped", FormatMoneyGrouped, 12345678910, 14, "  1,234,567.89"},
+        {"plain", FormatMoneyPlain, 12345678900, 0, "1234567.89"},
+        {"plain", FormatMoneyPlain, 12345678910, 12, "  1234567.89"},
+        {"plain", FormatMoneyPlain, 0, 10, "      0.00"},
+        {"plain", FormatMoneyPlain, -15000, 0, "-1.50"},
+        {"grouped", FormatMoneyGrouped, -12345678950, 0, "-1,234,567.90"},
         // Halves away from zero at the third decimal, in both directions.
-        { "plain", FormatMoneyPlain, 50, 0, "0.01" },
-        { "plain", FormatMoneyPlain, -50, 0, "-0.01" },
-        { "plain", FormatMoneyPlain, 12349, 0, "1.23" },
+        {"plain", FormatMoneyPlain, 50, 0, "0.01"},
+        {"plain", FormatMoneyPlain, -50, 0, "-0.01"},
+        {"plain", FormatMoneyPlain, 12349, 0, "1.23"},
         // Rounding to zero leaves no sign.
-        { "plain", FormatMoneyPlain, -49, 0, "0.00" },
-        { "grouped", FormatMoneyGrouped, -49, 6, "  0.00" },
+        {"plain", FormatMoneyPlain, -49, 0, "0.00"},
+        {"grouped", FormatMoneyGrouped, -49, 6, "  0.00"},
         // Group separators at the boundaries, and a carry that adds a group.
-        { "grouped", FormatMoneyGrouped, 9999900, 0, "999.99" },
-        { "grouped", FormatMoneyGrouped, 10000000, 0, "1,000.00" },
-        { "grouped", FormatMoneyGrouped, -1000000000, 0, "-100,000.00" },
-        { "grouped", FormatMoneyGrouped, 9999999950, 0, "1,000,000.00" },
+        {"grouped", FormatMoneyGrouped, 9999900, 0, "999.99"},
+        {"grouped", FormatMoneyGrouped, 10000000, 0, "1,000.00"},
+        {"grouped", FormatMoneyGrouped, -1000000000, 0, "-100,000.00"},
+        {"grouped", FormatMoneyGrouped, 9999999950, 0, "1,000,000.00"},
         // Nothing is ever cut; a negative width adds nothing.
-        { "grouped", FormatMoneyGrouped, 12345678910, 5, "1,234,567.89" },
-        { "plain", FormatMoneyPlain, 15000, -3, "1.50" },
+        {"grouped", FormatMoneyGrouped, 12345678910, 5, "1,234,567.89"},
+        {"plain", FormatMoneyPlain, 15000, -3, "1.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.routine) + " of raw " + std::to_string(c.raw) + " width " + std::to_string(c.width));
@@ -239,23 +239,23 @@ TEST(GenericFormat, Quantities)
         const char* expected;
     };
     const Case cases[] = {
-        { "Qty3", FormatQty3, 2.675, 0, "2.675" },
-        { "Qty1", FormatQty1, 0.05, 0, "0.1" },
+        {"Qty3", FormatQty3, 2.675, 0, "2.675"},
+        {"Qty1", FormatQty1, 0.05, 0, "0.1"},
         // The doubles lie just below the typed halves; the typed value decides.
-        { "Qty1", FormatQty1, 0.15, 0, "0.2" },
-        { "Qty1", FormatQty1, 1.15, 0, "1.2" },
-        { "Qty3", FormatQty3, 1.0005, 0, "1.001" },
-        { "Qty3", FormatQty3, 2.0005, 0, "2.001" },
-        { "Qty3", FormatQty3, 0.00049, 0, "0.000" },
-        { "Qty1", FormatQty1, -0.05, 0, "-0.1" },
-        { "Qty1", FormatQty1, -0.04, 0, "0.0" },
-        { "Qty3", FormatQty3, 9.9996, 0, "10.000" },
-        { "Qty3", FormatQty3, 0.0, 8, "   0.000" },
-        { "Qty1", FormatQty1, 1234567.84, 12, "   1234567.8" },
-        { "Qty3", FormatQty3, 123456789012.3456, 0, "123456789012.346" },
-        { "Qty3", FormatQty3, 1e-20, 0, "0.000" },
-        { "Qty1", FormatQty1, 1e20, 0, "100000000000000000000.0" },
-        { "Qty3", FormatQty3, -12.5, 3, "-12.500" },
+        {"Qty1", FormatQty1, 0.15, 0, "0.2"},
+        {"Qty1", FormatQty1, 1.15, 0, "1.2"},
+        {"Qty3", FormatQty3, 1.0005, 0, "1.001"},
+        {"Qty3", FormatQty3, 2.0005, 0, "2.001"},
+        {"Qty3", FormatQty3, 0.00049, 0, "0.000"},
+        {"Qty1", FormatQty1, -0.05, 0, "-0.1"},
+        {"Qty1", FormatQty1, -0.04, 0, "0.0"},
+        {"Qty3", FormatQty3, 9.9996, 0, "10.000"},
+        {"Qty3", FormatQty3, 0.0, 8, "   0.000"},
+        {"Qty1", FormatQty1, 1234567.84, 12, "   1234567.8"},
+        {"Qty3", FormatQty3, 123456789012.3456, 0, "123456789012.346"},
+        {"Qty3", FormatQty3, 1e-20, 0, "0.000"},
+        {"Qty1", FormatQty1, 1e20, 0, "100000000000000000000.0"},
+        {"Qty3", FormatQty3, -12.5, 3, "-12.500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.routine) + " of " + std::to_string(c.value) + " width " + std::to_string(c.width));
@@ -271,28 +271,28 @@ TEST(GenericFormat, MonthNameSlots)
         const char* expected;
     };
     const Case cases[] = {
-        { "1", "Janeiro  " },
-        { "2", "Fevereiro" },
-        { "3", "Marco    " },
-        { "03", "Marco    " },
-        { "4", "Abril    " },
-        { "5", "Maio     " },
-        { "6", "Junho    " },
-        { "7", "Julho    " },
-        { "8", "Agosto   " },
-        { "9", "Setembro " },
-        { "10", "Outubro  " },
-        { "11", "Novembro " },
-        { "12", "Dezembro " },
-        { "0", "         " },
-        { "13", "         " },
-        { "-1", "         " },
+        {"1", "Janeiro  "},
+        {"2", "Fevereiro"},
+        {"3", "Marco    "},
+        {"03", "Marco    "},
+        {"4", "Abril    "},
+        {"5", "Maio     "},
+        {"6", "Junho    "},
+        {"7", "Julho    "},
+        {"8", "Agosto   "},
+        {"9", "Setembro "},
+        {"10", "Outubro  "},
+        {"11", "Novembro "},
+        {"12", "Dezembro "},
+        {"0", "         "},
+        {"13", "         "},
+        {"-1", "         "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(MonthName(q(c.text)), q(c.expected));
     }
-    for (const char* text : { "", "abc", "3.0", "1a" }) {
+    for (const char* text : {"", "abc", "3.0", "1a"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(MonthName(q(text)), std::invalid_argument);
     }
@@ -310,14 +310,14 @@ TEST(GenericConfirm, AsksForInclusionAndExclusionOnly)
         const char* text; // nullptr: nothing is asked
     };
     const Case cases[] = {
-        { "I", dialogs::Answer::Ok, true, "Você Confirma a Inclusão ?" },
-        { "I", dialogs::Answer::Cancel, false, "Você Confirma a Inclusão ?" },
-        { "E", dialogs::Answer::Ok, true, "Você Confirma a Exclusão ?" },
-        { "E", dialogs::Answer::Cancel, false, "Você Confirma a Exclusão ?" },
+        {"I", dialogs::Answer::Ok, true, "Você Confirma a Inclusão ?"},
+        {"I", dialogs::Answer::Cancel, false, "Você Confirma a Inclusão ?"},
+        {"E", dialogs::Answer::Ok, true, "Você Confirma a Exclusão ?"},
+        {"E", dialogs::Answer::Cancel, false, "Você Confirma a Exclusão ?"},
         // Alterations are saved without a question; an unknown code never confirms a write.
-        { "A", dialogs::Answer::Ok, false, nullptr },
-        { "", dialogs::Answer::Ok, false, nullptr },
-        { "i", dialogs::Answer::Ok, false, nullptr },
+        {"A", dialogs::Answer::Ok, false, nullptr},
+        {"", dialogs::Answer::Ok, false, nullptr},
+        {"i", dialogs::Answer::Ok, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("op [") + c.op + "] answer " + std::to_string(int(c.answer)));
@@ -347,12 +347,12 @@ TEST(GenericDocuments, Mod11CheckDigit)
         int expected;
     };
     const Case cases[] = {
-        { { 0 }, { 7 }, 0 }, // remainder 0
-        { { 1, 1 }, { 6, 5 }, 0 }, // 11: remainder 0
-        { { 1, 1 }, { 7, 5 }, 0 }, // 12: remainder 1
-        { { 2 }, { 1 }, 9 }, // remainder 2
-        { { 1, 1, 1, 4, 4, 4, 7, 7, 7 }, { 10, 9, 8, 7, 6, 5, 4, 3, 2 }, 3 }, // 162: remainder 8
-        { { 17, 2 }, { 2, 3 }, 4 }, // a letter's value: 40, remainder 7
+        {{0}, {7}, 0},                                                  // remainder 0
+        {{1, 1}, {6, 5}, 0},                                            // 11: remainder 0
+        {{1, 1}, {7, 5}, 0},                                            // 12: remainder 1
+        {{2}, {1}, 9},                                                  // remainder 2
+        {{1, 1, 1, 4, 4, 4, 7, 7, 7}, {10, 9, 8, 7, 6, 5, 4, 3, 2}, 3}, // 162: remainder 8
+        {{17, 2}, {2, 3}, 4},                                           // a letter's value: 40, remainder 7
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -367,14 +367,11 @@ struct DocRoutine
     const char* message;
 };
 
-const DocRoutine checkCpf {
-    "CheckCpfDigits", CheckCpfDigits, "Número do CPF não confere\r\n  Infome-o corretamente !"
-};
+const DocRoutine checkCpf {"CheckCpfDigits", CheckCpfDigits, "Número do CPF não confere\r\n  Infome-o corretamente !"};
 const DocRoutine checkCnpj {
-    "CheckCnpjDigits", CheckCnpjDigits, "Número do CNPJ não confere\r\n  Infome-o corretamente !"
-};
-const DocRoutine validateCpf { "ValidateCpf", ValidateCpf, "Número de CPF inválido!" };
-const DocRoutine validateCnpj { "ValidateCnpj", ValidateCnpj, "Número de CNPJ inválido!" };
+    "CheckCnpjDigits", CheckCnpjDigits, "Número do CNPJ não confere\r\n  Infome-o corretamente !"};
+const DocRoutine validateCpf {"ValidateCpf", ValidateCpf, "Número de CPF inválido!"};
+const DocRoutine validateCnpj {"ValidateCnpj", ValidateCnpj, "Número de CNPJ inválido!"};
 
 // The verdict, and exactly one plain message box with the routine's text when it refuses.
 void expectVerdict(const DocRoutine& routine, const QString& text, bool expected)
@@ -404,44 +401,44 @@ TEST(GenericDocuments, CheckAndValidate)
     };
     const Case cases[] = {
         // Both check digits right; a wrong second or first one.
-        { true, "111.444.777-35", true, true },
-        { true, "111.444.777-36", false, false },
-        { true, "111.444.777-45", false, false },
-        { false, "11.222.333/0001-81", true, true },
-        { false, "11.222.333/0001-82", false, false },
-        { false, "11.222.333/0001-71", false, false },
+        {true, "111.444.777-35", true, true},
+        {true, "111.444.777-36", false, false},
+        {true, "111.444.777-45", false, false},
+        {false, "11.222.333/0001-81", true, true},
+        {false, "11.222.333/0001-82", false, false},
+        {false, "11.222.333/0001-71", false, false},
         // An empty mask: accepted untested by Check*; Validate* tests zeros, which pass.
-        { true, "   .   .   -  ", true, true },
-        { false, "  .   .   /    -  ", true, true },
+        {true, "   .   .   -  ", true, true},
+        {false, "  .   .   /    -  ", true, true},
         // Blanks are leading zeros for Validate*, wherever they stand among the digits.
-        { true, " 12.345.678-90", true, true },
-        { true, "12 .345.678-90", true, true },
-        { true, " 12.345.678-91", true, false },
-        { true, "111.444.777-3 ", true, false },
-        { false, "  .   .   /0001-91", true, true },
-        { false, "11.222.333/000 -81", true, false },
+        {true, " 12.345.678-90", true, true},
+        {true, "12 .345.678-90", true, true},
+        {true, " 12.345.678-91", true, false},
+        {true, "111.444.777-3 ", true, false},
+        {false, "  .   .   /0001-91", true, true},
+        {false, "11.222.333/000 -81", true, false},
         // Repeated digits are judged by the plain rule.
-        { true, "000.000.000-00", true, true },
-        { true, "111.111.111-11", true, true },
+        {true, "000.000.000-00", true, true},
+        {true, "111.111.111-11", true, true},
         // Alphanumeric CNPJ: upper-case letters in the base, worth their code minus 48.
-        { false, "AA.AAA.AAA/AAAA-45", true, true },
-        { false, "00.000.000/000Z-49", true, true },
-        { false, "AA.AAA.AAA/AAAA-46", false, false },
-        { false, "aa.aaa.aaa/aaaa-45", false, false },
-        { false, "AA.AAA.AAA/AAAA-4A", false, false },
-        { true, "A11.444.777-35", false, false },
+        {false, "AA.AAA.AAA/AAAA-45", true, true},
+        {false, "00.000.000/000Z-49", true, true},
+        {false, "AA.AAA.AAA/AAAA-46", false, false},
+        {false, "aa.aaa.aaa/aaaa-45", false, false},
+        {false, "AA.AAA.AAA/AAAA-4A", false, false},
+        {true, "A11.444.777-35", false, false},
         // Not in the masked form: wrong length, wrong separators, a digit where a separator belongs.
-        { true, "111.444.777-3", false, false },
-        { true, "111.444.777-355", false, false },
-        { true, "11144477735", false, false },
-        { true, "1114.44.777-35", false, false },
-        { true, "111-444-777.35", false, false },
-        { false, "11222333000181", false, false },
-        { false, "11.222.333.0001-81", false, false },
-        { false, "11.222.333/0001-8", false, false },
-        { true, "", false, false },
+        {true, "111.444.777-3", false, false},
+        {true, "111.444.777-355", false, false},
+        {true, "11144477735", false, false},
+        {true, "1114.44.777-35", false, false},
+        {true, "111-444-777.35", false, false},
+        {false, "11222333000181", false, false},
+        {false, "11.222.333.0001-81", false, false},
+        {false, "11.222.333/0001-8", false, false},
+        {true, "", false, false},
         // A blank digit position accepts for Check* even when the rest is malformed.
-        { true, "1 1.444.777-3", true, false },
+        {true, "1 1.444.777-3", true, false},
     };
     for (const Case& c : cases) {
         expectVerdict(c.cpf ? checkCpf : checkCnpj, q(c.text), c.checkAccepts);
@@ -450,7 +447,6 @@ TEST(GenericDocuments, CheckAndValidate)
 }
 
 // ---- Reference vectors ----
-
 
 // The masked form of a reference value, or nothing when it has no such form.
 std::optional<QString> masked(bool cpf, const QString& v)
@@ -520,8 +516,8 @@ TEST(GenericDocuments, ReferenceVectors)
         const std::optional<QString> m = masked(cpf, f.value(valueCol));
         if (!m)
             continue; // empty or of a length that has no masked form
-        SCOPED_TRACE("line " + std::to_string(n + 1) + ": " + f.value(valueCol).toStdString() + " ("
-            + f.value(noteCol).toStdString() + ")");
+        SCOPED_TRACE("line " + std::to_string(n + 1) + ": " + f.value(valueCol).toStdString() + " (" +
+                     f.value(noteCol).toStdString() + ")");
 
         bool expected = f.value(sourceCol) == QLatin1String("valid");
         // Where the suites' policies differ from ours, our policy decides:

@@ -104,12 +104,24 @@ TEST(Configuration, DefaultsAndCuts)
         {QString(), QStringLiteral("PRN"), QStringLiteral("1"), ff, QStringLiteral("1"), 56},
         {QStringLiteral("[Impressao]\nImpressora=12\nSalto_de_pagina=ABCDEFG\nLinhas_por_pagina=6x\n"
                         "[PlanodeContas]\nFormato=2\n"),
-         QStringLiteral("PRN"), QStringLiteral("1"), QStringLiteral("ABCDE"), QStringLiteral("2"), 56},
+         QStringLiteral("PRN"),
+         QStringLiteral("1"),
+         QStringLiteral("ABCDE"),
+         QStringLiteral("2"),
+         56},
         {QStringLiteral("[impressao]\nROTA=%1\nImpressora=2\nLinhas_por_pagina=66\n[PlanodeContas]\nFormato=1\n")
              .arg(QString(35, QLatin1Char('x'))),
-         QString(30, QLatin1Char('x')), QStringLiteral("2"), ff, QStringLiteral("1"), 66},
-        {QStringLiteral("[PlanodeContas]\nFormato= 2x\n"), QStringLiteral("PRN"), QStringLiteral("1"), ff,
-         QStringLiteral("1"), 56},
+         QString(30, QLatin1Char('x')),
+         QStringLiteral("2"),
+         ff,
+         QStringLiteral("1"),
+         66},
+        {QStringLiteral("[PlanodeContas]\nFormato= 2x\n"),
+         QStringLiteral("PRN"),
+         QStringLiteral("1"),
+         ff,
+         QStringLiteral("1"),
+         56},
     };
     for (const Case& c : cases) {
         SessionState s;
@@ -136,9 +148,13 @@ TEST(Configuration, FurtherSettingsAndConnectionValues)
                                          "PosicaoEstoqueInicio=001=03/2024;002=13/2024;003=12/2023\n"
                                          "[Produtor]\nRazaoSocial=OUTRA LTDA\nCNPJ=11.222.333/0001-81\n")),
         s);
-    EXPECT_EQ(p, (ConnectionParams {QStringLiteral("firebird-2.0"), QStringLiteral("srv"), 3050,
-                                    QStringLiteral("/db/ctb.fdb"), QStringLiteral("SYSDBA"),
-                                    QStringLiteral("segredo")}));
+    EXPECT_EQ(p,
+              (ConnectionParams {QStringLiteral("firebird-2.0"),
+                                 QStringLiteral("srv"),
+                                 3050,
+                                 QStringLiteral("/db/ctb.fdb"),
+                                 QStringLiteral("SYSDBA"),
+                                 QStringLiteral("segredo")}));
     EXPECT_EQ(s.SkipContribPartnerRecords, (QStringList {QStringLiteral("001"), QStringLiteral("005")}));
     // A month that does not exist is left out.
     ASSERT_EQ(s.StockPositionCutoff.size(), 2);
@@ -172,10 +188,7 @@ protected:
         rec->clear();
     }
     QString exePath() const { return dir.filePath(QStringLiteral("contabil")); }
-    int users()
-    {
-        return main->ZConnection1.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")).toInt();
-    }
+    int users() { return main->ZConnection1.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")).toInt(); }
     void insertUserInTransaction()
     {
         main->ZConnection1.startTransaction();
@@ -252,8 +265,12 @@ TEST_F(FirstUseTest, NewDatabaseGetsTheFirstCompanyAndUser)
     int asked = 0;
     auto answers = [&]() -> std::optional<frame::FirstUseData> {
         ++asked;
-        return frame::FirstUseData {QStringLiteral("1"), QStringLiteral("ACME LTDA"), QStringLiteral("ana"),
-                                    QStringLiteral("Ana Souza"), QStringLiteral("a1b"), QStringLiteral("A1B")};
+        return frame::FirstUseData {QStringLiteral("1"),
+                                    QStringLiteral("ACME LTDA"),
+                                    QStringLiteral("ana"),
+                                    QStringLiteral("Ana Souza"),
+                                    QStringLiteral("a1b"),
+                                    QStringLiteral("A1B")};
     };
     {
         TMenuPrinc main({exePath(), answers});
@@ -293,8 +310,12 @@ TEST_F(FirstUseTest, GivingUpLeavesNoDatabase)
 
 TEST(FirstUseRules, AnswersAreChecked)
 {
-    const frame::FirstUseData good {QStringLiteral("12"), QStringLiteral("ACME"), QStringLiteral("ANA"),
-                                    QStringLiteral("Ana"), QStringLiteral("x9"), QStringLiteral("X9")};
+    const frame::FirstUseData good {QStringLiteral("12"),
+                                    QStringLiteral("ACME"),
+                                    QStringLiteral("ANA"),
+                                    QStringLiteral("Ana"),
+                                    QStringLiteral("x9"),
+                                    QStringLiteral("X9")};
     EXPECT_EQ(frame::CheckFirstUse(good), QString());
     struct Case
     {
@@ -312,7 +333,11 @@ TEST(FirstUseRules, AnswersAreChecked)
         {with([](auto& d) { d.companyName = QStringLiteral("  "); }), "no company name"},
         {with([](auto& d) { d.userCode = QStringLiteral("A B"); }), "blank in user code"},
         {with([](auto& d) { d.userName.clear(); }), "no user name"},
-        {with([](auto& d) { d.password.clear(); d.passwordAgain.clear(); }), "no password"},
+        {with([](auto& d) {
+             d.password.clear();
+             d.passwordAgain.clear();
+         }),
+         "no password"},
         {with([](auto& d) { d.passwordAgain = QStringLiteral("x8"); }), "passwords differ"},
     };
     for (const Case& c : bad)

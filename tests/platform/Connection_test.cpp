@@ -67,7 +67,8 @@ TEST_F(ConnectionTest, AmountsSumToTheCent)
                  {QStringLiteral("%1").arg(i), sqlMoney(Currency::fromCents(10))});
     c().exec(QStringLiteral("UPDATE PROBE SET P_VAL = P_VAL + ? WHERE P_COD = ?"),
              {sqlMoney(Currency::fromCents(20)), QStringLiteral("0")});
-    EXPECT_EQ(Currency::fromVariant(c().scalar(QStringLiteral("SELECT SUM(P_VAL) FROM PROBE"))), Currency::fromCents(120));
+    EXPECT_EQ(Currency::fromVariant(c().scalar(QStringLiteral("SELECT SUM(P_VAL) FROM PROBE"))),
+              Currency::fromCents(120));
 }
 
 TEST_F(ConnectionTest, RollbackDiscardsAndCommitKeeps)
