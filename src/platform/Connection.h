@@ -4,14 +4,18 @@
 #include "platform/DatabaseErrors.h"
 
 #include <QDate>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
 class QThread;
+
+namespace dbbackend {
+class Backend;
+class Cursor;
+} // namespace dbbackend
 
 Q_DECLARE_METATYPE(Currency)
 
@@ -68,18 +72,18 @@ public:
 
 private:
     friend class Connection;
-    Query(QSqlQuery q, bool trimCharFields);
+    Query(std::shared_ptr<dbbackend::Cursor> cursor, QString sql);
     int checkedIndex(const QString& name) const;
-    QVariant fieldValue(int index) const;
 
-    QSqlQuery m_query;
-    QSqlRecord m_record;
-    QList<bool> m_trim;
+    std::shared_ptr<dbbackend::Cursor> m_cursor;
+    QHash<QString, int> m_index; // upper-case field name -> position
+    QString m_sql;
 };
 
-// The program's one database connection. Values reach SQL only as bound parameters ('?' or
-// ':name'); a statement that fails throws EZSQLException. Outside an explicit transaction every
-// statement commits by itself.
+// The program's one database connection. Values reach SQL only as bound parameters, '?' or
+// ':name', taken in the order the placeholders stand in the text; a statement that fails throws
+// EZSQLException. Outside an explicit transaction every statement commits by itself; explicit
+// transactions are read committed.
 class Connection
 {
 public:
@@ -112,11 +116,11 @@ public:
     static void createDatabase(const ConnectionParams& params);
 
 private:
-    QSqlQuery prepared(const QString& sql, const QVariantList& params);
-    QVariant bindable(const QVariant& v) const;
+    std::unique_ptr<dbbackend::Cursor> run(const QString& sql, const QVariantList& params, int& rowsAffected);
     void checkThread() const;
 
     QString m_name;
+    std::unique_ptr<dbbackend::Backend> m_backend;
     ConnectionParams m_params;
     Dialect m_dialect = Dialect::Other;
     bool m_inTransaction = false;

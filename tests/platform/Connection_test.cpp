@@ -133,3 +133,51 @@ TEST(Dialects, ProtocolNames)
     EXPECT_EQ(dialectForProtocol(QStringLiteral("sqlite")), Dialect::Sqlite);
     EXPECT_EQ(dialectForProtocol(QStringLiteral("mysql")), Dialect::Other);
 }
+
+TEST_F(ConnectionTest, NamedPlaceholdersBlobsAndChangedRows)
+{
+    c().exec(QStringLiteral("CREATE TABLE PICT (K CHAR(3), IMG BLOB)"));
+    QByteArray picture(70000, '\0');
+    for (int i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>(i * 7);
+    c().exec(QStringLiteral("INSERT INTO PICT VALUES (?, ?)"), {QStringLiteral("001"), picture});
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT IMG FROM PICT WHERE K = ?"), {QStringLiteral("001")}).toByteArray(),
+              picture);
+
+    for (const char* code : {"001", "002", "003"})
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD, P_TXT) VALUES (:cod, :txt)"),
+                 {QString::fromLatin1(code), QStringLiteral("a:b")});
+    // A colon inside quoted text is no placeholder; the values bind in the order the names stand.
+    Query q = c().query(QStringLiteral("SELECT P_COD FROM PROBE WHERE P_TXT = 'a:b' AND P_COD >= :first AND "
+                                       "P_COD <= :last ORDER BY P_COD"),
+                        {QStringLiteral("002"), QStringLiteral("003")});
+    QStringList codes;
+    while (q.next())
+        codes << q.text(0);
+    EXPECT_EQ(codes, (QStringList {QStringLiteral("002"), QStringLiteral("003")}));
+    EXPECT_EQ(c().exec(QStringLiteral("UPDATE PROBE SET P_TXT = ? WHERE P_COD <> ?"),
+                       {QStringLiteral("x"), QStringLiteral("001")}),
+              2);
+    EXPECT_EQ(c().exec(QStringLiteral("DELETE FROM PROBE WHERE P_COD = ?"), {QStringLiteral("999")}), 0);
+
+    // Text compared with numbers is converted by the server, as some reads rely on.
+    c().exec(QStringLiteral("UPDATE PROBE SET P_VAL = ? WHERE P_COD = ?"),
+             {QStringLiteral("12.34"), QStringLiteral("003")});
+    EXPECT_EQ(
+        c().scalar(QStringLiteral("SELECT P_COD FROM PROBE WHERE P_VAL = ?"), {QStringLiteral("12.34")}).toString(),
+        QStringLiteral("003"));
+}
+
+TEST_F(ConnectionTest, TransactionSeesWhatOthersCommitted)
+{
+    if (c().dialect() != Dialect::Firebird)
+        GTEST_SKIP() << "SQLite has one writer and serialisable reads; read committed concerns the server";
+    Connection other(QStringLiteral("other"));
+    other.open(db.params());
+    Transaction tx(c());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 0);
+    other.exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QStringLiteral("X")});
+    // Read committed: the open transaction sees the other connection's committed row.
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 1);
+    tx.commit();
+}

@@ -1,0 +1,721 @@
+#include "platform/ConnectionBackend.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <ibase.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+// Firebird through its own client library rather than Qt's driver: that driver starts every
+// transaction as a snapshot, while the books want read committed (a posting that waits for a
+// concurrent one and then adds to the committed balance, instead of failing on a conflict).
+namespace dbbackend {
+
+namespace {
+
+constexpr short kSqlBoolean = 32764; // SQL_BOOLEAN of Firebird 3
+
+QString statusText(const ISC_STATUS* status)
+{
+    const ISC_STATUS* p = status;
+    char buffer[1024];
+    QString msg;
+    while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
+        if (!msg.isEmpty())
+            msg += QLatin1Char(' ');
+        msg += QString::fromLocal8Bit(buffer);
+    }
+    return msg.isEmpty() ? QStringLiteral("Erro do servidor Firebird") : msg;
+}
+
+bool failed(const ISC_STATUS* status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
+
+// An XSQLDA with room for n variables.
+struct Sqlda
+{
+    explicit Sqlda(int n) { resize(n); }
+    ~Sqlda() { std::free(da); }
+    Sqlda(const Sqlda&) = delete;
+    Sqlda& operator=(const Sqlda&) = delete;
+    void resize(int n)
+    {
+        std::free(da);
+        const int count = n < 1 ? 1 : n;
+        da = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
+        da->version = SQLDA_VERSION1;
+        da->sqln = static_cast<ISC_SHORT>(count);
+    }
+    XSQLDA* da = nullptr;
+};
+
+// "?" placeholders for ":name" ones, outside quoted text; the values bind in order.
+QByteArray positionalSql(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            qsizetype j = i + 1;
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            out += QLatin1Char('?');
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+QString scaledText(qint64 value, int scale)
+{
+    if (scale >= 0) {
+        QString s = QString::number(value);
+        return scale == 0 ? s : s + QString(scale, QLatin1Char('0'));
+    }
+    const bool negative = value < 0;
+    QString digits = QString::number(negative ? -static_cast<quint64>(value) : static_cast<quint64>(value));
+    const int decimals = -scale;
+    if (digits.size() <= decimals)
+        digits = QString(decimals - digits.size() + 1, QLatin1Char('0')) + digits;
+    digits.insert(digits.size() - decimals, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+class FirebirdBackend;
+
+class FirebirdCursor : public Cursor
+{
+public:
+    FirebirdCursor(FirebirdBackend& owner,
+                   isc_stmt_handle stmt,
+                   isc_tr_handle ownTransaction,
+                   std::unique_ptr<Sqlda> out,
+                   std::vector<QByteArray> buffers,
+                   const QString& sql);
+    ~FirebirdCursor() override { finish(); }
+
+    bool next() override;
+    int fieldCount() const override { return static_cast<int>(m_names.size()); }
+    QString fieldName(int index) const override { return m_names.at(index); }
+    QVariant value(int index) const override { return m_row.at(index); }
+
+private:
+    void finish();
+
+    FirebirdBackend& m_owner;
+    isc_stmt_handle m_stmt;
+    isc_tr_handle m_ownTransaction;
+    std::unique_ptr<Sqlda> m_out;
+    std::vector<QByteArray> m_buffers;
+    QStringList m_names;
+    QVariantList m_row;
+    QString m_sql;
+    bool m_done = false;
+};
+
+// The values of a statement that returned no cursor: none, or the one row of a RETURNING.
+class RowCursor : public Cursor
+{
+public:
+    RowCursor(QStringList names, QVariantList row, bool hasRow)
+        : m_names(std::move(names))
+        , m_row(std::move(row))
+        , m_pending(hasRow)
+    {
+    }
+    bool next() override
+    {
+        const bool r = m_pending;
+        m_pending = false;
+        return r;
+    }
+    int fieldCount() const override { return static_cast<int>(m_names.size()); }
+    QString fieldName(int index) const override { return m_names.at(index); }
+    QVariant value(int index) const override { return m_row.at(index); }
+
+private:
+    QStringList m_names;
+    QVariantList m_row;
+    bool m_pending;
+};
+
+class FirebirdBackend : public Backend
+{
+public:
+    ~FirebirdBackend() override { close(); }
+
+    void open(const ConnectionParams& p) override
+    {
+        QByteArray path = QFileInfo(p.database).isRelative() && p.host.isEmpty()
+            ? QFileInfo(p.database).absoluteFilePath().toLocal8Bit()
+            : p.database.toLocal8Bit();
+        if (!p.host.isEmpty())
+            path = p.host.toLocal8Bit() + (p.port > 0 ? "/" + QByteArray::number(p.port) : QByteArray()) + ':' + path;
+        QByteArray dpb;
+        dpb.append(char(isc_dpb_version1));
+        auto add = [&dpb](char tag, const QByteArray& value) {
+            dpb.append(tag);
+            dpb.append(char(value.size()));
+            dpb.append(value);
+        };
+        add(char(isc_dpb_user_name), p.user.isEmpty() ? QByteArray("SYSDBA") : p.user.toUtf8());
+        if (!p.password.isEmpty())
+            add(char(isc_dpb_password), p.password.toUtf8());
+        add(char(isc_dpb_lc_ctype), QByteArray("UTF8"));
+        ISC_STATUS_ARRAY st {};
+        if (isc_attach_database(st, 0, path.constData(), &m_db, static_cast<short>(dpb.size()), dpb.constData())) {
+            m_db = 0;
+            throw EZDatabaseError(statusText(st));
+        }
+    }
+
+    void close() override
+    {
+        ISC_STATUS_ARRAY st {};
+        if (m_tr)
+            isc_rollback_transaction(st, &m_tr);
+        m_tr = 0;
+        if (m_db)
+            isc_detach_database(st, &m_db);
+        m_db = 0;
+    }
+
+    bool isOpen() const override { return m_db != 0; }
+
+    isc_tr_handle startTransaction()
+    {
+        static const char tpb[] = {
+            isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+        ISC_STATUS_ARRAY st {};
+        isc_tr_handle tr = 0;
+        if (isc_start_transaction(st, &tr, 1, &m_db, static_cast<unsigned short>(sizeof tpb), tpb))
+            throw EZDatabaseError(statusText(st));
+        return tr;
+    }
+
+    void endTransaction(isc_tr_handle& tr, bool commit)
+    {
+        if (!tr)
+            return;
+        ISC_STATUS_ARRAY st {};
+        if (commit ? isc_commit_transaction(st, &tr) : isc_rollback_transaction(st, &tr)) {
+            const QString msg = statusText(st);
+            ISC_STATUS_ARRAY ignored {};
+            if (commit)
+                isc_rollback_transaction(ignored, &tr);
+            tr = 0;
+            throw EZDatabaseError(msg);
+        }
+        tr = 0;
+    }
+
+    void begin() override { m_tr = startTransaction(); }
+    void commit() override { endTransaction(m_tr, true); }
+    void rollback() override { endTransaction(m_tr, false); }
+
+    std::unique_ptr<Cursor> execute(const QString& sql, const QVariantList& params, int& rowsAffected) override;
+
+    // Reads one fetched row into values (blobs are read at once, while the transaction lives).
+    QVariantList decodeRow(XSQLDA* out, isc_tr_handle* tr, const QString& sql);
+    static QStringList names(XSQLDA* out);
+
+    isc_db_handle m_db = 0;
+    isc_tr_handle m_tr = 0;
+
+private:
+    void
+    bind(XSQLVAR* var, const QVariant& value, std::vector<QByteArray>& buffers, isc_tr_handle* tr, const QString& sql);
+    QByteArray readBlob(ISC_QUAD id, isc_tr_handle* tr, const QString& sql);
+    ISC_QUAD writeBlob(const QByteArray& bytes, isc_tr_handle* tr, const QString& sql);
+    int recordsAffected(isc_stmt_handle* stmt);
+};
+
+QStringList FirebirdBackend::names(XSQLDA* out)
+{
+    QStringList n;
+    for (int i = 0; i < out->sqld; ++i) {
+        const XSQLVAR& v = out->sqlvar[i];
+        n << QString::fromUtf8(v.aliasname, v.aliasname_length);
+    }
+    return n;
+}
+
+QByteArray FirebirdBackend::readBlob(ISC_QUAD id, isc_tr_handle* tr, const QString& sql)
+{
+    ISC_STATUS_ARRAY st {};
+    isc_blob_handle blob = 0;
+    if (isc_open_blob2(st, &m_db, tr, &blob, &id, 0, nullptr))
+        throw EZSQLException(statusText(st), sql);
+    QByteArray data;
+    char segment[16384];
+    unsigned short length = 0;
+    for (;;) {
+        const ISC_STATUS r = isc_get_segment(st, &blob, &length, sizeof segment, segment);
+        if (r == 0 || st[1] == isc_segment)
+            data.append(segment, length);
+        else
+            break;
+    }
+    const bool error = st[1] != isc_segstr_eof;
+    const QString msg = error ? statusText(st) : QString();
+    ISC_STATUS_ARRAY ignored {};
+    isc_close_blob(ignored, &blob);
+    if (error)
+        throw EZSQLException(msg, sql);
+    return data;
+}
+
+ISC_QUAD FirebirdBackend::writeBlob(const QByteArray& bytes, isc_tr_handle* tr, const QString& sql)
+{
+    ISC_STATUS_ARRAY st {};
+    isc_blob_handle blob = 0;
+    ISC_QUAD id {};
+    if (isc_create_blob2(st, &m_db, tr, &blob, &id, 0, nullptr))
+        throw EZSQLException(statusText(st), sql);
+    for (qsizetype offset = 0; offset < bytes.size(); offset += 32768) {
+        const auto n = static_cast<unsigned short>(qMin<qsizetype>(32768, bytes.size() - offset));
+        if (isc_put_segment(st, &blob, n, bytes.constData() + offset)) {
+            const QString msg = statusText(st);
+            ISC_STATUS_ARRAY ignored {};
+            isc_cancel_blob(ignored, &blob);
+            throw EZSQLException(msg, sql);
+        }
+    }
+    if (isc_close_blob(st, &blob))
+        throw EZSQLException(statusText(st), sql);
+    return id;
+}
+
+void FirebirdBackend::bind(
+    XSQLVAR* var, const QVariant& value, std::vector<QByteArray>& buffers, isc_tr_handle* tr, const QString& sql)
+{
+    buffers.emplace_back(sizeof(short), '\0');
+    var->sqlind = reinterpret_cast<short*>(buffers.back().data());
+    const int declared = var->sqltype & ~1;
+    auto data = [&](const void* src, int size) {
+        buffers.emplace_back(static_cast<const char*>(src), size);
+        var->sqldata = buffers.back().data();
+        var->sqllen = static_cast<ISC_SHORT>(size);
+    };
+    // We say what we hand over; the server converts it to the parameter's own type.
+    if (value.isNull() || !value.isValid()) {
+        var->sqltype = static_cast<ISC_SHORT>(declared | 1);
+        *var->sqlind = -1;
+        buffers.emplace_back(qMax<int>(var->sqllen, 8) + 2, '\0');
+        var->sqldata = buffers.back().data();
+        return;
+    }
+    *var->sqlind = 0;
+    if (declared == SQL_BLOB) {
+        const QByteArray bytes =
+            value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+        const ISC_QUAD id = writeBlob(bytes, tr, sql);
+        var->sqltype = SQL_BLOB | 1;
+        data(&id, sizeof id);
+        return;
+    }
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        const qint64 raw = value.value<Currency>().raw();
+        var->sqltype = SQL_INT64 | 1;
+        var->sqlscale = -4;
+        data(&raw, sizeof raw);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: {
+        const qint64 v = value.toLongLong();
+        var->sqltype = SQL_INT64 | 1;
+        var->sqlscale = 0;
+        data(&v, sizeof v);
+        return;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double v = value.toDouble();
+        var->sqltype = SQL_DOUBLE | 1;
+        var->sqlscale = 0;
+        data(&v, sizeof v);
+        return;
+    }
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        std::tm t {};
+        t.tm_year = d.year() - 1900;
+        t.tm_mon = d.month() - 1;
+        t.tm_mday = d.day();
+        ISC_DATE v = 0;
+        isc_encode_sql_date(&t, &v);
+        var->sqltype = SQL_TYPE_DATE | 1;
+        data(&v, sizeof v);
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        std::tm t {};
+        t.tm_year = dt.date().year() - 1900;
+        t.tm_mon = dt.date().month() - 1;
+        t.tm_mday = dt.date().day();
+        t.tm_hour = dt.time().hour();
+        t.tm_min = dt.time().minute();
+        t.tm_sec = dt.time().second();
+        ISC_TIMESTAMP v {};
+        isc_encode_timestamp(&t, &v);
+        v.timestamp_time += static_cast<ISC_TIME>(dt.time().msec() * 10);
+        var->sqltype = SQL_TIMESTAMP | 1;
+        data(&v, sizeof v);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        if (b.size() > 32767)
+            throw EZSQLException(QStringLiteral("Valor binário longo demais para o parâmetro"), sql);
+        var->sqltype = SQL_TEXT | 1;
+        var->sqlsubtype = 0;
+        data(b.constData(), static_cast<int>(b.size()));
+        return;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        if (text.size() > 32767)
+            throw EZSQLException(QStringLiteral("Texto longo demais para o parâmetro"), sql);
+        var->sqltype = SQL_TEXT | 1;
+        var->sqlscale = 0;
+        data(text.constData(), static_cast<int>(text.size()));
+        return;
+    }
+    }
+}
+
+QVariantList FirebirdBackend::decodeRow(XSQLDA* out, isc_tr_handle* tr, const QString& sql)
+{
+    QVariantList row;
+    row.reserve(out->sqld);
+    for (int i = 0; i < out->sqld; ++i) {
+        const XSQLVAR& v = out->sqlvar[i];
+        const int type = v.sqltype & ~1;
+        if ((v.sqltype & 1) && *v.sqlind < 0) {
+            row << QVariant();
+            continue;
+        }
+        const char* d = v.sqldata;
+        switch (type) {
+        case SQL_TEXT: {
+            if (v.sqlsubtype == 1) { // OCTETS
+                row << QByteArray(d, v.sqllen);
+                break;
+            }
+            QString s = QString::fromUtf8(d, v.sqllen);
+            qsizetype n = s.size();
+            while (n > 0 && s[n - 1] == QLatin1Char(' '))
+                --n;
+            s.truncate(n);
+            row << s;
+            break;
+        }
+        case SQL_VARYING: {
+            short len = 0;
+            std::memcpy(&len, d, sizeof len);
+            row << QString::fromUtf8(d + 2, len);
+            break;
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            qint64 value = 0;
+            if (type == SQL_SHORT) {
+                short s = 0;
+                std::memcpy(&s, d, sizeof s);
+                value = s;
+            } else if (type == SQL_LONG) {
+                ISC_LONG l = 0;
+                std::memcpy(&l, d, sizeof l);
+                value = l;
+            } else {
+                std::memcpy(&value, d, sizeof value);
+            }
+            if (v.sqlscale < 0)
+                row << scaledText(value, v.sqlscale);
+            else
+                row << value;
+            break;
+        }
+        case SQL_FLOAT: {
+            float f = 0;
+            std::memcpy(&f, d, sizeof f);
+            row << static_cast<double>(f);
+            break;
+        }
+        case SQL_DOUBLE: {
+            double f = 0;
+            std::memcpy(&f, d, sizeof f);
+            row << f;
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts {};
+            std::memcpy(&ts, d, sizeof ts);
+            std::tm t {};
+            isc_decode_timestamp(&ts, &t);
+            row << QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
+                             QTime(t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>((ts.timestamp_time % 10000) / 10)));
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE date = 0;
+            std::memcpy(&date, d, sizeof date);
+            std::tm t {};
+            isc_decode_sql_date(&date, &t);
+            row << QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME time = 0;
+            std::memcpy(&time, d, sizeof time);
+            std::tm t {};
+            isc_decode_sql_time(&time, &t);
+            row << QTime(t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>((time % 10000) / 10));
+            break;
+        }
+        case SQL_BLOB: {
+            ISC_QUAD id {};
+            std::memcpy(&id, d, sizeof id);
+            const QByteArray bytes = readBlob(id, tr, sql);
+            if (v.sqlsubtype == 1)
+                row << QString::fromUtf8(bytes);
+            else
+                row << bytes;
+            break;
+        }
+        case kSqlBoolean:
+            row << (*d != 0);
+            break;
+        default:
+            throw EZSQLException(QStringLiteral("Tipo de coluna não suportado (%1)").arg(type), sql);
+        }
+    }
+    return row;
+}
+
+int FirebirdBackend::recordsAffected(isc_stmt_handle* stmt)
+{
+    static const char items[] = {isc_info_sql_records};
+    char buffer[64] {};
+    ISC_STATUS_ARRAY st {};
+    if (isc_dsql_sql_info(st, stmt, sizeof items, items, sizeof buffer, buffer) || buffer[0] != isc_info_sql_records)
+        return 0;
+    int count = 0;
+    const char* p = buffer + 3;
+    while (*p != isc_info_end && p < buffer + sizeof buffer - 3) {
+        const char item = *p++;
+        const short len = static_cast<short>(isc_vax_integer(p, 2));
+        p += 2;
+        const int value = isc_vax_integer(p, len);
+        p += len;
+        if (item == isc_info_req_insert_count || item == isc_info_req_update_count || item == isc_info_req_delete_count)
+            count += value;
+    }
+    return count;
+}
+
+std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVariantList& params, int& rowsAffected)
+{
+    ISC_STATUS_ARRAY st {};
+    // Outside an explicit transaction the statement has one of its own, committed when it ends.
+    isc_tr_handle own = m_tr ? 0 : startTransaction();
+    isc_tr_handle* tr = m_tr ? &m_tr : &own;
+    isc_stmt_handle stmt = 0;
+    auto fail = [&](const QString& msg) {
+        ISC_STATUS_ARRAY ignored {};
+        if (stmt)
+            isc_dsql_free_statement(ignored, &stmt, DSQL_drop);
+        if (own)
+            isc_rollback_transaction(ignored, &own);
+        throw EZSQLException(msg, sql);
+    };
+    auto check = [&] {
+        if (failed(st))
+            fail(statusText(st));
+    };
+
+    isc_dsql_allocate_statement(st, &m_db, &stmt);
+    check();
+    auto out = std::make_unique<Sqlda>(8);
+    const QByteArray text = positionalSql(sql);
+    isc_dsql_prepare(st, tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, out->da);
+    check();
+    if (out->da->sqld > out->da->sqln) {
+        out->resize(out->da->sqld);
+        isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out->da);
+        check();
+    }
+    Sqlda in(static_cast<int>(params.size()));
+    isc_dsql_describe_bind(st, &stmt, SQL_DIALECT_V6, in.da);
+    check();
+    if (in.da->sqld != params.size())
+        fail(QStringLiteral("O comando tem %1 parâmetros e recebeu %2").arg(in.da->sqld).arg(params.size()));
+    std::vector<QByteArray> inBuffers;
+    inBuffers.reserve(static_cast<size_t>(params.size()) * 3 + 1);
+    try {
+        for (int i = 0; i < in.da->sqld; ++i)
+            bind(&in.da->sqlvar[i], params[i], inBuffers, tr, sql);
+    } catch (const EZSQLException& e) {
+        fail(e.message());
+    }
+
+    char typeItem[] = {isc_info_sql_stmt_type};
+    char typeBuffer[16] {};
+    isc_dsql_sql_info(st, &stmt, sizeof typeItem, typeItem, sizeof typeBuffer, typeBuffer);
+    check();
+    const int stmtType = isc_vax_integer(typeBuffer + 3, static_cast<short>(isc_vax_integer(typeBuffer + 1, 2)));
+
+    // Room for every output value, with its NULL indicator.
+    std::vector<QByteArray> outBuffers;
+    outBuffers.reserve(static_cast<size_t>(out->da->sqld) * 2);
+    for (int i = 0; i < out->da->sqld; ++i) {
+        XSQLVAR& v = out->da->sqlvar[i];
+        outBuffers.emplace_back(v.sqllen + 2, '\0');
+        v.sqldata = outBuffers.back().data();
+        outBuffers.emplace_back(sizeof(short), '\0');
+        v.sqlind = reinterpret_cast<short*>(outBuffers.back().data());
+    }
+
+    if (stmtType == isc_info_sql_stmt_select || stmtType == isc_info_sql_stmt_select_for_upd) {
+        isc_dsql_execute(st, tr, &stmt, SQL_DIALECT_V6, in.da);
+        check();
+        rowsAffected = 0;
+        return std::make_unique<FirebirdCursor>(*this, stmt, own, std::move(out), std::move(outBuffers), sql);
+    }
+
+    const bool singleton = out->da->sqld > 0;
+    isc_dsql_execute2(st, tr, &stmt, SQL_DIALECT_V6, in.da, singleton ? out->da : nullptr);
+    check();
+    QVariantList row;
+    if (singleton) {
+        try {
+            row = decodeRow(out->da, tr, sql);
+        } catch (const EZSQLException& e) {
+            fail(e.message());
+        }
+    }
+    rowsAffected = recordsAffected(&stmt);
+    const QStringList columns = names(out->da);
+    isc_dsql_free_statement(st, &stmt, DSQL_drop);
+    stmt = 0;
+    if (own) {
+        try {
+            endTransaction(own, true);
+        } catch (const EZDatabaseError& e) {
+            throw EZSQLException(e.message(), sql);
+        }
+    }
+    return std::make_unique<RowCursor>(columns, row, singleton);
+}
+
+FirebirdCursor::FirebirdCursor(FirebirdBackend& owner,
+                               isc_stmt_handle stmt,
+                               isc_tr_handle ownTransaction,
+                               std::unique_ptr<Sqlda> out,
+                               std::vector<QByteArray> buffers,
+                               const QString& sql)
+    : m_owner(owner)
+    , m_stmt(stmt)
+    , m_ownTransaction(ownTransaction)
+    , m_out(std::move(out))
+    , m_buffers(std::move(buffers))
+    , m_names(FirebirdBackend::names(m_out->da))
+    , m_sql(sql)
+{
+}
+
+bool FirebirdCursor::next()
+{
+    if (m_done)
+        return false;
+    ISC_STATUS_ARRAY st {};
+    const ISC_STATUS r = isc_dsql_fetch(st, &m_stmt, SQL_DIALECT_V6, m_out->da);
+    if (r == 100) {
+        finish();
+        return false;
+    }
+    if (r != 0 || failed(st)) {
+        const QString msg = statusText(st);
+        finish();
+        throw EZSQLException(msg, m_sql);
+    }
+    isc_tr_handle* tr = m_ownTransaction ? &m_ownTransaction : &m_owner.m_tr;
+    m_row = m_owner.decodeRow(m_out->da, tr, m_sql);
+    return true;
+}
+
+void FirebirdCursor::finish()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    ISC_STATUS_ARRAY st {};
+    isc_dsql_free_statement(st, &m_stmt, DSQL_drop);
+    if (m_ownTransaction)
+        isc_commit_transaction(st, &m_ownTransaction);
+}
+
+} // namespace
+
+std::unique_ptr<Backend> makeFirebirdBackend()
+{
+    return std::make_unique<FirebirdBackend>();
+}
+
+void createFirebirdDatabase(const ConnectionParams& params)
+{
+    QString target = params.database;
+    if (!params.host.isEmpty())
+        target = params.host + (params.port > 0 ? QStringLiteral("/%1").arg(params.port) : QString()) +
+            QLatin1Char(':') + params.database;
+    const QString user = params.user.isEmpty() ? QStringLiteral("SYSDBA") : params.user;
+    auto quoted = [](QString s) {
+        return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    };
+    // DDL takes no parameters: the file name, user and password go in as quoted literals.
+    QString sql = QStringLiteral("CREATE DATABASE %1 USER %2").arg(quoted(target), quoted(user));
+    if (!params.password.isEmpty())
+        sql += QStringLiteral(" PASSWORD %1").arg(quoted(params.password));
+    sql += QStringLiteral(" PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8");
+    const QByteArray text = sql.toUtf8();
+    ISC_STATUS_ARRAY status {};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), SQL_DIALECT_V6, nullptr))
+        throw EZDatabaseError(statusText(status));
+    isc_detach_database(status, &db);
+}
+
+} // namespace dbbackend
