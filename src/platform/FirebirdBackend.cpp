@@ -119,11 +119,10 @@ public:
     int fieldCount() const override { return static_cast<int>(m_names.size()); }
     QString fieldName(int index) const override { return m_names.at(index); }
     QVariant value(int index) const override { return m_row.at(index); }
-
-private:
+    // Frees the statement and ends its own transaction; called by the connection before it closes.
     void finish();
 
-    FirebirdBackend& m_owner;
+    FirebirdBackend* m_owner; // null once the connection has closed
     isc_stmt_handle m_stmt;
     isc_tr_handle m_ownTransaction;
     std::unique_ptr<Sqlda> m_out;
@@ -192,6 +191,8 @@ public:
 
     void close() override
     {
+        while (!m_cursors.empty())
+            m_cursors.back()->finish();
         ISC_STATUS_ARRAY st {};
         if (m_tr)
             isc_rollback_transaction(st, &m_tr);
@@ -242,6 +243,7 @@ public:
 
     isc_db_handle m_db = 0;
     isc_tr_handle m_tr = 0;
+    std::vector<FirebirdCursor*> m_cursors; // open cursors, finished before the connection closes
 
 private:
     void
@@ -646,7 +648,7 @@ FirebirdCursor::FirebirdCursor(FirebirdBackend& owner,
                                std::unique_ptr<Sqlda> out,
                                std::vector<QByteArray> buffers,
                                const QString& sql)
-    : m_owner(owner)
+    : m_owner(&owner)
     , m_stmt(stmt)
     , m_ownTransaction(ownTransaction)
     , m_out(std::move(out))
@@ -654,6 +656,7 @@ FirebirdCursor::FirebirdCursor(FirebirdBackend& owner,
     , m_names(FirebirdBackend::names(m_out->da))
     , m_sql(sql)
 {
+    owner.m_cursors.push_back(this);
 }
 
 bool FirebirdCursor::next()
@@ -671,8 +674,8 @@ bool FirebirdCursor::next()
         finish();
         throw EZSQLException(msg, m_sql);
     }
-    isc_tr_handle* tr = m_ownTransaction ? &m_ownTransaction : &m_owner.m_tr;
-    m_row = m_owner.decodeRow(m_out->da, tr, m_sql);
+    isc_tr_handle* tr = m_ownTransaction ? &m_ownTransaction : &m_owner->m_tr;
+    m_row = m_owner->decodeRow(m_out->da, tr, m_sql);
     return true;
 }
 
@@ -681,10 +684,14 @@ void FirebirdCursor::finish()
     if (m_done)
         return;
     m_done = true;
+    if (!m_owner)
+        return;
     ISC_STATUS_ARRAY st {};
     isc_dsql_free_statement(st, &m_stmt, DSQL_drop);
     if (m_ownTransaction)
         isc_commit_transaction(st, &m_ownTransaction);
+    std::erase(m_owner->m_cursors, this);
+    m_owner = nullptr;
 }
 
 } // namespace

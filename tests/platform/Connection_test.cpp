@@ -181,3 +181,17 @@ TEST_F(ConnectionTest, TransactionSeesWhatOthersCommitted)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 1);
     tx.commit();
 }
+
+TEST_F(ConnectionTest, ClosingWithAnOpenCursorEndsIt)
+{
+    for (const char* code : {"1", "2"})
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QString::fromLatin1(code)});
+    Query q = c().query(QStringLiteral("SELECT P_COD FROM PROBE ORDER BY P_COD"));
+    ASSERT_TRUE(q.next());
+    c().close();
+    EXPECT_FALSE(c().isOpen());
+    EXPECT_FALSE(q.next());
+    // The database was left clean: it opens again and holds both rows.
+    c().open(db.params());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 2);
+}
