@@ -32,7 +32,7 @@ void ProducerLogo::paintEvent(QPaintEvent*)
 }
 
 TApres::TApres(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) // not kept on top: start-up messages must show above it
 {
     setObjectName(QStringLiteral("Apres"));
     setFixedSize(553, 356);
