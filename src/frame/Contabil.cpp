@@ -121,24 +121,24 @@ void TMenuPrinc::FormCreate()
         return;
     }
 
-    // 9. Oracle's session language and date format.
-    if (connected)
-        frame::SendOracleSessionStatements(ZConnection1, QLocale::system().monthName(1, QLocale::LongFormat));
+    // 8-9. The one query binds to the connection when it runs; Oracle's session language and
+    // date format.
+    frame::SendOracleSessionStatements(ZConnection1, QLocale::system().monthName(1, QLocale::LongFormat));
 }
 
 bool TMenuPrinc::createFirstDatabase(const ConnectionParams& params)
 {
     frame::CreateNewDatabase(params);
-    ZConnection1.open(params);
-    std::optional<frame::FirstUseData> data =
-        m_options.askFirstUse ? m_options.askFirstUse() : frame::AskFirstUse(this);
-    if (data) {
-        try {
+    try {
+        ZConnection1.open(params);
+        std::optional<frame::FirstUseData> data =
+            m_options.askFirstUse ? m_options.askFirstUse() : frame::AskFirstUse(this);
+        if (data) {
             frame::CreateFirstCompanyAndUser(ZConnection1, *data);
             return true;
-        } catch (const std::exception& e) {
-            dialogs::showMessage(exceptionText(e));
         }
+    } catch (const std::exception& e) {
+        dialogs::showMessage(exceptionText(e));
     }
     // Nothing half-made stays behind: the next start asks again.
     ZConnection1.close();
