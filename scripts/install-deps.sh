@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc
     firebird3.0-server-core firebird3.0-utils firebird-dev
     libxlsxwriter-dev
-    googletest libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
 )
 
