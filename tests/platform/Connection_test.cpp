@@ -195,3 +195,22 @@ TEST_F(ConnectionTest, ClosingWithAnOpenCursorEndsIt)
     c().open(db.params());
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 2);
 }
+
+TEST(ConnectionOpen, SqlServerThatIsNotThereFailsToConnect)
+{
+    // The ODBC driver and FreeTDS load; nobody listens on this loopback port.
+    Connection c(QStringLiteral("open-test"));
+    const ConnectionParams p {QStringLiteral("mssql"),
+                              QStringLiteral("127.0.0.1"),
+                              1,
+                              QStringLiteral("contabil"),
+                              QStringLiteral("sa"),
+                              QStringLiteral("x")};
+    try {
+        c.open(p);
+        FAIL() << "connected to nothing";
+    } catch (const EZDatabaseError& e) {
+        EXPECT_FALSE(e.message().contains(QStringLiteral("não disponível"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(c.isOpen());
+}
