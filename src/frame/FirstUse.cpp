@@ -1,6 +1,6 @@
 #include "frame/FirstUse.h"
 
-#include "frame/EnterMovesToNextControl.h"
+#include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
 #include "schema/Schema.h"

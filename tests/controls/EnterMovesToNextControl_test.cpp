@@ -1,4 +1,4 @@
-#include "frame/EnterMovesToNextControl.h"
+#include "controls/EnterMovesToNextControl.h"
 
 #include <QLineEdit>
 #include <QPushButton>
