@@ -1,5 +1,7 @@
 #include "frame/Configuration.h"
 
+#include "controls/EditCommon.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -121,6 +123,8 @@ QString shortDatePattern()
 void setShortDatePattern(const QString& pattern)
 {
     datePattern() = pattern;
+    // The date edits type and complete dates in the same pattern.
+    controls::setDisplayDatePattern(pattern);
 }
 
 QString qtDatePattern(const QString& pattern)
