@@ -9,12 +9,6 @@ namespace frame {
 
 namespace {
 
-QString& datePattern()
-{
-    static QString p = QStringLiteral("dd/mm/yyyy");
-    return p;
-}
-
 QStringList listValue(const QString& text)
 {
     QStringList out;
@@ -63,7 +57,7 @@ QString programFolder(const QString& exePath)
 void ApplyConfigurationDefaults(SessionState& s)
 {
     s.SqlDateFormat = QStringLiteral("dd/mm/yyyy");
-    setShortDatePattern(QStringLiteral("dd/mm/yyyy"));
+    controls::setDisplayDatePattern(QStringLiteral("dd/mm/yyyy"));
     s.PrinterRoute = QStringLiteral("PRN");
     s.PrinterMode = QStringLiteral("1");
     s.PageLength = 56;
@@ -81,7 +75,7 @@ ConnectionParams ReadConfiguration(const IniFile& ini, SessionState& s)
 {
     s.SqlDateFormat =
         ini.readString(QStringLiteral("Mascaras"), QStringLiteral("Data_gravacao"), QStringLiteral("dd/mm/yyyy"));
-    setShortDatePattern(
+    controls::setDisplayDatePattern(
         ini.readString(QStringLiteral("Mascaras"), QStringLiteral("Data_display"), QStringLiteral("dd/mm/yyyy")));
 
     ConnectionParams p;
@@ -113,26 +107,6 @@ ConnectionParams ReadConfiguration(const IniFile& ini, SessionState& s)
     s.ProducerPhone = ini.readString(kProducerSection, QStringLiteral("Telefone"));
     s.ProducerEmail = ini.readString(kProducerSection, QStringLiteral("Email"));
     return p;
-}
-
-QString shortDatePattern()
-{
-    return datePattern();
-}
-
-void setShortDatePattern(const QString& pattern)
-{
-    datePattern() = pattern;
-    // The date edits type and complete dates in the same pattern.
-    controls::setDisplayDatePattern(pattern);
-}
-
-QString qtDatePattern(const QString& pattern)
-{
-    // Delphi's "m" is the month; Qt's is "M". Minutes ("nn") have no place in a date pattern.
-    QString out = pattern;
-    out.replace(QLatin1Char('m'), QLatin1Char('M'));
-    return out;
 }
 
 void SendOracleSessionStatements(Connection& c, const QString& januaryLongName)

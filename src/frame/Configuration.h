@@ -26,12 +26,6 @@ void ApplyConfigurationDefaults(SessionState& session);
 // session's capacities; a missing key or a bad integer keeps the default.
 ConnectionParams ReadConfiguration(const IniFile& ini, SessionState& session);
 
-// "dd/mm/yyyy" and the like, as the program shows and types dates; set from Data_display.
-QString shortDatePattern();
-void setShortDatePattern(const QString& pattern);
-// The same pattern in Qt's notation ("dd/MM/yyyy").
-QString qtDatePattern(const QString& pattern);
-
 // The two session statements that only Oracle accepts; sent to any server, failures dropped.
 void SendOracleSessionStatements(Connection& connection, const QString& januaryLongName);
 

@@ -1,3 +1,4 @@
+#include "controls/EditCommon.h"
 #include "frame/Configuration.h"
 #include "frame/Contabil.h"
 #include "frame/FirstUse.h"
@@ -142,11 +143,12 @@ TEST(Configuration, FurtherSettingsAndConnectionValues)
     SessionState s;
     frame::ApplyConfigurationDefaults(s);
     const ConnectionParams p = frame::ReadConfiguration(
-        IniFile::fromText(QStringLiteral("[DataBase]\nProtocolo=firebird-2.0\nHost=srv\nPorta=3050\n"
-                                         "Banco_de_Dados=/db/ctb.fdb\nUsuario=SYSDBA\nSenha=segredo\n"
-                                         "[Opcoes]\nEFDContribSemParticipantes=001, 005\n"
-                                         "PosicaoEstoqueInicio=001=03/2024;002=13/2024;003=12/2023\n"
-                                         "[Produtor]\nRazaoSocial=OUTRA LTDA\nCNPJ=11.222.333/0001-81\n")),
+        IniFile::fromText(QStringLiteral(
+            "[Mascaras]\nData_display=yyyy-mm-dd\n[DataBase]\nProtocolo=firebird-2.0\nHost=srv\nPorta=3050\n"
+            "Banco_de_Dados=/db/ctb.fdb\nUsuario=SYSDBA\nSenha=segredo\n"
+            "[Opcoes]\nEFDContribSemParticipantes=001, 005\n"
+            "PosicaoEstoqueInicio=001=03/2024;002=13/2024;003=12/2023\n"
+            "[Produtor]\nRazaoSocial=OUTRA LTDA\nCNPJ=11.222.333/0001-81\n")),
         s);
     EXPECT_EQ(p,
               (ConnectionParams {QStringLiteral("firebird-2.0"),
@@ -164,6 +166,10 @@ TEST(Configuration, FurtherSettingsAndConnectionValues)
     EXPECT_EQ(s.ProducerLegalName, QStringLiteral("OUTRA LTDA"));
     EXPECT_EQ(s.ProducerCnpj, QStringLiteral("11.222.333/0001-81"));
     EXPECT_EQ(s.ProducerEmail, QString());
+    // The date edits type and complete dates in the configured pattern.
+    EXPECT_EQ(controls::displayDatePattern(), QStringLiteral("yyyy-mm-dd"));
+    frame::ApplyConfigurationDefaults(s);
+    EXPECT_EQ(controls::displayDatePattern(), QStringLiteral("dd/mm/yyyy"));
 }
 
 TEST(Configuration, OracleLanguageFollowsTheMonthName)
