@@ -1,8 +1,10 @@
 #include "frame/Contabil.h"
 
+#include "frame/Apres.h"
 #include "frame/Configuration.h"
 #include "frame/FirstUse.h"
 #include "frame/Generic.h"
+#include "frame/Help.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScreen>
 
 #include <typeinfo>
 
@@ -58,6 +61,21 @@ TMenuPrinc::TMenuPrinc(StartupOptions options, QWidget* parent)
     todas_as_empresas = hiddenList("todas_as_empresas");
     todas_as_filiais = hiddenList("todas_as_filiais");
     cgc_ies = hiddenList("cgc_ies");
+
+    auto* background = new QWidget(this);
+    background->setObjectName(QStringLiteral("fundo"));
+    setCentralWidget(background);
+    logo = new ProducerLogo(background);
+    logo->setObjectName(QStringLiteral("logo"));
+    legenda = new CaptionPicture(background);
+    legenda->setObjectName(QStringLiteral("legenda"));
+    buildLoginPanel();
+    buildMenu();
+    setLoggedInMenus(false);
+    frame::installHelpKey();
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormResize();
 
     FormCreate();
 }
@@ -172,4 +190,17 @@ void TMenuPrinc::closeEvent(QCloseEvent* event)
 {
     FormCloseQuery();
     event->accept();
+}
+
+void TMenuPrinc::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TMenuPrinc::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
 }

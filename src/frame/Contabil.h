@@ -3,6 +3,8 @@
 #include "platform/Connection.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -10,15 +12,25 @@
 #include <functional>
 #include <optional>
 
+class QAction;
+class QMenu;
+class QPushButton;
+class TTextEdit;
+class UpperCaseEdit;
+class ProducerLogo;
+class CaptionPicture;
+
 namespace frame {
 struct FirstUseData;
-}
+struct MenuEntry;
+} // namespace frame
 
 // What the main window needs to know about how it was started; tests point it elsewhere.
 struct StartupOptions
 {
     QString exePath;                                                 // the program's own path
     std::function<std::optional<frame::FirstUseData>()> askFirstUse; // empty: the dialog
+    QStringList arguments; // the command-line parameters, without the program itself
 };
 
 // The main window: owner of the one database connection and of the hidden company and branch
@@ -38,6 +50,19 @@ public:
     QComboBox* todas_as_filiais = nullptr;
     QComboBox* cgc_ies = nullptr;
 
+    // Background pictures and the login panel.
+    ProducerLogo* logo = nullptr;
+    CaptionPicture* legenda = nullptr;
+    QFrame* login = nullptr;
+    TTextEdit* cod_emp = nullptr;
+    QLabel* des_emp = nullptr;
+    UpperCaseEdit* cod_usu = nullptr;
+    QLabel* des_usu = nullptr;
+    UpperCaseEdit* senha2 = nullptr;
+    QPushButton* Seguir = nullptr;
+    QPushButton* Limpar = nullptr;
+    QPushButton* Fim = nullptr;
+
     QStatusBar* barra_de_status = nullptr;
     QLabel* statusProducer = nullptr;
     QLabel* statusUser = nullptr;
@@ -51,16 +76,61 @@ public:
 
     void FormCloseQuery();
 
+    // Login panel. cod_empExit is also the company switch of every working form: it writes the
+    // chosen code into cod_emp and calls it.
+    void cod_empExit();
+    void cod_usuExit();
+    void senha2Exit();
+    void SeguirClick();
+    void LimparClick();
+    void FormActivate();
+    void FormResize();
+    bool loggedIn() const { return login->isHidden(); }
+
+    // The menu: every menu and action by its name.
+    QMenu* menu(const QString& name) const { return m_menus.value(name); }
+    QAction* menuAction(const QString& name) const { return m_actions.value(name); }
+    // Does what choosing the item does.
+    void menuItemClick(const frame::MenuEntry& entry);
+    // Greys out the items whose form is not registered (yet).
+    void refreshMenuAvailability();
+
+    // Companion programs.
+    void AtualizaodeVerso1Click();
+    void E1Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
     bool createFirstDatabase(const ConnectionParams& params);
+    void buildLoginPanel();
+    void buildMenu();
+    void setLoggedInMenus(bool loggedIn);
+    void openForm(const frame::MenuEntry& entry);
+    QString programFolder() const;
 
     StartupOptions m_options;
     bool m_terminate = false;
+    bool m_autoLoginTried = false;
+    QHash<QString, QMenu*> m_menus;
+    QHash<QString, QAction*> m_actions;
 };
+
+// Where the login panel and the two pictures stand for a window of outer size `window`: each
+// centred 20 pixels short of the window, the logo 40 pixels higher, the caption picture 10 pixels
+// under the logo. Halves round to the even integer.
+struct MainWindowLayout
+{
+    QPoint login;
+    QPoint logo;
+    QPoint caption;
+    bool operator==(const MainWindowLayout&) const = default;
+};
+MainWindowLayout ComputeMainWindowLayout(QSize window, QSize loginPanel, QSize logo);
 
 // The one main window of the run (null before it exists).
 TMenuPrinc* MenuPrinc();

@@ -1,5 +1,8 @@
 #include "frame/FormRegistry.h"
 
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
 #include <QHash>
 #include <QPointer>
 
@@ -19,7 +22,68 @@ QHash<QString, QPointer<QWidget>>& instances()
     return i;
 }
 
+ModalRunner& modalRunner()
+{
+    static ModalRunner runner;
+    return runner;
+}
+
+// Ends a local event loop when the form it watches is hidden or destroyed.
+class CloseWatcher : public QObject
+{
+public:
+    CloseWatcher(QWidget* form, QEventLoop& loop)
+        : QObject(form)
+        , m_loop(loop)
+    {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
 } // namespace
+
+void showModal(QWidget* form)
+{
+    if (!form)
+        return;
+    if (modalRunner()) {
+        modalRunner()(form);
+        return;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(form)) {
+        dialog->exec();
+        return;
+    }
+    QPointer<QWidget> guard(form);
+    const Qt::WindowModality before = form->windowModality();
+    form->setWindowFlag(Qt::Window, true);
+    form->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    auto* watcher = new CloseWatcher(form, loop);
+    QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form->show();
+    loop.exec(QEventLoop::DialogExec);
+    if (guard) {
+        delete watcher;
+        guard->setWindowModality(before);
+    }
+}
+
+void setModalRunnerForTests(ModalRunner runner)
+{
+    modalRunner() = std::move(runner);
+}
 
 void registerForm(const QString& className, FormFactory factory)
 {
@@ -29,6 +93,11 @@ void registerForm(const QString& className, FormFactory factory)
 bool isFormRegistered(const QString& className)
 {
     return factories().contains(className);
+}
+
+void unregisterForm(const QString& className)
+{
+    factories().remove(className);
 }
 
 QWidget* createForm(const QString& className, QWidget* parent)

@@ -14,6 +14,8 @@ using FormFactory = std::function<QWidget*(QWidget* parent)>;
 
 void registerForm(const QString& className, FormFactory factory);
 bool isFormRegistered(const QString& className);
+// Takes a form class out of the registry (tests that register forms of their own).
+void unregisterForm(const QString& className);
 // A new instance of a registered form; nullptr when the class is not registered.
 QWidget* createForm(const QString& className, QWidget* parent);
 
@@ -27,6 +29,13 @@ const QStringList& longLivedForms();
 void createLongLivedForms(QWidget* mainWindow);
 // Forgets every instance (the main window destroys the forms it owns).
 void clearFormInstances();
+
+// Shows a form modally and returns when it closes: a dialog runs its own loop, any other form gets
+// one for as long as it is shown.
+void showModal(QWidget* form);
+// What showModal does instead, for tests that must not block (an empty function restores it).
+using ModalRunner = std::function<void(QWidget* form)>;
+void setModalRunnerForTests(ModalRunner runner);
 
 template <typename Form> Form* instanceOf(const QString& className)
 {

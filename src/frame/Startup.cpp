@@ -3,6 +3,7 @@
 #include "frame/Apres.h"
 #include "frame/Contabil.h"
 #include "frame/FormRegistry.h"
+#include "frame/Help.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
@@ -12,22 +13,9 @@
 
 namespace frame {
 
-namespace {
-QString& helpFileName()
+void registerFrameForms()
 {
-    static QString name;
-    return name;
-}
-} // namespace
-
-QString helpFile()
-{
-    return helpFileName();
-}
-
-void setHelpFile(const QString& name)
-{
-    helpFileName() = name;
+    registerForm(QStringLiteral("TAboutBox"), [](QWidget* parent) { return new TAboutBox(parent); });
 }
 
 int RunProgram(ContabilApplication& app)
@@ -47,6 +35,8 @@ int RunProgram(ContabilApplication& app)
     // 3. Main window and long-lived forms.
     StartupOptions options;
     options.exePath = QCoreApplication::applicationFilePath();
+    options.arguments = QCoreApplication::arguments().mid(1);
+    registerFrameForms();
     TMenuPrinc main(options);
     createLongLivedForms(&main);
 

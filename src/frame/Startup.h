@@ -6,9 +6,8 @@ class ContabilApplication;
 
 namespace frame {
 
-// The help file that F1 and the help menu open.
-QString helpFile();
-void setHelpFile(const QString& name);
+// Puts the frame's own forms in the form registry.
+void registerFrameForms();
 
 // Program start: splash, title, main window, the long-lived forms, the message loop. The forms
 // of the libraries above the frame must be registered before it runs. Returns the exit code.

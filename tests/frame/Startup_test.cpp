@@ -50,7 +50,7 @@ protected:
 
 TEST_F(StartupTest, MissingIniShowsBothMessagesAndEnds)
 {
-    TMenuPrinc main({exePath(), {}});
+    TMenuPrinc main({exePath(), {}, {}});
     EXPECT_TRUE(main.terminationRequested());
     ASSERT_EQ(rec->texts(), (QStringList {kIniMissing, kConnectionFailed}));
     EXPECT_EQ(rec->messages()[1].title, QStringLiteral("Contabilidade"));
@@ -69,7 +69,7 @@ TEST_F(StartupTest, IniWithoutDatabaseSectionOrWithAnUnreachableServerEnds)
                                QStringLiteral("[DataBase]\r\nProtocolo=oracle\r\nHost=srv\r\n")}) {
         rec->clear();
         writeIni(exePath(), ini);
-        TMenuPrinc main({exePath(), {}});
+        TMenuPrinc main({exePath(), {}, {}});
         EXPECT_TRUE(main.terminationRequested()) << ini.toStdString();
         EXPECT_EQ(rec->texts(), QStringList {kConnectionFailed}) << ini.toStdString();
     }
@@ -79,7 +79,7 @@ TEST_F(StartupTest, ConnectsToTheConfiguredDatabase)
 {
     TestDatabase db;
     writeIni(exePath(), iniFor(db.params()) + QStringLiteral("[Impressao]\r\nRota=/dev/null\r\n"));
-    TMenuPrinc main({exePath(), {}});
+    TMenuPrinc main({exePath(), {}, {}});
     EXPECT_FALSE(main.terminationRequested());
     EXPECT_TRUE(rec->messages().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(main.ZConnection1.isOpen());
@@ -189,7 +189,7 @@ protected:
     {
         resetSession();
         writeIni(exePath(), iniFor(db.params()));
-        main = std::make_unique<TMenuPrinc>(StartupOptions {exePath(), {}});
+        main = std::make_unique<TMenuPrinc>(StartupOptions {exePath(), {}, {}});
         ASSERT_TRUE(main->ZConnection1.isOpen());
         rec->clear();
     }
@@ -279,7 +279,7 @@ TEST_F(FirstUseTest, NewDatabaseGetsTheFirstCompanyAndUser)
                                     QStringLiteral("A1B")};
     };
     {
-        TMenuPrinc main({exePath(), answers});
+        TMenuPrinc main({exePath(), answers, {}});
         ASSERT_FALSE(main.terminationRequested());
         EXPECT_TRUE(rec->messages().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
         Connection& c = main.ZConnection1;
@@ -300,15 +300,19 @@ TEST_F(FirstUseTest, NewDatabaseGetsTheFirstCompanyAndUser)
     }
     // Nobody but its owner reads the books.
     EXPECT_EQ(QFileInfo(dbPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-    // The next start opens the database it made and asks nothing.
-    TMenuPrinc again({exePath(), answers});
+    // The next start opens the database it made and asks nothing; the new user logs in with the
+    // three parameters, typed in lower case.
+    TMenuPrinc again({exePath(), answers, {QStringLiteral("001"), QStringLiteral("ana"), QStringLiteral("a1b")}});
     EXPECT_FALSE(again.terminationRequested());
     EXPECT_EQ(asked, 1);
+    again.FormActivate();
+    EXPECT_TRUE(again.loggedIn()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(session().CurrentUser, QStringLiteral("ANA"));
 }
 
 TEST_F(FirstUseTest, GivingUpLeavesNoDatabase)
 {
-    TMenuPrinc main({exePath(), [] { return std::optional<frame::FirstUseData>(); }});
+    TMenuPrinc main({exePath(), [] { return std::optional<frame::FirstUseData>(); }, {}});
     EXPECT_TRUE(main.terminationRequested());
     EXPECT_FALSE(QFileInfo::exists(dbPath()));
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("A nova base de dados não foi criada.")});

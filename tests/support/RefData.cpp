@@ -9,6 +9,17 @@ void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '{';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            *os << ", ";
+        PrintTo(texts[i], os);
+    }
+    *os << '}';
+}
+
 namespace testsupport {
 
 QString refDataFolder()

@@ -7,6 +7,7 @@
 
 // Readable failures for QString values in gtest messages.
 void PrintTo(const QString& text, std::ostream* os);
+void PrintTo(const QStringList& texts, std::ostream* os);
 
 namespace testsupport {
 
