@@ -10,6 +10,7 @@ packages=(
     libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    cups-client
 )
 
 missing=()

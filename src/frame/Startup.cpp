@@ -4,6 +4,7 @@
 #include "frame/Contabil.h"
 #include "frame/FormRegistry.h"
 #include "frame/Help.h"
+#include "frame/c_visual.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
@@ -16,6 +17,7 @@ namespace frame {
 void registerFrameForms()
 {
     registerForm(QStringLiteral("TAboutBox"), [](QWidget* parent) { return new TAboutBox(parent); });
+    registerForm(QStringLiteral("TT_Visualizar"), [](QWidget* parent) { return new TT_Visualizar(parent); });
 }
 
 int RunProgram(ContabilApplication& app)

@@ -1,0 +1,155 @@
+#include "frame/TextPrinting.h"
+
+#include "frame/Generic.h"
+#include "platform/Dialogs.h"
+#include "platform/RawPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QStringDecoder>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int PenWidth = 3;
+constexpr int LineGap = 6;
+
+std::runtime_error failure(const QString& text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+} // namespace
+
+QString decodeSpoolText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder ansi("windows-1252");
+    if (!ansi.isValid())
+        return QString::fromLatin1(bytes);
+    return ansi.decode(bytes);
+}
+
+QStringList splitSpoolLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}
+
+QStringList readSpoolLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw failure(QStringLiteral("Não foi possível abrir o arquivo %1 para impressão: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw failure(
+            QStringLiteral("Falha ao ler o arquivo %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return splitSpoolLines(decodeSpoolText(bytes));
+}
+
+QList<QStringList> layoutTextPages(const QStringList& lines, const QString& marker)
+{
+    QList<QStringList> pages(1);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i] == marker) {
+            if (i > 0)
+                pages.append(QStringList());
+            continue;
+        }
+        pages.last().append(lines[i]);
+    }
+    return pages;
+}
+
+int textPrintPointSize(bool condensed)
+{
+    return condensed ? 7 : 10;
+}
+
+TextPaintInfo paintTextPages(QPagedPaintDevice& device, const QList<QStringList>& pages, int pointSize)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw failure(QStringLiteral("Não foi possível iniciar a impressão."));
+
+    QFont font(QStringLiteral("Courier New"), pointSize);
+    // Where Courier New is missing, another fixed-pitch face keeps the report's columns.
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    painter.setFont(font);
+    QPen pen = painter.pen();
+    pen.setWidth(PenWidth);
+    painter.setPen(pen);
+
+    const QFontMetrics metrics(painter.font(), &device);
+    const int step = metrics.height() + LineGap;
+    TextPaintInfo info {painter.font().pointSize(), painter.pen().width(), step, 0};
+
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (p > 0 && !device.newPage()) {
+            painter.end();
+            throw failure(QStringLiteral("Falha ao iniciar a página %1 da impressão.").arg(p + 1));
+        }
+        int y = 0;
+        for (const QString& line : pages[p]) {
+            // Lines are placed by their top, as the printer's text output places them.
+            painter.drawText(QPoint(0, y + metrics.ascent()), line);
+            y += step;
+        }
+        ++info.pageCount;
+    }
+    if (!painter.end())
+        throw failure(QStringLiteral("Falha ao concluir a impressão."));
+    return info;
+}
+
+std::optional<TextPaintInfo>
+printTextFileWith(const QString& path, const QString& title, const TextPrintSettings& settings, QPrinter* printer)
+{
+    if (settings.printerMode == QStringLiteral("1")) {
+        rawprinter::copyToRoute(path, settings.printerRoute);
+        dialogs::showMessage(QStringLiteral("Fim de impressão."));
+        return std::nullopt;
+    }
+
+    // Read first: a file that cannot be read must leave no print job behind.
+    const QList<QStringList> pages = layoutTextPages(readSpoolLines(path), settings.pageBreakMarker);
+
+    std::unique_ptr<QPrinter> defaultPrinter;
+    if (!printer) {
+        defaultPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = defaultPrinter.get();
+    }
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setDocName(title);
+    return paintTextPages(*printer, pages, textPrintPointSize(settings.condensedPrint));
+}
+
+TextPrintSettings sessionTextPrintSettings()
+{
+    const SessionState& s = session();
+    return {s.PrinterMode, s.PrinterRoute, s.PageBreakMarker, s.CondensedPrint};
+}
+
+void PrintTextFile(const QString& path, const QString& title)
+{
+    printTextFileWith(path, title, sessionTextPrintSettings(), nullptr);
+}

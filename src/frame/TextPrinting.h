@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+// Printing of text-report spool files: a raw copy to the printer route, or drawn page by page
+// on a printer.
+
+// The printing settings of the session that PrintTextFile follows.
+struct TextPrintSettings
+{
+    QString printerMode;     // "1": raw copy to printerRoute; anything else: a printer
+    QString printerRoute;    // file or device path; "PRN" is the default printer
+    QString pageBreakMarker; // a line equal to it separates pages
+    bool condensedPrint = false;
+    bool operator==(const TextPrintSettings&) const = default;
+};
+
+// What was drawn on a printer, read back from the painter.
+struct TextPaintInfo
+{
+    int pointSize = 0;
+    int penWidth = 0;
+    int lineStep = 0; // device pixels from one line to the next
+    int pageCount = 0;
+    bool operator==(const TextPaintInfo&) const = default;
+};
+
+// Spool files are written in windows-1252; a file that is valid UTF-8 is read as UTF-8.
+QString decodeSpoolText(const QByteArray& bytes);
+// The lines of a spool text: a line ends at LF, and a CR before it is part of the line end.
+// A text that ends with a line end has no empty line after it.
+QStringList splitSpoolLines(const QString& text);
+// The decoded lines of the file; throws std::runtime_error naming the file when it cannot be read.
+QStringList readSpoolLines(const QString& path);
+
+// Pages of lines: each line equal to marker starts a new page, except on the first line, where it
+// is skipped so that the printout does not begin with a blank sheet. There is always one page.
+QList<QStringList> layoutTextPages(const QStringList& lines, const QString& marker);
+
+// 7 points when condensed, else 10.
+int textPrintPointSize(bool condensed);
+
+// Draws the pages in Courier New of pointSize with a pen 3 wide: each line at x = 0, the next one
+// the font height in device pixels plus 6 lower, a new page for each page after the first.
+// Throws std::runtime_error when the device cannot be painted on.
+TextPaintInfo paintTextPages(QPagedPaintDevice& device, const QList<QStringList>& pages, int pointSize);
+
+// PrintTextFile with its settings and printer given. Raw mode copies the file to the route and then
+// shows "Fim de impressão."; a failure throws std::runtime_error and shows nothing. Any other mode
+// reads the file before the job begins and prints it portrait on printer under title, or on the
+// default printer when printer is null; the result then says what was drawn.
+std::optional<TextPaintInfo>
+printTextFileWith(const QString& path, const QString& title, const TextPrintSettings& settings, QPrinter* printer);
+
+// The settings PrintTextFile reads from the session.
+TextPrintSettings sessionTextPrintSettings();
+
+// Prints a text-report spool file with the session's printing settings.
+void PrintTextFile(const QString& path, const QString& title);
