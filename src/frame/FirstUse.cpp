@@ -3,7 +3,7 @@
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
-#include "schema/Schema.h"
+#include "schema/SchemaUpgrade.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -74,7 +74,7 @@ void CreateNewDatabase(const ConnectionParams& params)
     try {
         Connection c(QStringLiteral("new-database"));
         c.open(params);
-        schema::createBaseSchema(c);
+        schema::createCompleteSchema(c);
         c.close();
     } catch (...) {
         RemoveDatabaseFiles(params.database);

@@ -26,7 +26,8 @@ struct FirstUseData
 // The first problem of the answers as the message to show, or an empty text when they serve.
 QString CheckFirstUse(const FirstUseData& data);
 
-// Creates the database file with the base tables; on failure removes what it made and throws.
+// Creates the database file with the base tables and the upgraded schema; on failure removes
+// what it made and throws.
 void CreateNewDatabase(const ConnectionParams& params);
 // Removes a SQLite database file with its journal files.
 void RemoveDatabaseFiles(const QString& path);

@@ -5,6 +5,7 @@
 #include "frame/FormRegistry.h"
 #include "frame/Help.h"
 #include "frame/c_visual.h"
+#include "frame/u_check_tables.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
@@ -18,6 +19,7 @@ void registerFrameForms()
 {
     registerForm(QStringLiteral("TAboutBox"), [](QWidget* parent) { return new TAboutBox(parent); });
     registerForm(QStringLiteral("TT_Visualizar"), [](QWidget* parent) { return new TT_Visualizar(parent); });
+    registerForm(QStringLiteral("Tcheck_tables"), [](QWidget* parent) { return new Tcheck_tables(parent); });
 }
 
 int RunProgram(ContabilApplication& app)

@@ -513,7 +513,8 @@ TEST_F(MainWindowTest, HelpMenuWorksBeforeLogin)
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Não foi possível abrir o arquivo de ajuda CONTAB.HLP.")});
 
     main->menuAction(QStringLiteral("Sobre1"))->trigger();
-    EXPECT_EQ(modal, QStringList {QStringLiteral("AboutBox")});
+    main->menuAction(QStringLiteral("VerificaodeTabelasendices1"))->trigger();
+    EXPECT_EQ(modal, (QStringList {QStringLiteral("AboutBox"), QStringLiteral("Tcheck_tables")}));
     EXPECT_EQ(frame::formInstance(QStringLiteral("TAboutBox"))->windowTitle(), QStringLiteral("Sobre o Sistema"));
 }
 

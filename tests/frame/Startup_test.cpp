@@ -297,6 +297,9 @@ TEST_F(FirstUseTest, NewDatabaseGetsTheFirstCompanyAndUser)
                            {QStringLiteral("001"), QStringLiteral("000")})
                       .toString(),
                   QStringLiteral("MATRIZ"));
+        // The upgrade ran on the new database: the tables that only its script defines are there.
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBNFe")).toInt(), 0);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBDOCUM_INTEGRADOS")).toInt(), 0);
     }
     // Nobody but its owner reads the books.
     EXPECT_EQ(QFileInfo(dbPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());

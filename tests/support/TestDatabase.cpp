@@ -1,6 +1,8 @@
 #include "support/TestDatabase.h"
 
 #include "schema/Schema.h"
+#include "schema/SchemaUpgrade.h"
+#include "schema/UpgradeScript.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -30,12 +32,16 @@ QString extensionFor(Dialect d)
 
 // The template file for the current schema: created once, under a temporary name renamed into
 // place, so that tests running in parallel never see a half-built one.
-QString baseSchemaTemplate()
+QString schemaTemplate(SchemaLevel level)
 {
     const Dialect d = testDialect();
-    const QByteArray ddl = schema::baseSchemaStatements(d).join(QLatin1Char(';')).toUtf8();
+    QByteArray ddl = schema::baseSchemaStatements(d).join(QLatin1Char(';')).toUtf8();
+    if (level == SchemaLevel::Complete)
+        for (const QStringList& statement : schema::collectStatements(schema::upgradeScriptLines()))
+            ddl += schema::statementSql(statement, testDialectName()).toUtf8();
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(ddl, QCryptographicHash::Sha1).toHex().left(12));
-    const QString path = templateFolder() + QStringLiteral("/base-") + hash + extensionFor(d);
+    const QString prefix = level == SchemaLevel::Complete ? QStringLiteral("/complete-") : QStringLiteral("/base-");
+    const QString path = templateFolder() + prefix + hash + extensionFor(d);
     if (QFile::exists(path))
         return path;
     const QString building = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
@@ -47,7 +53,10 @@ QString baseSchemaTemplate()
     {
         Connection c(QStringLiteral("template-builder"));
         c.open(p);
-        schema::createBaseSchema(c);
+        if (level == SchemaLevel::Complete)
+            schema::createCompleteSchema(c);
+        else
+            schema::createBaseSchema(c);
         c.close();
     }
     if (!QFile::rename(building, path))
@@ -78,14 +87,19 @@ ConnectionParams newDatabaseParams(const QString& folder, const QString& baseNam
     return p;
 }
 
-TestDatabase::TestDatabase(bool withBaseSchema)
+TestDatabase::TestDatabase(bool withSchema)
+    : TestDatabase(withSchema ? SchemaLevel::Complete : SchemaLevel::Empty)
+{
+}
+
+TestDatabase::TestDatabase(SchemaLevel level)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     m_params = newDatabaseParams(m_dir.path(), QStringLiteral("test"));
-    if (withBaseSchema) {
-        if (!QFile::copy(baseSchemaTemplate(), m_params.database))
-            throw std::runtime_error("cannot copy the base schema template");
+    if (level != SchemaLevel::Empty) {
+        if (!QFile::copy(schemaTemplate(level), m_params.database))
+            throw std::runtime_error("cannot copy the schema template");
         QFile::setPermissions(m_params.database, QFile::ReadOwner | QFile::WriteOwner);
     } else {
         Connection::createDatabase(m_params);

@@ -12,13 +12,19 @@ namespace testsupport {
 Dialect testDialect();
 QString testDialectName();
 
-// A fresh database for one test, in a temporary folder, with the base schema already created.
-// The schema is built once per kind and schema version and copied for every test, so that a
-// test pays for a file copy rather than for the DDL.
+// What a fresh test database holds: nothing, the base tables alone (a database as it was before
+// the upgrade script ever ran), or the complete schema that every new database gets.
+enum class SchemaLevel { Empty, BaseOnly, Complete };
+
+// A fresh database for one test, in a temporary folder, with the complete schema already created.
+// The schema is built once per kind, level and schema version and copied for every test, so that
+// a test pays for a file copy rather than for the DDL.
 class TestDatabase
 {
 public:
-    explicit TestDatabase(bool withBaseSchema = true);
+    // true: the complete schema; false: an empty database.
+    explicit TestDatabase(bool withSchema = true);
+    explicit TestDatabase(SchemaLevel level);
     ~TestDatabase();
 
     Connection& connection() { return *m_connection; }

@@ -1,0 +1,245 @@
+#include "schema/SchemaUpgrade.h"
+
+#include "schema/Schema.h"
+#include "schema/UpgradeScript.h"
+
+#include <stdexcept>
+
+namespace schema {
+
+namespace {
+
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+// The precision and scale of "NUMBER(p,s)" starting at `from`, and the position just after its ')'.
+bool readNumberSize(const QString& line, qsizetype from, int& precision, int& scale, qsizetype& end)
+{
+    const qsizetype open = line.indexOf(QLatin1Char('('), from);
+    if (open < 0)
+        return false;
+    const qsizetype comma = line.indexOf(QLatin1Char(','), open);
+    if (comma < 0)
+        return false;
+    const qsizetype close = line.indexOf(QLatin1Char(')'), comma);
+    if (close < 0)
+        return false;
+    bool okPrecision = false;
+    bool okScale = false;
+    precision = line.mid(open + 1, comma - open - 1).trimmed().toInt(&okPrecision);
+    scale = line.mid(comma + 1, close - comma - 1).trimmed().toInt(&okScale);
+    end = close + 1;
+    return okPrecision && okScale;
+}
+
+QString numberType(int precision, int scale, Dialect dialect)
+{
+    if (scale < 1)
+        return precision > 3 ? QStringLiteral("INTEGER") : QStringLiteral("SMALLINT");
+    if (dialect == Dialect::SqlServer && scale == 2)
+        return QStringLiteral("MONEY");
+    return QStringLiteral("NUMERIC(%1,%2)").arg(precision).arg(scale);
+}
+
+int& ranCounter(UpgradeCounters& c, StatementKind kind)
+{
+    switch (kind) {
+    case StatementKind::CreateTable:
+        return c.createTableRan;
+    case StatementKind::CreateIndex:
+        return c.createIndexRan;
+    case StatementKind::AlterTable:
+        return c.alterTableRan;
+    case StatementKind::Update:
+    case StatementKind::Other:
+        break;
+    }
+    return c.updateRan;
+}
+
+int& failedCounter(UpgradeCounters& c, StatementKind kind)
+{
+    switch (kind) {
+    case StatementKind::CreateTable:
+        return c.createTableFailed;
+    case StatementKind::CreateIndex:
+        return c.createIndexFailed;
+    case StatementKind::AlterTable:
+        return c.alterTableFailed;
+    case StatementKind::Update:
+    case StatementKind::Other:
+        break;
+    }
+    return c.updateFailed;
+}
+
+// Whether the statement ran. Every error is swallowed: the upgrade counts failures and goes on,
+// and it never leaves a transaction of its own open.
+bool execute(Connection& connection, const QString& sql, bool ownTransaction)
+{
+    if (ownTransaction) {
+        try {
+            connection.startTransaction();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    bool ran = false;
+    try {
+        connection.exec(sql);
+        ran = true;
+    } catch (const std::exception&) {
+        ran = false;
+    }
+    if (ownTransaction) {
+        // Committed after a failure as well; Firebird may refuse a DDL statement only here.
+        try {
+            connection.commit();
+        } catch (const std::exception&) {
+            ran = false;
+            try {
+                connection.rollback();
+            } catch (const std::exception&) {
+                // The transaction is marked closed before the server is asked; nothing is left open.
+            }
+        }
+    }
+    return ran;
+}
+
+} // namespace
+
+QString trimScriptLine(const QString& line)
+{
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && isBlankOrControl(line.at(begin)))
+        ++begin;
+    while (end > begin && isBlankOrControl(line.at(end - 1)))
+        --end;
+    return line.mid(begin, end - begin);
+}
+
+QList<QStringList> collectStatements(const QStringList& scriptLines)
+{
+    QList<QStringList> statements;
+    QStringList current;
+    for (const QString& raw : scriptLines) {
+        const QString line = trimScriptLine(raw);
+        if (line.isEmpty() || line.startsWith(QLatin1String("//")))
+            continue;
+        current << line;
+        if (!line.contains(QLatin1Char(';')))
+            continue;
+        for (QString& held : current) {
+            const qsizetype cut = held.indexOf(QLatin1Char(';'));
+            if (cut >= 0)
+                held.truncate(cut);
+        }
+        statements << current;
+        current.clear();
+    }
+    if (!current.isEmpty())
+        statements << current;
+    return statements;
+}
+
+StatementKind statementKind(const QStringList& statement)
+{
+    if (statement.isEmpty())
+        return StatementKind::Other;
+    const QString first = statement.first().toUpper();
+    if (first.left(12) == QLatin1String("CREATE TABLE"))
+        return StatementKind::CreateTable;
+    if (first.left(12) == QLatin1String("CREATE INDEX"))
+        return StatementKind::CreateIndex;
+    if (first.left(11) == QLatin1String("ALTER TABLE"))
+        return StatementKind::AlterTable;
+    if (first.left(6) == QLatin1String("UPDATE"))
+        return StatementKind::Update;
+    return StatementKind::Other;
+}
+
+QString rewriteScriptLine(const QString& line, Dialect dialect)
+{
+    if (dialect != Dialect::Firebird && dialect != Dialect::SqlServer)
+        return line;
+    QString out = line;
+    const qsizetype date = out.indexOf(QLatin1String(" DATE"));
+    if (date >= 0)
+        out.replace(
+            date + 1, 4, dialect == Dialect::Firebird ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME"));
+    const qsizetype number = out.indexOf(QLatin1String(" NUMBER"));
+    if (number >= 0) {
+        int precision = 0;
+        int scale = 0;
+        qsizetype end = 0;
+        if (readNumberSize(out, number, precision, scale, end))
+            out = out.left(number + 1) + numberType(precision, scale, dialect) + out.mid(end);
+    }
+    // SQL Server has no BLOB type; without this the NF-e table could never be created there.
+    if (dialect == Dialect::SqlServer) {
+        const qsizetype blob = out.indexOf(QLatin1String(" BLOB"));
+        if (blob >= 0)
+            out.replace(blob + 1, 4, QStringLiteral("VARBINARY(MAX)"));
+    }
+    return out;
+}
+
+QString statementSql(const QStringList& statement, const QString& protocol)
+{
+    const StatementKind kind = statementKind(statement);
+    if (kind != StatementKind::CreateTable && kind != StatementKind::AlterTable)
+        return statement.join(QLatin1Char('\n'));
+    const Dialect dialect = dialectForProtocol(protocol);
+    QStringList lines;
+    for (const QString& line : statement)
+        lines << rewriteScriptLine(line, dialect);
+    return lines.join(QLatin1Char('\n'));
+}
+
+UpgradeCounters runUpgrade(Connection& connection,
+                           const QString& protocol,
+                           const QStringList& scriptLines,
+                           const UpgradeProgress& progress)
+{
+    UpgradeCounters counters;
+    if (progress.countersChanged)
+        progress.countersChanged(counters);
+    const bool ownTransactions = dialectForProtocol(protocol) != Dialect::SqlServer;
+    for (const QStringList& statement : collectStatements(scriptLines)) {
+        if (progress.statementStarted)
+            progress.statementStarted(statement.first() + QStringLiteral("..."), statement);
+        const StatementKind kind = statementKind(statement);
+        if (kind == StatementKind::Other)
+            continue;
+        if (execute(connection, statementSql(statement, protocol), ownTransactions))
+            ++ranCounter(counters, kind);
+        else
+            ++failedCounter(counters, kind);
+        if (progress.countersChanged)
+            progress.countersChanged(counters);
+    }
+    return counters;
+}
+
+UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, const UpgradeProgress& progress)
+{
+    return runUpgrade(connection, protocol, upgradeScriptLines(), progress);
+}
+
+UpgradeCounters createCompleteSchema(Connection& connection)
+{
+    createBaseSchema(connection);
+    const UpgradeCounters counters = runUpgrade(connection, connection.protocol());
+    if (counters.createTableFailed > 0 || counters.createIndexFailed > 0)
+        throw std::runtime_error(QStringLiteral("A criação do esquema falhou: %1 tabela(s) e %2 índice(s) não criados")
+                                     .arg(counters.createTableFailed)
+                                     .arg(counters.createIndexFailed)
+                                     .toStdString());
+    return counters;
+}
+
+} // namespace schema

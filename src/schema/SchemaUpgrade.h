@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace schema {
+
+enum class StatementKind { CreateTable, CreateIndex, AlterTable, Update, Other };
+
+// What one run of the upgrade did, per kind of statement: statements that ran and statements that
+// failed. The form shows them as ct1/ct2, ci1/ci2, at1/at2 and up1/up2.
+struct UpgradeCounters
+{
+    int createTableRan = 0;
+    int createTableFailed = 0;
+    int createIndexRan = 0;
+    int createIndexFailed = 0;
+    int alterTableRan = 0;
+    int alterTableFailed = 0;
+    int updateRan = 0;
+    int updateFailed = 0;
+    bool operator==(const UpgradeCounters&) const = default;
+};
+
+// Lets a form repaint while the run goes on; either callback may be empty.
+struct UpgradeProgress
+{
+    // Before each complete statement is dispatched: its first line followed by "...", and its lines.
+    std::function<void(const QString& status, const QStringList& statement)> statementStarted;
+    // At the start (all zero) and after every statement that was counted.
+    std::function<void(const UpgradeCounters& counters)> countersChanged;
+};
+
+// A line without its leading and trailing blanks and control characters.
+QString trimScriptLine(const QString& line);
+
+// The statements of a script in order, each as its lines with the text from the first ';' of a
+// line cut off. Empty lines and lines starting with "//" are skipped; a ';' anywhere in a line
+// ends the statement; lines left over after the last ';' form a final statement.
+QList<QStringList> collectStatements(const QStringList& scriptLines);
+
+// The kind of a statement by the start of its first line, without regard to case.
+StatementKind statementKind(const QStringList& statement);
+
+// One line of a table creation or alteration in the server's dialect. On Firebird and SQL Server
+// the first " DATE" becomes TIMESTAMP or DATETIME and the first NUMBER(p,s) becomes INTEGER
+// (p > 3) or SMALLINT when s < 1, else NUMERIC(p,s), or MONEY on SQL Server when s is 2; on SQL
+// Server BLOB becomes VARBINARY(MAX). Every other dialect keeps the line as written. A NUMBER without a readable (p,s)
+// stays as it is.
+QString rewriteScriptLine(const QString& line, Dialect dialect);
+
+// The SQL text that the upgrade executes for a statement: table creations and alterations
+// rewritten line by line for the protocol's dialect, index creations and updates as written.
+QString statementSql(const QStringList& statement, const QString& protocol);
+
+// Runs every statement of the script through the connection. A statement that fails is only
+// counted and the run goes on. Each statement has a transaction of its own, committed after a
+// failure as well, except on "mssql", where statements run in the connection's automatic commit.
+// Protocols starting with "firebird" use the Firebird rewrite; any other than those and "mssql"
+// runs the script unchanged.
+UpgradeCounters runUpgrade(Connection& connection,
+                           const QString& protocol,
+                           const QStringList& scriptLines,
+                           const UpgradeProgress& progress = {});
+// The same with the program's own script.
+UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, const UpgradeProgress& progress = {});
+
+// Makes a new, empty database complete: the base tables, then the upgrade with the connection's
+// protocol. Throws std::runtime_error when a table or index creation of the script failed, since
+// on an empty database every one of them must succeed; the alterations fail there because the
+// base tables already carry those columns, and are counted like on any database.
+UpgradeCounters createCompleteSchema(Connection& connection);
+
+} // namespace schema

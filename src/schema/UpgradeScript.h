@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace schema {
+
+// The upgrade script that the schema upgrade runs, one text line per line: the newer tables and
+// their index, the columns that later versions added to older tables, and the updates that give
+// existing rows a value in them. Statements end with ';'; blank lines separate groups.
+const QStringList& upgradeScriptLines();
+// The same lines joined by line breaks, as the upgrade form shows them.
+QString upgradeScriptText();
+
+} // namespace schema

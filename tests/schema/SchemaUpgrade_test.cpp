@@ -1,0 +1,239 @@
+#include "schema/SchemaUpgrade.h"
+#include "schema/UpgradeScript.h"
+
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace schema {
+// Failures print the eight counters rather than their bytes.
+void PrintTo(const UpgradeCounters& c, std::ostream* os)
+{
+    *os << "{" << c.createTableRan << "," << c.createTableFailed << "," << c.createIndexRan << ","
+        << c.createIndexFailed << "," << c.alterTableRan << "," << c.alterTableFailed << "," << c.updateRan << ","
+        << c.updateFailed << "}";
+}
+} // namespace schema
+
+using schema::UpgradeCounters;
+using testsupport::SchemaLevel;
+using testsupport::TestDatabase;
+
+namespace {
+
+// What the script does on a database that holds the base tables and nothing of the upgrade: the
+// base tables already carry every column that the alterations add.
+const UpgradeCounters kOnBaseTables {15, 0, 1, 0, 0, 27, 19, 0};
+// What it does on a database that it has upgraded before.
+const UpgradeCounters kOnUpgraded {0, 15, 0, 1, 0, 27, 19, 0};
+
+QStringList columnsOf(Connection& c, const QString& table)
+{
+    Query q = c.query(QStringLiteral("SELECT * FROM %1").arg(table));
+    QStringList names;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        names << q.fieldName(i).toUpper();
+    return names;
+}
+
+bool tableExists(Connection& c, const QString& table)
+{
+    try {
+        c.query(QStringLiteral("SELECT * FROM %1").arg(table));
+        return true;
+    } catch (const EZSQLException&) {
+        return false;
+    }
+}
+
+// The tables that the script creates, each with its columns in the script's order.
+QList<QPair<QString, QStringList>> scriptTables()
+{
+    QList<QPair<QString, QStringList>> tables;
+    for (const QStringList& s : schema::collectStatements(schema::upgradeScriptLines())) {
+        if (schema::statementKind(s) != schema::StatementKind::CreateTable)
+            continue;
+        QStringList columns;
+        for (qsizetype i = 1; i < s.size(); ++i)
+            if (!s.at(i).startsWith(QLatin1String("PRIMARY KEY")))
+                columns << s.at(i).section(QLatin1Char(' '), 0, 0).toUpper();
+        tables.append({s.first().section(QLatin1Char(' '), 2, 2).toUpper(), columns});
+    }
+    return tables;
+}
+
+void expectEveryScriptTable(Connection& c)
+{
+    const auto tables = scriptTables();
+    ASSERT_EQ(tables.size(), 15);
+    for (const auto& [table, columns] : tables)
+        EXPECT_EQ(columnsOf(c, table), columns) << table.toStdString();
+}
+
+QString text(Connection& c, const QString& sql, const QVariantList& params)
+{
+    Query q = c.query(sql, params);
+    if (!q.next())
+        return QStringLiteral("<no row>");
+    return q.value(0).isNull() ? QStringLiteral("<null>") : q.text(0);
+}
+
+} // namespace
+
+TEST(SchemaUpgrade, FirstRunOnBaseTablesThenSecondRunCountsEveryCreationAsFailed)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    ASSERT_FALSE(tableExists(c, QStringLiteral("CTBNF")));
+
+    EXPECT_EQ(schema::runUpgrade(c, c.protocol()), kOnBaseTables);
+    EXPECT_FALSE(c.inTransaction());
+    expectEveryScriptTable(c);
+
+    EXPECT_EQ(schema::runUpgrade(c, c.protocol()), kOnUpgraded);
+    EXPECT_FALSE(c.inTransaction());
+    expectEveryScriptTable(c);
+    // The connection is usable for a transaction of its own after all those failures.
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO SPED_DOCS (SD_EMP, SD_ANO, SD_LIV) VALUES (?, ?, ?)"),
+           {QStringLiteral("001"), 2024, QStringLiteral("7")});
+    tx.commit();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM SPED_DOCS")).toInt(), 1);
+}
+
+TEST(SchemaUpgrade, NewDatabasesAreCompleteAlready)
+{
+    TestDatabase empty(SchemaLevel::Empty);
+    EXPECT_EQ(schema::createCompleteSchema(empty.connection()), kOnBaseTables);
+    expectEveryScriptTable(empty.connection());
+
+    TestDatabase fresh;
+    expectEveryScriptTable(fresh.connection());
+    EXPECT_EQ(schema::runUpgrade(fresh.connection(), fresh.connection().protocol()), kOnUpgraded);
+}
+
+TEST(SchemaUpgrade, OlderDatabaseGetsItsColumnsFilledAndALackingTableOnlyCounts)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    const QString one = QStringLiteral("001");
+    const QString two = QStringLiteral("002");
+    c.exec(QStringLiteral("INSERT INTO CTBEMPR2 (E_CO, E_NO) VALUES (?, ?)"), {one, QStringLiteral("PRIMEIRA")});
+    c.exec(QStringLiteral("INSERT INTO CTBEMPR2 (E_CO, E_NO) VALUES (?, ?)"), {two, QStringLiteral("SEGUNDA")});
+    c.exec(QStringLiteral("INSERT INTO CTBCONTA (C_PC, C_CO, C_CL, C_CPRB) VALUES (?, ?, ?, ?)"),
+           {QStringLiteral("000"), QStringLiteral("1101"), QStringLiteral("1.1.01.01.0001"), QStringLiteral("S")});
+    c.exec(QStringLiteral("INSERT INTO CTBCONTA (C_PC, C_CO, C_CL) VALUES (?, ?, ?)"),
+           {QStringLiteral("000"), QStringLiteral("1102"), QStringLiteral("1.1.01.01.0002")});
+    c.exec(QStringLiteral("INSERT INTO CPGDOCUM (D_EMP, D_FOR, D_DOC, D_PAR) VALUES (?, ?, ?, ?)"),
+           {one, QStringLiteral("000001"), QStringLiteral("NF 10"), 1});
+    // A database from before the versions that added these columns, without the cash module.
+    for (const char* drop : {"ALTER TABLE CTBEMPR2 DROP E_ATIVA1",
+                             "ALTER TABLE CTBEMPR2 DROP E_MATRIZ_EMP",
+                             "ALTER TABLE CTBCONTA DROP C_CPRB_TAB",
+                             "ALTER TABLE CPGDOCUM DROP D_INTEG_PROV",
+                             "DROP TABLE CPGCAIXA"})
+        c.exec(QString::fromLatin1(drop));
+
+    const UpgradeCounters expected {15, 0, 1, 0, 4, 23, 18, 1};
+    EXPECT_EQ(schema::runUpgrade(c, c.protocol()), expected);
+    EXPECT_FALSE(c.inTransaction());
+    expectEveryScriptTable(c);
+    EXPECT_FALSE(tableExists(c, QStringLiteral("CPGCAIXA")));
+
+    const QString company = QStringLiteral("SELECT %1 FROM CTBEMPR2 WHERE E_CO = ?");
+    for (const QString& code : {one, two}) {
+        EXPECT_EQ(text(c, company.arg(QStringLiteral("E_ATIVA1")), {code}), QStringLiteral("S"));
+        EXPECT_EQ(text(c, company.arg(QStringLiteral("E_MATRIZ_EMP")), {code}), code);
+    }
+    const QString account = QStringLiteral("SELECT %1 FROM CTBCONTA WHERE C_CO = ?");
+    EXPECT_EQ(text(c, account.arg(QStringLiteral("C_CPRB_TAB")), {QStringLiteral("1101")}), QStringLiteral("00000060"));
+    // The account without CPRB gets "N" first, so the table code is left empty.
+    EXPECT_EQ(text(c, account.arg(QStringLiteral("C_CPRB")), {QStringLiteral("1102")}), QStringLiteral("N"));
+    EXPECT_EQ(text(c, account.arg(QStringLiteral("C_CPRB_TAB")), {QStringLiteral("1102")}), QStringLiteral("<null>"));
+    EXPECT_EQ(text(c, QStringLiteral("SELECT D_INTEG_PROV FROM CPGDOCUM WHERE D_EMP = ?"), {one}), QStringLiteral("N"));
+}
+
+TEST(SchemaUpgrade, DatabaseWithoutTheOtherModulesTablesGetsEveryOtherObject)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    for (const char* table : {"CPGCAIXA", "CPGDOCUM", "CPGTRANS", "CTB_INT_NF", "PRONATUR"})
+        c.exec(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
+
+    // Their alterations fail as they do on every base-table database; their five updates fail too.
+    const UpgradeCounters expected {15, 0, 1, 0, 0, 27, 14, 5};
+    EXPECT_EQ(schema::runUpgrade(c, c.protocol()), expected);
+    EXPECT_FALSE(c.inTransaction());
+    expectEveryScriptTable(c);
+}
+
+TEST(SchemaUpgrade, HandMadeScriptRunsKnownKindsOneTransactionEach)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    const QStringList script = {
+        QStringLiteral("// tables of the test"),
+        QStringLiteral("CREATE TABLE T_UPG_A ("),
+        QStringLiteral("A   CHAR(03) NOT NULL,"),
+        QStringLiteral("B   NUMBER(12,2),"),
+        QStringLiteral("N   NUMBER(3,0),"),
+        QStringLiteral("D   DATE,"),
+        QStringLiteral("PRIMARY KEY (A));"),
+        QString(),
+        QStringLiteral("create table T_UPG_A (A CHAR(3));"),
+        QStringLiteral("DROP TABLE CTBPLANO;"),
+        QStringLiteral("  CREATE INDEX T_UPG_A_01 ON T_UPG_A(B);  "),
+        QStringLiteral("UPDATE T_UPG_NONE SET A='X';"),
+        QStringLiteral("ALTER TABLE T_UPG_A"),
+        QStringLiteral("ADD E CHAR(1)"),
+    };
+    QStringList statuses;
+    QList<UpgradeCounters> repaints;
+    schema::UpgradeProgress progress;
+    progress.statementStarted = [&](const QString& status, const QStringList&) { statuses << status; };
+    progress.countersChanged = [&](const UpgradeCounters& counters) { repaints << counters; };
+
+    const UpgradeCounters counters = schema::runUpgrade(c, c.protocol(), script, progress);
+    EXPECT_EQ(counters, (UpgradeCounters {1, 1, 1, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(statuses,
+              (QStringList {QStringLiteral("CREATE TABLE T_UPG_A (..."),
+                            QStringLiteral("create table T_UPG_A (A CHAR(3))..."),
+                            QStringLiteral("DROP TABLE CTBPLANO..."),
+                            QStringLiteral("CREATE INDEX T_UPG_A_01 ON T_UPG_A(B)..."),
+                            QStringLiteral("UPDATE T_UPG_NONE SET A='X'..."),
+                            QStringLiteral("ALTER TABLE T_UPG_A...")}));
+    // Once at the start, then after each of the five statements that count.
+    ASSERT_EQ(repaints.size(), 6);
+    EXPECT_EQ(repaints.first(), UpgradeCounters {});
+    EXPECT_EQ(repaints.last(), counters);
+    EXPECT_FALSE(c.inTransaction());
+
+    // Every statement that ran was committed; the unknown kind never ran.
+    c.close();
+    c.open(db.params());
+    EXPECT_EQ(
+        columnsOf(c, QStringLiteral("T_UPG_A")),
+        (QStringList {
+            QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N"), QStringLiteral("D"), QStringLiteral("E")}));
+    EXPECT_TRUE(tableExists(c, QStringLiteral("CTBPLANO")));
+    c.exec(QStringLiteral("INSERT INTO T_UPG_A (A, B, N, D) VALUES (?, ?, ?, ?)"),
+           {QStringLiteral("001"), sqlMoney(Currency::fromCents(123456)), 7, sqlDate(QDate(2024, 5, 31))});
+    Query q = c.query(QStringLiteral("SELECT B, N, D FROM T_UPG_A"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money(QStringLiteral("B")), Currency::fromCents(123456));
+    EXPECT_EQ(q.integer(QStringLiteral("N")), 7);
+    EXPECT_EQ(q.date(QStringLiteral("D")), QDate(2024, 5, 31));
+}
+
+TEST(SchemaUpgrade, OnMssqlStatementsRunWithoutATransactionOfTheirOwn)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    const QStringList script = {QStringLiteral("CREATE TABLE T_UPG_M (A CHAR(3));")};
+    c.startTransaction();
+    EXPECT_EQ(schema::runUpgrade(c, QStringLiteral("mssql"), script), (UpgradeCounters {1, 0, 0, 0, 0, 0, 0, 0}));
+    // The statement joined the transaction that was open, which the run neither ended nor replaced.
+    ASSERT_TRUE(c.inTransaction());
+    c.rollback();
+    EXPECT_FALSE(tableExists(c, QStringLiteral("T_UPG_M")));
+}
