@@ -1,10 +1,12 @@
 #include "frame/Startup.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "registers/RegisterForms.h"
 
 int main(int argc, char** argv)
 {
     ContabilApplication app(argc, argv);
     dialogs::installFromEnvironment();
+    registers::registerRegisterForms();
     return frame::RunProgram(app);
 }

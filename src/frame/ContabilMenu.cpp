@@ -17,7 +17,6 @@
 #include <QMenuBar>
 
 #include <cmath>
-#include <memory>
 
 void TMenuPrinc::buildMenu()
 {
@@ -117,13 +116,9 @@ void TMenuPrinc::openForm(const frame::MenuEntry& entry)
     case frame::OpenMode::Browse:
         session().LookupOrigin = QStringLiteral("Z");
         [[fallthrough]];
-    case frame::OpenMode::Modal: {
-        // Freed when it closes, and also when showing it fails.
-        std::unique_ptr<QWidget> form(frame::createForm(entry.formClass, this));
-        form->setWindowFlag(Qt::Window, true);
-        frame::showModal(form.get());
+    case frame::OpenMode::Modal:
+        frame::openModalForm(entry.formClass, this);
         return;
-    }
     case frame::OpenMode::None:
         return;
     }

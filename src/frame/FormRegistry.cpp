@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
+
 namespace frame {
 
 namespace {
@@ -78,6 +80,15 @@ void showModal(QWidget* form)
         delete watcher;
         guard->setWindowModality(before);
     }
+}
+
+void openModalForm(const QString& className, QWidget* owner)
+{
+    std::unique_ptr<QWidget> form(createForm(className, owner));
+    if (!form)
+        return;
+    form->setWindowFlag(Qt::Window, true);
+    showModal(form.get());
 }
 
 void setModalRunnerForTests(ModalRunner runner)

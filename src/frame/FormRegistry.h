@@ -37,6 +37,10 @@ void showModal(QWidget* form);
 using ModalRunner = std::function<void(QWidget* form)>;
 void setModalRunnerForTests(ModalRunner runner);
 
+// Creates a new instance of a registered form owned by owner, shows it modally and frees it when it
+// closes, also when showing it fails. Nothing happens for a class that is not registered.
+void openModalForm(const QString& className, QWidget* owner);
+
 template <typename Form> Form* instanceOf(const QString& className)
 {
     return qobject_cast<Form*>(formInstance(className));

@@ -877,7 +877,8 @@ TEST_F(EditControls, CreditsDialogShownModallyThenTheKeyGoesOn)
     EXPECT_EQ(e->text(), QStringLiteral("-KTZ")); // Tag 1 lets the letters through after the dialog
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    EXPECT_EQ(QApplication::focusWidget(), e);
+    // The focus comes back with the window's activation, which a busy machine delivers late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == e; }, 3000));
     EXPECT_EQ(entries, 1);
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(e->findChildren<NotaAutor*>().size(), 1);

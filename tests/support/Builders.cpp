@@ -1,5 +1,7 @@
 #include "support/Builders.h"
 
+#include <stdexcept>
+
 namespace testsupport {
 
 void insertCompany(Connection& c, const CompanyRow& row)
@@ -26,6 +28,112 @@ void insertUser(Connection& c, const UserRow& row)
             row.password,
             row.released ? QStringLiteral("S") : QStringLiteral("N"),
             row.permissions});
+}
+
+void insertPlan(Connection& c, const PlanRow& row)
+{
+    c.exec(QStringLiteral("INSERT INTO CTBPLANO (PC_CO, PC_DE) VALUES (?, ?)"), {row.code, row.description});
+}
+
+void insertAccount(Connection& c, const AccountRow& row)
+{
+    c.exec(QStringLiteral("INSERT INTO CTBCONTA (C_PC, C_CO, C_CL, C_DE, C_LA, C_CC) VALUES (?, ?, ?, ?, ?, ?)"),
+           {row.plan,
+            row.code,
+            row.classifier,
+            row.description,
+            row.analytic ? QStringLiteral("0") : QStringLiteral("1"),
+            row.costCentre});
+}
+
+void insertYear(Connection& c, const YearRow& row)
+{
+    c.exec(
+        QStringLiteral("INSERT INTO CTBEXERC (E_EMP, E_ANO, E_DATI, E_DATF, E_SIT, E_PCO) VALUES (?, ?, ?, ?, ?, ?)"),
+        {row.company, row.year, QDate(row.year, 1, 1), QDate(row.year, 12, 31), row.status, row.plan});
+    if (row.monthStatus.isEmpty())
+        return;
+    for (int m = 1; m <= 12; ++m) {
+        const QDate first(row.year, m, 1);
+        c.exec(QStringLiteral(
+                   "INSERT INTO CTBMESCO (M_EMP, M_ANO, M_MES, M_DATI, M_DATF, M_SIT) VALUES (?, ?, ?, ?, ?, ?)"),
+               {row.company, row.year, m, first, first.addMonths(1).addDays(-1), row.monthStatus});
+    }
+}
+
+void setMonthStatus(Connection& c, const QString& company, int year, int month, const QString& status)
+{
+    c.exec(QStringLiteral("UPDATE CTBMESCO SET M_SIT = ? WHERE M_EMP = ? AND M_ANO = ? AND M_MES = ?"),
+           {status, company, year, month});
+}
+
+void insertBalance(Connection& c, const BalanceRowValues& row)
+{
+    QVariantList values {row.company, row.year, row.account, sqlMoney(row.opening)};
+    for (int m = 1; m <= 12; ++m)
+        values.append(sqlMoney(row.debits.value(m)));
+    for (int m = 1; m <= 12; ++m)
+        values.append(sqlMoney(row.credits.value(m)));
+    values.append(row.branch);
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < values.size(); ++i)
+        marks += QStringLiteral(", ?");
+    c.exec(QStringLiteral("INSERT INTO CTBSALD2 VALUES (%1)").arg(marks), values);
+}
+
+Currency balanceColumn(Connection& c,
+                       const QString& company,
+                       const QString& branch,
+                       int year,
+                       const QString& account,
+                       const QString& column)
+{
+    Query q = c.query(
+        QStringLiteral("SELECT %1 FROM CTBSALD2 WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND S_CON = ?").arg(column),
+        {company, branch, year, account});
+    if (!q.next())
+        throw std::runtime_error("no balance row for " + account.toStdString());
+    return q.money(0);
+}
+
+void setAcceptUnbalanced(Connection& c, const QString& company, const QString& value)
+{
+    c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ADD = ? WHERE C_COD = ?"), {value, company});
+}
+
+void insertDocument(Connection& c, const DocumentRow& row)
+{
+    c.exec(QStringLiteral("INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+           {row.company, row.date.year(), row.date.month(), row.date, row.number, row.batch, QString(), row.branch});
+}
+
+void insertEntryLine(Connection& c, const EntryLineRow& row)
+{
+    const DocumentRow& d = row.document;
+    c.exec(QStringLiteral("INSERT INTO CTBLANC2 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {d.company,
+            d.date.year(),
+            d.date.month(),
+            d.date,
+            d.number,
+            d.batch,
+            row.account,
+            QStringLiteral("0"),
+            row.debit ? QStringLiteral("1") : QStringLiteral("2"),
+            sqlMoney(row.amount),
+            row.history,
+            QString(),
+            row.sequence,
+            QString(),
+            QString(),
+            QString(),
+            d.branch});
+}
+
+int countRows(Connection& c, const QString& table)
+{
+    // Table names come from the tests' own literals.
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
 }
 
 } // namespace testsupport

@@ -2,6 +2,8 @@
 
 #include "platform/Connection.h"
 
+#include <QDate>
+#include <QMap>
 #include <QString>
 
 // Rows that tests need in place before they drive a form or call a rule. Each writes only the
@@ -39,5 +41,82 @@ struct UserRow
     QString permissions {};
 };
 void insertUser(Connection& c, const UserRow& row);
+
+struct PlanRow
+{
+    QString code {};
+    QString description {};
+};
+void insertPlan(Connection& c, const PlanRow& row);
+
+struct AccountRow
+{
+    QString plan {};
+    QString code {};
+    QString classifier {};
+    QString description {};
+    bool analytic = true;                     // C_LA "0"; synthetic "1"
+    QString costCentre = QStringLiteral("0"); // C_CC
+};
+void insertAccount(Connection& c, const AccountRow& row);
+
+// A fiscal year from 1 January to 31 December, with its twelve months when monthStatus is not empty.
+struct YearRow
+{
+    QString company {};
+    int year = 0;
+    QString plan {};
+    QString status = QStringLiteral("AB");
+    QString monthStatus = QStringLiteral("AB");
+};
+void insertYear(Connection& c, const YearRow& row);
+void setMonthStatus(Connection& c, const QString& company, int year, int month, const QString& status);
+
+// A CTBSALD2 row written positionally; months not named are zero.
+struct BalanceRowValues
+{
+    QString company {};
+    QString branch {};
+    int year = 0;
+    QString account {};
+    Currency opening {};
+    QMap<int, Currency> debits {};  // month -> amount
+    QMap<int, Currency> credits {}; // month -> amount
+};
+void insertBalance(Connection& c, const BalanceRowValues& row);
+// One column of a balance row, e.g. "S_DEB03"; throws when the row does not exist.
+Currency balanceColumn(Connection& c,
+                       const QString& company,
+                       const QString& branch,
+                       int year,
+                       const QString& account,
+                       const QString& column);
+
+// C_ADD of the company's CTBPARA2 row ("1": unequal debits and credits accepted).
+void setAcceptUnbalanced(Connection& c, const QString& company, const QString& value);
+
+struct DocumentRow
+{
+    QString company {};
+    QString branch {};
+    QDate date {};
+    QString number {};
+    QString batch = QStringLiteral("00");
+};
+void insertDocument(Connection& c, const DocumentRow& row);
+
+// A stored line of a document, written positionally as the posting writes it.
+struct EntryLineRow
+{
+    DocumentRow document {};
+    QString account {};
+    bool debit = true;
+    Currency amount {};
+    int sequence = 1;
+    QString history {};
+};
+void insertEntryLine(Connection& c, const EntryLineRow& row);
+
+int countRows(Connection& c, const QString& table);
 
 } // namespace testsupport

@@ -1,0 +1,211 @@
+#include "registers/FormBehaviour.h"
+
+#include "controls/CharEdit.h"
+#include "frame/Contabil.h"
+#include "frame/Generic.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <stdexcept>
+
+namespace registers {
+
+Connection& sharedConnection()
+{
+    if (TMenuPrinc* main = MenuPrinc())
+        return main->ZConnection1;
+    throw std::logic_error("no main window: the forms need its database connection");
+}
+
+namespace {
+
+void copyItems(const QComboBox* from, QComboBox* to, const QString& current)
+{
+    to->clear();
+    for (int i = 0; i < from->count(); ++i)
+        to->addItem(from->itemText(i));
+    for (int i = 0; i < to->count(); ++i) {
+        if (to->itemText(i).left(3) == current) {
+            to->setCurrentIndex(i);
+            return;
+        }
+    }
+    to->setCurrentIndex(-1);
+}
+
+TMenuPrinc& mainWindow()
+{
+    if (TMenuPrinc* main = MenuPrinc())
+        return *main;
+    throw std::logic_error("no main window");
+}
+
+} // namespace
+
+CompanyBranchSelector::CompanyBranchSelector(QComboBox* companies,
+                                             QComboBox* branches,
+                                             CompanyFollowUp companyFollowUp,
+                                             BranchFollowUp branchFollowUp,
+                                             std::function<void()> limpar,
+                                             std::function<void()> activate)
+    : QObject(companies)
+    , m_companies(companies)
+    , m_branches(branches)
+    , m_companyFollowUp(companyFollowUp)
+    , m_branchFollowUp(branchFollowUp)
+    , m_limpar(std::move(limpar))
+    , m_activate(std::move(activate))
+{
+    // Only the user's choice counts, not the selection the copy makes.
+    connect(m_companies, &QComboBox::activated, this, &CompanyBranchSelector::todas_as_empresasClick);
+    if (m_branches)
+        connect(m_branches, &QComboBox::activated, this, &CompanyBranchSelector::todas_as_filiaisClick);
+}
+
+void CompanyBranchSelector::FormActivate()
+{
+    copyItems(mainWindow().todas_as_empresas, m_companies, session().CurrentCompany);
+    if (m_branches)
+        copyBranches();
+}
+
+void CompanyBranchSelector::copyBranches()
+{
+    copyItems(mainWindow().todas_as_filiais, m_branches, session().CurrentBranch);
+}
+
+void CompanyBranchSelector::todas_as_empresasClick()
+{
+    TMenuPrinc& main = mainWindow();
+    main.cod_emp->setText(m_companies->currentText().left(3));
+    main.cod_empExit();
+    switch (m_companyFollowUp) {
+    case CompanyFollowUp::Nothing:
+        break;
+    case CompanyFollowUp::ReloadBranchesAndClear:
+        if (m_branches)
+            copyBranches();
+        [[fallthrough]];
+    case CompanyFollowUp::Clear:
+        if (m_limpar)
+            m_limpar();
+        break;
+    case CompanyFollowUp::Reactivate:
+        if (m_activate)
+            m_activate();
+        break;
+    }
+}
+
+void CompanyBranchSelector::todas_as_filiaisClick()
+{
+    SessionState& s = session();
+    s.CurrentBranch = StripAndZeroPad(m_branches->currentText().left(3), 3);
+    QComboBox* mainBranches = mainWindow().todas_as_filiais;
+    for (int i = 0; i < mainBranches->count(); ++i) {
+        if (mainBranches->itemText(i).left(3) == s.CurrentBranch.text()) {
+            mainBranches->setCurrentIndex(i);
+            break;
+        }
+    }
+    if (m_branchFollowUp == BranchFollowUp::Clear && m_limpar)
+        m_limpar();
+}
+
+RegisterButtons MakeRegisterButtons(QWidget* parent)
+{
+    auto button = [parent](const char* name, const QString& caption, bool enabled) {
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setEnabled(enabled);
+        return b;
+    };
+    RegisterButtons b;
+    b.Incluir = button("Incluir", QStringLiteral("&Incluir"), false);
+    b.Excluir = button("Excluir", QStringLiteral("&Excluir"), false);
+    b.Alterar = button("Alterar", QStringLiteral("&Alterar"), false);
+    b.Limpar = button("Limpar", QStringLiteral("&Limpar"), true);
+    b.Sair = button("Sair", QStringLiteral("&Sair"), true);
+    return b;
+}
+
+void SetCrudButtons(const RegisterButtons& b, bool incluir, bool excluir, bool alterar)
+{
+    b.Incluir->setEnabled(incluir && !b.onlyAlterar);
+    b.Excluir->setEnabled(excluir && !b.onlyAlterar);
+    b.Alterar->setEnabled(alterar);
+    if (b.Trocar)
+        b.Trocar->setEnabled(alterar);
+    if (b.incluir2)
+        b.incluir2->setEnabled(incluir || excluir);
+    if (b.excluir2)
+        b.excluir2->setEnabled(excluir);
+    if (b.alterar2)
+        b.alterar2->setEnabled(alterar);
+}
+
+RegisterFormCycle::RegisterFormCycle(RegisterButtons buttons, RegisterSteps steps)
+    : m_buttons(buttons)
+    , m_steps(std::move(steps))
+{
+}
+
+void RegisterFormCycle::KeyExit()
+{
+    SetCrudButtons(m_buttons, false, false, false);
+    if (m_steps.keyIsBlank())
+        return;
+    if (m_steps.load(sharedConnection()))
+        SetCrudButtons(m_buttons, false, true, true);
+    else
+        SetCrudButtons(m_buttons, true, false, false);
+}
+
+void RegisterFormCycle::IncluirClick()
+{
+    if (m_steps.checkRequired && !m_steps.checkRequired())
+        return;
+    if (!ConfirmOperation(OpInclusion)) {
+        if (m_steps.clearWhenInclusionCancelled)
+            LimparClick();
+        return;
+    }
+    Connection& c = sharedConnection();
+    Transaction tx(c);
+    m_steps.insert(c);
+    tx.commit();
+    LimparClick();
+}
+
+void RegisterFormCycle::ExcluirClick()
+{
+    Connection& c = sharedConnection();
+    if (m_steps.checkRemovable && !m_steps.checkRemovable(c))
+        return;
+    if (!ConfirmOperation(OpExclusion))
+        return;
+    Transaction tx(c);
+    m_steps.remove(c);
+    tx.commit();
+    LimparClick();
+}
+
+void RegisterFormCycle::AlterarClick()
+{
+    if (m_steps.checkRequired && !m_steps.checkRequired())
+        return;
+    Connection& c = sharedConnection();
+    Transaction tx(c);
+    m_steps.update(c);
+    tx.commit();
+    LimparClick();
+}
+
+void RegisterFormCycle::LimparClick()
+{
+    m_steps.clearFields();
+    SetCrudButtons(m_buttons, false, false, false);
+}
+
+} // namespace registers

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/Connection.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// What every register and working form shares: the company and branch lists, the register's
+// buttons and its load-include-alter-delete cycle, and the year and month fields.
+namespace registers {
+
+// The one database connection of the run (the main window's). Throws when there is none.
+Connection& sharedConnection();
+
+// What a form does after the user chose another company in its list.
+enum class CompanyFollowUp {
+    Nothing,
+    Clear,                  // the form's LimparClick
+    ReloadBranchesAndClear, // a fresh copy of the branch list, then LimparClick
+    Reactivate,             // the form's whole FormActivate again
+};
+// What a form does after the user chose another branch.
+enum class BranchFollowUp { Nothing, Clear };
+
+// The company list (and, where the form has one, the branch list) of a working form, copied from
+// the main window's hidden lists. Choosing a company reloads it in the main window; choosing a
+// branch makes it current everywhere.
+class CompanyBranchSelector : public QObject
+{
+    Q_OBJECT
+
+public:
+    CompanyBranchSelector(QComboBox* companies,
+                          QComboBox* branches, // null for a form with a company list only
+                          CompanyFollowUp companyFollowUp,
+                          BranchFollowUp branchFollowUp,
+                          std::function<void()> limpar,
+                          std::function<void()> activate = {});
+
+    // The first steps of the form's activation: both lists copied, the current ones selected.
+    void FormActivate();
+    void todas_as_empresasClick();
+    void todas_as_filiaisClick();
+
+private:
+    void copyBranches();
+
+    QComboBox* m_companies;
+    QComboBox* m_branches;
+    CompanyFollowUp m_companyFollowUp;
+    BranchFollowUp m_branchFollowUp;
+    std::function<void()> m_limpar;
+    std::function<void()> m_activate;
+};
+
+// A register's buttons. Incluir, Excluir and Alterar start disabled.
+struct RegisterButtons
+{
+    QPushButton* Incluir = nullptr;
+    QPushButton* Excluir = nullptr;
+    QPushButton* Alterar = nullptr;
+    QPushButton* Limpar = nullptr;
+    QPushButton* Sair = nullptr;
+    // The members with more controls:
+    QPushButton* Trocar = nullptr;   // accounts register: follows alterar
+    QPushButton* incluir2 = nullptr; // clients' addresses: enabled when incluir or excluir is
+    QPushButton* excluir2 = nullptr; // follows excluir
+    QPushButton* alterar2 = nullptr; // follows alterar
+    bool onlyAlterar = false;        // CFOP register: Incluir and Excluir stay disabled
+};
+// The five buttons with their captions and names, children of parent.
+RegisterButtons MakeRegisterButtons(QWidget* parent);
+// The enabled state of Incluir, Excluir and Alterar (and of the buttons that follow them).
+void SetCrudButtons(const RegisterButtons& buttons, bool incluir, bool excluir, bool alterar);
+
+// The life of a register form around its key field. The form gives its steps; the cycle runs them
+// in order, asks the confirmations and wraps every write in one transaction.
+struct RegisterSteps
+{
+    std::function<bool()> keyIsBlank;                // after the key field's own normalisation
+    std::function<bool(Connection&)> load;           // reads the record by its key and fills the fields; found?
+    std::function<bool()> checkRequired;             // the form's checks before a write; shows its message
+    std::function<bool(Connection&)> checkRemovable; // refuses a deletion (with its message); may be empty
+    std::function<void(Connection&)> insert;         // the writes, inside the cycle's transaction
+    std::function<void(Connection&)> update;
+    std::function<void(Connection&)> remove;
+    std::function<void()> clearFields; // empties the fields and focuses the key field
+    bool clearWhenInclusionCancelled = false;
+};
+
+class RegisterFormCycle
+{
+public:
+    RegisterFormCycle(RegisterButtons buttons, RegisterSteps steps);
+
+    const RegisterButtons& buttons() const { return m_buttons; }
+
+    void KeyExit();
+    void IncluirClick();
+    void ExcluirClick();
+    void AlterarClick();
+    void LimparClick();
+
+private:
+    RegisterButtons m_buttons;
+    RegisterSteps m_steps;
+};
+
+} // namespace registers
