@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace journal {
+
+enum class Side { Debit, Credit };
+enum class Direction { Add, Subtract };
+
+inline const QString kClassifierMask4 = QStringLiteral("9.9.99.99.9999");
+inline const QString kClassifierMask5 = QStringLiteral("9.9.9.99.99.999");
+
+// The balance column of a month (1..12) and side: "S_DEB03", "S_CRE12". Taken from a fixed list, so
+// the name is safe to put into SQL text; throws std::invalid_argument for a month outside 1..12.
+QString monthColumn(Side side, int month);
+
+// The classifiers of the account's parents, top level first: for each level of the mask above the
+// last, the classifier's leading groups kept and the lower groups zeroed. The account itself is never
+// among them, a parent that several levels give is listed once, and any mask other than the two known
+// ones gives none.
+QStringList ParentClassifiers(const QString& classifier, const QString& mask);
+
+// The access code of the plan's account that bears the classifier, or an empty text.
+QString FindAccountByClassifier(Connection& connection, const QString& plan, const QString& classifier);
+
+// Adds the amount to (or subtracts it from) the month column of the balance rows of the account's
+// parents, never the account's own row. All parents are looked up before the first update; a parent
+// without an account or without a balance row is skipped. Updates are relative to the stored value,
+// so concurrent postings add up. Runs inside the caller's transaction.
+void RollUpParentBalances(Connection& connection,
+                          const QString& company,
+                          const QString& branch,
+                          int year,
+                          int month,
+                          const QString& classifier,
+                          Side side,
+                          Currency amount,
+                          Direction direction,
+                          const QString& mask,
+                          const QString& plan);
+
+// One posted line's amount applied to its own account's balance row and then to its parents'.
+struct BalanceLine
+{
+    QString company;
+    QString branch;
+    int year = 0;
+    int month = 0;
+    QString account;
+    QString classifier;
+    Side side = Side::Debit;
+    Currency amount;
+};
+void ApplyLineToBalances(
+    Connection& connection, const BalanceLine& line, Direction direction, const QString& mask, const QString& plan);
+
+// Subtracts a posted line from the balances of its account and all its parents.
+inline void ReverseEntryLine(Connection& connection, const BalanceLine& line, const QString& mask, const QString& plan)
+{
+    ApplyLineToBalances(connection, line, Direction::Subtract, mask, plan);
+}
+
+} // namespace journal
