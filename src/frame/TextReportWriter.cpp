@@ -1,0 +1,144 @@
+#include "frame/TextReportWriter.h"
+
+#include "frame/Generic.h"
+#include "frame/TextPrinting.h"
+#include "frame/c_visual.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace {
+
+const QString Indent(10, QLatin1Char(' '));
+const QString Producer = QStringLiteral("VALMORA SOFTWARE");
+
+std::runtime_error writeFailure(const QString& path, const QString& reason)
+{
+    return std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo do relatório %1: %2")
+                                  .arg(QDir::toNativeSeparators(path), reason)
+                                  .toStdString());
+}
+
+} // namespace
+
+TextReportParams sessionTextReportParams(bool condensed)
+{
+    const SessionState& s = session();
+    TextReportParams p;
+    p.exeDir = s.ExeDir;
+    p.currentUser = s.CurrentUser;
+    p.companyName = s.CompanyName;
+    p.printerCodes = condensed ? s.PrinterCondensedCodes.text() : s.PrinterNormalCodes.text();
+    p.pageLength = s.PageLength;
+    p.pageBreakMarker = s.PageBreakMarker;
+    p.printerMode = s.PrinterMode;
+    p.today = QDate::currentDate();
+    return p;
+}
+
+QString spoolFilePath(const QString& exeDir, const QString& user, const QString& extension)
+{
+    return QDir(exeDir).filePath(QStringLiteral("CTB_") + user + extension);
+}
+
+QStringList textReportHeader(const TextReportParams& params, const TextReportLayout& layout, int page)
+{
+    const bool indented = layout.style == TextHeaderStyle::Indented;
+    const QString lead = indented ? Indent : QString();
+    const QString company = PadRightCut(params.companyName, 40);
+    const QString date = params.today.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString number = QString::number(page).rightJustified(4, QLatin1Char('0'));
+    return {
+        params.printerCodes,
+        lead + company + QString(indented ? 14 : 24, QLatin1Char(' ')) + Producer,
+        lead + QStringLiteral("CONTABILIDADE") + QString(indented ? 47 : 57, QLatin1Char(' ')) + date,
+        PadRightCut(lead + layout.title, 72) + QStringLiteral("Pag ") + number,
+        lead + layout.columnTitles,
+        lead + QString(indented ? 70 : 80, QLatin1Char('-')),
+    };
+}
+
+TextReportWriter::TextReportWriter(TextReportParams params, TextReportLayout layout)
+    : m_params(std::move(params))
+    , m_layout(std::move(layout))
+    , m_path(spoolFilePath(m_params.exeDir, m_params.currentUser, m_layout.extension))
+    , m_encoder("windows-1252")
+{
+}
+
+TextReportWriter::~TextReportWriter() = default;
+
+void TextReportWriter::writeRaw(const QString& line)
+{
+    const QByteArray bytes = m_encoder.encode(line + QStringLiteral("\r\n"));
+    if (m_file->write(bytes) != bytes.size())
+        throw writeFailure(m_path, m_file->errorString());
+}
+
+void TextReportWriter::writeHeader()
+{
+    const QStringList lines = m_layout.header ? m_layout.header(m_page) : textReportHeader(m_params, m_layout, m_page);
+    for (const QString& line : lines)
+        writeRaw(line);
+    m_counter = m_layout.linesBeforeDetail;
+    if (pageStarted)
+        pageStarted(m_page);
+}
+
+void TextReportWriter::begin()
+{
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw writeFailure(m_path, m_file->errorString());
+    m_page = 1;
+    writeHeader();
+}
+
+void TextReportWriter::newPage()
+{
+    ++m_page;
+    writeRaw(m_params.pageBreakMarker);
+    writeHeader();
+}
+
+void TextReportWriter::writeLine(const QString& line)
+{
+    if (m_counter > m_params.pageLength)
+        newPage();
+    writeRaw(line);
+    ++m_counter;
+}
+
+void TextReportWriter::finish()
+{
+    if (m_params.printerMode == QStringLiteral("1"))
+        writeRaw(m_params.pageBreakMarker);
+    if (!m_file->commit())
+        throw writeFailure(m_path, m_file->errorString());
+    m_file.reset();
+}
+
+QString writeTextReport(const TextReportParams& params,
+                        const TextReportLayout& layout,
+                        const QStringList& lines,
+                        const std::function<void(int page)>& pageStarted)
+{
+    TextReportWriter writer(params, layout);
+    writer.pageStarted = pageStarted;
+    writer.begin();
+    for (const QString& line : lines)
+        writer.writeLine(line);
+    writer.finish();
+    return writer.path();
+}
+
+void showTextReportFile(const QString& path, const QString& caption)
+{
+    showTextReport(path, caption);
+}
+
+void printTextReportFile(const QString& path, const QString& caption)
+{
+    PrintTextFile(path, caption);
+}

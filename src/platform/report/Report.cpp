@@ -1,0 +1,517 @@
+#include "platform/report/Report.h"
+
+#include "platform/Connection.h"
+
+#include <stdexcept>
+
+namespace report {
+
+// ---- rows and data sources
+
+Row::Row(std::shared_ptr<const QStringList> fields, QVariantList values)
+    : m_fields(std::move(fields))
+    , m_values(std::move(values))
+{
+}
+
+int Row::indexOf(const QString& field) const
+{
+    if (!m_fields)
+        return -1;
+    for (qsizetype i = 0; i < m_fields->size(); ++i) {
+        if (m_fields->at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+QVariant Row::value(const QString& field) const
+{
+    const int i = indexOf(field);
+    if (i < 0)
+        throw std::out_of_range(("report row has no field " + field).toStdString());
+    return m_values.value(i);
+}
+
+QString Row::text(const QString& field) const
+{
+    return Query::asText(value(field));
+}
+
+ListDataSource::ListDataSource(const QStringList& fields, QList<QVariantList> rows)
+    : m_fields(std::make_shared<const QStringList>(fields))
+    , m_rows(std::move(rows))
+{
+}
+
+std::optional<Row> ListDataSource::fetch()
+{
+    if (m_next >= m_rows.size())
+        return std::nullopt;
+    return Row(m_fields, m_rows[m_next++]);
+}
+
+QueryDataSource::QueryDataSource(Query query)
+    : m_query(std::make_unique<Query>(std::move(query)))
+{
+    QStringList fields;
+    for (int i = 0; i < m_query->fieldCount(); ++i)
+        fields.append(m_query->fieldName(i));
+    m_fields = std::make_shared<const QStringList>(fields);
+}
+
+QueryDataSource::~QueryDataSource() = default;
+
+std::optional<Row> QueryDataSource::fetch()
+{
+    if (!m_query->next())
+        return std::nullopt;
+    QVariantList values;
+    values.reserve(m_fields->size());
+    for (int i = 0; i < m_query->fieldCount(); ++i)
+        values.append(m_query->value(i));
+    return Row(m_fields, values);
+}
+
+QSizeF a4SizeUnits(Orientation orientation)
+{
+    const QSizeF portrait(210 * UnitsPerMm, 297 * UnitsPerMm);
+    return orientation == Orientation::Portrait ? portrait : portrait.transposed();
+}
+
+// ---- bands
+
+Band::Band(BandKind kind, QString name, double height)
+    : kind(kind)
+    , name(std::move(name))
+    , height(height)
+{
+}
+
+Element& Band::addText(const QString& name, const QRectF& rect, const QString& text, const TextStyle& style)
+{
+    Element& e = m_elements.emplace_back();
+    e.name = name;
+    e.rect = rect;
+    e.text = text;
+    e.style = style;
+    return e;
+}
+
+Element& Band::addField(const QString& name,
+                        const QRectF& rect,
+                        std::function<QString(const Row&)> compute,
+                        const TextStyle& style)
+{
+    Element& e = addText(name, rect, QString(), style);
+    e.compute = std::move(compute);
+    return e;
+}
+
+Element& Band::addFieldOf(const QString& name, const QRectF& rect, const QString& field, const TextStyle& style)
+{
+    return addField(
+        name, rect, [field](const Row& row) { return row.text(field); }, style);
+}
+
+Element& Band::addLine(const QString& name, const QLineF& line, double penWidth)
+{
+    Element& e = m_elements.emplace_back();
+    e.name = name;
+    e.kind = ElementKind::Line;
+    e.rect = QRectF(line.p1(), line.p2());
+    e.penWidth = penWidth;
+    return e;
+}
+
+Element& Band::addFrame(const QString& name, const QRectF& rect, double penWidth)
+{
+    Element& e = m_elements.emplace_back();
+    e.name = name;
+    e.kind = ElementKind::Frame;
+    e.rect = rect;
+    e.penWidth = penWidth;
+    return e;
+}
+
+Element& Band::addPicture(const QString& name, const QRectF& rect, const QImage& picture)
+{
+    Element& e = m_elements.emplace_back();
+    e.name = name;
+    e.kind = ElementKind::Picture;
+    e.rect = rect;
+    e.picture = picture;
+    return e;
+}
+
+Element& Band::element(const QString& elementName)
+{
+    for (Element& e : m_elements) {
+        if (e.name == elementName)
+            return e;
+    }
+    throw std::out_of_range(("band " + name + " has no element " + elementName).toStdString());
+}
+
+GroupKey byField(const QString& field)
+{
+    return [field](const Row& row) { return row.value(field); };
+}
+
+// ---- carried totals
+
+void CarriedTotals::add(const QString& name, Currency amount)
+{
+    m_pending[name] += amount;
+    m_committed.insert(name, m_committed.value(name)); // the name exists from its first amount on
+}
+
+void CarriedTotals::reset()
+{
+    m_committed.clear();
+    m_pending.clear();
+}
+
+void CarriedTotals::commit()
+{
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_committed[it.key()] += it.value();
+    m_pending.clear();
+}
+
+void CarriedTotals::dropPending()
+{
+    m_pending.clear();
+}
+
+// ---- report
+
+Report::Report() = default;
+Report::~Report() = default;
+
+Band& Report::addBand(BandKind kind, const QString& name, double height)
+{
+    if (kind == BandKind::GroupHeader || kind == BandKind::GroupFooter)
+        throw std::logic_error("group bands are added with addGroupHeader and addGroupFooter");
+    if (band(kind))
+        throw std::logic_error(("report already has a band of the kind of " + name).toStdString());
+    m_bands.push_back(std::make_unique<Band>(kind, name, height));
+    return *m_bands.back();
+}
+
+Band* Report::band(BandKind kind) const
+{
+    for (const auto& b : m_bands) {
+        if (b->kind == kind)
+            return b.get();
+    }
+    return nullptr;
+}
+
+Group& Report::addGroup(const QString& name, GroupKey key)
+{
+    Group& g = m_groups.emplace_back();
+    g.name = name;
+    g.key = std::move(key);
+    return g;
+}
+
+Band& Report::addGroupHeader(Group& group, const QString& name, double height)
+{
+    m_bands.push_back(std::make_unique<Band>(BandKind::GroupHeader, name, height));
+    group.header = m_bands.back().get();
+    return *group.header;
+}
+
+Band& Report::addGroupFooter(Group& group, const QString& name, double height)
+{
+    m_bands.push_back(std::make_unique<Band>(BandKind::GroupFooter, name, height));
+    group.footer = m_bands.back().get();
+    return *group.footer;
+}
+
+void Report::setDataSource(std::unique_ptr<DataSource> source)
+{
+    m_source = std::move(source);
+}
+
+// ---- layout
+
+class Layouter
+{
+public:
+    explicit Layouter(Report& report)
+        : m_report(report)
+    {
+    }
+
+    PageModel run();
+
+private:
+    void startPage();
+    void breakPage();
+    void finishLastPage();
+    // A band of the page frame: never moves to another page. False when it is left out.
+    bool placeFixed(Band* band, double y, bool lastPage = false);
+    void placeAtTop(Band* band);
+    void placeFlowing(Band* band);
+    void place(Band& band, double y);
+    double reservedAtFoot() const;
+
+    Report& m_report;
+    PageModel m_model;
+    Row m_row;
+    bool m_lastRow = false;
+    double m_left = 0;
+    double m_width = 0;
+    double m_top = 0;
+    double m_bottom = 0;     // end of the printable area
+    double m_bodyBottom = 0; // where the bands at the foot begin
+    double m_y = 0;
+    bool m_pageHasBody = false;
+};
+
+double Layouter::reservedAtFoot() const
+{
+    double h = 0;
+    if (Band* b = m_report.band(BandKind::PageFooter))
+        h += b->height;
+    if (Band* b = m_report.band(BandKind::CarryFooter))
+        h += b->height;
+    return h;
+}
+
+void Layouter::place(Band& band, double y)
+{
+    PlacedBand placed;
+    placed.kind = band.kind;
+    placed.name = band.name;
+    placed.rect = QRectF(m_left, y, m_width, band.height);
+    for (const Element& e : band.elements()) {
+        if (!e.enabled)
+            continue;
+        PlacedElement p;
+        p.name = e.name;
+        p.kind = e.kind;
+        QRectF r = e.rect.translated(m_left + e.indent, y);
+        if (e.stretchToBand)
+            r.setHeight(band.height - e.rect.top());
+        p.rect = r;
+        p.text = e.compute ? e.compute(m_row) : e.text;
+        p.family = e.style.family;
+        p.pointSize = e.style.pointSize;
+        p.bold = e.style.bold;
+        p.italic = e.style.italic;
+        p.alignment = e.style.alignment;
+        p.penWidth = e.penWidth;
+        p.picture = e.picture;
+        p.amount = e.amount;
+        placed.elements.append(p);
+    }
+    m_model.pages.last().bands.append(placed);
+}
+
+bool Layouter::placeFixed(Band* band, double y, bool lastPage)
+{
+    if (!band)
+        return false;
+    BandContext ctx {*band, m_row, m_model.pages.last().number, lastPage, m_lastRow, m_report.carried()};
+    if (band->beforePrint)
+        band->beforePrint(ctx);
+    m_report.carried().commit();
+    if (!ctx.print)
+        return false;
+    place(*band, y);
+    if (band->afterPrint)
+        band->afterPrint(ctx);
+    m_report.carried().commit();
+    return true;
+}
+
+void Layouter::placeAtTop(Band* band)
+{
+    if (placeFixed(band, m_y))
+        m_y += band->height;
+}
+
+void Layouter::startPage()
+{
+    const bool first = m_model.pages.isEmpty();
+    Page page;
+    page.number = m_report.firstPageNumber + int(m_model.pages.size());
+    m_model.pages.append(page);
+    m_y = m_top;
+    m_pageHasBody = false;
+    placeAtTop(m_report.band(BandKind::PageHeader));
+    if (first)
+        placeAtTop(m_report.band(BandKind::Title));
+    placeAtTop(m_report.band(BandKind::ColumnHeader));
+    if (!first)
+        placeAtTop(m_report.band(BandKind::CarryHeader));
+    m_bodyBottom = m_bottom - reservedAtFoot();
+}
+
+void Layouter::breakPage()
+{
+    double footY = m_bottom;
+    Band* pageFooter = m_report.band(BandKind::PageFooter);
+    if (pageFooter)
+        footY -= pageFooter->height;
+    if (Band* carry = m_report.band(BandKind::CarryFooter))
+        placeFixed(carry, footY - carry->height);
+    if (pageFooter)
+        placeFixed(pageFooter, m_bottom - pageFooter->height);
+    startPage();
+}
+
+void Layouter::finishLastPage()
+{
+    Band* pageFooter = m_report.band(BandKind::PageFooter);
+    if (pageFooter && m_report.pageFooterOnLastPage)
+        placeFixed(pageFooter, m_bottom - pageFooter->height, true);
+}
+
+void Layouter::placeFlowing(Band* band)
+{
+    if (!band)
+        return;
+    BandContext ctx {*band, m_row, m_model.pages.last().number, false, m_lastRow, m_report.carried()};
+    if (band->beforePrint)
+        band->beforePrint(ctx);
+    if (!ctx.print) {
+        m_report.carried().commit();
+        return;
+    }
+    // A band taller than a whole page is placed anyway rather than breaking forever.
+    if (m_y + band->height > m_bodyBottom && m_pageHasBody) {
+        // The amounts this band added belong to the page it moves to, after the carried lines.
+        CarriedTotals& carried = m_report.carried();
+        const QHash<QString, Currency> held = carried.m_pending;
+        carried.dropPending();
+        breakPage();
+        carried.m_pending = held;
+        ctx.pageNumber = m_model.pages.last().number;
+    }
+    place(*band, m_y);
+    m_y += band->height;
+    m_pageHasBody = true;
+    m_report.carried().commit();
+    if (band->afterPrint)
+        band->afterPrint(ctx);
+    // What the band added once placed counts from now on, whatever comes next.
+    m_report.carried().commit();
+}
+
+PageModel Layouter::run()
+{
+    m_report.carried().reset();
+    if (m_report.beforeReport)
+        m_report.beforeReport(m_report);
+
+    const QSizeF size = a4SizeUnits(m_report.page.orientation);
+    const QMarginsF& mm = m_report.page.marginsMm;
+    m_model.title = m_report.title;
+    m_model.pageSize = size;
+    m_model.landscape = m_report.page.orientation == Orientation::Landscape;
+    m_left = mm.left() * UnitsPerMm;
+    m_width = size.width() - (mm.left() + mm.right()) * UnitsPerMm;
+    m_top = mm.top() * UnitsPerMm;
+    m_bottom = size.height() - mm.bottom() * UnitsPerMm;
+
+    DataSource* source = m_report.m_source.get();
+    std::optional<Row> next = source ? source->fetch() : std::nullopt;
+    if (next)
+        m_row = *next; // the first page's header sees the first row
+    m_lastRow = !next;
+    startPage();
+
+    const std::deque<Group>& groups = m_report.groups();
+    const qsizetype n = qsizetype(groups.size());
+    QVariantList previousKeys;
+    bool first = true;
+    while (next) {
+        const Row current = *next;
+        next = source->fetch();
+
+        QVariantList keys;
+        for (const Group& g : groups)
+            keys.append(g.key(current));
+        qsizetype level = 0;
+        if (!first) {
+            level = n;
+            for (qsizetype i = 0; i < n; ++i) {
+                if (keys[i] != previousKeys[i]) {
+                    level = i;
+                    break;
+                }
+            }
+            // Footers close the groups that end, innermost first, while the last row of the group is current.
+            for (qsizetype i = n - 1; i >= level; --i)
+                placeFlowing(groups[size_t(i)].footer);
+        }
+        m_row = current;
+        m_lastRow = !next;
+        // One new page however many of the starting groups ask for it.
+        bool forced = false;
+        for (qsizetype i = level; i < n; ++i)
+            forced = forced || groups[size_t(i)].forceNewPage;
+        if (forced && m_pageHasBody)
+            breakPage();
+        for (qsizetype i = level; i < n; ++i)
+            placeFlowing(groups[size_t(i)].header);
+        placeFlowing(m_report.band(BandKind::Detail));
+        previousKeys = keys;
+        first = false;
+    }
+    if (!first) {
+        for (qsizetype i = n - 1; i >= 0; --i)
+            placeFlowing(groups[size_t(i)].footer);
+    }
+    placeFlowing(m_report.band(BandKind::Summary));
+    finishLastPage();
+
+    if (m_report.afterReport)
+        m_report.afterReport(m_report);
+    m_report.m_source.reset();
+    return m_model;
+}
+
+PageModel Report::layout()
+{
+    return Layouter(*this).run();
+}
+
+// ---- page model
+
+QString PlacedBand::text(const QString& elementName) const
+{
+    for (const PlacedElement& e : elements) {
+        if (e.name == elementName)
+            return e.text;
+    }
+    return QString();
+}
+
+QList<PlacedBand> Page::bandsNamed(const QString& name) const
+{
+    QList<PlacedBand> found;
+    for (const PlacedBand& b : bands) {
+        if (b.name == name)
+            found.append(b);
+    }
+    return found;
+}
+
+QStringList Page::texts() const
+{
+    QStringList all;
+    for (const PlacedBand& b : bands) {
+        for (const PlacedElement& e : b.elements) {
+            if (e.kind == ElementKind::Text)
+                all.append(e.text);
+        }
+    }
+    return all;
+}
+
+} // namespace report

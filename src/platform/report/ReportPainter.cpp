@@ -1,0 +1,96 @@
+#include "platform/report/ReportPainter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+
+QRectF scaled(const QRectF& r, double scale)
+{
+    return QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const Page& page, double scale)
+{
+    painter.save();
+    // Fonts are sized in points of the report's 96 units per inch, whatever the device's resolution.
+    const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    for (const PlacedBand& band : page.bands) {
+        for (const PlacedElement& e : band.elements) {
+            const QRectF r = scaled(e.rect, scale);
+            QPen pen(Qt::black);
+            pen.setWidthF(e.penWidth * scale);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            switch (e.kind) {
+            case ElementKind::Text: {
+                if (e.text.isEmpty())
+                    break;
+                QFont font(e.family);
+                font.setPointSizeF(e.pointSize * 96.0 * scale / deviceDpi);
+                font.setBold(e.bold);
+                font.setItalic(e.italic);
+                painter.setFont(font);
+                painter.drawText(r, int(e.alignment), e.text);
+                break;
+            }
+            case ElementKind::Line:
+                painter.drawLine(r.topLeft(), r.bottomRight());
+                break;
+            case ElementKind::Frame:
+                painter.drawRect(r);
+                break;
+            case ElementKind::Picture:
+                if (!e.picture.isNull())
+                    painter.drawImage(r, e.picture);
+                break;
+            }
+        }
+    }
+    painter.restore();
+}
+
+void preparePagedDevice(QPagedPaintDevice& device, const PageModel& model)
+{
+    const QPageLayout layout(QPageSize(QPageSize::A4),
+                             model.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                             QMarginsF(0, 0, 0, 0));
+    device.setPageLayout(layout);
+}
+
+void paintModel(QPagedPaintDevice& device, const PageModel& model)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw std::runtime_error("Não foi possível iniciar a impressão do relatório.");
+    const double scale = device.logicalDpiX() / 96.0;
+    for (qsizetype i = 0; i < model.pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            painter.end();
+            throw std::runtime_error(
+                QStringLiteral("Falha ao iniciar a página %1 do relatório.").arg(i + 1).toStdString());
+        }
+        paintPage(painter, model.pages[i], scale);
+    }
+    if (!painter.end())
+        throw std::runtime_error("Falha ao concluir a impressão do relatório.");
+}
+
+void printModel(const PageModel& model, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setDocName(model.title);
+    preparePagedDevice(printer, model);
+    paintModel(printer, model);
+}
+
+} // namespace report

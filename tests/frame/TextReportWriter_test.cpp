@@ -1,0 +1,189 @@
+#include "frame/TextReportWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Marker = QString(QChar(12));
+
+TextReportParams params(const QString& dir, const QString& mode = QStringLiteral("0"))
+{
+    TextReportParams p;
+    p.exeDir = dir;
+    p.currentUser = QStringLiteral("MARIA");
+    p.companyName = QStringLiteral("EMPRESA MODELO LTDA").leftJustified(40);
+    p.printerCodes = QStringLiteral("\x1b@");
+    p.pageLength = 56;
+    p.pageBreakMarker = Marker;
+    p.printerMode = mode;
+    p.today = QDate(2024, 3, 5);
+    return p;
+}
+
+TextReportLayout histories()
+{
+    TextReportLayout l;
+    l.extension = QStringLiteral(".003");
+    l.title = QStringLiteral("HISTORICO DE LANCAMENTOS");
+    l.columnTitles = QStringLiteral("COD  DESCRICAO") + QString(23, ' ') + QStringLiteral("COMP");
+    l.style = TextHeaderStyle::Flush;
+    return l;
+}
+
+QStringList detailLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append(QStringLiteral("%1  HISTORICO %1").arg(i, 3, 10, QLatin1Char('0')));
+    return lines;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+QStringList fileLines(const QString& path)
+{
+    QStringList lines = QString::fromLatin1(fileBytes(path)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.last(), QString()); // the last line ends with CR LF too
+    lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+TEST(TextReportWriter, BothHeaderStylesHoldTheSixLinesColumnForColumn)
+{
+    const TextReportParams p = params(QStringLiteral("/tmp"));
+    const QString company = QStringLiteral("EMPRESA MODELO LTDA").leftJustified(40);
+
+    const QStringList flush = textReportHeader(p, histories(), 2);
+    ASSERT_EQ(flush.size(), 6);
+    EXPECT_EQ(flush[0], "\x1b@");
+    EXPECT_EQ(flush[1], company + QString(24, ' ') + "VALMORA SOFTWARE");
+    EXPECT_EQ(flush[2], "CONTABILIDADE" + QString(57, ' ') + "05/03/2024");
+    EXPECT_EQ(flush[3], "HISTORICO DE LANCAMENTOS" + QString(72 - 24, ' ') + "Pag 0002");
+    EXPECT_EQ(flush[4], "COD  DESCRICAO" + QString(23, ' ') + "COMP");
+    EXPECT_EQ(flush[5], QString(80, '-'));
+
+    TextReportLayout plans;
+    plans.extension = QStringLiteral(".001");
+    plans.title = QStringLiteral("PLANO DE CONTAS");
+    plans.columnTitles = QStringLiteral("COD DESCRICAO");
+    plans.style = TextHeaderStyle::Indented;
+    const QStringList indented = textReportHeader(p, plans, 1);
+    const QString ten(10, ' ');
+    EXPECT_EQ(indented[1], ten + company + QString(14, ' ') + "VALMORA SOFTWARE");
+    EXPECT_EQ(indented[2], ten + "CONTABILIDADE" + QString(47, ' ') + "05/03/2024");
+    EXPECT_EQ(indented[3], ten + "PLANO DE CONTAS" + QString(72 - 25, ' ') + "Pag 0001");
+    EXPECT_EQ(indented[4], ten + "COD DESCRICAO");
+    EXPECT_EQ(indented[5], ten + QString(70, '-'));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(flush[i].size(), 80) << i;
+        EXPECT_EQ(indented[i].size(), 80) << i;
+    }
+}
+
+TEST(TextReportWriter, APageHoldsPageLengthLessFourRowsAndTheNextStartsAfterTheMarker)
+{
+    QTemporaryDir dir;
+    const TextReportParams p = params(dir.path());
+    QList<int> pagesStarted;
+    const QString path = writeTextReport(p, histories(), detailLines(52), [&](int page) { pagesStarted.append(page); });
+    EXPECT_EQ(path, dir.filePath("CTB_MARIA.003"));
+    QStringList lines = fileLines(path);
+    EXPECT_EQ(lines.size(), 6 + 52);
+    EXPECT_FALSE(lines.contains(Marker));
+    EXPECT_EQ(lines.last(), "052  HISTORICO 052");
+    EXPECT_EQ(pagesStarted, QList<int> {1});
+
+    pagesStarted.clear();
+    writeTextReport(p, histories(), detailLines(53), [&](int page) { pagesStarted.append(page); });
+    lines = fileLines(path);
+    ASSERT_EQ(lines.size(), 6 + 52 + 1 + 6 + 1);
+    EXPECT_EQ(lines[58], Marker);
+    EXPECT_EQ(lines.mid(59, 6), textReportHeader(p, histories(), 2));
+    EXPECT_EQ(lines[62], "HISTORICO DE LANCAMENTOS" + QString(48, ' ') + "Pag 0002");
+    EXPECT_EQ(lines[65], "053  HISTORICO 053");
+    EXPECT_EQ(pagesStarted, (QList<int> {1, 2}));
+}
+
+TEST(TextReportWriter, OnlyRawModeEndsWithAFinalMarker)
+{
+    struct Case
+    {
+        const char* mode;
+        bool endsWithMarker;
+    };
+    for (const Case& c : {Case {"1", true}, Case {"0", false}, Case {"", false}}) {
+        QTemporaryDir dir;
+        const QStringList lines =
+            fileLines(writeTextReport(params(dir.path(), QString::fromLatin1(c.mode)), histories(), detailLines(3)));
+        EXPECT_EQ(lines.last() == Marker, c.endsWithMarker) << c.mode;
+        EXPECT_EQ(lines.count(Marker), c.endsWithMarker ? 1 : 0) << c.mode;
+        EXPECT_EQ(lines[lines.size() - (c.endsWithMarker ? 2 : 1)], "003  HISTORICO 003") << c.mode;
+    }
+}
+
+TEST(TextReportWriter, LinesEndWithCarriageReturnAndLineFeedInWindows1252)
+{
+    QTemporaryDir dir;
+    TextReportParams p = params(dir.path());
+    p.companyName = QStringLiteral("AÇÚCAR E ÁLCOOL SÃO JOSÉ");
+    const QByteArray bytes = fileBytes(writeTextReport(p, histories(), detailLines(60)));
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
+    EXPECT_EQ(bytes.count('\r'), bytes.count('\n'));
+    EXPECT_TRUE(bytes.contains("A\xc7\xda"
+                               "CAR E \xc1LCOOL S\xc3O JOS\xc9"));
+}
+
+TEST(TextReportWriter, EachRunRewritesTheFileAndAnotherUserGetsHisOwn)
+{
+    QTemporaryDir dir;
+    const QString first = writeTextReport(params(dir.path()), histories(), detailLines(60));
+    const QString again = writeTextReport(params(dir.path()), histories(), detailLines(1));
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(fileLines(again).size(), 7);
+    TextReportParams other = params(dir.path());
+    other.currentUser = QStringLiteral("JOAO");
+    EXPECT_EQ(writeTextReport(other, histories(), detailLines(1)), dir.filePath("CTB_JOAO.003"));
+    // No temporary files stay behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList {"CTB_JOAO.003", "CTB_MARIA.003"}));
+}
+
+TEST(TextReportWriter, ALongProgramFolderIsNotCut)
+{
+    QTemporaryDir dir;
+    const QString deep = dir.filePath(QString(90, 'p') + "/programa contabil");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString path = writeTextReport(params(deep), histories(), detailLines(1));
+    EXPECT_EQ(path, deep + "/CTB_MARIA.003");
+    EXPECT_GT(path.size(), 79);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(TextReportWriter, AFolderThatCannotBeWrittenGivesAMessageNamingTheFile)
+{
+    QTemporaryDir dir;
+    // A regular file where the program folder should be: nothing can be created inside it.
+    const QString notAFolder = dir.filePath("arquivo");
+    QFile f(notAFolder);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    TextReportWriter writer(params(notAFolder), histories());
+    try {
+        writer.begin();
+        FAIL() << "no failure";
+    } catch (const std::runtime_error& e) {
+        const QString what = QString::fromUtf8(e.what());
+        EXPECT_TRUE(what.startsWith("Não foi possível gravar o arquivo do relatório")) << e.what();
+        EXPECT_TRUE(what.contains(QDir::toNativeSeparators(notAFolder + "/CTB_MARIA.003"))) << e.what();
+    }
+}
