@@ -38,6 +38,7 @@ FiscalYearField fiscalYearVariant(const QString& member)
         f.notFoundMessage = QStringLiteral("Exercício Contabil não encontrado.");
     } else if (member == QLatin1String("TT_mes1.EcodiExit")) {
         f.status = YearStatusRule::MustBeOpen;
+        f.notOpenMessage = QStringLiteral("Exercício Contabil não encontra-se Aberto...");
     } else if (member == QLatin1String("Tctb_conta.EcodiExit")) {
         f.checksBlankPlan = false;
     } else if (member == QLatin1String("TT_sal1.EcodiExit")) {

@@ -1,12 +1,16 @@
 #include "registers/RegisterForms.h"
 
+#include "controls/CharEdit.h"
 #include "frame/FormRegistry.h"
+#include "registers/Cad_exe.h"
+#include "registers/Cad_mes.h"
 #include "registers/Centro.h"
 #include "registers/Conta2.h"
 #include "registers/Empresa2.h"
 #include "registers/Exe2.h"
 #include "registers/Fornec2.h"
 #include "registers/His2.h"
+#include "registers/LookupAnswers.h"
 #include "registers/Plano2.h"
 #include "registers/con_tipo_doc.h"
 #include "registers/u_con_clientes.h"
@@ -35,6 +39,33 @@ void registerRegisterForms()
     add<TT_municipios>("TT_municipios");
     add<TT_con_tipo_doc>("TT_con_tipo_doc");
     add<Tcon_sped_conta>("Tcon_sped_conta");
+
+    // Fiscal years and accounting months, with the lookups the year form opens.
+    add<TT_exe1>("TT_exe1");
+    add<TT_mes1>("TT_mes1");
+    auto exe1 = [] { return frame::instanceOf<TT_exe1>(QStringLiteral("TT_exe1")); };
+    registerLookupAnswer(QStringLiteral("TTexe2"),
+                         QString(),
+                         answerInto({QStringLiteral("E_ANO"),
+                                     [exe1]() -> QWidget* { return exe1() ? exe1()->Ecodi : nullptr; },
+                                     [exe1](QObject*) {
+                                         if (TT_exe1* f = exe1())
+                                             f->EcodiExit();
+                                     },
+                                     {},
+                                     {},
+                                     {}}));
+    registerLookupAnswer(QStringLiteral("TTPlano2"),
+                         QStringLiteral("D"),
+                         answerInto({QStringLiteral("PC_CO"),
+                                     [exe1]() -> QWidget* { return exe1() ? exe1()->pco : nullptr; },
+                                     [exe1](QObject*) {
+                                         if (TT_exe1* f = exe1())
+                                             f->pcoExit();
+                                     },
+                                     {},
+                                     {},
+                                     {}}));
 }
 
 } // namespace registers

@@ -275,7 +275,7 @@ TEST_F(SharedBehaviourTest, FiscalYearFieldVariants)
         {"TT_mes1.EcodiExit",
          QStringLiteral("2024"),
          false,
-         {QStringLiteral("Exercício Contabil não encontra-se ABERTO")},
+         {QStringLiteral("Exercício Contabil não encontra-se Aberto...")},
          {},
          {},
          QStringLiteral("000")},

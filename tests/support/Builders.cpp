@@ -137,3 +137,23 @@ int countRows(Connection& c, const QString& table)
 }
 
 } // namespace testsupport
+
+namespace testsupport {
+
+void failWritesWhen(Connection& c, const QString& table, const QString& event, const QString& condition)
+{
+    const QString name = QStringLiteral("FAIL_%1_%2").arg(table, event);
+    if (c.dialect() == Dialect::Firebird) {
+        c.exec(QStringLiteral("CREATE EXCEPTION %1 'falha provocada'").arg(name));
+        c.exec(QStringLiteral("CREATE TRIGGER %1 FOR %2 BEFORE %3 AS BEGIN IF (%4) THEN EXCEPTION %1; END")
+                   .arg(name, table, event, condition));
+    } else {
+        c.exec(
+            QStringLiteral(
+                "CREATE TRIGGER %1 BEFORE %3 ON %2 FOR EACH ROW WHEN %4 BEGIN SELECT RAISE(ABORT, 'falha provocada'); "
+                "END")
+                .arg(name, table, event, condition));
+    }
+}
+
+} // namespace testsupport

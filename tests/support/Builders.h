@@ -120,3 +120,12 @@ void insertEntryLine(Connection& c, const EntryLineRow& row);
 int countRows(Connection& c, const QString& table);
 
 } // namespace testsupport
+
+namespace testsupport {
+
+// Fault injection: from now on every INSERT or UPDATE (event) of table whose new row meets
+// condition (SQL over NEW.<column>, e.g. "NEW.S_CON = '1102'") fails with a database error.
+// Named by table and event, so a test installs at most one per pair.
+void failWritesWhen(Connection& c, const QString& table, const QString& event, const QString& condition);
+
+} // namespace testsupport
