@@ -97,12 +97,4 @@ void ReopenFiscalYear(Connection& c, const QString& company, int year)
     tx.commit();
 }
 
-std::optional<QString> PlanDescription(Connection& c, const QString& plan)
-{
-    Query q = c.query(QStringLiteral("Select * from CTBPLANO NOHOLDLOCK WHERE PC_CO=?"), {plan});
-    if (!q.next())
-        return std::nullopt;
-    return q.text(QStringLiteral("PC_DE"));
-}
-
 } // namespace registers

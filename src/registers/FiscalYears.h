@@ -56,7 +56,4 @@ CloseYearResult CloseFiscalYear(Connection& connection, const QString& company, 
 // Opens a closed year again ("AB"); its months are neither tested nor changed.
 void ReopenFiscalYear(Connection& connection, const QString& company, int year);
 
-// The description PC_DE of a chart plan; nothing when CTBPLANO has no such code.
-std::optional<QString> PlanDescription(Connection& connection, const QString& plan);
-
 } // namespace registers

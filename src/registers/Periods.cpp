@@ -43,6 +43,14 @@ FindAccountingMonth(Connection& c, const QString& company, const QString& year, 
         *y, *m, q.date(QStringLiteral("M_DATI")), q.date(QStringLiteral("M_DATF")), q.text(QStringLiteral("M_SIT"))};
 }
 
+std::optional<QString> PlanDescription(Connection& c, const QString& plan)
+{
+    Query q = c.query(QStringLiteral("Select PC_DE from CTBPLANO NOHOLDLOCK WHERE PC_CO=?"), {plan});
+    if (!q.next())
+        return std::nullopt;
+    return q.text(0);
+}
+
 QString StatusText(const QString& status)
 {
     return status == QLatin1String("AB") ? QStringLiteral("ABERTO") : QStringLiteral("FECHADO");

@@ -36,6 +36,9 @@ std::optional<FiscalYear> FindFiscalYear(Connection& c, const QString& company, 
 std::optional<AccountingMonth>
 FindAccountingMonth(Connection& c, const QString& company, const QString& year, const QString& month);
 
+// The description of a chart plan; nothing when the plan does not exist.
+std::optional<QString> PlanDescription(Connection& c, const QString& plan);
+
 // How forms show a stored status: "AB" is "ABERTO", anything else "FECHADO".
 QString StatusText(const QString& status);
 

@@ -1,7 +1,9 @@
 #include "registers/RegisterForms.h"
 
 #include "controls/CharEdit.h"
+#include "controls/MaskEdit.h"
 #include "frame/FormRegistry.h"
+#include "registers/Cad_cco.h"
 #include "registers/Cad_exe.h"
 #include "registers/Cad_mes.h"
 #include "registers/Centro.h"
@@ -17,6 +19,8 @@
 #include "registers/u_con_sped_conta.h"
 #include "registers/u_municipios.h"
 
+#include <QLineEdit>
+
 namespace registers {
 
 namespace {
@@ -24,6 +28,31 @@ template <typename Form> void add(const char* name)
 {
     frame::registerForm(QString::fromLatin1(name), [](QWidget* parent) { return new Form(parent); });
 }
+// The accounts register's lookups: the account for letter A, the referential account for letter A.
+void registerAccountsRegisterAnswers()
+{
+    auto form = [] { return frame::instanceOf<TT_cco>(QStringLiteral("TT_cco")); };
+    EditAnswer account;
+    account.keyField = QStringLiteral("C_CO");
+    account.edit = [form]() -> QWidget* { return form() ? form()->Ecco : nullptr; };
+    account.exitHandler = [form](QObject*) {
+        if (TT_cco* f = form())
+            f->EccoExit();
+    };
+    account.focusAfter = [form]() -> QWidget* { return form() ? form()->Edco : nullptr; };
+    account.focusOnReturn = [form]() -> QWidget* { return form() ? form()->Ecco : nullptr; };
+    registerLookupAnswer(QStringLiteral("TTcco2"), QStringLiteral("A"), answerInto(account));
+
+    EditAnswer sped;
+    sped.keyField = QStringLiteral("SP_COD");
+    sped.edit = [form]() -> QWidget* { return form() ? form()->sped_cod : nullptr; };
+    sped.exitHandler = [form](QObject*) {
+        if (TT_cco* f = form())
+            f->sped_codExit();
+    };
+    registerLookupAnswer(QStringLiteral("Tcon_sped_conta"), QStringLiteral("A"), answerInto(sped));
+}
+
 } // namespace
 
 void registerRegisterForms()
@@ -66,6 +95,8 @@ void registerRegisterForms()
                                      {},
                                      {},
                                      {}}));
+    add<TT_cco>("TT_cco");
+    registerAccountsRegisterAnswers();
 }
 
 } // namespace registers

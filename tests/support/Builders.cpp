@@ -11,7 +11,7 @@ void insertCompany(Connection& c, const CompanyRow& row)
     if (row.withParameters)
         c.exec(
             QStringLiteral("INSERT INTO CTBPARA2 (C_COD, MASK_CT_CONT1, MASK_CT_CONT2, MASK_FOR) VALUES (?, ?, ?, ?)"),
-            {row.code, QStringLiteral("9999"), QStringLiteral("9.9.99.99.9999"), row.maskFor});
+            {row.code, row.accountCodeMask, row.classifierMask, row.maskFor});
 }
 
 void insertBranch(Connection& c, const BranchRow& row)
@@ -126,7 +126,7 @@ void insertEntryLine(Connection& c, const EntryLineRow& row)
             row.sequence,
             QString(),
             QString(),
-            QString(),
+            row.counterpart,
             d.branch});
 }
 

@@ -19,6 +19,8 @@ struct CompanyRow
     QString plan = QStringLiteral("000");
     QString maskFor = QStringLiteral("A-9999");
     bool withParameters = true; // the CTBPARA2 row
+    QString accountCodeMask = QStringLiteral("9999");
+    QString classifierMask = QStringLiteral("9.9.99.99.9999");
 };
 void insertCompany(Connection& c, const CompanyRow& row);
 
@@ -114,6 +116,7 @@ struct EntryLineRow
     Currency amount {};
     int sequence = 1;
     QString history {};
+    QString counterpart {}; // L_PAR
 };
 void insertEntryLine(Connection& c, const EntryLineRow& row);
 
