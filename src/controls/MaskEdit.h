@@ -2,9 +2,9 @@
 
 #include "controls/EditCommon.h"
 
-// A plain masked edit in the classic notation ("9.9.99.99.9999;1; "): the mask places what is
-// typed, the text always holds the literals and a blank for every empty position, and leaving
-// the edit changes nothing (the form's exit handler does what the field needs).
+// A masked edit for codes with literals (CNPJ, CPF, CEP): the mask is in the classic notation of
+// EditMask, its literals stay in the text, and every character the mask accepts can be typed. The
+// exit changes nothing; the form reads the text as it stands.
 class TMaskEdit : public EditBase
 {
     Q_OBJECT
@@ -15,6 +15,10 @@ public:
 
     QString editMask() const { return mask().source(); }
     void setEditMask(const QString& editMask) { setMask(editMask); }
+    // The text without its literals and blanks ("20010-000" gives "20010000").
+    QString digits() const;
+    // Whether no input position holds a character.
+    bool isBlank() const { return digits().isEmpty(); }
 
 protected:
     QChar filterKey(QChar key) const override;

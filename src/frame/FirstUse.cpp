@@ -1,6 +1,7 @@
 #include "frame/FirstUse.h"
 
 #include "controls/EnterMovesToNextControl.h"
+#include "frame/CompanyCreation.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
 #include "schema/SchemaUpgrade.h"
@@ -91,13 +92,13 @@ void CreateFirstCompanyAndUser(Connection& c, const FirstUseData& d)
         throw std::invalid_argument(problem.toStdString());
     const QString code = companyCode(d);
     const QString name = d.companyName.trimmed();
+    CompanyRecord company;
+    company.code = code;
+    company.name = name;
+    company.name2 = name;
+    company.certificateCompany = code;
     Transaction tx(c);
-    c.exec(QStringLiteral("INSERT INTO CTBEMPR2 (E_CO, E_NO, E_NO2, E_PCO) VALUES (?, ?, ?, ?)"),
-           {code, name, name, QStringLiteral("000")});
-    c.exec(QStringLiteral("INSERT INTO CTBPARA2 (C_COD, MASK_CT_CONT1, MASK_CT_CONT2, MASK_FOR) VALUES (?, ?, ?, ?)"),
-           {code, QStringLiteral("9999"), QStringLiteral("9.9.99.99.9999"), QStringLiteral("A-9999")});
-    c.exec(QStringLiteral("INSERT INTO CTBFILIAL (F_EMP, F_COD, F_NOM) VALUES (?, ?, ?)"),
-           {code, QStringLiteral("000"), QStringLiteral("MATRIZ")});
+    InsertCompanyRows(c, company, std::nullopt);
     c.exec(QStringLiteral("INSERT INTO USUARIOS (U_COD, U_NOM, U_SEN, U_LIB, U_SI1) VALUES (?, ?, ?, ?, ?)"),
            {StripAndSpacePad(d.userCode.toUpper(), 10),
             d.userName.trimmed(),

@@ -183,8 +183,11 @@ void RegisterFormCycle::ExcluirClick()
     Connection& c = sharedConnection();
     if (m_steps.checkRemovable && !m_steps.checkRemovable(c))
         return;
-    if (!ConfirmOperation(OpExclusion))
+    if (!ConfirmOperation(OpExclusion)) {
+        if (m_steps.clearWhenExclusionCancelled)
+            LimparClick();
         return;
+    }
     Transaction tx(c);
     m_steps.remove(c);
     tx.commit();

@@ -4,6 +4,7 @@
 #include "controls/MaskEdit.h"
 #include "frame/FormRegistry.h"
 #include "registers/Cad_cco.h"
+#include "registers/Cad_emp.h"
 #include "registers/Cad_exe.h"
 #include "registers/Cad_mes.h"
 #include "registers/Centro.h"
@@ -14,6 +15,8 @@
 #include "registers/His2.h"
 #include "registers/LookupAnswers.h"
 #include "registers/Plano2.h"
+#include "registers/TCAD_FILIAIS.h"
+#include "registers/TT_Param.h"
 #include "registers/con_tipo_doc.h"
 #include "registers/u_con_clientes.h"
 #include "registers/u_con_sped_conta.h"
@@ -97,6 +100,21 @@ void registerRegisterForms()
                                      {}}));
     add<TT_cco>("TT_cco");
     registerAccountsRegisterAnswers();
+    add<TT_Emp>("TT_Emp");
+    add<TCAD_FILIAIS>("TCAD_FILIAIS");
+    add<TT_Param>("TT_Param");
+    auto company = [] { return frame::instanceOf<TT_Emp>(QStringLiteral("TT_Emp")); };
+    registerLookupAnswer(QStringLiteral("TTemp2"),
+                         QStringLiteral("A"),
+                         answerInto({QStringLiteral("E_CO"),
+                                     [company]() -> QWidget* { return company() ? company()->Ecodi : nullptr; },
+                                     [company](QObject*) {
+                                         if (company())
+                                             company()->EcodiExit();
+                                     },
+                                     {},
+                                     {},
+                                     [company]() -> QWidget* { return company() ? company()->Ecodi : nullptr; }}));
 }
 
 } // namespace registers

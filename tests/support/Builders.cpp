@@ -136,6 +136,11 @@ int countRows(Connection& c, const QString& table)
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
 }
 
+void insertHistory(Connection& c, const QString& code, const QString& debitText)
+{
+    c.exec(QStringLiteral("INSERT INTO CTBHISTO (H_CO, H_DE) VALUES (?, ?)"), {code, debitText});
+}
+
 } // namespace testsupport
 
 namespace testsupport {

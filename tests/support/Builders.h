@@ -122,6 +122,9 @@ void insertEntryLine(Connection& c, const EntryLineRow& row);
 
 int countRows(Connection& c, const QString& table);
 
+// A standard history (CTBHISTO), shared by all companies.
+void insertHistory(Connection& c, const QString& code, const QString& debitText);
+
 } // namespace testsupport
 
 namespace testsupport {
