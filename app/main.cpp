@@ -1,4 +1,5 @@
 #include "frame/Startup.h"
+#include "journal/JournalForms.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "registers/RegisterForms.h"
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
     ContabilApplication app(argc, argv);
     dialogs::installFromEnvironment();
     registers::registerRegisterForms();
+    journal::registerJournalForms();
     return frame::RunProgram(app);
 }

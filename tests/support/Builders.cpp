@@ -161,4 +161,16 @@ void failWritesWhen(Connection& c, const QString& table, const QString& event, c
     }
 }
 
+void insertCostCentre(Connection& c, const CostCentreRow& row)
+{
+    c.exec(QStringLiteral("INSERT INTO CTBCUSTO (CC_EM, CC_CO, CC_DE) VALUES (?, ?, ?)"),
+           {row.company, row.code, row.description});
+}
+
+void insertHistory(Connection& c, const HistoryRow& row)
+{
+    c.exec(QStringLiteral("INSERT INTO CTBHISTO (H_CO, H_DE, H_CP, H_DE2) VALUES (?, ?, ?, ?)"),
+           {row.code, row.debitText, QStringLiteral("0"), row.creditText});
+}
+
 } // namespace testsupport

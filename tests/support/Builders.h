@@ -134,4 +134,21 @@ namespace testsupport {
 // Named by table and event, so a test installs at most one per pair.
 void failWritesWhen(Connection& c, const QString& table, const QString& event, const QString& condition);
 
+struct CostCentreRow
+{
+    QString company {};
+    QString code {};
+    QString description {};
+};
+void insertCostCentre(Connection& c, const CostCentreRow& row);
+
+// A standard history: its debit text H_DE and credit text H_DE2.
+struct HistoryRow
+{
+    QString code {};
+    QString debitText {};
+    QString creditText {};
+};
+void insertHistory(Connection& c, const HistoryRow& row);
+
 } // namespace testsupport
