@@ -245,14 +245,6 @@ const QStringList& CstItems(CstList list)
     return list == CstList::Pis ? pis : cofins;
 }
 
-QString StripEmptySpedGroups(const QString& maskedText)
-{
-    QString code = maskedText.trimmed();
-    for (int i = 0; i < 6 && code.endsWith(QLatin1Char('.')); ++i)
-        code = code.chopped(1).trimmed();
-    return code.left(19);
-}
-
 std::optional<AccountRecord> FindAccount(Connection& c, const QString& plan, const QString& code)
 {
     Query q = c.query(QStringLiteral("Select * from CTBCONTA NOHOLDLOCK WHERE C_PC=? AND C_CO=?"), {plan, code});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registers/Periods.h"
+#include "registers/SpedChart.h"
 
 #include "platform/Connection.h"
 #include "platform/Currency.h"
@@ -53,8 +54,6 @@ enum class CstList { Pis, Cofins };
 const QStringList& CstItems(CstList list);
 inline constexpr int NatureRevenue = 2;
 
-// The trimmed text with its empty trailing groups dropped ("1.01.01.  .  .  .  " is "1.01.01").
-QString StripEmptySpedGroups(const QString& maskedText);
 // The text of the referential-code edit when nothing was typed in it.
 inline const QString EmptySpedCode = QStringLiteral(".  .  .  .  .  .");
 

@@ -334,7 +334,7 @@ TT_Emp::TT_Emp(QWidget* parent)
         PageControl1->setCurrentIndex(0);
         Ecodi->setFocus();
     };
-    steps.clearWhenExclusionCancelled = true;
+    steps.clearWhenDeletionCancelled = true;
     m_cycle = std::make_unique<RegisterFormCycle>(b, std::move(steps));
 
     connect(Ecodi, &EditBase::exited, this, &TT_Emp::EcodiExit);

@@ -184,7 +184,7 @@ void RegisterFormCycle::ExcluirClick()
     if (m_steps.checkRemovable && !m_steps.checkRemovable(c))
         return;
     if (!ConfirmOperation(OpExclusion)) {
-        if (m_steps.clearWhenExclusionCancelled)
+        if (m_steps.clearWhenDeletionCancelled)
             LimparClick();
         return;
     }

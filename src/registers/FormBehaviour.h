@@ -93,7 +93,7 @@ struct RegisterSteps
     std::function<void(Connection&)> remove;
     std::function<void()> clearFields; // empties the fields and focuses the key field
     bool clearWhenInclusionCancelled = false;
-    bool clearWhenExclusionCancelled = false;
+    bool clearWhenDeletionCancelled = false;
 };
 
 class RegisterFormCycle

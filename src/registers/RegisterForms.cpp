@@ -17,6 +17,10 @@
 #include "registers/Plano2.h"
 #include "registers/TCAD_FILIAIS.h"
 #include "registers/TT_Param.h"
+#include "registers/TT_Plano1.h"
+#include "registers/TT_cad_sped.h"
+#include "registers/TT_cce.h"
+#include "registers/TT_his.h"
 #include "registers/con_tipo_doc.h"
 #include "registers/u_con_clientes.h"
 #include "registers/u_con_sped_conta.h"
@@ -56,6 +60,26 @@ void registerAccountsRegisterAnswers()
     registerLookupAnswer(QStringLiteral("Tcon_sped_conta"), QStringLiteral("A"), answerInto(sped));
 }
 
+// A lookup's answer into a register's key field: the key written into Ecodi, the key's exit run,
+// then the focus moved as the letter says. The register is reached through its global instance.
+template <typename Form>
+EditAnswer answerIntoKey(const char* formClass, const char* keyField, bool focusDescription, bool focusKeyOnReturn)
+{
+    const QString cls = QString::fromLatin1(formClass);
+    auto form = [cls] { return frame::instanceOf<Form>(cls); };
+    EditAnswer a;
+    a.keyField = QString::fromLatin1(keyField);
+    a.edit = [form]() -> QWidget* { return form() ? form()->Ecodi : nullptr; };
+    a.exitHandler = [form](QObject*) {
+        if (Form* f = form())
+            f->EcodiExit();
+    };
+    if (focusDescription)
+        a.focusAfter = [form]() -> QWidget* { return form() ? form()->Edesc : nullptr; };
+    if (focusKeyOnReturn)
+        a.focusOnReturn = [form]() -> QWidget* { return form() ? form()->Ecodi : nullptr; };
+    return a;
+}
 } // namespace
 
 void registerRegisterForms()
@@ -115,6 +139,27 @@ void registerRegisterForms()
                                      {},
                                      {},
                                      [company]() -> QWidget* { return company() ? company()->Ecodi : nullptr; }}));
+    add<TT_Plano1>("TT_Plano1");
+    add<TT_cce>("TT_cce");
+    add<TT_his>("TT_his");
+    // A fresh form for each opening, reachable through its global instance while it is open.
+    frame::registerForm(QStringLiteral("TT_cad_sped"), [](QWidget* parent) {
+        auto* form = new TT_cad_sped(parent);
+        frame::setFormInstance(QStringLiteral("TT_cad_sped"), form);
+        return form;
+    });
+    registerLookupAnswer(QStringLiteral("TTPlano2"),
+                         QStringLiteral("A"),
+                         answerInto(answerIntoKey<TT_Plano1>("TT_Plano1", "PC_CO", true, true)));
+    registerLookupAnswer(QStringLiteral("TTcce2"),
+                         QStringLiteral("A"),
+                         answerInto(answerIntoKey<TT_cce>("TT_cce", "CC_CO", true, true)));
+    registerLookupAnswer(QStringLiteral("TThis2"),
+                         QStringLiteral("A"),
+                         answerInto(answerIntoKey<TT_his>("TT_his", "H_CO", true, false)));
+    registerLookupAnswer(QStringLiteral("Tcon_sped_conta"),
+                         QStringLiteral("B"),
+                         answerInto(answerIntoKey<TT_cad_sped>("TT_cad_sped", "SP_COD", false, false)));
 }
 
 } // namespace registers

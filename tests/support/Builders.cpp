@@ -122,7 +122,7 @@ void insertEntryLine(Connection& c, const EntryLineRow& row)
             row.debit ? QStringLiteral("1") : QStringLiteral("2"),
             sqlMoney(row.amount),
             row.history,
-            QString(),
+            row.costCentre,
             row.sequence,
             QString(),
             QString(),
@@ -170,7 +170,13 @@ void insertCostCentre(Connection& c, const CostCentreRow& row)
 void insertHistory(Connection& c, const HistoryRow& row)
 {
     c.exec(QStringLiteral("INSERT INTO CTBHISTO (H_CO, H_DE, H_CP, H_DE2) VALUES (?, ?, ?, ?)"),
-           {row.code, row.debitText, QStringLiteral("0"), row.creditText});
+           {row.code, row.debitText, row.complement, row.creditText});
+}
+
+void insertSpedAccount(Connection& c, const SpedAccountRow& row)
+{
+    c.exec(QStringLiteral("INSERT INTO SPED_PLANO (SP_COD, SP_DES, SP_VG1, SP_VG2) VALUES (?, ?, ?, ?)"),
+           {row.code, row.description, sqlDate(row.validFrom), sqlDate(row.validTo)});
 }
 
 } // namespace testsupport

@@ -116,6 +116,7 @@ struct EntryLineRow
     Currency amount {};
     int sequence = 1;
     QString history {};
+    QString costCentre {};  // L_CCU
     QString counterpart {}; // L_PAR
 };
 void insertEntryLine(Connection& c, const EntryLineRow& row);
@@ -147,8 +148,18 @@ struct HistoryRow
 {
     QString code {};
     QString debitText {};
+    QString complement = QStringLiteral("1"); // H_CP
     QString creditText {};
 };
 void insertHistory(Connection& c, const HistoryRow& row);
+
+struct SpedAccountRow
+{
+    QString code {};
+    QString description {};
+    QDate validFrom {}; // invalid: NULL
+    QDate validTo {};
+};
+void insertSpedAccount(Connection& c, const SpedAccountRow& row);
 
 } // namespace testsupport
