@@ -42,45 +42,6 @@ const QString kBalanceRowOfPlanYears =
 
 } // namespace
 
-std::optional<ClassifierLevelInfo> ClassifierLevel(const QString& classifier, const QString& mask)
-{
-    struct Step
-    {
-        int position;
-        const char* tail;
-        ClassifierLevelInfo info;
-    };
-    static const QList<Step> five = {
-        {3, "0.00.00.0000", {1, 1}},
-        {5, "00.00.0000", {2, 3}},
-        {8, "00.0000", {3, 6}},
-        {11, "0000", {4, 9}},
-    };
-    static const QList<Step> six = {
-        {3, "0.0.00.00.000", {1, 1}},
-        {5, "0.00.00.000", {2, 3}},
-        {7, "00.00.000", {3, 5}},
-        {10, "00.000", {4, 8}},
-        {13, "000", {5, 11}},
-    };
-    const QList<Step>* steps = nullptr;
-    ClassifierLevelInfo deepest;
-    if (mask == ClassifierMaskFiveLevels) {
-        steps = &five;
-        deepest = {5, 14};
-    } else if (mask == ClassifierMaskSixLevels) {
-        steps = &six;
-        deepest = {6, 15};
-    } else {
-        return std::nullopt;
-    }
-    for (const Step& s : *steps) {
-        if (tailIs(classifier, s.position, QString::fromLatin1(s.tail)))
-            return s.info;
-    }
-    return deepest;
-}
-
 bool ClassifierGroupAllowed(const QString& classifier)
 {
     return classifier.isEmpty() || classifier.at(0) <= QLatin1Char('6');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/ClassifierLevel.h"
 #include "registers/Periods.h"
 #include "registers/SpedChart.h"
 
@@ -19,17 +20,6 @@ namespace registers {
 // The two classifier masks the program knows; under any other mask classifiers are left as typed.
 inline const QString ClassifierMaskFiveLevels = QStringLiteral("9.9.99.99.9999");
 inline const QString ClassifierMaskSixLevels = QStringLiteral("9.9.9.99.99.999");
-
-// Level of an account (1 for a first-group heading up to 5, or 6, for an account whose last group
-// is not zero) and the length of the classifier prefix printed for that level.
-struct ClassifierLevelInfo
-{
-    int level = 0;
-    int prefixLength = 0;
-    bool operator==(const ClassifierLevelInfo&) const = default;
-};
-// Nothing under a mask other than the two known ones.
-std::optional<ClassifierLevelInfo> ClassifierLevel(const QString& classifier, const QString& mask);
 
 // Groups of the first digit allowed: "1" to "6" (and "0", which sets no nature).
 bool ClassifierGroupAllowed(const QString& classifier);

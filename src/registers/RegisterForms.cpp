@@ -21,6 +21,11 @@
 #include "registers/TT_cad_sped.h"
 #include "registers/TT_cce.h"
 #include "registers/TT_his.h"
+#include "registers/Tctb_conta.h"
+#include "registers/Tctb_custo.h"
+#include "registers/Tctb_empr1.h"
+#include "registers/Tctb_histo.h"
+#include "registers/Tctb_plano.h"
 #include "registers/con_tipo_doc.h"
 #include "registers/u_con_clientes.h"
 #include "registers/u_con_sped_conta.h"
@@ -160,6 +165,11 @@ void registerRegisterForms()
     registerLookupAnswer(QStringLiteral("Tcon_sped_conta"),
                          QStringLiteral("B"),
                          answerInto(answerIntoKey<TT_cad_sped>("TT_cad_sped", "SP_COD", false, false)));
+    add<Tctb_plano>("Tctb_plano");
+    add<Tctb_conta>("Tctb_conta");
+    add<Tctb_custo>("Tctb_custo");
+    add<Tctb_empr1>("Tctb_empr1");
+    add<Tctb_histo>("Tctb_histo");
 }
 
 } // namespace registers

@@ -136,11 +136,6 @@ int countRows(Connection& c, const QString& table)
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
 }
 
-void insertHistory(Connection& c, const QString& code, const QString& debitText)
-{
-    c.exec(QStringLiteral("INSERT INTO CTBHISTO (H_CO, H_DE) VALUES (?, ?)"), {code, debitText});
-}
-
 } // namespace testsupport
 
 namespace testsupport {
@@ -177,6 +172,32 @@ void insertSpedAccount(Connection& c, const SpedAccountRow& row)
 {
     c.exec(QStringLiteral("INSERT INTO SPED_PLANO (SP_COD, SP_DES, SP_VG1, SP_VG2) VALUES (?, ?, ?, ?)"),
            {row.code, row.description, sqlDate(row.validFrom), sqlDate(row.validTo)});
+}
+
+void setAccountDetails(Connection& c, const AccountDetailsRow& row)
+{
+    c.exec(QStringLiteral("UPDATE CTBCONTA SET C_NA=?, C_SPED_CONTA=?, C_NA2=?, C_NA3=?, C_NA4=?, C_NA5=?, C_AL1=?, "
+                          "C_AL2=? WHERE C_PC=? AND C_CO=?"),
+           {row.nature,
+            row.spedAccount,
+            row.apportionment,
+            row.operation,
+            row.pisCst,
+            row.cofinsCst,
+            sqlMoney(row.pisRate, 4),
+            sqlMoney(row.cofinsRate, 4),
+            row.plan,
+            row.code});
+}
+
+void insertCostCentre(Connection& c, const QString& company, const QString& code, const QString& description)
+{
+    insertCostCentre(c, CostCentreRow {company, code, description});
+}
+
+void insertHistory(Connection& c, const QString& code, const QString& text, const QString& complement)
+{
+    insertHistory(c, HistoryRow {code, text, complement, {}});
 }
 
 } // namespace testsupport

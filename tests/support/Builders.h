@@ -123,9 +123,6 @@ void insertEntryLine(Connection& c, const EntryLineRow& row);
 
 int countRows(Connection& c, const QString& table);
 
-// A standard history (CTBHISTO), shared by all companies.
-void insertHistory(Connection& c, const QString& code, const QString& debitText);
-
 } // namespace testsupport
 
 namespace testsupport {
@@ -161,5 +158,25 @@ struct SpedAccountRow
     QDate validTo {};
 };
 void insertSpedAccount(Connection& c, const SpedAccountRow& row);
+
+// The nature and SPED columns of an account that insertAccount leaves NULL.
+struct AccountDetailsRow
+{
+    QString plan {};
+    QString code {};
+    QString nature {};      // C_NA
+    QString spedAccount {}; // C_SPED_CONTA
+    int apportionment = -1; // C_NA2
+    int operation = -1;     // C_NA3
+    int pisCst = -1;        // C_NA4
+    int cofinsCst = -1;     // C_NA5
+    Currency pisRate {};    // C_AL1
+    Currency cofinsRate {}; // C_AL2
+};
+void setAccountDetails(Connection& c, const AccountDetailsRow& row);
+
+// Shorthands of the two builders above.
+void insertCostCentre(Connection& c, const QString& company, const QString& code, const QString& description);
+void insertHistory(Connection& c, const QString& code, const QString& text, const QString& complement = {});
 
 } // namespace testsupport
