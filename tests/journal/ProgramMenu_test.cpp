@@ -1,0 +1,82 @@
+#include "frame/Contabil.h"
+#include "frame/FormRegistry.h"
+#include "frame/MainMenu.h"
+#include "journal/JournalForms.h"
+#include "platform/Dialogs.h"
+#include "registers/RegisterForms.h"
+
+#include "support/RefData.h"
+#include "support/Session.h"
+
+#include <QAction>
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+// Every menu item whose form is built opens it in its mode, with the program's own registrations.
+TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
+{
+    TestDatabase db;
+    LoggedInSession session {db};
+    dialogs::ScopedRecorder rec;
+    registers::registerRegisterForms();
+    journal::registerJournalForms();
+    frame::createLongLivedForms(&session.main());
+    QStringList modal;
+    frame::setModalRunnerForTests([&](QWidget* form) {
+        modal.append(form->objectName());
+        if (auto* dialog = qobject_cast<QDialog*>(form))
+            dialog->reject();
+        else
+            form->close();
+    });
+    session.main().refreshMenuAvailability();
+
+    QStringList opened;
+    for (const frame::MenuEntry& e : frame::mainMenuEntries()) {
+        if (e.kind != frame::MenuKind::Form || !frame::isFormRegistered(e.formClass))
+            continue;
+        QAction* action = session.main().menuAction(e.name);
+        ASSERT_TRUE(action->isEnabled()) << e.name.toStdString();
+        const qsizetype modalBefore = modal.size();
+        action->trigger();
+        opened.append(e.name);
+        if (e.mode == frame::OpenMode::Show || e.mode == frame::OpenMode::Once) {
+            QWidget* form = frame::formInstance(e.formClass);
+            ASSERT_NE(form, nullptr) << e.name.toStdString();
+            EXPECT_TRUE(form->isVisible()) << e.name.toStdString();
+            form->close();
+        } else {
+            EXPECT_EQ(modal.size(), modalBefore + 1) << e.name.toStdString();
+        }
+    }
+    frame::setModalRunnerForTests({});
+    // The registers, lookups, listings, the months and years and the journal entry are live.
+    const QStringList live = {
+        QStringLiteral("menu101"),
+        QStringLiteral("menu102"),
+        QStringLiteral("menu103"),
+        QStringLiteral("menu104"),
+        QStringLiteral("CadastrodeEmpresas1"),
+        QStringLiteral("CadastrodeFiliais1"),
+        QStringLiteral("menu107"),
+        QStringLiteral("menu201"),
+        QStringLiteral("menu301"),
+        QStringLiteral("menu401"),
+        QStringLiteral("menu402"),
+        QStringLiteral("menu403"),
+        QStringLiteral("menu405"),
+        QStringLiteral("menu406"),
+        QStringLiteral("Clientes1"),
+        QStringLiteral("menu501"),
+        QStringLiteral("menu502"),
+        QStringLiteral("menu503"),
+        QStringLiteral("menu505"),
+        QStringLiteral("menu506"),
+        QStringLiteral("menu601"),
+    };
+    EXPECT_EQ(opened, live);
+    EXPECT_FALSE(session.connection().inTransaction());
+}
