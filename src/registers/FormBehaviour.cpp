@@ -5,6 +5,7 @@
 #include "frame/Generic.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 #include <stdexcept>
@@ -128,6 +129,23 @@ RegisterButtons MakeRegisterButtons(QWidget* parent)
     b.Limpar = button("Limpar", QStringLiteral("&Limpar"), true);
     b.Sair = button("Sair", QStringLiteral("&Sair"), true);
     return b;
+}
+
+QHBoxLayout* RegisterButtonBar(const RegisterButtons& b)
+{
+    auto* bar = new QHBoxLayout;
+    for (QPushButton* button : {b.Incluir, b.Excluir, b.Alterar, b.Limpar, b.Sair})
+        bar->addWidget(button);
+    return bar;
+}
+
+QHBoxLayout* KeyFieldRow(QWidget* key, QWidget* lookupButton)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(key);
+    row->addWidget(lookupButton);
+    row->addStretch();
+    return row;
 }
 
 void SetCrudButtons(const RegisterButtons& b, bool incluir, bool excluir, bool alterar)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -77,6 +78,10 @@ struct RegisterButtons
 };
 // The five buttons with their captions and names, children of parent.
 RegisterButtons MakeRegisterButtons(QWidget* parent);
+// The five buttons in a row, in their usual order.
+QHBoxLayout* RegisterButtonBar(const RegisterButtons& buttons);
+// A key field with the small button beside it that opens its lookup.
+QHBoxLayout* KeyFieldRow(QWidget* key, QWidget* lookupButton);
 // The enabled state of Incluir, Excluir and Alterar (and of the buttons that follow them).
 void SetCrudButtons(const RegisterButtons& buttons, bool incluir, bool excluir, bool alterar);
 

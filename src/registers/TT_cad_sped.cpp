@@ -80,11 +80,7 @@ TT_cad_sped::TT_cad_sped(QWidget* parent)
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Código:"), this), 0, 0);
-    auto* code = new QHBoxLayout;
-    code->addWidget(Ecodi);
-    code->addWidget(BitBtn2);
-    code->addStretch();
-    fields->addLayout(code, 0, 1);
+    fields->addLayout(KeyFieldRow(Ecodi, BitBtn2), 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("Descrição:"), this), 1, 0);
     fields->addWidget(Edesc, 1, 1);
     auto* validity = new QGroupBox(QStringLiteral(" Vigência "), this);
@@ -94,12 +90,9 @@ TT_cad_sped::TT_cad_sped(QWidget* parent)
     dates->addWidget(new QLabel(QStringLiteral("Final:"), validity));
     dates->addWidget(Final);
     fields->addWidget(validity, 2, 1);
-    auto* bar = new QHBoxLayout;
-    for (QPushButton* b : {Incluir, Excluir, Alterar, Limpar, Sair})
-        bar->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(bar);
+    layout->addLayout(RegisterButtonBar(buttons));
 
     RegisterSteps steps;
     steps.keyIsBlank = [this] {

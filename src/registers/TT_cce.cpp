@@ -51,20 +51,13 @@ TT_cce::TT_cce(QWidget* parent)
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Código:"), this), 0, 0);
-    auto* code = new QHBoxLayout;
-    code->addWidget(Ecodi);
-    code->addWidget(BitBtn2);
-    code->addStretch();
-    fields->addLayout(code, 0, 1);
+    fields->addLayout(KeyFieldRow(Ecodi, BitBtn2), 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("Descrição:"), this), 1, 0);
     fields->addWidget(Edesc, 1, 1);
-    auto* bar = new QHBoxLayout;
-    for (QPushButton* b : {Incluir, Excluir, Alterar, Limpar, Sair})
-        bar->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(todas_as_empresas);
     layout->addLayout(fields);
-    layout->addLayout(bar);
+    layout->addLayout(RegisterButtonBar(buttons));
 
     RegisterSteps steps;
     steps.keyIsBlank = [this] { return Ecodi->text().trimmed().isEmpty(); };

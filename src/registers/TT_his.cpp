@@ -70,23 +70,16 @@ TT_his::TT_his(QWidget* parent)
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Código:"), this), 0, 0);
-    auto* code = new QHBoxLayout;
-    code->addWidget(Ecodi);
-    code->addWidget(BitBtn2);
-    code->addStretch();
-    fields->addLayout(code, 0, 1);
+    fields->addLayout(KeyFieldRow(Ecodi, BitBtn2), 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("Descrição (Débito):"), this), 1, 0);
     fields->addWidget(Edesc, 1, 1);
     fields->addWidget(Complemento, 2, 1);
     fields->addWidget(new QLabel(QStringLiteral("Descrição (Crédito):"), this), 3, 0);
     fields->addWidget(Edesc2, 3, 1);
     fields->addWidget(Marcadores, 4, 1);
-    auto* bar = new QHBoxLayout;
-    for (QPushButton* b : {Incluir, Excluir, Alterar, Limpar, Sair})
-        bar->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(bar);
+    layout->addLayout(RegisterButtonBar(buttons));
 
     RegisterSteps steps;
     steps.keyIsBlank = [this] { return Ecodi->text().trimmed().isEmpty(); };
