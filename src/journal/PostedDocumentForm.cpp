@@ -4,6 +4,7 @@
 #include "frame/Generic.h"
 #include "frame/Help.h"
 #include "journal/EntryMaintenance.h"
+#include "journal/JournalFormParts.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "registers/FormBehaviour.h"
@@ -26,15 +27,6 @@ template <typename T> T* named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
-}
-
-TCurrencyEdit* totalEdit(QWidget* parent, const char* name)
-{
-    auto* e = named(new TCurrencyEdit(parent), name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
 }
 
 // The posting engine's text for a missing month, which each form words its own way.
@@ -88,44 +80,21 @@ PostedDocumentForm::PostedDocumentForm(const QString& name, const QString& title
     ident->addWidget(pco, 0, 8);
     m_layout->addWidget(g0);
 
-    auto* totals = new QHBoxLayout;
-    ValDeb = totalEdit(this, "ValDeb");
-    ValCre = totalEdit(this, "ValCre");
-    ValDif = totalEdit(this, "ValDif");
-    totals->addWidget(new QLabel(QStringLiteral("Valor a Débito:"), this));
-    totals->addWidget(ValDeb);
-    totals->addWidget(new QLabel(QStringLiteral("Valor a Crédito:"), this));
-    totals->addWidget(ValCre);
-    totals->addWidget(new QLabel(QStringLiteral("Diferença:"), this));
-    totals->addWidget(ValDif);
-    m_layout->addLayout(totals);
+    m_layout->addLayout(documentTotalsRow(this, ValDeb, ValCre, ValDif));
 
     Lanca = named(new TXStringGrid(this), "Lanca");
-    Lanca->setFocusPolicy(Qt::NoFocus);
-    Lanca->setEditing(false);
-    Lanca->setFixedCols(0);
-    Lanca->setFixedRows(1);
-    Lanca->setColumnCount(ColumnCount);
-    Lanca->setRowCount(InitialRows);
-    Lanca->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUpLinesGrid(Lanca,
+                   {{"Nº", 32},
+                    {"CONTA", 52},
+                    {"DESCRIÇÃO", 200},
+                    {"VALOR", 90},
+                    {"D/C", 32},
+                    {"HISTÓRICO", 280},
+                    {"C/CUSTO", 60},
+                    {"CLASSIFICADOR", 110}},
+                   InitialRows,
+                   ColAmount);
     Lanca->setMinimumHeight(320);
-    const struct
-    {
-        const char* title;
-        int width;
-    } columns[ColumnCount] = {{"Nº", 32},
-                              {"CONTA", 52},
-                              {"DESCRIÇÃO", 200},
-                              {"VALOR", 90},
-                              {"D/C", 32},
-                              {"HISTÓRICO", 280},
-                              {"C/CUSTO", 60},
-                              {"CLASSIFICADOR", 110}};
-    for (int col = 0; col < ColumnCount; ++col) {
-        Lanca->setCell(col, 0, QString::fromUtf8(columns[col].title));
-        Lanca->setColumnWidth(col, columns[col].width);
-    }
-    Lanca->columns()->items(ColAmount)->setAlignment(Qt::AlignRight);
     m_layout->addWidget(Lanca, 1);
 
     m_buttons = new QHBoxLayout;
@@ -184,11 +153,7 @@ void PostedDocumentForm::FormActivate()
 
 std::optional<QDate> PostedDocumentForm::documentDate() const
 {
-    QDate date;
-    if (controls::trimBlanks(QString(D_DAT->text()).remove(QLatin1Char('/'))).isEmpty() ||
-        !controls::readDate(D_DAT->text(), controls::displayDatePattern(), controls::today().year(), date))
-        return std::nullopt;
-    return date;
+    return typedDocumentDate(D_DAT);
 }
 
 void PostedDocumentForm::D_DATExit()
