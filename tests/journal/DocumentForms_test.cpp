@@ -8,6 +8,7 @@
 #include "registers/LookupForm.h"
 #include "registers/RegisterForms.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -496,4 +497,47 @@ TEST_F(MaintenanceFormTest, AccountLookupWritesTheNewAccountAndChecksIt)
     EXPECT_EQ(maintenance->con_n->text(), QStringLiteral("1102"));
     EXPECT_EQ(maintenance->des_con_n->text(), QStringLiteral("CONTA 1102"));
     EXPECT_FALSE(maintenance->ccu_n->isEnabled());
+}
+
+// From the main menu: a line altered and another deleted in the maintenance form, then the whole
+// document deleted; the balances follow each step, parents included.
+TEST_F(DocumentFormsTest, UserMaintainsAndDeletesADocumentFromTheMenu)
+{
+    post("002", {{"1101", Side::Debit, 30}, {"2101", Side::Credit, 20}, {"2102", Side::Credit, 10}});
+    session.main().refreshMenuAvailability();
+
+    session.main().menuAction(QStringLiteral("menu202"))->trigger();
+    ASSERT_TRUE(maintenance->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(maintenance));
+    identify(QStringLiteral("12032024"), QStringLiteral("002"));
+    ASSERT_EQ(maintenance->lineCount(), 3);
+    maintenance->Lanca->setCurrentCell(1, 0);
+    maintenance->LancaDblClick();
+    QTest::keyClick(maintenance->con_n, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(maintenance->con_n, QStringLiteral("1102"));
+    QTest::keyClick(maintenance->con_n, Qt::Key_Return);
+    maintenance->Alterar->click();
+    EXPECT_EQ(balance("1101", "S_DEB03"), Currency::fromUnits(10)); // document "001" only
+    EXPECT_EQ(balance("1102", "S_DEB03"), Currency::fromUnits(30));
+    EXPECT_EQ(balance("0004", "S_DEB03"), Currency::fromUnits(40));
+    maintenance->Lanca->setCurrentCell(3, 0);
+    maintenance->LancaDblClick();
+    maintenance->Excluir->click(); // confirmed: the document is left unbalanced
+    EXPECT_EQ(rec->texts(), QStringList {kDeletionDifference});
+    EXPECT_EQ(balance("2102", "S_CRE03"), Currency());
+    EXPECT_EQ(balance("0013", "S_CRE03"), Currency::fromUnits(30));
+    maintenance->close();
+
+    session.main().menuAction(QStringLiteral("menu203"))->trigger();
+    ASSERT_TRUE(deletion->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(deletion));
+    identify(QStringLiteral("12032024"), QStringLiteral("002"));
+    ASSERT_EQ(deletion->lineCount(), 2);
+    deletion->Fechar->click();
+    for (const char* code : {"1101", "0004", "0001"})
+        EXPECT_EQ(balance(code, "S_DEB03"), Currency::fromUnits(10)) << code;
+    EXPECT_EQ(balance("1102", "S_DEB03"), Currency());
+    for (const char* code : {"2101", "0013", "0010"})
+        EXPECT_EQ(balance(code, "S_CRE03"), Currency::fromUnits(10)) << code;
+    EXPECT_EQ(testsupport::countRows(c(), QStringLiteral("CTBLANC2")), 2);
 }
