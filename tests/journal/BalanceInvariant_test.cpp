@@ -26,17 +26,8 @@ protected:
     void SetUp() override
     {
         JournalTest::SetUp();
-        Connection& c = db.connection();
-        for (const Account& a : kMore) {
-            testsupport::insertAccount(c,
-                                       {kPlan,
-                                        QString::fromLatin1(a.code),
-                                        QString::fromLatin1(a.classifier),
-                                        QStringLiteral("CONTA"),
-                                        a.analytic});
-            for (const QString& branch : {kOtherBranch, kBranch})
-                testsupport::insertBalance(c, {kCompany, branch, kYear, QString::fromLatin1(a.code)});
-        }
+        for (const Account& a : kMore)
+            addAccounts({a});
         for (const Account& a : kAccounts)
             m_classifiers.insert(QString::fromLatin1(a.code), QString::fromLatin1(a.classifier));
         for (const Account& a : kMore)

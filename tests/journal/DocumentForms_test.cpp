@@ -182,6 +182,15 @@ TEST_F(DocumentFormsTest, DeletionKeepsTheDocumentShownUntilCleared)
     EXPECT_EQ(deletion->lineCount(), 0);
     EXPECT_FALSE(deletion->Fechar->isEnabled());
     EXPECT_TRUE(rec->texts().isEmpty());
+
+    // A header without lines can be deleted.
+    testsupport::insertDocument(c(), {kCompany, kBranch, QDate(2024, 3, 2), QStringLiteral("010")});
+    deletion->LimparClick();
+    identify(QStringLiteral("12032024"), QStringLiteral("010"), QStringLiteral("00"));
+    EXPECT_EQ(deletion->D_DAT->text(), QStringLiteral("02/03/2024"));
+    ASSERT_TRUE(deletion->Fechar->isEnabled());
+    deletion->Fechar->click();
+    EXPECT_EQ(testsupport::countRows(c(), QStringLiteral("CTBDOCUM")), 1);
 }
 
 // Both forms refuse the date of a month that cannot be posted, each with its own wording.

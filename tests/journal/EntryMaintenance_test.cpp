@@ -23,21 +23,12 @@ protected:
     void SetUp() override
     {
         JournalTest::SetUp();
-        Connection& c = db.connection();
-        const Account more[] = {
+        addAccounts({
             {"0020", "1.1.02.00.0000", false},
             {"0021", "1.1.02.01.0000", false},
             {"1201", "1.1.02.01.0001", true},
-        };
-        for (const Account& a : more) {
-            testsupport::insertAccount(c,
-                                       {kPlan,
-                                        QString::fromLatin1(a.code),
-                                        QString::fromLatin1(a.classifier),
-                                        QStringLiteral("CONTA ") + QString::fromLatin1(a.code),
-                                        a.analytic});
-            testsupport::insertBalance(c, {kCompany, kBranch, kYear, QString::fromLatin1(a.code)});
-        }
+        });
+        Connection& c = db.connection();
         journal::PostingRequest r;
         r.company = kCompany;
         r.branch = kBranch;

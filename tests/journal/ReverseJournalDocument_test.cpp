@@ -128,19 +128,16 @@ TEST_F(ReversalTest, LinesOfAccountsOutsideThePlanLeaveNoStaleBalance)
     testsupport::setAcceptUnbalanced(c, kCompany, QStringLiteral("1"));
     const QString other = QStringLiteral("002");
     testsupport::insertPlan(c, {other, QStringLiteral("PLANO ANTIGO")});
-    const Account otherAccounts[] = {
-        {"0210", "2.0.00.00.0000", false},
-        {"0211", "2.1.00.00.0000", false},
-        {"0212", "2.1.01.00.0000", false},
-        {"0213", "2.1.01.01.0000", false},
-        {"5002", "2.1.01.01.0009", true},
-    };
-    for (const Account& a : otherAccounts) {
-        testsupport::insertAccount(
-            c,
-            {other, QString::fromLatin1(a.code), QString::fromLatin1(a.classifier), QStringLiteral("X"), a.analytic});
-        testsupport::insertBalance(c, {kCompany, kBranch, kYear, QString::fromLatin1(a.code)});
-    }
+    addAccounts(
+        {
+            {"0210", "2.0.00.00.0000", false},
+            {"0211", "2.1.00.00.0000", false},
+            {"0212", "2.1.01.00.0000", false},
+            {"0213", "2.1.01.01.0000", false},
+            {"5002", "2.1.01.01.0009", true},
+        },
+        other,
+        {kBranch});
     post(request("001", {line("1101", Side::Debit, Currency::fromUnits(30))}));
     PostingRequest extension = request("001", {});
     extension.plan = other;
