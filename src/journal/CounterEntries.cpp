@@ -8,6 +8,9 @@ namespace journal {
 
 namespace {
 
+// The posting engine's refusal of a document without value.
+const QString kZeroAmount = QStringLiteral("Documento com valor igual a R$ 0,00");
+
 bool isPairOf(const LoadedLine& debit, const LoadedLine& credit)
 {
     const PostingLine& d = debit.line;
@@ -50,6 +53,30 @@ QList<PostingLine> LinesOfPair(const EntryPair& pair)
     credit.classifier = pair.creditClassifier;
     credit.counterpart = pair.debit;
     return {debit, credit};
+}
+
+PairCheck
+CheckEntryPair(Connection& c, const QString& plan, const QString& debit, const QString& credit, Currency amount)
+{
+    PairCheck check;
+    check.debit = ValidatePostingAccount(c, plan, debit.trimmed());
+    if (!check.debit.ok()) {
+        check.message = check.debit.message;
+        check.field = PairCheck::Field::Debit;
+        return check;
+    }
+    check.credit = ValidatePostingAccount(c, plan, credit.trimmed());
+    if (!check.credit.ok()) {
+        check.message = check.credit.message;
+        check.field = PairCheck::Field::Credit;
+        return check;
+    }
+    // The amount as it will be stored: what rounds to no cent posts nothing.
+    if (amount.roundedToCents() <= Currency()) {
+        check.message = kZeroAmount;
+        check.field = PairCheck::Field::Amount;
+    }
+    return check;
 }
 
 QList<EntryPair> PairsOfDocument(const QList<LoadedLine>& lines)

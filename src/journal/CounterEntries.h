@@ -33,6 +33,21 @@ struct EntryPair
 // be addressed on its own.
 QList<PostingLine> LinesOfPair(const EntryPair& pair);
 
+// Whether a pair may be added: both accounts take entries in the plan and the amount is above
+// zero, refused in the posting engine's words. On success the accounts' descriptions and
+// classifiers come back.
+struct PairCheck
+{
+    enum class Field { None, Debit, Credit, Amount };
+    QString message; // empty when the pair may be added
+    Field field = Field::None;
+    PostingAccount debit;
+    PostingAccount credit;
+    bool ok() const { return message.isEmpty(); }
+};
+PairCheck CheckEntryPair(
+    Connection& connection, const QString& plan, const QString& debit, const QString& credit, Currency amount);
+
 // The rows of a loaded document, in L_SEQ order. A debit line followed by a credit line of the same
 // amount and history, the two naming each other's account, is one pair; so are a debit and a credit
 // line that share their sequence number, as older pairs were stored. Any other line is a row of its

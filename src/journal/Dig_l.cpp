@@ -3,6 +3,7 @@
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
 #include "frame/Help.h"
+#include "journal/EntryFormParts.h"
 #include "journal/JournalEntryRules.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
@@ -23,38 +24,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace journal;
+
 namespace {
 
 const QString kCostCentreNotFound = QStringLiteral("Centro de Custo não encontrado");
 const QString kHistoryNotFound = QStringLiteral("Histórico não encontrado");
 const QString kPendingLines = QStringLiteral("Existem lançamentos pendentes, Confirme a Saida");
 const QString kNoCostCentre = QStringLiteral("    ");
-constexpr int kHistoryPart = 60;
-
-template <typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* lookupButton(QWidget* parent, const char* name, const QString& hint)
-{
-    auto* b = named(new QPushButton(QStringLiteral("..."), parent), name);
-    b->setToolTip(hint);
-    b->setFixedWidth(28);
-    // Reached with the mouse; Enter goes from field to field.
-    b->setFocusPolicy(Qt::ClickFocus);
-    return b;
-}
-
-QPushButton* actionButton(QWidget* parent, const char* name, const QString& caption, bool enabled)
-{
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setEnabled(enabled);
-    // Enter on the focused button presses it, so a document is typed and saved from the keyboard.
-    b->setAutoDefault(true);
-    return b;
-}
 
 TCurrencyEdit* totalEdit(QWidget* parent, const char* name)
 {
@@ -63,35 +40,6 @@ TCurrencyEdit* totalEdit(QWidget* parent, const char* name)
     e->setFocusPolicy(Qt::NoFocus);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
-}
-
-// The history lines tell the form when the user enters and leaves them, after the edit's own focus
-// handling, so that the caret the form places is not replaced by a selection.
-class HistoryEdit : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-    std::function<void()> onEnter;
-    std::function<void()> onExit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusInEvent(event);
-        if (onEnter && event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-            onEnter();
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        if (onExit && event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-            onExit();
-    }
-};
-
-QString historyOfFields(const QLineEdit* a, const QLineEdit* b, const QLineEdit* c)
-{
-    return PadRightCut(a->text(), kHistoryPart) + PadRightCut(b->text(), kHistoryPart) + c->text();
 }
 
 } // namespace
@@ -386,11 +334,7 @@ void TT_Digl::FormActivate()
 
 std::optional<QDate> TT_Digl::documentDate() const
 {
-    QDate date;
-    if (controls::trimBlanks(QString(D_DAT->text()).remove(QLatin1Char('/'))).isEmpty() ||
-        !controls::readDate(D_DAT->text(), controls::displayDatePattern(), controls::today().year(), date))
-        return std::nullopt;
-    return date;
+    return typedDate(D_DAT);
 }
 
 void TT_Digl::D_DATExit()
@@ -541,20 +485,13 @@ void TT_Digl::D_CHIExit()
     }
     if (D_CHI->text().trimmed().isEmpty() && his->text().trimmed().isEmpty()) {
         // A line typed without a history repeats the history last left.
-        his->setText(m_historyMemory.mid(0, kHistoryPart).trimmed());
-        his2->setText(m_historyMemory.mid(kHistoryPart, kHistoryPart).trimmed());
-        his3->setText(m_historyMemory.mid(2 * kHistoryPart, kHistoryPart).trimmed());
+        splitHistoryInto(m_historyMemory, his, his2, his3);
     }
 }
 
 void TT_Digl::hisEnter()
 {
-    const QString text = his->text();
-    int end = static_cast<int>(text.size());
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    his->deselect();
-    his->setCursorPosition(end);
+    caretAfterText(his);
 }
 
 void TT_Digl::hisChange(QLineEdit* changed)
@@ -677,9 +614,7 @@ void TT_Digl::LancaDblClick()
         const QString costCentre = Lanca->cell(ColCostCentre, row);
         D_CCU->setText(costCentre);
         D_CCU->setEnabled(costCentre != kNoCostCentre);
-        his->setText(history.mid(0, kHistoryPart).trimmed());
-        his2->setText(history.mid(kHistoryPart, kHistoryPart).trimmed());
-        his3->setText(history.mid(2 * kHistoryPart, kHistoryPart).trimmed());
+        splitHistoryInto(history, his, his2, his3);
         const int last = Lanca->rowCount() - 1;
         for (int r = row; r < last; ++r)
             for (int col = 0; col < ColumnCount; ++col)

@@ -2,7 +2,9 @@
 
 #include "frame/FormRegistry.h"
 #include "journal/Dig_l.h"
+#include "journal/Dig_l2.h"
 #include "journal/Doc2.h"
+#include "journal/Partida.h"
 #include "registers/LookupAnswers.h"
 
 namespace journal {
@@ -39,6 +41,8 @@ void registerJournalForms()
 {
     frame::registerForm(QStringLiteral("TT_Digl"), [](QWidget* parent) { return new TT_Digl(parent); });
     frame::registerForm(QStringLiteral("TTdoc2"), [](QWidget* parent) { return new TTdoc2(parent); });
+    frame::registerForm(QStringLiteral("TT_Digl2"), [](QWidget* parent) { return new TT_Digl2(parent); });
+    frame::registerForm(QStringLiteral("TT_partida"), [](QWidget* parent) { return new TT_partida(parent); });
 
     registers::registerLookupAnswer(QStringLiteral("TTcco2"),
                                     QStringLiteral("B"),
