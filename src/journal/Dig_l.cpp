@@ -65,14 +65,7 @@ void TT_Digl::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
 
-    auto* lists = new QHBoxLayout;
-    todas_as_empresas = named(new QComboBox(this), "todas_as_empresas");
-    todas_as_filiais = named(new QComboBox(this), "todas_as_filiais");
-    todas_as_empresas->setFocusPolicy(Qt::ClickFocus);
-    todas_as_filiais->setFocusPolicy(Qt::ClickFocus);
-    lists->addWidget(todas_as_empresas, 2);
-    lists->addWidget(todas_as_filiais, 1);
-    layout->addLayout(lists);
+    layout->addLayout(companyBranchLists(this, todas_as_empresas, &todas_as_filiais));
 
     auto* header = new QHBoxLayout;
     auto* ident = named(new QGroupBox(QStringLiteral(" Identificação "), this), "GroupBox1");
@@ -166,33 +159,19 @@ void TT_Digl::buildControls()
     totals->addWidget(ValDif);
     layout->addLayout(totals);
 
-    Lanca = named(new TXStringGrid(this), "Lanca");
-    Lanca->setFocusPolicy(Qt::NoFocus);
-    Lanca->setEditing(false);
-    Lanca->setFixedCols(0);
-    Lanca->setFixedRows(1);
-    Lanca->setColumnCount(ColumnCount);
-    Lanca->setRowCount(InitialRows);
-    Lanca->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Lanca->setMinimumHeight(260);
-    const struct
-    {
-        const char* title;
-        int width;
-    } columns[ColumnCount] = {{"Nº", 32},
-                              {"CONTA", 52},
-                              {"DESCRIÇÃO", 200},
-                              {"VALOR", 90},
-                              {"D/C", 32},
-                              {"HISTÓRICO", 260},
-                              {"C/CUSTO", 60},
-                              {"CLASSIFICADOR", 110},
-                              {"PARTIDA", 60},
-                              {"", 20}};
-    for (int col = 0; col < ColumnCount; ++col) {
-        Lanca->setCell(col, 0, QString::fromUtf8(columns[col].title));
-        Lanca->setColumnWidth(col, columns[col].width);
-    }
+    Lanca = entryGrid(this,
+                      {{"Nº", 32},
+                       {"CONTA", 52},
+                       {"DESCRIÇÃO", 200},
+                       {"VALOR", 90},
+                       {"D/C", 32},
+                       {"HISTÓRICO", 260},
+                       {"C/CUSTO", 60},
+                       {"CLASSIFICADOR", 110},
+                       {"PARTIDA", 60},
+                       {"", 20}},
+                      InitialRows,
+                      260);
     Lanca->columns()->items(ColAmount)->setAlignment(Qt::AlignRight);
     // The stored mark is drawn as a small picture rather than as its text.
     Lanca->OnCellProps =
@@ -696,9 +675,7 @@ void TT_Digl::fullClear()
     ValCre->setValue(Currency());
     ValDif->setValue(Currency());
     m_classifier.clear();
-    for (int row = 1; row < Lanca->rowCount(); ++row)
-        clearRow(row);
-    Lanca->setRowCount(InitialRows);
+    clearEntryGrid(Lanca, InitialRows);
     Fechar->setEnabled(false);
 }
 

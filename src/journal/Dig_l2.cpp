@@ -58,9 +58,7 @@ TT_Digl2::~TT_Digl2() = default;
 void TT_Digl2::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
-    todas_as_empresas = named(new QComboBox(this), "todas_as_empresas");
-    todas_as_empresas->setFocusPolicy(Qt::ClickFocus);
-    layout->addWidget(todas_as_empresas);
+    layout->addLayout(companyBranchLists(this, todas_as_empresas, nullptr));
 
     auto* ident = named(new QGroupBox(QStringLiteral(" Identificação "), this), "GroupBox1");
     auto* identGrid = new QGridLayout(ident);
@@ -88,7 +86,7 @@ void TT_Digl2::buildControls()
     layout->addWidget(ident);
 
     auto* entry = named(new QGroupBox(QStringLiteral(" Lançamento "), this), "GroupBox2");
-    auto* entryGrid = new QGridLayout(entry);
+    auto* lineGrid = new QGridLayout(entry);
     deb = named(new TTextEdit(entry), "deb");
     BitBtn1 = lookupButton(entry, "BitBtn1", QStringLiteral("Consulta Conta Contábil"));
     des_deb = descriptionPanel(entry, "des_deb");
@@ -97,16 +95,16 @@ void TT_Digl2::buildControls()
     des_cre = descriptionPanel(entry, "des_cre");
     val = named(new TCurrencyEdit(entry), "val");
     val->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    entryGrid->addWidget(new QLabel(QStringLiteral("Conta Débito:"), entry), 0, 0);
-    entryGrid->addWidget(deb, 0, 1);
-    entryGrid->addWidget(BitBtn1, 0, 2);
-    entryGrid->addWidget(des_deb, 0, 3);
-    entryGrid->addWidget(new QLabel(QStringLiteral("Conta Crédito:"), entry), 1, 0);
-    entryGrid->addWidget(cre, 1, 1);
-    entryGrid->addWidget(BitBtn2, 1, 2);
-    entryGrid->addWidget(des_cre, 1, 3);
-    entryGrid->addWidget(new QLabel(QStringLiteral("Valor:"), entry), 2, 0);
-    entryGrid->addWidget(val, 2, 1);
+    lineGrid->addWidget(new QLabel(QStringLiteral("Conta Débito:"), entry), 0, 0);
+    lineGrid->addWidget(deb, 0, 1);
+    lineGrid->addWidget(BitBtn1, 0, 2);
+    lineGrid->addWidget(des_deb, 0, 3);
+    lineGrid->addWidget(new QLabel(QStringLiteral("Conta Crédito:"), entry), 1, 0);
+    lineGrid->addWidget(cre, 1, 1);
+    lineGrid->addWidget(BitBtn2, 1, 2);
+    lineGrid->addWidget(des_cre, 1, 3);
+    lineGrid->addWidget(new QLabel(QStringLiteral("Valor:"), entry), 2, 0);
+    lineGrid->addWidget(val, 2, 1);
     layout->addWidget(entry);
 
     auto* history = named(new QGroupBox(QStringLiteral(" Histórico "), this), "GroupBox3");
@@ -143,30 +141,16 @@ void TT_Digl2::buildControls()
     titulo = named(new QLabel(QStringLiteral("LANÇAMENTOS"), this), "titulo");
     titulo->setAlignment(Qt::AlignCenter);
     layout->addWidget(titulo);
-    Lanca = named(new TXStringGrid(this), "Lanca");
-    Lanca->setFocusPolicy(Qt::NoFocus);
-    Lanca->setEditing(false);
-    Lanca->setFixedCols(0);
-    Lanca->setFixedRows(1);
-    Lanca->setColumnCount(ColumnCount);
-    Lanca->setRowCount(InitialRows);
-    Lanca->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Lanca->setMinimumHeight(240);
-    const struct
-    {
-        const char* title;
-        int width;
-    } columns[ColumnCount] = {{"Nº", 32},
-                              {"DÉBITO", 60},
-                              {"CRÉDITO", 60},
-                              {"VALOR", 90},
-                              {"HISTÓRICO", 300},
-                              {"CLASS_DEBITO", 110},
-                              {"CLASS_CREDITO", 110}};
-    for (int col = 0; col < ColumnCount; ++col) {
-        Lanca->setCell(col, 0, QString::fromUtf8(columns[col].title));
-        Lanca->setColumnWidth(col, columns[col].width);
-    }
+    Lanca = entryGrid(this,
+                      {{"Nº", 32},
+                       {"DÉBITO", 60},
+                       {"CRÉDITO", 60},
+                       {"VALOR", 90},
+                       {"HISTÓRICO", 300},
+                       {"CLASS_DEBITO", 110},
+                       {"CLASS_CREDITO", 110}},
+                      InitialRows,
+                      240);
     Lanca->columns()->items(ColAmount)->setAlignment(Qt::AlignRight);
     layout->addWidget(Lanca, 1);
 
@@ -284,7 +268,7 @@ void TT_Digl2::docExit()
         return;
     }
     dat->setText(controls::formatDate(stored->date, controls::displayDatePattern()));
-    clearGrid();
+    clearEntryGrid(Lanca, InitialRows);
     for (const EntryPair& pair : PairsOfDocument(stored->lines))
         putRow(firstFreeRow(), pair, true);
     // Pairs may be added to the loaded document.
@@ -496,16 +480,6 @@ void TT_Digl2::FecharClick()
     }
 }
 
-void TT_Digl2::clearGrid()
-{
-    for (int row = 1; row < Lanca->rowCount(); ++row) {
-        for (int col = 0; col < ColumnCount; ++col)
-            Lanca->setCell(col, row, QString());
-        Lanca->setCellObject(ColNumber, row, QVariant());
-    }
-    Lanca->setRowCount(InitialRows);
-}
-
 void TT_Digl2::LimparClick()
 {
     for (QLineEdit* field : {static_cast<QLineEdit*>(deb),
@@ -527,7 +501,7 @@ void TT_Digl2::LimparClick()
     bot_doc->setEnabled(false);
     m_debitClassifier.clear();
     m_creditClassifier.clear();
-    clearGrid();
+    clearEntryGrid(Lanca, InitialRows);
     dat->setFocus(Qt::OtherFocusReason);
 }
 

@@ -101,7 +101,6 @@ private:
     bool accountExit(TTextEdit* code, QLabel* description, QString& classifier);
     void putRow(int row, const journal::EntryPair& pair, bool stored);
     journal::EntryPair rowPair(int row) const;
-    void clearGrid();
     int firstFreeRow();
 
     registers::CompanyBranchSelector* m_selector = nullptr;

@@ -1,9 +1,12 @@
 #include "journal/EntryFormParts.h"
 
 #include "controls/Data.h"
+#include "controls/XStringGrid.h"
 #include "frame/Generic.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace journal {
@@ -25,6 +28,51 @@ QPushButton* actionButton(QWidget* parent, const char* name, const QString& capt
     // Enter on the focused button presses it, so a document is typed and saved from the keyboard.
     b->setAutoDefault(true);
     return b;
+}
+
+QHBoxLayout* companyBranchLists(QWidget* parent, QComboBox*& companies, QComboBox** branches)
+{
+    auto* lists = new QHBoxLayout;
+    companies = named(new QComboBox(parent), "todas_as_empresas");
+    companies->setFocusPolicy(Qt::ClickFocus);
+    lists->addWidget(companies, 2);
+    if (branches) {
+        *branches = named(new QComboBox(parent), "todas_as_filiais");
+        (*branches)->setFocusPolicy(Qt::ClickFocus);
+        lists->addWidget(*branches, 1);
+    }
+    return lists;
+}
+
+TXStringGrid* entryGrid(QWidget* parent, std::initializer_list<GridColumn> columns, int rows, int minimumHeight)
+{
+    auto* grid = named(new TXStringGrid(parent), "Lanca");
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setEditing(false);
+    grid->setFixedCols(0);
+    grid->setFixedRows(1);
+    grid->setColumnCount(static_cast<int>(columns.size()));
+    grid->setRowCount(rows);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setMinimumHeight(minimumHeight);
+    int col = 0;
+    for (const GridColumn& c : columns) {
+        grid->setCell(col, 0, QString::fromUtf8(c.title));
+        grid->setColumnWidth(col, c.width);
+        ++col;
+    }
+    return grid;
+}
+
+void clearEntryGrid(TXStringGrid* grid, int rows)
+{
+    for (int row = grid->fixedRows(); row < grid->rowCount(); ++row) {
+        for (int col = 0; col < grid->columnCount(); ++col) {
+            grid->setCell(col, row, QString());
+            grid->setCellObject(col, row, QVariant());
+        }
+    }
+    grid->setRowCount(rows);
 }
 
 void HistoryEdit::focusInEvent(QFocusEvent* event)

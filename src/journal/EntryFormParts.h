@@ -5,12 +5,16 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
+class QComboBox;
 class QFocusEvent;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 class TDataEdit;
+class TXStringGrid;
 
 // Pieces shared by the journal entry forms.
 namespace journal {
@@ -27,6 +31,19 @@ template <typename T> T* named(T* widget, const char* name)
 QPushButton* lookupButton(QWidget* parent, const char* name, const QString& hint);
 // A button of the form's bar; Enter on it presses it.
 QPushButton* actionButton(QWidget* parent, const char* name, const QString& caption, bool enabled);
+
+// The company list and, when branches is given, the branch list beside it, reached with the mouse.
+QHBoxLayout* companyBranchLists(QWidget* parent, QComboBox*& companies, QComboBox** branches);
+
+struct GridColumn
+{
+    const char* title;
+    int width;
+};
+// The grid "Lanca" of the journal forms: one title row, no fixed column, filled from code only.
+TXStringGrid* entryGrid(QWidget* parent, std::initializer_list<GridColumn> columns, int rows, int minimumHeight);
+// Empties every data cell (texts and attached objects) and returns the grid to its first row count.
+void clearEntryGrid(TXStringGrid* grid, int rows);
 
 // The history lines tell the form when the user enters and leaves them, after the edit's own focus
 // handling, so that the caret the form places is not replaced by a selection.

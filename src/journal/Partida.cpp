@@ -36,7 +36,7 @@ TT_partida::TT_partida(QWidget* parent)
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     frame::setHelpContext(this, 2500);
     buildControls();
-    clearGrid();
+    clearEntryGrid(Lanca, InitialRows);
     setFixedSize(sizeHint());
 }
 
@@ -45,14 +45,7 @@ TT_partida::~TT_partida() = default;
 void TT_partida::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* lists = new QHBoxLayout;
-    todas_as_empresas = named(new QComboBox(this), "todas_as_empresas");
-    todas_as_filiais = named(new QComboBox(this), "todas_as_filiais");
-    todas_as_empresas->setFocusPolicy(Qt::ClickFocus);
-    todas_as_filiais->setFocusPolicy(Qt::ClickFocus);
-    lists->addWidget(todas_as_empresas, 2);
-    lists->addWidget(todas_as_filiais, 1);
-    layout->addLayout(lists);
+    layout->addLayout(companyBranchLists(this, todas_as_empresas, &todas_as_filiais));
 
     auto* ident = named(new QGroupBox(QStringLiteral(" Identificação "), this), "GroupBox1");
     auto* grid = new QGridLayout(ident);
@@ -79,24 +72,11 @@ void TT_partida::buildControls()
     status->setValue(0);
     layout->addWidget(status);
 
-    Lanca = named(new TXStringGrid(this), "Lanca");
-    Lanca->setFocusPolicy(Qt::NoFocus);
-    Lanca->setEditing(false);
-    Lanca->setFixedCols(0);
-    Lanca->setFixedRows(1);
-    Lanca->setColumnCount(ColumnCount);
-    Lanca->setRowCount(InitialRows);
-    Lanca->setMinimumHeight(300);
-    const struct
-    {
-        const char* title;
-        int width;
-    } columns[ColumnCount] = {
-        {"DATA", 80}, {"DOC", 40}, {"CONTA", 60}, {"D/C", 32}, {"VALOR", 90}, {"SEQ", 40}, {"PARTIDA", 60}};
-    for (int col = 0; col < ColumnCount; ++col) {
-        Lanca->setCell(col, 0, QString::fromUtf8(columns[col].title));
-        Lanca->setColumnWidth(col, columns[col].width);
-    }
+    Lanca =
+        entryGrid(this,
+                  {{"DATA", 80}, {"DOC", 40}, {"CONTA", 60}, {"D/C", 32}, {"VALOR", 90}, {"SEQ", 40}, {"PARTIDA", 60}},
+                  InitialRows,
+                  300);
     Lanca->columns()->items(ColAmount)->setAlignment(Qt::AlignRight);
     layout->addWidget(Lanca, 1);
 
@@ -199,7 +179,7 @@ void TT_partida::FecharClick()
 
 void TT_partida::showLines(const QList<CounterpartRow>& rows)
 {
-    clearGrid();
+    clearEntryGrid(Lanca, InitialRows);
     if (rows.size() >= Lanca->rowCount())
         Lanca->setRowCount(static_cast<int>(rows.size()) + 1);
     int row = 0;
@@ -216,18 +196,10 @@ void TT_partida::showLines(const QList<CounterpartRow>& rows)
     Lanca->repaint();
 }
 
-void TT_partida::clearGrid()
-{
-    for (int row = 1; row < Lanca->rowCount(); ++row)
-        for (int col = 0; col < ColumnCount; ++col)
-            Lanca->setCell(col, row, QString());
-    Lanca->setRowCount(InitialRows);
-}
-
 void TT_partida::LimparClick()
 {
     status->setValue(0);
-    clearGrid();
+    clearEntryGrid(Lanca, InitialRows);
     ano->clear();
     mes->clear();
     Fechar->setEnabled(false);

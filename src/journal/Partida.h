@@ -58,7 +58,6 @@ protected:
 private:
     void buildControls();
     void showLines(const QList<journal::CounterpartRow>& rows);
-    void clearGrid();
 
     registers::CompanyBranchSelector* m_selector = nullptr;
     bool m_running = false;
