@@ -9,6 +9,7 @@
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "registers/FormBehaviour.h"
+#include "registers/LookupAnswers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -178,6 +179,10 @@ void TT_Digl2::buildControls()
     connect(Fechar, &QPushButton::clicked, this, &TT_Digl2::FecharClick);
     connect(Limpar, &QPushButton::clicked, this, &TT_Digl2::LimparClick);
     connect(Sair, &QPushButton::clicked, this, &TT_Digl2::SairClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TT_Digl2::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TT_Digl2::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TT_Digl2::BitBtn3Click);
+    connect(bot_doc, &QPushButton::clicked, this, &TT_Digl2::bot_docClick);
 }
 
 void TT_Digl2::showEvent(QShowEvent* event)
@@ -519,6 +524,26 @@ bool TT_Digl2::FormCloseQuery()
         return false;
     LimparClick();
     return true;
+}
+
+void TT_Digl2::BitBtn1Click()
+{
+    registers::OpenLookupForm(QStringLiteral("TTcco2"), DebitLookupLetter, this);
+}
+
+void TT_Digl2::BitBtn2Click()
+{
+    registers::OpenLookupForm(QStringLiteral("TTcco2"), CreditLookupLetter, this);
+}
+
+void TT_Digl2::BitBtn3Click()
+{
+    registers::OpenLookupForm(QStringLiteral("TThis2"), HistoryLookupLetter, this);
+}
+
+void TT_Digl2::bot_docClick()
+{
+    registers::OpenLookupForm(QStringLiteral("TTdoc2"), DocumentLookupLetter, this);
 }
 
 void TT_Digl2::todas_as_empresasClick()

@@ -41,6 +41,11 @@ public:
         ColumnCount
     };
     static constexpr int InitialRows = 12;
+    // The letters this form puts into LookupOrigin for the account, history and document lookups.
+    static inline const QString DebitLookupLetter = QStringLiteral("F");
+    static inline const QString CreditLookupLetter = QStringLiteral("G");
+    static inline const QString HistoryLookupLetter = QStringLiteral("H");
+    static inline const QString DocumentLookupLetter = QStringLiteral("D");
 
     explicit TT_Digl2(QWidget* parent = nullptr);
     ~TT_Digl2() override;
@@ -81,6 +86,10 @@ public:
     void FecharClick();
     void LimparClick();
     void SairClick();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void bot_docClick();
     void todas_as_empresasClick();
     bool FormCloseQuery();
 

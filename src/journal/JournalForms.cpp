@@ -16,23 +16,65 @@ TT_Digl* entryForm()
     return frame::instanceOf<TT_Digl>(QStringLiteral("TT_Digl"));
 }
 
-// An answer into a field of the entry form, followed by that field's exit handler.
-registers::LookupAnswer
-entryFormAnswer(const char* keyField, TTextEdit* TT_Digl::*edit, void (TT_Digl::*exitHandler)(), bool focusOnReturn)
+TT_Digl2* singleEntryForm()
+{
+    return frame::instanceOf<TT_Digl2>(QStringLiteral("TT_Digl2"));
+}
+
+// An answer into a field of a journal form's global instance, followed by that field's exit handler.
+template <typename Form>
+registers::LookupAnswer formAnswer(
+    Form* (*instance)(), const char* keyField, TTextEdit* Form::*edit, void (Form::*exitHandler)(), bool focusOnReturn)
 {
     registers::EditAnswer a;
     a.keyField = QString::fromLatin1(keyField);
-    a.edit = [edit]() -> QWidget* {
-        TT_Digl* f = entryForm();
+    a.edit = [instance, edit]() -> QWidget* {
+        Form* f = instance();
         return f ? f->*edit : nullptr;
     };
-    a.exitHandler = [exitHandler](QObject*) {
-        if (TT_Digl* f = entryForm())
+    a.exitHandler = [instance, exitHandler](QObject*) {
+        if (Form* f = instance())
             (f->*exitHandler)();
     };
     if (focusOnReturn)
         a.focusOnReturn = a.edit;
     return registers::answerInto(a);
+}
+
+registers::LookupAnswer
+entryFormAnswer(const char* keyField, TTextEdit* TT_Digl::*edit, void (TT_Digl::*exitHandler)(), bool focusOnReturn)
+{
+    return formAnswer(&entryForm, keyField, edit, exitHandler, focusOnReturn);
+}
+
+// The single-entry journal's lookups answer with letters no other opener uses.
+void registerSingleEntryAnswers()
+{
+    registers::registerLookupAnswer(QStringLiteral("TTcco2"),
+                                    TT_Digl2::DebitLookupLetter,
+                                    formAnswer(&singleEntryForm, "C_CO", &TT_Digl2::deb, &TT_Digl2::debExit, true));
+    registers::registerLookupAnswer(QStringLiteral("TTcco2"),
+                                    TT_Digl2::CreditLookupLetter,
+                                    formAnswer(&singleEntryForm, "C_CO", &TT_Digl2::cre, &TT_Digl2::creExit, true));
+    registers::registerLookupAnswer(QStringLiteral("TThis2"),
+                                    TT_Digl2::HistoryLookupLetter,
+                                    formAnswer(&singleEntryForm, "H_CO", &TT_Digl2::his, &TT_Digl2::hisExit, false));
+
+    registerDocumentLookupDate(TT_Digl2::DocumentLookupLetter, []() -> std::optional<QDate> {
+        TT_Digl2* f = singleEntryForm();
+        return f ? f->documentDate() : std::nullopt;
+    });
+    registers::LookupAnswer document;
+    document.ok = [](const registers::LookupRow& row, QObject*, QWidget*) {
+        TT_Digl2* f = singleEntryForm();
+        if (!f || row.isEmpty())
+            return;
+        f->doc->setText(row.value(QStringLiteral("D_DOC")));
+        f->lote->setText(row.value(QStringLiteral("D_LOT")));
+        // The chosen number is then taken as if typed and left.
+        f->docExit();
+    };
+    registers::registerLookupAnswer(QStringLiteral("TTdoc2"), TT_Digl2::DocumentLookupLetter, document);
 }
 
 } // namespace
@@ -69,6 +111,7 @@ void registerJournalForms()
         f->D_LOT->setFocus(Qt::OtherFocusReason);
     };
     registers::registerLookupAnswer(QStringLiteral("TTdoc2"), QStringLiteral("A"), document);
+    registerSingleEntryAnswers();
 }
 
 } // namespace journal

@@ -1,5 +1,8 @@
 #include "journal/Dig_l2.h"
 
+#include "registers/LookupForm.h"
+#include "registers/RegisterForms.h"
+
 #include "EntryFormFixture.h"
 
 #include <QLabel>
@@ -273,4 +276,52 @@ TEST_F(SingleEntryFormTest, ClosingWithUnsavedPairsAsksFirst)
     EXPECT_TRUE(entry->close());
     EXPECT_EQ(entry->pairCount(), 0);
     EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 0);
+}
+
+TEST_F(SingleEntryFormTest, LookupsFillTheirFieldsAndRunTheirExits)
+{
+    registers::registerRegisterForms();
+    testsupport::insertHistory(c(), QStringLiteral("007"), QStringLiteral("PAGAMENTO DE FORNECEDOR"));
+    storeDocument(QStringLiteral("001"), {});
+    typeDocumentHeader();
+
+    // The lookup picks the row whose key is given, then answers "&Ok".
+    QString key;
+    QStringList opened;
+    frame::setModalRunnerForTests([&](QWidget* w) {
+        auto* lookup = qobject_cast<registers::TLookup*>(w);
+        ASSERT_NE(lookup, nullptr);
+        opened.append(QStringLiteral("%1 %2").arg(w->metaObject()->className(), ::session().LookupOrigin.text()));
+        lookup->FormActivate();
+        const QList<registers::LookupRow>& rows = lookup->model()->rows();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            for (const char* field : {"C_CO", "H_CO", "D_DOC"})
+                if (rows[i].value(QString::fromLatin1(field)).trimmed() == key)
+                    lookup->DBGrid1->selectRow(static_cast<int>(i));
+        }
+        lookup->BitBtn1->click();
+    });
+
+    key = QStringLiteral("1101");
+    entry->BitBtn1->click();
+    key = QStringLiteral("2101");
+    entry->BitBtn2->click();
+    key = QStringLiteral("007");
+    entry->BitBtn3->click();
+    EXPECT_EQ(opened,
+              (QStringList {QStringLiteral("TTcco2 F"), QStringLiteral("TTcco2 G"), QStringLiteral("TThis2 H")}));
+    EXPECT_EQ(entry->deb->text(), QStringLiteral("1101"));
+    EXPECT_EQ(entry->des_deb->text(), QStringLiteral("CONTA 1101"));
+    EXPECT_EQ(entry->cre->text(), QStringLiteral("2101"));
+    EXPECT_EQ(entry->des_cre->text(), QStringLiteral("CONTA 2101"));
+    EXPECT_EQ(entry->his1->text(), QStringLiteral("PAGAMENTO DE FORNECEDOR"));
+    EXPECT_EQ(rec->texts(), QStringList());
+
+    // The document lookup lists the month of the date and loads the chosen document.
+    key = QStringLiteral("001");
+    entry->bot_doc->click();
+    EXPECT_EQ(opened.last(), QStringLiteral("TTdoc2 D"));
+    EXPECT_EQ(entry->doc->text(), QStringLiteral("001"));
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Documento já existe, gostaria de carrega-lo agora ?")});
+    EXPECT_TRUE(entry->Incluir->isEnabled());
 }
