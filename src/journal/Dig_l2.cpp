@@ -280,32 +280,30 @@ void TT_Digl2::docExit()
     Incluir->setEnabled(true);
 }
 
-bool TT_Digl2::accountExit(TTextEdit* code, QLabel* description, QString& classifier)
+void TT_Digl2::accountExit(TTextEdit* code, QLabel* description)
 {
     description->clear();
     if (code->text().trimmed().isEmpty())
-        return false;
+        return;
     const PostingAccount account =
         ValidatePostingAccount(registers::sharedConnection(), session().CurrentPlan, code->text().trimmed());
     if (!account.ok()) {
         dialogs::showMessage(account.message);
         code->clear();
         code->setFocus(Qt::OtherFocusReason);
-        return false;
+        return;
     }
     description->setText(account.description);
-    classifier = account.classifier;
-    return true;
 }
 
 void TT_Digl2::debExit()
 {
-    accountExit(deb, des_deb, m_debitClassifier);
+    accountExit(deb, des_deb);
 }
 
 void TT_Digl2::creExit()
 {
-    accountExit(cre, des_cre, m_creditClassifier);
+    accountExit(cre, des_cre);
 }
 
 void TT_Digl2::hisExit()
@@ -504,8 +502,6 @@ void TT_Digl2::LimparClick()
     Incluir->setEnabled(false);
     Fechar->setEnabled(false);
     bot_doc->setEnabled(false);
-    m_debitClassifier.clear();
-    m_creditClassifier.clear();
     clearEntryGrid(Lanca, InitialRows);
     dat->setFocus(Qt::OtherFocusReason);
 }

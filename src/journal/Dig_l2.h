@@ -107,12 +107,10 @@ protected:
 private:
     void buildControls();
     void LoadJournalDocument();
-    bool accountExit(TTextEdit* code, QLabel* description, QString& classifier);
+    void accountExit(TTextEdit* code, QLabel* description);
     void putRow(int row, const journal::EntryPair& pair, bool stored);
     journal::EntryPair rowPair(int row) const;
     int firstFreeRow();
 
     registers::CompanyBranchSelector* m_selector = nullptr;
-    QString m_debitClassifier;
-    QString m_creditClassifier;
 };

@@ -9,6 +9,7 @@
 #include "registers/FormBehaviour.h"
 #include "registers/PeriodFields.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -115,6 +116,21 @@ void TT_partida::showEvent(QShowEvent* event)
     FormActivate();
 }
 
+void TT_partida::closeEvent(QCloseEvent* event)
+{
+    // The run holds the form until its transaction is over.
+    if (m_running)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TT_partida::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
 void TT_partida::FormActivate()
 {
     m_selector->FormActivate();
@@ -145,18 +161,20 @@ void TT_partida::FecharClick()
         return;
     m_running = true;
     // The fields stay as they are while the run works and events are processed.
+    const QList<QWidget*> held = {Fechar, Limpar, Sair, todas_as_empresas, todas_as_filiais, ano, mes, doc1, doc2};
     const struct Running
     {
         TT_partida* form;
+        QList<QWidget*> held;
         ~Running()
         {
             form->m_running = false;
-            form->Fechar->setEnabled(true);
-            form->Limpar->setEnabled(true);
+            for (QWidget* w : held)
+                w->setEnabled(true);
         }
-    } running {this};
-    Fechar->setEnabled(false);
-    Limpar->setEnabled(false);
+    } running {this, held};
+    for (QWidget* w : held)
+        w->setEnabled(false);
 
     status->setRange(0, 100);
     status->setValue(0);

@@ -52,8 +52,11 @@ public:
     void todas_as_empresasClick();
     void todas_as_filiaisClick();
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -143,4 +144,34 @@ TEST_F(CounterEntryFormTest, MenuItemRunsTheMonthFromTheTypedDocument)
     EXPECT_EQ(counterpartOf("002", 3), QStringLiteral("1101"));
     EXPECT_EQ(counterpartOf("001", 2), QString());
     EXPECT_FALSE(c().inTransaction());
+}
+
+TEST_F(CounterEntryFormTest, RunHoldsTheFormUntilItsTransactionEnds)
+{
+    storeLine("001", "1101", true, 100, 1);
+    storeLine("001", "2101", false, 100, 2);
+    TT_partida f;
+    typePeriod(f, QStringLiteral("2024"), QStringLiteral("03"));
+    ASSERT_TRUE(f.Fechar->isEnabled());
+
+    // Events are processed between documents: a close or a second start then changes nothing.
+    bool fired = false;
+    bool closed = true;
+    QTimer::singleShot(0, &f, [&] {
+        fired = true;
+        EXPECT_TRUE(c().inTransaction());
+        EXPECT_FALSE(f.Fechar->isEnabled());
+        EXPECT_FALSE(f.Sair->isEnabled());
+        f.FecharClick();
+        closed = f.close();
+    });
+    f.Fechar->click();
+
+    ASSERT_TRUE(fired);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Processo realizado com sucesso !")});
+    EXPECT_TRUE(f.Fechar->isEnabled());
+    EXPECT_EQ(counterpartOf("001", 2), QStringLiteral("1101"));
+    EXPECT_TRUE(f.close());
 }
