@@ -325,3 +325,40 @@ TEST_F(SingleEntryFormTest, LookupsFillTheirFieldsAndRunTheirExits)
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Documento já existe, gostaria de carrega-lo agora ?")});
     EXPECT_TRUE(entry->Incluir->isEnabled());
 }
+
+TEST_F(SingleEntryFormTest, LeavingTheDateChecksThePeriodAndProposesTheNumberAfresh)
+{
+    storeDocument(QStringLiteral("001"), {});
+    testsupport::setMonthStatus(c(), kCompany, kYear, 4, QStringLiteral("FE"));
+    typeDocumentHeader(QStringLiteral("007"));
+    EXPECT_EQ(entry->doc->text(), QStringLiteral("007"));
+    EXPECT_TRUE(entry->Fechar->isEnabled());
+
+    const struct
+    {
+        const char* date;
+        QStringList messages;
+        const char* number;
+        bool lookupEnabled;
+    } cases[] = {
+        {"12032024", {}, "002", true},
+        {"10042024", {"Mes Contabil não encontra-se ABERTO"}, "002", false},
+        {"05032023", {"Exercício Contabil não encontrado."}, "002", false},
+        {"01052024", {}, "001", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.date);
+        rec->clear();
+        entry->dat->setFocus(Qt::OtherFocusReason);
+        entry->dat->clear();
+        QTest::keyClicks(entry->dat, QString::fromLatin1(k.date));
+        QTest::keyClick(entry->dat, Qt::Key_Return);
+        EXPECT_EQ(rec->texts(), k.messages);
+        EXPECT_EQ(entry->doc->text(), QString::fromLatin1(k.number));
+        EXPECT_EQ(entry->bot_doc->isEnabled(), k.lookupEnabled);
+        if (!k.messages.isEmpty()) {
+            EXPECT_EQ(focusedName(), QStringLiteral("dat"));
+            EXPECT_FALSE(entry->documentDate().has_value());
+        }
+    }
+}
