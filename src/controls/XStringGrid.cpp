@@ -1,10 +1,13 @@
 #include "controls/XStringGrid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -33,6 +36,103 @@ private:
 };
 
 constexpr int ObjectRole = Qt::UserRole + 1;
+
+// A strip laid over the viewport that paints the fixed cells where a string grid keeps them: the
+// fixed rows at the top (their data columns following the horizontal scroll) or the fixed columns
+// at the left (their data rows following the vertical scroll). The scrolled cells pass beneath it.
+class FixedCellsPane : public QWidget
+{
+public:
+    enum class Kind { Rows, Cols };
+
+    FixedCellsPane(TXStringGrid* grid, Kind kind)
+        : QWidget(grid)
+        , m_grid(grid)
+        , m_kind(kind)
+    {
+        setObjectName(kind == Kind::Rows ? QStringLiteral("fixedRowsPane") : QStringLiteral("fixedColsPane"));
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QWidget* viewport = m_grid->viewport();
+        painter.fillRect(rect(), viewport->palette().color(viewport->backgroundRole()));
+        const QHeaderView* rows = m_grid->verticalHeader();
+        const QHeaderView* cols = m_grid->horizontalHeader();
+        const int fixedRows = std::min(m_grid->fixedRows(), m_grid->rowCount());
+        const int fixedCols = std::min(m_grid->fixedCols(), m_grid->columnCount());
+        const int fixedWidth = m_grid->fixedColsWidth();
+
+        const auto paintCell = [&](int col, int row, const QRect& rect, const QRect& clip) {
+            if (rect.isEmpty() || !clip.intersects(rect))
+                return;
+            painter.save();
+            painter.setClipRect(clip.intersected(rect));
+            m_grid->drawCell(&painter, col, row, rect, m_grid->drawStateOf(col, row));
+            painter.restore();
+        };
+
+        if (m_kind == Kind::Rows) {
+            for (int row = 0; row < fixedRows; ++row) {
+                if (m_grid->isRowHidden(row))
+                    continue;
+                const int y = rows->sectionPosition(row);
+                const int h = m_grid->rowHeight(row);
+                // The data columns scroll sideways under the fixed ones.
+                const QRect scrolling(fixedWidth, 0, width() - fixedWidth, height());
+                for (int col = fixedCols; col < m_grid->columnCount(); ++col) {
+                    if (m_grid->isColumnHidden(col))
+                        continue;
+                    paintCell(col,
+                              row,
+                              QRect(m_grid->columnViewportPosition(col), y, m_grid->columnWidth(col), h),
+                              scrolling);
+                }
+                for (int col = 0; col < fixedCols; ++col) {
+                    if (!m_grid->isColumnHidden(col))
+                        paintCell(col, row, QRect(cols->sectionPosition(col), y, m_grid->columnWidth(col), h), rect());
+                }
+            }
+            return;
+        }
+
+        // The pane starts below the fixed rows; the data rows follow the vertical scroll.
+        const int top = m_grid->fixedRowsHeight();
+        int first = m_grid->rowAt(top);
+        int last = m_grid->rowAt(top + height() - 1);
+        if (first < 0)
+            return;
+        if (last < 0)
+            last = m_grid->rowCount() - 1;
+        for (int row = std::max(first, fixedRows); row <= last; ++row) {
+            if (m_grid->isRowHidden(row))
+                continue;
+            const int y = m_grid->rowViewportPosition(row) - top;
+            for (int col = 0; col < fixedCols; ++col) {
+                if (!m_grid->isColumnHidden(col))
+                    paintCell(col,
+                              row,
+                              QRect(cols->sectionPosition(col), y, m_grid->columnWidth(col), m_grid->rowHeight(row)),
+                              rect());
+            }
+        }
+    }
+
+    // The strip shows cells but takes no part in choosing them.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+    // The wheel over the titles scrolls the data as it does over the cells.
+    void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(m_grid->viewport(), event); }
+
+private:
+    TXStringGrid* m_grid;
+    Kind m_kind;
+};
 
 } // namespace
 
@@ -168,7 +268,7 @@ TXStringGrid* TXStringColumnItem::grid() const
 
 void TXStringColumnItem::repaint() const
 {
-    grid()->viewport()->update();
+    grid()->refreshCells();
 }
 
 void TXStringColumnItem::assign(const TXStringColumnItem& other)
@@ -332,6 +432,9 @@ TXStringGrid::TXStringGrid(QWidget* parent)
     : QTableWidget(parent)
     , m_columns(std::make_unique<TXStringColumns>(this))
 {
+    // First, as the view lays out its geometry from the settings below.
+    m_fixedRowsPane = new FixedCellsPane(this, FixedCellsPane::Kind::Rows);
+    m_fixedColsPane = new FixedCellsPane(this, FixedCellsPane::Kind::Cols);
     m_fixedColor = palette().color(QPalette::Button);
     m_color = palette().color(QPalette::Base);
     m_selectedColor = palette().color(QPalette::Highlight);
@@ -342,6 +445,13 @@ TXStringGrid::TXStringGrid(QWidget* parent)
     verticalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(64);
     verticalHeader()->setDefaultSectionSize(24);
+    // Scrolled by pixels, so that the data passes beneath the fixed strips whatever the sizes of
+    // their rows and columns; the arrows and the wheel still move by about one row.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(verticalHeader()->defaultSectionSize());
+    horizontalScrollBar()->setSingleStep(horizontalHeader()->defaultSectionSize() / 2);
+
     setShowGrid(false);
     auto* delegate = new XStringGridDelegate(this);
     delegate->setObjectName(QStringLiteral("delegate"));
@@ -354,6 +464,10 @@ TXStringGrid::TXStringGrid(QWidget* parent)
     connect(model(), &QAbstractItemModel::columnsRemoved, this, [this](const QModelIndex&, int first, int last) {
         m_columns->remove(first, last);
     });
+    // The fixed strips follow every change of the cells and of their sizes.
+    connect(model(), &QAbstractItemModel::dataChanged, this, [this] { refreshCells(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { layoutFixedPanes(); });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { layoutFixedPanes(); });
     setColumnCount(5);
     setRowCount(5);
 }
@@ -365,6 +479,8 @@ TXStringGrid::~TXStringGrid()
             editor->gridWindowDestroyed();
     }
     disconnect(model(), nullptr, this, nullptr);
+    disconnect(horizontalHeader(), nullptr, this, nullptr);
+    disconnect(verticalHeader(), nullptr, this, nullptr);
     m_activeEditor = nullptr;
     m_columns.reset();
 }
@@ -408,61 +524,61 @@ void TXStringGrid::setCellObject(int col, int row, const QVariant& object)
 void TXStringGrid::setFixedRows(int rows)
 {
     m_fixedRows = std::max(0, rows);
-    viewport()->update();
+    layoutFixedPanes();
 }
 
 void TXStringGrid::setFixedCols(int cols)
 {
     m_fixedCols = std::max(0, cols);
-    viewport()->update();
+    layoutFixedPanes();
 }
 
 void TXStringGrid::setGridLineWidth(int width)
 {
     m_gridLineWidth = std::max(0, width);
-    viewport()->update();
+    refreshCells();
 }
 
 void TXStringGrid::setFixedColor(const QColor& color)
 {
     m_fixedColor = color;
-    viewport()->update();
+    refreshCells();
 }
 
 void TXStringGrid::setColor(const QColor& color)
 {
     m_color = color;
-    viewport()->update();
+    refreshCells();
 }
 
 void TXStringGrid::setFixedLineColor(const QColor& color)
 {
     m_fixedLineColor = color;
-    viewport()->update();
+    refreshCells();
 }
 
 void TXStringGrid::setGridLineColor(const QColor& color)
 {
     m_gridLineColor = color;
-    viewport()->update();
+    refreshCells();
 }
 
 void TXStringGrid::setSelectedColor(const QColor& color)
 {
     m_selectedColor = color;
-    viewport()->update();
+    refreshCells();
 }
 
 void TXStringGrid::setSelectedTextColor(const QColor& color)
 {
     m_selectedTextColor = color;
-    viewport()->update();
+    refreshCells();
 }
 
 void TXStringGrid::setMultiLine(bool on)
 {
     m_multiLine = on;
-    viewport()->update();
+    refreshCells();
 }
 
 void TXStringGrid::moveColumn(int from, int to)
@@ -608,8 +724,71 @@ bool TXStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
 void TXStringGrid::scrollContentsBy(int dx, int dy)
 {
     QTableWidget::scrollContentsBy(dx, dy);
+    m_fixedRowsPane->update();
+    m_fixedColsPane->update();
     if (m_activeEditor)
         showEditor(currentColumn(), currentRow());
+}
+
+void TXStringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    // A data cell that came to rest beneath a fixed strip is brought out from under it.
+    if (index.row() >= m_fixedRows) {
+        const int covered = fixedRowsHeight() - rowViewportPosition(index.row());
+        if (covered > 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - covered);
+    }
+    if (index.column() >= m_fixedCols) {
+        const int covered = fixedColsWidth() - columnViewportPosition(index.column());
+        if (covered > 0)
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - covered);
+    }
+}
+
+void TXStringGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    layoutFixedPanes();
+}
+
+int TXStringGrid::fixedRowsHeight() const
+{
+    int height = 0;
+    for (int row = 0; row < std::min(m_fixedRows, rowCount()); ++row)
+        height += rowHeight(row);
+    return height;
+}
+
+int TXStringGrid::fixedColsWidth() const
+{
+    int width = 0;
+    for (int col = 0; col < std::min(m_fixedCols, columnCount()); ++col)
+        width += columnWidth(col);
+    return width;
+}
+
+void TXStringGrid::layoutFixedPanes()
+{
+    const QRect area = viewport()->geometry();
+    const int height = std::min(fixedRowsHeight(), area.height());
+    const int width = std::min(fixedColsWidth(), area.width());
+    m_fixedRowsPane->setGeometry(area.x(), area.y(), area.width(), height);
+    m_fixedRowsPane->setVisible(height > 0);
+    m_fixedColsPane->setGeometry(area.x(), area.y() + height, width, area.height() - height);
+    m_fixedColsPane->setVisible(width > 0 && area.height() > height);
+    m_fixedRowsPane->raise();
+    m_fixedColsPane->raise();
+    refreshCells();
+}
+
+void TXStringGrid::refreshCells()
+{
+    viewport()->update();
+    m_fixedRowsPane->update();
+    m_fixedColsPane->update();
 }
 
 void TXStringGrid::mousePressEvent(QMouseEvent* event)

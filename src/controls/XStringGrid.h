@@ -250,6 +250,13 @@ public:
     virtual void showEditor(int col, int row);
     QRect cellRect(int col, int row) const;
 
+    // The height of the fixed rows and the width of the fixed columns: the strips that stay in
+    // place at the top and the left while the data scrolls beneath them.
+    int fixedRowsHeight() const;
+    int fixedColsWidth() const;
+    // Repaints every cell, the fixed strips included.
+    void refreshCells();
+
     TGridDrawState drawStateOf(int col, int row) const;
     TCellAppearance cellAppearance(int col, int row, const TGridDrawState& state) const;
     TCellAppearance cellAppearance(int col, int row) const { return cellAppearance(col, row, drawStateOf(col, row)); }
@@ -273,6 +280,8 @@ public:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -281,6 +290,7 @@ protected:
 private:
     QTableWidgetItem* ensureItem(int col, int row);
     bool isFixed(int col, int row) const { return row < m_fixedRows || col < m_fixedCols; }
+    void layoutFixedPanes();
 
     std::unique_ptr<TXStringColumns> m_columns;
     int m_fixedRows = 1;
@@ -301,6 +311,8 @@ private:
     int m_editCol = -1;
     int m_editRow = -1;
     QChar m_pendingChar;
+    QWidget* m_fixedRowsPane = nullptr; // the fixed rows, over the top of the viewport
+    QWidget* m_fixedColsPane = nullptr; // the fixed columns of the data rows, over its left side
 };
 
 // Row comparison and exchange for SortRowsByColumn: (grid, column, row a, row b).

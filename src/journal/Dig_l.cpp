@@ -3,8 +3,8 @@
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
 #include "frame/Help.h"
+#include "journal/EntryFormParts.h"
 #include "journal/JournalEntryRules.h"
-#include "journal/JournalFormParts.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "registers/FormBehaviour.h"
@@ -24,67 +24,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace journal;
+
 namespace {
 
 const QString kCostCentreNotFound = QStringLiteral("Centro de Custo não encontrado");
 const QString kHistoryNotFound = QStringLiteral("Histórico não encontrado");
 const QString kPendingLines = QStringLiteral("Existem lançamentos pendentes, Confirme a Saida");
 const QString kNoCostCentre = QStringLiteral("    ");
-constexpr int kHistoryPart = 60;
-
-template <typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* lookupButton(QWidget* parent, const char* name, const QString& hint)
-{
-    auto* b = named(new QPushButton(QStringLiteral("..."), parent), name);
-    b->setToolTip(hint);
-    b->setFixedWidth(28);
-    // Reached with the mouse; Enter goes from field to field.
-    b->setFocusPolicy(Qt::ClickFocus);
-    return b;
-}
-
-QPushButton* actionButton(QWidget* parent, const char* name, const QString& caption, bool enabled)
-{
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setEnabled(enabled);
-    // Enter on the focused button presses it, so a document is typed and saved from the keyboard.
-    b->setAutoDefault(true);
-    return b;
-}
-
-// The history lines tell the form when the user enters and leaves them, after the edit's own focus
-// handling, so that the caret the form places is not replaced by a selection.
-class HistoryEdit : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-    std::function<void()> onEnter;
-    std::function<void()> onExit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusInEvent(event);
-        if (onEnter && event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-            onEnter();
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        if (onExit && event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-            onExit();
-    }
-};
-
-QString historyOfFields(const QLineEdit* a, const QLineEdit* b, const QLineEdit* c)
-{
-    return PadRightCut(a->text(), kHistoryPart) + PadRightCut(b->text(), kHistoryPart) + c->text();
-}
 
 } // namespace
 
@@ -109,14 +56,7 @@ void TT_Digl::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
 
-    auto* lists = new QHBoxLayout;
-    todas_as_empresas = named(new QComboBox(this), "todas_as_empresas");
-    todas_as_filiais = named(new QComboBox(this), "todas_as_filiais");
-    todas_as_empresas->setFocusPolicy(Qt::ClickFocus);
-    todas_as_filiais->setFocusPolicy(Qt::ClickFocus);
-    lists->addWidget(todas_as_empresas, 2);
-    lists->addWidget(todas_as_filiais, 1);
-    layout->addLayout(lists);
+    layout->addLayout(companyBranchLists(this, todas_as_empresas, &todas_as_filiais));
 
     auto* header = new QHBoxLayout;
     auto* ident = named(new QGroupBox(QStringLiteral(" Identificação "), this), "GroupBox1");
@@ -198,23 +138,22 @@ void TT_Digl::buildControls()
     lineGrid->addWidget(his3, 5, 3, 1, 4);
     layout->addWidget(line);
 
-    layout->addLayout(journal::documentTotalsRow(this, ValDeb, ValCre, ValDif));
+    layout->addLayout(documentTotalsRow(this, ValDeb, ValCre, ValDif));
 
-    Lanca = named(new TXStringGrid(this), "Lanca");
-    journal::setUpLinesGrid(Lanca,
-                            {{"Nº", 32},
-                             {"CONTA", 52},
-                             {"DESCRIÇÃO", 200},
-                             {"VALOR", 90},
-                             {"D/C", 32},
-                             {"HISTÓRICO", 260},
-                             {"C/CUSTO", 60},
-                             {"CLASSIFICADOR", 110},
-                             {"PARTIDA", 60},
-                             {"", 20}},
-                            InitialRows,
-                            ColAmount);
-    Lanca->setMinimumHeight(260);
+    Lanca = entryGrid(this,
+                      {{"Nº", 32},
+                       {"CONTA", 52},
+                       {"DESCRIÇÃO", 200},
+                       {"VALOR", 90},
+                       {"D/C", 32},
+                       {"HISTÓRICO", 260},
+                       {"C/CUSTO", 60},
+                       {"CLASSIFICADOR", 110},
+                       {"PARTIDA", 60},
+                       {"", 20}},
+                      InitialRows,
+                      260);
+    Lanca->columns()->items(ColAmount)->setAlignment(Qt::AlignRight);
     // The stored mark is drawn as a small picture rather than as its text.
     Lanca->OnCellProps =
         [](TXStringGrid*, TCellCanvas&, Qt::Alignment&, QString& text, const TGridDrawState&, int row, int col) {
@@ -355,7 +294,7 @@ void TT_Digl::FormActivate()
 
 std::optional<QDate> TT_Digl::documentDate() const
 {
-    return journal::typedDocumentDate(D_DAT);
+    return typedDate(D_DAT);
 }
 
 void TT_Digl::D_DATExit()
@@ -506,20 +445,13 @@ void TT_Digl::D_CHIExit()
     }
     if (D_CHI->text().trimmed().isEmpty() && his->text().trimmed().isEmpty()) {
         // A line typed without a history repeats the history last left.
-        his->setText(m_historyMemory.mid(0, kHistoryPart).trimmed());
-        his2->setText(m_historyMemory.mid(kHistoryPart, kHistoryPart).trimmed());
-        his3->setText(m_historyMemory.mid(2 * kHistoryPart, kHistoryPart).trimmed());
+        splitHistoryInto(m_historyMemory, his, his2, his3);
     }
 }
 
 void TT_Digl::hisEnter()
 {
-    const QString text = his->text();
-    int end = static_cast<int>(text.size());
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    his->deselect();
-    his->setCursorPosition(end);
+    caretAfterText(his);
 }
 
 void TT_Digl::hisChange(QLineEdit* changed)
@@ -642,9 +574,7 @@ void TT_Digl::LancaDblClick()
         const QString costCentre = Lanca->cell(ColCostCentre, row);
         D_CCU->setText(costCentre);
         D_CCU->setEnabled(costCentre != kNoCostCentre);
-        his->setText(history.mid(0, kHistoryPart).trimmed());
-        his2->setText(history.mid(kHistoryPart, kHistoryPart).trimmed());
-        his3->setText(history.mid(2 * kHistoryPart, kHistoryPart).trimmed());
+        splitHistoryInto(history, his, his2, his3);
         const int last = Lanca->rowCount() - 1;
         for (int r = row; r < last; ++r)
             for (int col = 0; col < ColumnCount; ++col)
@@ -726,9 +656,7 @@ void TT_Digl::fullClear()
     ValCre->setValue(Currency());
     ValDif->setValue(Currency());
     m_classifier.clear();
-    for (int row = 1; row < Lanca->rowCount(); ++row)
-        clearRow(row);
-    Lanca->setRowCount(InitialRows);
+    clearEntryGrid(Lanca, InitialRows);
     Fechar->setEnabled(false);
 }
 

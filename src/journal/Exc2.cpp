@@ -2,6 +2,7 @@
 
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
+#include "journal/EntryFormParts.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "registers/FormBehaviour.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using journal::named;
+
 const QString kAccountNotFound = QStringLiteral("Não encontrei a Conta Contabil");
 const QString kEngineAccountNotFound = QStringLiteral("Conta Contabil não encontrada");
 const QString kDeletionDifference = QStringLiteral("Lançamentos ficarão com diferença. Você Confirma ?");
@@ -26,12 +29,6 @@ const QString kAlterationDifference = QStringLiteral("Documento ficará com dife
 const QString kNoCostCentre = QStringLiteral("    ");
 constexpr int kHistoryPart = 60;
 const QPoint kPanelPosition(1, 192);
-
-template <typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLabel* panelLabel(QWidget* parent, const char* name)
 {

@@ -2,9 +2,11 @@
 
 #include "frame/FormRegistry.h"
 #include "journal/Dig_l.h"
+#include "journal/Dig_l2.h"
 #include "journal/Doc2.h"
 #include "journal/Exc.h"
 #include "journal/Exc2.h"
+#include "journal/Partida.h"
 #include "registers/LookupAnswers.h"
 
 namespace journal {
@@ -14,6 +16,11 @@ namespace {
 TT_Digl* entryForm()
 {
     return frame::instanceOf<TT_Digl>(QStringLiteral("TT_Digl"));
+}
+
+TT_Digl2* singleEntryForm()
+{
+    return frame::instanceOf<TT_Digl2>(QStringLiteral("TT_Digl2"));
 }
 
 // An answer into a field of a journal form's global instance, followed by that field's exit handler.
@@ -67,12 +74,45 @@ template <typename Form> void registerDocumentAnswer(const char* formClass, cons
     registers::registerLookupAnswer(QStringLiteral("TTdoc2"), QString::fromLatin1(letter), document);
 }
 
+// The single-entry journal's lookups answer with letters no other opener uses.
+void registerSingleEntryAnswers()
+{
+    registers::registerLookupAnswer(QStringLiteral("TTcco2"),
+                                    TT_Digl2::DebitLookupLetter,
+                                    formAnswer<TT_Digl2>("TT_Digl2", "C_CO", &TT_Digl2::deb, &TT_Digl2::debExit, true));
+    registers::registerLookupAnswer(QStringLiteral("TTcco2"),
+                                    TT_Digl2::CreditLookupLetter,
+                                    formAnswer<TT_Digl2>("TT_Digl2", "C_CO", &TT_Digl2::cre, &TT_Digl2::creExit, true));
+    registers::registerLookupAnswer(
+        QStringLiteral("TThis2"),
+        TT_Digl2::HistoryLookupLetter,
+        formAnswer<TT_Digl2>("TT_Digl2", "H_CO", &TT_Digl2::his, &TT_Digl2::hisExit, false));
+
+    registerDocumentLookupDate(TT_Digl2::DocumentLookupLetter, []() -> std::optional<QDate> {
+        TT_Digl2* f = singleEntryForm();
+        return f ? f->documentDate() : std::nullopt;
+    });
+    registers::LookupAnswer document;
+    document.ok = [](const registers::LookupRow& row, QObject*, QWidget*) {
+        TT_Digl2* f = singleEntryForm();
+        if (!f || row.isEmpty())
+            return;
+        f->doc->setText(row.value(QStringLiteral("D_DOC")));
+        f->lote->setText(row.value(QStringLiteral("D_LOT")));
+        // The chosen number is then taken as if typed and left.
+        f->docExit();
+    };
+    registers::registerLookupAnswer(QStringLiteral("TTdoc2"), TT_Digl2::DocumentLookupLetter, document);
+}
+
 } // namespace
 
 void registerJournalForms()
 {
     frame::registerForm(QStringLiteral("TT_Digl"), [](QWidget* parent) { return new TT_Digl(parent); });
     frame::registerForm(QStringLiteral("TTdoc2"), [](QWidget* parent) { return new TTdoc2(parent); });
+    frame::registerForm(QStringLiteral("TT_Digl2"), [](QWidget* parent) { return new TT_Digl2(parent); });
+    frame::registerForm(QStringLiteral("TT_partida"), [](QWidget* parent) { return new TT_partida(parent); });
 
     registers::registerLookupAnswer(QStringLiteral("TTcco2"),
                                     QStringLiteral("B"),
@@ -108,6 +148,7 @@ void registerJournalForms()
         QStringLiteral("TTcco2"),
         QStringLiteral("I"),
         formAnswer<TT_Exclusao2>("TT_Exclusao2", "C_CO", &TT_Exclusao2::con_n, &TT_Exclusao2::con_nExit, false));
+    registerSingleEntryAnswers();
 }
 
 } // namespace journal

@@ -3,8 +3,8 @@
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
 #include "frame/Help.h"
+#include "journal/EntryFormParts.h"
 #include "journal/EntryMaintenance.h"
-#include "journal/JournalFormParts.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "registers/FormBehaviour.h"
@@ -22,12 +22,6 @@
 namespace journal {
 
 namespace {
-
-template <typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // The posting engine's text for a missing month, which each form words its own way.
 const QString kEngineMonthNotFound = QStringLiteral("Mes Contabil não encontrado");
@@ -153,7 +147,7 @@ void PostedDocumentForm::FormActivate()
 
 std::optional<QDate> PostedDocumentForm::documentDate() const
 {
-    return typedDocumentDate(D_DAT);
+    return typedDate(D_DAT);
 }
 
 void PostedDocumentForm::D_DATExit()

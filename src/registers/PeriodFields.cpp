@@ -48,6 +48,7 @@ FiscalYearField fiscalYearVariant(const QString& member)
     } else if (member == QLatin1String("TT_SdInic.EcodiExit")) {
         f.status = YearStatusRule::MustBeOpen;
     } else if (member == QLatin1String("TT_partida.anoExit")) {
+        f.notFoundMessage = QStringLiteral("Exercício Contabil não encontrado");
         f.status = YearStatusRule::MustNotBeClosed;
         f.clearClosedYear = false;
         f.takesPlan = false;

@@ -1,6 +1,10 @@
 #include "controls/XStringGrid.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +291,106 @@ TEST(XStringGridEditor, EditingOptionNeverOpensQtTextEditor)
     grid.setCurrentCell(1, 1);
     grid.edit(grid.model()->index(1, 1));
     EXPECT_EQ(grid.findChild<QLineEdit*>(), nullptr);
+}
+
+// A grid far taller and wider than its viewport: one title row and one fixed column in colours of
+// their own over white data cells.
+class ScrolledGrid : public ::testing::Test
+{
+protected:
+    static constexpr int kRows = 60;
+    static constexpr int kCols = 8;
+    const QColor kTitle = QColor(200, 0, 0);
+    const QColor kFixed = QColor(0, 0, 200);
+    const QColor kData = QColor(255, 255, 255);
+
+    void SetUp() override
+    {
+        grid.setColumnCount(kCols);
+        grid.setRowCount(kRows);
+        grid.setFixedRows(1);
+        grid.setFixedCols(1);
+        grid.setFixedColor(kFixed);
+        for (int col = 0; col < kCols; ++col) {
+            grid.columns()->items(col)->setHeaderColor(kTitle);
+            grid.columns()->items(col)->setColor(kData);
+            grid.columns()->items(col)->setCaption(QStringLiteral("T%1").arg(col));
+            grid.setColumnWidth(col, col == 0 ? 40 : 70);
+        }
+        for (int row = 1; row < kRows; ++row)
+            grid.setCell(0, row, QString::number(row));
+        grid.resize(260, 200);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        ASSERT_GT(grid.verticalScrollBar()->maximum(), 0);
+        ASSERT_GT(grid.horizontalScrollBar()->maximum(), 0);
+    }
+
+    // The colour shown at a point of the viewport, away from texts and cell frames, as "#rrggbb".
+    QString shownAt(int x, int y)
+    {
+        QApplication::processEvents();
+        const QImage image = grid.grab().toImage();
+        const QPoint origin = grid.viewport()->geometry().topLeft();
+        return image.pixelColor(origin + QPoint(x, y)).name();
+    }
+
+    TXStringGrid grid;
+};
+
+TEST_F(ScrolledGrid, TitleRowAndFixedColumnStayWhileTheDataScrolls)
+{
+    const int titleHeight = grid.fixedRowsHeight();
+    const int fixedWidth = grid.fixedColsWidth();
+    ASSERT_EQ(titleHeight, grid.rowHeight(0));
+    ASSERT_EQ(fixedWidth, 40);
+
+    struct Case
+    {
+        const char* name;
+        bool down;
+        bool right;
+    };
+    const Case cases[] = {
+        {"at the start", false, false},
+        {"scrolled to the last row", true, false},
+        {"scrolled to the last column", false, true},
+        {"scrolled both ways", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.verticalScrollBar()->setValue(c.down ? grid.verticalScrollBar()->maximum() : 0);
+        grid.horizontalScrollBar()->setValue(c.right ? grid.horizontalScrollBar()->maximum() : 0);
+        // The right end of the title strip, the lower end of the fixed column, and a data cell.
+        EXPECT_EQ(shownAt(fixedWidth + 60, titleHeight - 4), kTitle.name());
+        EXPECT_EQ(shownAt(fixedWidth - 6, grid.viewport()->height() - 8), kFixed.name());
+        EXPECT_EQ(shownAt(fixedWidth + 60, titleHeight + 18), kData.name());
+        // The corner, where both strips meet, is a title cell.
+        EXPECT_EQ(shownAt(fixedWidth - 6, titleHeight - 4), kTitle.name());
+    }
+}
+
+TEST_F(ScrolledGrid, CurrentCellIsNeverLeftBeneathTheFixedStrips)
+{
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    const struct
+    {
+        int row;
+        int col;
+    } cells[] = {{5, 1}, {1, 1}, {kRows - 1, kCols - 1}, {30, 3}, {2, 2}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(testing::Message() << "row " << cell.row << " col " << cell.col);
+        grid.setCurrentCell(cell.row, cell.col);
+        QApplication::processEvents();
+        const QRect shown = grid.visualRect(grid.model()->index(cell.row, cell.col));
+        EXPECT_GE(shown.top(), grid.fixedRowsHeight());
+        EXPECT_GE(shown.left(), grid.fixedColsWidth());
+        EXPECT_LE(shown.bottom(), grid.viewport()->height());
+    }
+    // Back at the top the first data row sits right under the title.
+    grid.setCurrentCell(1, 1);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
 }
 
 } // namespace

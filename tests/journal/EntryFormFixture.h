@@ -15,6 +15,26 @@
 
 #include <gtest/gtest.h>
 
+// An entry line as stored in CTBLANC2 (L_D_C "1" debit, "2" credit).
+struct StoredLine
+{
+    QString account;
+    QString side;
+    Currency amount;
+    int sequence = 0;
+    QString counterpart;
+    QString costCentre;
+    QString history;
+    bool operator==(const StoredLine&) const = default;
+};
+
+inline void PrintTo(const StoredLine& l, std::ostream* os)
+{
+    *os << l.account.toStdString() << ' ' << l.side.toStdString() << ' ' << l.amount.toText(2).toStdString() << " seq "
+        << l.sequence << " par '" << l.counterpart.toStdString() << "' ccu '" << l.costCentre.toStdString() << "' his '"
+        << l.history.toStdString() << "'";
+}
+
 // A logged-in session (company "001", branch "001" current) with plan "001" under the mask
 // "9.9.99.99.9999", the open year 2024 on it, zero balance rows for every account, and the entry
 // form shown and active as the global TT_Digl.
@@ -128,6 +148,24 @@ protected:
     }
 
     QString cell(int col, int row) const { return form->Lanca->cell(col, row); }
+
+    // The lines of a document of the company and branch, by sequence number.
+    QList<StoredLine> storedLines(const QString& number = QStringLiteral("001"))
+    {
+        QList<StoredLine> lines;
+        Query q = c().query(QStringLiteral("SELECT L_CON, L_D_C, L_VAL, L_SEQ, L_PAR, L_CCU, L_HIS FROM CTBLANC2 "
+                                           "WHERE L_EMP = ? AND L_FIL = ? AND L_DOC = ? ORDER BY L_SEQ, L_D_C"),
+                            {kCompany, kBranch, number});
+        while (q.next())
+            lines.append({q.text(0).trimmed(),
+                          q.text(1),
+                          q.money(2),
+                          static_cast<int>(q.integer(QStringLiteral("L_SEQ"))),
+                          q.text(4).trimmed(),
+                          q.value(5).toString(),
+                          q.text(6)});
+        return lines;
+    }
 
     Currency balance(const char* account, const char* column)
     {

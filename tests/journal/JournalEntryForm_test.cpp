@@ -14,47 +14,9 @@ namespace {
 
 const QString kSaved = QStringLiteral("Documento Gravado sob o Nº ");
 
-struct StoredLine
-{
-    QString account;
-    QString side;
-    Currency amount;
-    int sequence = 0;
-    QString counterpart;
-    QString costCentre;
-    QString history;
-    bool operator==(const StoredLine&) const = default;
-};
-
-void PrintTo(const StoredLine& l, std::ostream* os)
-{
-    *os << l.account.toStdString() << ' ' << l.side.toStdString() << ' ' << l.amount.toText(2).toStdString() << " seq "
-        << l.sequence << " par '" << l.counterpart.toStdString() << "' ccu '" << l.costCentre.toStdString() << "' his '"
-        << l.history.toStdString() << "'";
-}
-
 } // namespace
 
-class JournalEntryFormTest : public EntryFormTest
-{
-protected:
-    QList<StoredLine> storedLines(const QString& number = QStringLiteral("001"))
-    {
-        QList<StoredLine> lines;
-        Query q = c().query(QStringLiteral("SELECT L_CON, L_D_C, L_VAL, L_SEQ, L_PAR, L_CCU, L_HIS FROM CTBLANC2 "
-                                           "WHERE L_EMP = ? AND L_FIL = ? AND L_DOC = ? ORDER BY L_SEQ"),
-                            {kCompany, kBranch, number});
-        while (q.next())
-            lines.append({q.text(0).trimmed(),
-                          q.text(1),
-                          q.money(2),
-                          static_cast<int>(q.integer(QStringLiteral("L_SEQ"))),
-                          q.text(4).trimmed(),
-                          q.value(5).toString(),
-                          q.text(6)});
-        return lines;
-    }
-};
+using JournalEntryFormTest = EntryFormTest;
 
 TEST_F(JournalEntryFormTest, DocumentTypedFromTheKeyboardIsSaved)
 {

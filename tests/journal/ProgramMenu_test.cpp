@@ -53,8 +53,8 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         }
     }
     frame::setModalRunnerForTests({});
-    // The registers, lookups, listings, the months and years, the journal entry, the entry maintenance and
-    // the document deletion are live.
+    // The registers, lookups, listings, the months and years, the journal entry, the entry maintenance,
+    // the document deletion and the counter-entry generation are live.
     const QStringList live = {
         QStringLiteral("menu101"),
         QStringLiteral("menu102"),
@@ -67,6 +67,7 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu202"),
         QStringLiteral("menu203"),
         QStringLiteral("menu301"),
+        QStringLiteral("menu303"),
         QStringLiteral("menu401"),
         QStringLiteral("menu402"),
         QStringLiteral("menu403"),
@@ -82,4 +83,21 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
     };
     EXPECT_EQ(opened, live);
     EXPECT_FALSE(session.connection().inTransaction());
+}
+
+// The single-entry journal has no menu item: it is one of the forms that start-up creates and keeps.
+TEST(ProgramMenu, SingleEntryJournalIsALongLivedFormWithoutMenuItem)
+{
+    TestDatabase db;
+    LoggedInSession session {db};
+    journal::registerJournalForms();
+    ASSERT_TRUE(frame::longLivedForms().contains(QStringLiteral("TT_Digl2")));
+    frame::createLongLivedForms(&session.main());
+    QWidget* form = frame::formInstance(QStringLiteral("TT_Digl2"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->metaObject()->className(), QByteArrayLiteral("TT_Digl2"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Digitação de Documentos - Partida Simples"));
+    EXPECT_FALSE(form->isVisible());
+    for (const frame::MenuEntry& e : frame::mainMenuEntries())
+        EXPECT_NE(e.formClass, QStringLiteral("TT_Digl2")) << e.name.toStdString();
 }
