@@ -42,6 +42,14 @@ MonthLines(Connection& c, const QString& company, const QString& branch, int yea
     return lines;
 }
 
+std::optional<QString> AccountDescription(Connection& c, const QString& plan, const QString& account)
+{
+    Query q = c.query(QStringLiteral("SELECT C_DE FROM CTBCONTA WHERE C_PC = ? AND C_CO = ?"), {plan, account});
+    if (!q.next())
+        return std::nullopt;
+    return q.text(0);
+}
+
 QList<PlanAccountRow> PlanAccounts(Connection& c, const QString& plan, bool byDescription)
 {
     QList<PlanAccountRow> rows;

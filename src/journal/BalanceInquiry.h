@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace journal {
 
@@ -45,6 +46,9 @@ struct PlanAccountRow
     QString description;
     bool operator==(const PlanAccountRow&) const = default;
 };
+
+// The description of the plan's account, or nothing when the plan has no such account.
+std::optional<QString> AccountDescription(Connection& connection, const QString& plan, const QString& account);
 
 // The plan's accounts, by code or by description.
 QList<PlanAccountRow> PlanAccounts(Connection& connection, const QString& plan, bool byDescription);

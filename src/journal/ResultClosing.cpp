@@ -56,7 +56,9 @@ Currency ClosingGroupBalance(Connection& c,
                       {company, branch, year, plan, natureOf(group)});
     if (!q.next())
         return {};
-    return registers::AccountBalanceThroughMonth(registers::balanceRowFromQuery(q), month);
+    const registers::BalanceRow row = registers::balanceRowFromQuery(q);
+    // Before a month is chosen the panel shows the opening balance alone.
+    return month < 1 ? row.opening : registers::AccountBalanceThroughMonth(row, month);
 }
 
 PostingResult PostResultClosing(Connection& c, const ResultClosingRequest& r, const ClosingProgress& progress)

@@ -24,7 +24,7 @@ enum class ClosingGroup { Revenue, Expense, Cost };
 
 // The balance of a group through the month, as its panel shows it: the balance of the first
 // account of the group's nature (C_NA "2", "3" or "4") in classifier order, which is the group's
-// top account and so carries the whole group. No row gives zero.
+// top account and so carries the whole group. No row gives zero; month 0 the opening balance.
 Currency ClosingGroupBalance(Connection& connection,
                              const QString& company,
                              const QString& branch,

@@ -53,7 +53,8 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         }
     }
     frame::setModalRunnerForTests({});
-    // The registers, lookups, listings, the months and years and the journal entry are live.
+    // The registers, lookups, listings, the months and years, the journal entry, the opening
+    // balances, the month recalculation, the balance inquiry and the result closing are live.
     const QStringList live = {
         QStringLiteral("menu101"),
         QStringLiteral("menu102"),
@@ -63,10 +64,13 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("CadastrodeFiliais1"),
         QStringLiteral("menu107"),
         QStringLiteral("menu201"),
+        QStringLiteral("menu204"),
         QStringLiteral("menu301"),
+        QStringLiteral("menu302"),
         QStringLiteral("menu401"),
         QStringLiteral("menu402"),
         QStringLiteral("menu403"),
+        QStringLiteral("menu404"),
         QStringLiteral("menu405"),
         QStringLiteral("menu406"),
         QStringLiteral("Clientes1"),
@@ -76,6 +80,7 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu505"),
         QStringLiteral("menu506"),
         QStringLiteral("menu601"),
+        QStringLiteral("menu602"),
     };
     EXPECT_EQ(opened, live);
     EXPECT_FALSE(session.connection().inTransaction());
