@@ -3,7 +3,6 @@
 #include "journal/AccountHierarchy.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <map>
 
@@ -28,6 +27,7 @@ struct MonthTotals
 {
     Currency debit;
     Currency credit;
+    bool null = false; // a column left NULL by another program is written even when the total is zero
 };
 
 } // namespace
@@ -46,10 +46,6 @@ RecalculateMonth(Connection& c, const MonthRecalculationRequest& r, const Recalc
     Transaction transaction(c);
 
     report(RecalculationStep::Zeroing, 0, 1);
-    c.exec(QStringLiteral("UPDATE CTBSALD2 SET %1 = 0, %2 = 0 WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ?")
-               .arg(debitColumn, creditColumn),
-           {r.company, r.branch, r.year});
-    report(RecalculationStep::Zeroing, 1, 1);
 
     // Everything is read before the first write, so that no cursor is open while rows change.
     QList<LineGroup> groups;
@@ -72,13 +68,19 @@ RecalculateMonth(Connection& c, const MonthRecalculationRequest& r, const Recalc
                 codeOfClassifier.insert(classifier, code);
         }
     }
-    QSet<QString> rows;
+    // The month as stored in every balance row of the branch and year.
+    std::map<QString, MonthTotals> stored;
     {
-        Query q = c.query(QStringLiteral("SELECT S_CON FROM CTBSALD2 WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ?"),
-                          {r.company, r.branch, r.year});
+        Query q =
+            c.query(QStringLiteral("SELECT S_CON, %1, %2 FROM CTBSALD2 WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ?")
+                        .arg(debitColumn, creditColumn),
+                    {r.company, r.branch, r.year});
         while (q.next())
-            rows.insert(q.text(0));
+            stored.insert_or_assign(q.text(0),
+                                    MonthTotals {q.money(1), q.money(2), q.value(1).isNull() || q.value(2).isNull()});
     }
+    const auto hasRow = [&](const QString& code) { return stored.find(code) != stored.end(); };
+    report(RecalculationStep::Zeroing, 1, 1);
 
     // Each account's own totals, then those of every analytic account added to its parents. Keyed
     // in code order so that the rows are written in a stable order.
@@ -94,28 +96,37 @@ RecalculateMonth(Connection& c, const MonthRecalculationRequest& r, const Recalc
         const auto account = accounts.constFind(g.account);
         if (account == accounts.cend())
             result.critique.append(QStringLiteral("Conta: %1 não existe em Conta Contábil.").arg(g.account));
-        const bool hasRow = rows.contains(g.account);
-        if (!hasRow)
+        const bool accountHasRow = hasRow(g.account);
+        if (!accountHasRow)
             result.critique.append(QStringLiteral("Conta: %1 não referenciada em Saldos contábeis.").arg(g.account));
-        if (!hasRow || g.total.isZero())
+        if (!accountHasRow || g.total.isZero())
             continue;
         add(g.account, g.debit, g.total);
         if (account == accounts.cend() || !account->analytic)
             continue;
         for (const QString& parent : ParentClassifiers(account->classifier, r.classifierMask)) {
             const QString code = codeOfClassifier.value(parent);
-            if (!code.isEmpty() && rows.contains(code))
+            if (!code.isEmpty() && hasRow(code))
                 add(code, g.debit, g.total);
         }
     }
 
-    const int written = static_cast<int>(totals.size());
-    int done = 0;
+    // Every row ends at its total (zero for the rows no line reaches); only the rows that differ from
+    // what they hold are written, so a month already in line costs no write.
+    QList<std::pair<QString, MonthTotals>> changes;
+    for (const auto& [code, held] : stored) {
+        const auto found = totals.find(code);
+        const MonthTotals target = found == totals.end() ? MonthTotals {} : found->second;
+        if (held.null || held.debit != target.debit || held.credit != target.credit)
+            changes.append({code, target});
+    }
+    const int written = static_cast<int>(changes.size());
     const QString update =
         QStringLiteral("UPDATE CTBSALD2 SET %1 = ?, %2 = ? WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND S_CON = ?")
             .arg(debitColumn, creditColumn);
-    for (const auto& [code, t] : totals) {
-        report(RecalculationStep::Synthetic, ++done, written);
+    for (int i = 0; i < written; ++i) {
+        report(RecalculationStep::Synthetic, i + 1, written);
+        const auto& [code, t] = changes[i];
         c.exec(update, {sqlMoney(t.debit, 4), sqlMoney(t.credit, 4), r.company, r.branch, r.year, code});
     }
     result.rowsWritten = written;

@@ -19,6 +19,8 @@ struct MonthRecalculationRequest
     QString classifierMask;
 };
 
+// Zeroing: the month read as stored before it is set again; Analytic: the line totals taken;
+// Synthetic: the rows written.
 enum class RecalculationStep { Zeroing, Analytic, Synthetic };
 
 // Called as the rebuild goes: the step, the items done so far and their total, so that a form can
@@ -36,11 +38,12 @@ struct MonthRecalculationResult
 };
 
 // Rebuilds the month's debit and credit columns of every balance row of the company, branch and
-// year from the journal lines: the month is zeroed, each account gets its own line totals, and the
-// totals of each analytic account of the plan are added to all its parents. Opening balances and
-// the other months are not touched. Amounts are summed in four-decimal fixed point. The whole
-// rebuild is one transaction, so a failure leaves the balances as they were; none may be open.
-// Throws std::invalid_argument for a month outside 1..12.
+// year from the journal lines: each account gets its own line totals, the totals of each analytic
+// account of the plan are added to all its parents, and every other row of the branch ends at zero.
+// Only rows that differ from their totals are written. Opening balances and the other months are
+// not touched. Amounts are summed in four-decimal fixed point. The whole rebuild is one
+// transaction, so a failure leaves the balances as they were; none may be open. Throws
+// std::invalid_argument for a month outside 1..12.
 MonthRecalculationResult RecalculateMonth(Connection& connection,
                                           const MonthRecalculationRequest& request,
                                           const RecalculationProgress& progress = {});

@@ -46,6 +46,9 @@ TEST_F(MonthRecalculationTest, RebuildsTheMonthFromTheLines)
     setColumn(QStringLiteral("0003"), QStringLiteral("S_SANT"), money("77"));
     setColumn(QStringLiteral("1101"), QStringLiteral("S_DEB04"), money("12"));
     setColumn(QStringLiteral("1101"), QStringLiteral("S_DEB03"), money("8"), kOtherBranch);
+    // A month column left NULL by another program ends at its total, zero included.
+    db.connection().exec(QStringLiteral("UPDATE CTBSALD2 SET S_CRE03 = NULL WHERE S_CON = ? AND S_FIL = ?"),
+                         {QStringLiteral("0600"), kBranch});
 
     const MonthRecalculationResult result = journal::RecalculateMonth(db.connection(), request(3));
     EXPECT_TRUE(result.critique.isEmpty()) << result.critique.join(QLatin1Char('\n')).toStdString();
@@ -73,6 +76,10 @@ TEST_F(MonthRecalculationTest, RebuildsTheMonthFromTheLines)
         EXPECT_EQ(balance(e.account, "S_DEB03"), money(e.debit)) << e.account;
         EXPECT_EQ(balance(e.account, "S_CRE03"), money(e.credit)) << e.account;
     }
+    EXPECT_FALSE(db.connection()
+                     .scalar(QStringLiteral("SELECT S_CRE03 FROM CTBSALD2 WHERE S_CON = ? AND S_FIL = ?"),
+                             {QStringLiteral("0600"), kBranch})
+                     .isNull());
     EXPECT_EQ(balance("0003", "S_SANT"), money("77"));
     EXPECT_EQ(balance("1101", "S_DEB04"), money("12"));
     EXPECT_EQ(balance("1101", "S_DEB03", kOtherBranch), money("8"));
