@@ -4,7 +4,6 @@
 #include "controls/Data.h"
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
-#include "frame/Help.h"
 #include "journal/FormParts.h"
 #include "journal/PostJournalDocument.h"
 #include "journal/ResultClosing.h"
@@ -45,24 +44,15 @@ std::optional<QDate> typedDate(const TDataEdit* edit)
 TT_Apura::TT_Apura(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("TT_Apura"));
-    setWindowTitle(QStringLiteral("Apuração de Resultado"));
-    setWindowFlag(Qt::Window, true);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    frame::setHelpContext(this, 2000);
+    setUpForm(this, "TT_Apura", QStringLiteral("Apuração de Resultado"), 2000);
 
-    todas_as_empresas = named(new QComboBox(this), "todas_as_empresas");
-    todas_as_filiais = named(new QComboBox(this), "todas_as_filiais");
+    makeCompanyLists(this, todas_as_empresas, todas_as_filiais);
     D_DAT = named(new TDataEdit(this), "D_DAT");
     D_DAT->setTag(1);
-    D_LAN = named(new TTextEdit(this), "D_LAN");
-    D_LAN->setMaxLength(3);
-    D_LOT = named(new TTextEdit(this), "D_LOT");
-    D_LOT->setMaxLength(2);
-    pco = named(new TTextEdit(this), "pco");
-    pco->setMaxLength(3);
-    pco->setEnabled(false);
-    D_CON = named(new TTextEdit(this), "D_CON");
+    D_LAN = codeField(this, "D_LAN", 3);
+    D_LOT = codeField(this, "D_LOT", 2);
+    pco = planDisplay(this);
+    D_CON = codeField(this, "D_CON");
     help = lookupButton(this, "help", QStringLiteral("Consulta Conta Contabil"));
     des_con = panel(this, "des_con");
     D_DHI = named(new QLineEdit(this), "D_DHI");

@@ -4,7 +4,6 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
-#include "frame/Help.h"
 #include "journal/BalanceInquiry.h"
 #include "journal/FormParts.h"
 #include "platform/Dialogs.h"
@@ -54,20 +53,12 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignL
 TT_sal1::TT_sal1(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("TT_sal1"));
-    setWindowTitle(QStringLiteral("Consulta de Saldo Contábil"));
-    setWindowFlag(Qt::Window, true);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    frame::setHelpContext(this, 3600);
+    setUpForm(this, "TT_sal1", QStringLiteral("Consulta de Saldo Contábil"), 3600);
 
-    todas_as_empresas = named(new QComboBox(this), "todas_as_empresas");
-    todas_as_filiais = named(new QComboBox(this), "todas_as_filiais");
-    Ecodi = named(new TTextEdit(this), "Ecodi");
-    Ecodi->setMaxLength(4);
-    pco = named(new TTextEdit(this), "pco");
-    pco->setMaxLength(3);
-    pco->setEnabled(false);
-    Edesc = named(new TTextEdit(this), "Edesc");
+    makeCompanyLists(this, todas_as_empresas, todas_as_filiais);
+    Ecodi = codeField(this, "Ecodi", 4);
+    pco = planDisplay(this);
+    Edesc = codeField(this, "Edesc");
     Panel3 = panel(this, "Panel3");
     BitBtn2 = lookupButton(this, "BitBtn2", QStringLiteral("Consulta Plano de Contas"));
 

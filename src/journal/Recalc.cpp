@@ -3,7 +3,6 @@
 #include "controls/CharEdit.h"
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
-#include "frame/Help.h"
 #include "journal/FormParts.h"
 #include "journal/MonthRecalculation.h"
 #include "platform/Dialogs.h"
@@ -33,20 +32,12 @@ const QString kIdle = QStringLiteral(" Progresso  ");
 TT_recalc::TT_recalc(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TT_recalc"));
-    setWindowTitle(QStringLiteral("Recálculo de Contas Contábeis"));
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    frame::setHelpContext(this, 2500);
+    setUpForm(this, "TT_recalc", QStringLiteral("Recálculo de Contas Contábeis"), 2500, false);
 
-    todas_as_empresas = named(new QComboBox(this), "todas_as_empresas");
-    todas_as_filiais = named(new QComboBox(this), "todas_as_filiais");
-    Ecodi = named(new TTextEdit(this), "Ecodi");
-    Ecodi->setMaxLength(4);
-    mes = named(new TTextEdit(this), "mes");
-    mes->setMaxLength(2);
-    pco = named(new TTextEdit(this), "pco");
-    pco->setMaxLength(3);
-    pco->setEnabled(false);
+    makeCompanyLists(this, todas_as_empresas, todas_as_filiais);
+    Ecodi = codeField(this, "Ecodi", 4);
+    mes = codeField(this, "mes", 2);
+    pco = planDisplay(this);
     Fechar = button(this, "Fechar", QStringLiteral("&Recalcular"), false);
     Limpar = button(this, "Limpar", QStringLiteral("&Limpar"));
     Sair = button(this, "Sair", QStringLiteral("&Sair"));

@@ -4,7 +4,6 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
-#include "frame/Help.h"
 #include "journal/FormParts.h"
 #include "journal/OpeningBalances.h"
 #include "platform/Dialogs.h"
@@ -37,20 +36,12 @@ journal::OpeningBalanceKey currentKey(const TTextEdit* year)
 TT_SdInic::TT_SdInic(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("TT_SdInic"));
-    setWindowTitle(QStringLiteral("Saldo Inicial"));
-    setWindowFlag(Qt::Window, true);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    frame::setHelpContext(this, 2300);
+    setUpForm(this, "TT_SdInic", QStringLiteral("Saldo Inicial"), 2300);
 
-    todas_as_empresas = named(new QComboBox(this), "todas_as_empresas");
-    todas_as_filiais = named(new QComboBox(this), "todas_as_filiais");
-    Ecodi = named(new TTextEdit(this), "Ecodi");
-    Ecodi->setMaxLength(4);
-    pco = named(new TTextEdit(this), "pco");
-    pco->setMaxLength(3);
-    pco->setEnabled(false);
-    Conta = named(new TTextEdit(this), "Conta");
+    makeCompanyLists(this, todas_as_empresas, todas_as_filiais);
+    Ecodi = codeField(this, "Ecodi", 4);
+    pco = planDisplay(this);
+    Conta = codeField(this, "Conta");
     BitBtn2 = lookupButton(this, "BitBtn2", QStringLiteral("Consulta Conta Contabil"));
     Panel2 = panel(this, "Panel2");
     clas = panel(this, "clas");
