@@ -1,12 +1,16 @@
 #include "journal/JournalForms.h"
 
 #include "frame/FormRegistry.h"
+#include "journal/Apura.h"
+#include "journal/Cad_sal.h"
 #include "journal/Dig_l.h"
 #include "journal/Dig_l2.h"
 #include "journal/Doc2.h"
 #include "journal/Exc.h"
 #include "journal/Exc2.h"
 #include "journal/Partida.h"
+#include "journal/Recalc.h"
+#include "journal/Sd_inic.h"
 #include "registers/LookupAnswers.h"
 
 namespace journal {
@@ -113,6 +117,22 @@ void registerJournalForms()
     frame::registerForm(QStringLiteral("TTdoc2"), [](QWidget* parent) { return new TTdoc2(parent); });
     frame::registerForm(QStringLiteral("TT_Digl2"), [](QWidget* parent) { return new TT_Digl2(parent); });
     frame::registerForm(QStringLiteral("TT_partida"), [](QWidget* parent) { return new TT_partida(parent); });
+    frame::registerForm(QStringLiteral("TT_Apura"), [](QWidget* parent) { return new TT_Apura(parent); });
+    frame::registerForm(QStringLiteral("TT_SdInic"), [](QWidget* parent) { return new TT_SdInic(parent); });
+    frame::registerForm(QStringLiteral("TT_recalc"), [](QWidget* parent) { return new TT_recalc(parent); });
+    frame::registerForm(QStringLiteral("TT_sal1"), [](QWidget* parent) { return new TT_sal1(parent); });
+    registers::registerLookupAnswer(
+        QStringLiteral("TTcco2"),
+        QStringLiteral("H"),
+        formAnswer<TT_Apura>("TT_Apura", "C_CO", &TT_Apura::D_CON, &TT_Apura::D_CONExit, false));
+    registers::registerLookupAnswer(
+        QStringLiteral("TTcco2"),
+        QStringLiteral("K"),
+        formAnswer<TT_SdInic>("TT_SdInic", "C_CO", &TT_SdInic::Conta, &TT_SdInic::ContaExit, false));
+    registers::registerLookupAnswer(
+        QStringLiteral("TTcco2"),
+        QStringLiteral("C"),
+        formAnswer<TT_sal1>("TT_sal1", "C_CO", &TT_sal1::Edesc, &TT_sal1::EdescExit, false));
 
     registers::registerLookupAnswer(QStringLiteral("TTcco2"),
                                     QStringLiteral("B"),

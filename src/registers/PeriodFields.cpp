@@ -47,6 +47,7 @@ FiscalYearField fiscalYearVariant(const QString& member)
         f.notFoundMessage = QStringLiteral("Exercício Contabil não encontrado !");
     } else if (member == QLatin1String("TT_SdInic.EcodiExit")) {
         f.status = YearStatusRule::MustBeOpen;
+        f.notOpenMessage = QStringLiteral("Exercicio Contabil não encontra-se Aberto");
     } else if (member == QLatin1String("TT_partida.anoExit")) {
         f.notFoundMessage = QStringLiteral("Exercício Contabil não encontrado");
         f.status = YearStatusRule::MustNotBeClosed;
@@ -56,6 +57,7 @@ FiscalYearField fiscalYearVariant(const QString& member)
         f.checksBlankPlan = false;
     } else if (member == QLatin1String("TT_recalc.EcodiExit")) {
         f.status = YearStatusRule::MustNotBeClosed;
+        f.notFoundMessage = QStringLiteral("Exercício Contabil não encontrado");
     }
     return f;
 }

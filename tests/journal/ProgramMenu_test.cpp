@@ -54,7 +54,8 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
     }
     frame::setModalRunnerForTests({});
     // The registers, lookups, listings, the months and years, the journal entry, the entry maintenance,
-    // the document deletion and the counter-entry generation are live.
+    // the document deletion, the counter-entry generation, the opening balances, the month
+    // recalculation, the balance inquiry and the result closing are live.
     const QStringList live = {
         QStringLiteral("menu101"),
         QStringLiteral("menu102"),
@@ -66,11 +67,14 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu201"),
         QStringLiteral("menu202"),
         QStringLiteral("menu203"),
+        QStringLiteral("menu204"),
         QStringLiteral("menu301"),
+        QStringLiteral("menu302"),
         QStringLiteral("menu303"),
         QStringLiteral("menu401"),
         QStringLiteral("menu402"),
         QStringLiteral("menu403"),
+        QStringLiteral("menu404"),
         QStringLiteral("menu405"),
         QStringLiteral("menu406"),
         QStringLiteral("Clientes1"),
@@ -80,6 +84,7 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu505"),
         QStringLiteral("menu506"),
         QStringLiteral("menu601"),
+        QStringLiteral("menu602"),
     };
     EXPECT_EQ(opened, live);
     EXPECT_FALSE(session.connection().inTransaction());

@@ -1,0 +1,137 @@
+#include "journal/MonthRecalculation.h"
+
+#include "journal/AccountHierarchy.h"
+
+#include <QHash>
+
+#include <map>
+
+namespace journal {
+
+namespace {
+
+struct PlanAccount
+{
+    QString classifier;
+    bool analytic = false;
+};
+
+struct LineGroup
+{
+    QString account;
+    bool debit = false;
+    Currency total;
+};
+
+struct MonthTotals
+{
+    Currency debit;
+    Currency credit;
+    bool null = false; // a column left NULL by another program is written even when the total is zero
+};
+
+} // namespace
+
+MonthRecalculationResult
+RecalculateMonth(Connection& c, const MonthRecalculationRequest& r, const RecalculationProgress& progress)
+{
+    const QString debitColumn = monthColumn(Side::Debit, r.month);
+    const QString creditColumn = monthColumn(Side::Credit, r.month);
+    const auto report = [&](RecalculationStep step, int done, int total) {
+        if (progress)
+            progress(step, done, total);
+    };
+
+    MonthRecalculationResult result;
+    Transaction transaction(c);
+
+    report(RecalculationStep::Zeroing, 0, 1);
+
+    // Everything is read before the first write, so that no cursor is open while rows change.
+    QList<LineGroup> groups;
+    {
+        Query q = c.query(QStringLiteral("SELECT L_CON, L_D_C, SUM(L_VAL) FROM CTBLANC2 WHERE L_EMP = ? AND L_FIL = ? "
+                                         "AND L_ANO = ? AND L_MES = ? GROUP BY L_CON, L_D_C ORDER BY L_CON, L_D_C"),
+                          {r.company, r.branch, r.year, r.month});
+        while (q.next())
+            groups.append({q.text(0), q.text(1) == QLatin1String("1"), q.money(2)});
+    }
+    QHash<QString, PlanAccount> accounts;
+    QHash<QString, QString> codeOfClassifier;
+    {
+        Query q = c.query(QStringLiteral("SELECT C_CO, C_CL, C_LA FROM CTBCONTA WHERE C_PC = ?"), {r.plan});
+        while (q.next()) {
+            const QString code = q.text(0);
+            const QString classifier = q.text(1);
+            accounts.insert(code, {classifier, q.text(2) == QLatin1String("0")});
+            if (!codeOfClassifier.contains(classifier))
+                codeOfClassifier.insert(classifier, code);
+        }
+    }
+    // The month as stored in every balance row of the branch and year.
+    std::map<QString, MonthTotals> stored;
+    {
+        Query q =
+            c.query(QStringLiteral("SELECT S_CON, %1, %2 FROM CTBSALD2 WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ?")
+                        .arg(debitColumn, creditColumn),
+                    {r.company, r.branch, r.year});
+        while (q.next())
+            stored.insert_or_assign(q.text(0),
+                                    MonthTotals {q.money(1), q.money(2), q.value(1).isNull() || q.value(2).isNull()});
+    }
+    const auto hasRow = [&](const QString& code) { return stored.find(code) != stored.end(); };
+    report(RecalculationStep::Zeroing, 1, 1);
+
+    // Each account's own totals, then those of every analytic account added to its parents. Keyed
+    // in code order so that the rows are written in a stable order.
+    std::map<QString, MonthTotals> totals;
+    const auto add = [&](const QString& code, bool debit, Currency amount) {
+        MonthTotals& t = totals[code];
+        (debit ? t.debit : t.credit) += amount;
+    };
+    result.groups = static_cast<int>(groups.size());
+    for (int i = 0; i < groups.size(); ++i) {
+        report(RecalculationStep::Analytic, i + 1, result.groups);
+        const LineGroup& g = groups[i];
+        const auto account = accounts.constFind(g.account);
+        if (account == accounts.cend())
+            result.critique.append(QStringLiteral("Conta: %1 não existe em Conta Contábil.").arg(g.account));
+        const bool accountHasRow = hasRow(g.account);
+        if (!accountHasRow)
+            result.critique.append(QStringLiteral("Conta: %1 não referenciada em Saldos contábeis.").arg(g.account));
+        if (!accountHasRow || g.total.isZero())
+            continue;
+        add(g.account, g.debit, g.total);
+        if (account == accounts.cend() || !account->analytic)
+            continue;
+        for (const QString& parent : ParentClassifiers(account->classifier, r.classifierMask)) {
+            const QString code = codeOfClassifier.value(parent);
+            if (!code.isEmpty() && hasRow(code))
+                add(code, g.debit, g.total);
+        }
+    }
+
+    // Every row ends at its total (zero for the rows no line reaches); only the rows that differ from
+    // what they hold are written, so a month already in line costs no write.
+    QList<std::pair<QString, MonthTotals>> changes;
+    for (const auto& [code, held] : stored) {
+        const auto found = totals.find(code);
+        const MonthTotals target = found == totals.end() ? MonthTotals {} : found->second;
+        if (held.null || held.debit != target.debit || held.credit != target.credit)
+            changes.append({code, target});
+    }
+    const int written = static_cast<int>(changes.size());
+    const QString update =
+        QStringLiteral("UPDATE CTBSALD2 SET %1 = ?, %2 = ? WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND S_CON = ?")
+            .arg(debitColumn, creditColumn);
+    for (int i = 0; i < written; ++i) {
+        report(RecalculationStep::Synthetic, i + 1, written);
+        const auto& [code, t] = changes[i];
+        c.exec(update, {sqlMoney(t.debit, 4), sqlMoney(t.credit, 4), r.company, r.branch, r.year, code});
+    }
+    result.rowsWritten = written;
+    transaction.commit();
+    return result;
+}
+
+} // namespace journal
