@@ -178,6 +178,7 @@ std::unique_ptr<dbbackend::Cursor> Connection::run(const QString& sql, const QVa
     if (!isOpen())
         throw EZSQLException(QStringLiteral("Conexão com o banco de dados não está aberta"), sql);
     rowsAffected = 0;
+    ++m_statementCount;
     return m_backend->execute(sql, params, rowsAffected);
 }
 

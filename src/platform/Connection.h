@@ -111,6 +111,10 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Statements run through exec, query and scalar since the connection was created; for
+    // measuring how many statements an operation costs.
+    qint64 statementCount() const { return m_statementCount; }
+
     // Creates an empty database: a SQLite file, or a Firebird file through the client library.
     // Throws EZDatabaseError when it cannot, or when the file already exists.
     static void createDatabase(const ConnectionParams& params);
@@ -124,6 +128,7 @@ private:
     ConnectionParams m_params;
     Dialect m_dialect = Dialect::Other;
     bool m_inTransaction = false;
+    qint64 m_statementCount = 0;
     QThread* m_thread = nullptr;
 };
 
