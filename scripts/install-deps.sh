@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc
     firebird3.0-server-core firebird3.0-utils firebird-dev
-    libxlsxwriter-dev poppler-utils unzip
+    libxlsxwriter-dev poppler-utils unzip libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     cups-client

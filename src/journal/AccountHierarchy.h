@@ -26,6 +26,39 @@ QStringList ParentClassifiers(const QString& classifier, const QString& mask);
 // The access code of the plan's account that bears the classifier, or an empty text.
 QString FindAccountByClassifier(Connection& connection, const QString& plan, const QString& classifier);
 
+// The access codes of the plan's accounts that bear the classifiers, in the classifiers' order;
+// a classifier without an account gives none. One read.
+QStringList FindAccountsByClassifiers(Connection& connection, const QString& plan, const QStringList& classifiers);
+
+// Adds the amount to (or subtracts it from) the month column of the balance rows of the accounts,
+// relative to the stored value, in one update; an account without a row is skipped.
+void UpdateBalanceRows(Connection& connection,
+                       const QString& company,
+                       const QString& branch,
+                       int year,
+                       int month,
+                       const QStringList& accounts,
+                       Side side,
+                       Currency amount,
+                       Direction direction);
+
+// A line's account as the plan holds it, and the codes of its parents that have an account, read
+// in one statement. Parents come from the classifier given; none when it is empty.
+struct LineAccounts
+{
+    bool found = false;
+    bool analytic = false;
+    QString classifier;
+    QString description;
+    QString costCentreFlag;
+    QStringList parentCodes; // top level first
+};
+LineAccounts ReadLineAccounts(Connection& connection,
+                              const QString& plan,
+                              const QString& account,
+                              const QString& classifier,
+                              const QString& mask);
+
 // Adds the amount to (or subtracts it from) the month column of the balance rows of the account's
 // parents, never the account's own row. All parents are looked up before the first update; a parent
 // without an account or without a balance row is skipped. Updates are relative to the stored value,
@@ -42,7 +75,8 @@ void RollUpParentBalances(Connection& connection,
                           const QString& mask,
                           const QString& plan);
 
-// One posted line's amount applied to its own account's balance row and then to its parents'.
+// One posted line's amount applied to its own account's balance row and its parents', in one read
+// and one update.
 struct BalanceLine
 {
     QString company;

@@ -225,17 +225,33 @@ PostingResult PostJournalDocument(Connection& c, const PostingRequest& request, 
         }
     }
 
-    QStringList classifiers;
+    // Every account and its parents are read before the transaction, one read a line (two when the
+    // line does not know its classifier), and nothing of it outlives this posting: an account added
+    // to the chart meanwhile is found by the next one.
+    QList<QStringList> balanceCodes(request.lines.size());
     for (int i = 0; i < request.lines.size(); ++i) {
         const PostingLine& line = request.lines[i];
-        classifiers.append(line.classifier);
-        if (line.stored || !options.validateAccounts)
+        if (line.stored)
             continue;
-        const PostingAccount account = ValidatePostingAccount(c, result.plan, line.account.trimmed());
-        if (!account.ok())
-            return refusal(account.message, PostingField::Lines, i);
-        if (classifiers[i].isEmpty())
-            classifiers[i] = account.classifier;
+        const QString account = line.account.trimmed();
+        QString classifier = line.classifier;
+        if (classifier.isEmpty() && !options.validateAccounts) {
+            balanceCodes[i] = QStringList {account}; // no classifier, no parents to find
+            continue;
+        }
+        if (classifier.isEmpty()) {
+            const PostingAccount found = ValidatePostingAccount(c, result.plan, account);
+            if (!found.ok())
+                return refusal(found.message, PostingField::Lines, i);
+            classifier = found.classifier;
+        }
+        const LineAccounts accounts = ReadLineAccounts(c, result.plan, account, classifier, request.classifierMask);
+        if (options.validateAccounts && !accounts.found)
+            return refusal(kAccountNotFound, PostingField::Lines, i);
+        if (options.validateAccounts && !accounts.analytic)
+            return refusal(kAccountSynthetic, PostingField::Lines, i);
+        balanceCodes[i] = accounts.parentCodes;
+        balanceCodes[i].append(account);
     }
 
     Transaction transaction(c);
@@ -288,18 +304,8 @@ PostingResult PostJournalDocument(Connection& c, const PostingRequest& request, 
                 history.third,
                 line.counterpart,
                 request.branch});
-        ApplyLineToBalances(c,
-                            {request.company,
-                             request.branch,
-                             year,
-                             month,
-                             line.account.trimmed(),
-                             classifiers[i],
-                             line.side,
-                             amounts[i]},
-                            Direction::Add,
-                            request.classifierMask,
-                            result.plan);
+        UpdateBalanceRows(
+            c, request.company, request.branch, year, month, balanceCodes[i], line.side, amounts[i], Direction::Add);
         result.sequences.append(sequence);
         if (options.afterLine)
             options.afterLine(c, {i, sequence, result.number});

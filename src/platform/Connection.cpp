@@ -24,6 +24,17 @@ QVariant sqlDate(const QDate& date)
     return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
 }
 
+bool dbbackend::isSchemaStatement(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && t[end].isLetter())
+        ++end;
+    const QString word = t.left(end).toUpper();
+    return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP") ||
+        word == QLatin1String("RECREATE");
+}
+
 // ---- Query
 
 Query::Query(std::shared_ptr<dbbackend::Cursor> cursor, QString sql)
@@ -167,6 +178,11 @@ void Connection::close()
     m_backend.reset();
 }
 
+int Connection::preparedStatementCount() const
+{
+    return m_backend ? m_backend->preparedStatementCount() : 0;
+}
+
 bool Connection::isOpen() const
 {
     return m_backend && m_backend->isOpen();
@@ -178,6 +194,7 @@ std::unique_ptr<dbbackend::Cursor> Connection::run(const QString& sql, const QVa
     if (!isOpen())
         throw EZSQLException(QStringLiteral("Conexão com o banco de dados não está aberta"), sql);
     rowsAffected = 0;
+    ++m_statementCount;
     return m_backend->execute(sql, params, rowsAffected);
 }
 

@@ -83,7 +83,9 @@ private:
 // The program's one database connection. Values reach SQL only as bound parameters, '?' or
 // ':name', taken in the order the placeholders stand in the text; a statement that fails throws
 // EZSQLException. Outside an explicit transaction every statement commits by itself; explicit
-// transactions are read committed.
+// transactions are read committed. Statements are prepared once per SQL text and run again with
+// new values; a statement is reset as soon as its rows are read (or its Query is gone), so no
+// cursor or read lock outlives its use.
 class Connection
 {
 public:
@@ -111,6 +113,13 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Statements run through exec, query and scalar since the connection was created; for
+    // measuring how many statements an operation costs.
+    qint64 statementCount() const { return m_statementCount; }
+    // Statements prepared and held by the connection: kept for the next run of the same text, or
+    // in use by a Query still being read. None once the connection is closed.
+    int preparedStatementCount() const;
+
     // Creates an empty database: a SQLite file, or a Firebird file through the client library.
     // Throws EZDatabaseError when it cannot, or when the file already exists.
     static void createDatabase(const ConnectionParams& params);
@@ -124,6 +133,7 @@ private:
     ConnectionParams m_params;
     Dialect m_dialect = Dialect::Other;
     bool m_inTransaction = false;
+    qint64 m_statementCount = 0;
     QThread* m_thread = nullptr;
 };
 

@@ -2,10 +2,14 @@
 
 #include "platform/Connection.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
+#include <list>
 #include <memory>
+#include <utility>
 
 // What a server's client layer must offer the Connection. Not for use outside platform/.
 namespace dbbackend {
@@ -36,7 +40,57 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // Prepared statements held: kept for reuse, and in use by open cursors.
+    virtual int preparedStatementCount() const = 0;
 };
+
+// The prepared statements of one connection, keyed by SQL text. A statement is taken out while it
+// runs and while its rows are read, so a second use of the same text meanwhile prepares one of its
+// own; given back, it is kept unless the text already has one. The least recently used one goes
+// when more than the capacity would be kept. Statement is an owning, movable handle.
+template <typename Statement> class StatementCache
+{
+public:
+    static constexpr std::size_t kCapacity = 128;
+
+    // The kept statement of the text, or an empty handle.
+    Statement take(const QString& sql)
+    {
+        const auto found = m_index.find(sql);
+        if (found == m_index.end())
+            return Statement();
+        Statement statement = std::move(found.value()->second);
+        m_entries.erase(found.value());
+        m_index.erase(found);
+        return statement;
+    }
+    void give(const QString& sql, Statement statement)
+    {
+        if (m_index.contains(sql))
+            return;
+        m_entries.emplace_front(sql, std::move(statement));
+        m_index.insert(sql, m_entries.begin());
+        if (m_entries.size() > kCapacity) {
+            m_index.remove(m_entries.back().first);
+            m_entries.pop_back();
+        }
+    }
+    void clear()
+    {
+        m_index.clear();
+        m_entries.clear();
+    }
+    int size() const { return static_cast<int>(m_entries.size()); }
+
+private:
+    using Entries = std::list<std::pair<QString, Statement>>;
+    Entries m_entries; // most recently given back first
+    QHash<QString, typename Entries::iterator> m_index;
+};
+
+// CREATE, ALTER, DROP and RECREATE change what prepared statements were built on: they run
+// unprepared, and the connection forgets the statements it kept.
+bool isSchemaStatement(const QString& sql);
 
 // SQLite and SQL Server (ODBC) through Qt's drivers.
 std::unique_ptr<Backend> makeQtSqlBackend(const QString& connectionName, Dialect dialect);

@@ -5,6 +5,7 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -102,16 +103,36 @@ QString scaledText(qint64 value, int scale)
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
+// A statement prepared once and run again: its described parameters and the room for its values.
+struct Prepared
+{
+    Prepared() = default;
+    ~Prepared()
+    {
+        ISC_STATUS_ARRAY st {};
+        if (stmt)
+            isc_dsql_free_statement(st, &stmt, DSQL_drop);
+    }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    isc_stmt_handle stmt = 0;
+    int type = 0; // isc_info_sql_stmt_*
+    Sqlda out {8};
+    Sqlda in {8};
+    std::vector<XSQLVAR> described; // the parameters as the server described them
+    std::vector<QByteArray> outBuffers;
+    QStringList names;
+};
+
 class FirebirdBackend;
 
 class FirebirdCursor : public Cursor
 {
 public:
     FirebirdCursor(FirebirdBackend& owner,
-                   isc_stmt_handle stmt,
+                   std::unique_ptr<Prepared> prepared,
                    isc_tr_handle ownTransaction,
-                   std::unique_ptr<Sqlda> out,
-                   std::vector<QByteArray> buffers,
                    const QString& sql);
     ~FirebirdCursor() override { finish(); }
 
@@ -119,15 +140,14 @@ public:
     int fieldCount() const override { return static_cast<int>(m_names.size()); }
     QString fieldName(int index) const override { return m_names.at(index); }
     QVariant value(int index) const override { return m_row.at(index); }
-    // Frees the statement and ends its own transaction; called by the connection before it closes.
+    // Closes the cursor, hands the statement back and ends its own transaction; called by the
+    // connection before it closes.
     void finish();
 
-    FirebirdBackend* m_owner; // null once the connection has closed
-    isc_stmt_handle m_stmt;
+    FirebirdBackend* m_owner; // null once finished
+    std::unique_ptr<Prepared> m_prepared;
     isc_tr_handle m_ownTransaction;
-    std::unique_ptr<Sqlda> m_out;
-    std::vector<QByteArray> m_buffers;
-    QStringList m_names;
+    QStringList m_names; // kept after the statement went back
     QVariantList m_row;
     QString m_sql;
     bool m_done = false;
@@ -193,6 +213,7 @@ public:
     {
         while (!m_cursors.empty())
             m_cursors.back()->finish();
+        m_cache.clear();
         ISC_STATUS_ARRAY st {};
         if (m_tr)
             isc_rollback_transaction(st, &m_tr);
@@ -237,6 +258,15 @@ public:
 
     std::unique_ptr<Cursor> execute(const QString& sql, const QVariantList& params, int& rowsAffected) override;
 
+    int preparedStatementCount() const override { return m_cache.size() + static_cast<int>(m_cursors.size()); }
+
+    // A statement done with, its cursor closed: kept for the next run of its text.
+    void release(const QString& sql, std::unique_ptr<Prepared> prepared)
+    {
+        if (prepared && !isSchemaStatement(sql))
+            m_cache.give(sql, std::move(prepared));
+    }
+
     // Reads one fetched row into values (blobs are read at once, while the transaction lives).
     QVariantList decodeRow(XSQLDA* out, isc_tr_handle* tr, const QString& sql);
     static QStringList names(XSQLDA* out);
@@ -246,11 +276,14 @@ public:
     std::vector<FirebirdCursor*> m_cursors; // open cursors, finished before the connection closes
 
 private:
+    std::unique_ptr<Prepared> prepare(const QString& sql, isc_tr_handle* tr);
     void
     bind(XSQLVAR* var, const QVariant& value, std::vector<QByteArray>& buffers, isc_tr_handle* tr, const QString& sql);
     QByteArray readBlob(ISC_QUAD id, isc_tr_handle* tr, const QString& sql);
     ISC_QUAD writeBlob(const QByteArray& bytes, isc_tr_handle* tr, const QString& sql);
     int recordsAffected(isc_stmt_handle* stmt);
+
+    StatementCache<std::unique_ptr<Prepared>> m_cache;
 };
 
 QStringList FirebirdBackend::names(XSQLDA* out)
@@ -548,17 +581,66 @@ int FirebirdBackend::recordsAffected(isc_stmt_handle* stmt)
     return count;
 }
 
+std::unique_ptr<Prepared> FirebirdBackend::prepare(const QString& sql, isc_tr_handle* tr)
+{
+    auto p = std::make_unique<Prepared>();
+    ISC_STATUS_ARRAY st {};
+    const auto check = [&] {
+        if (failed(st))
+            throw EZSQLException(statusText(st), sql);
+    };
+    isc_dsql_allocate_statement(st, &m_db, &p->stmt);
+    check();
+    const QByteArray text = positionalSql(sql);
+    isc_dsql_prepare(st, tr, &p->stmt, 0, text.constData(), SQL_DIALECT_V6, p->out.da);
+    check();
+    if (p->out.da->sqld > p->out.da->sqln) {
+        p->out.resize(p->out.da->sqld);
+        isc_dsql_describe(st, &p->stmt, SQL_DIALECT_V6, p->out.da);
+        check();
+    }
+    isc_dsql_describe_bind(st, &p->stmt, SQL_DIALECT_V6, p->in.da);
+    check();
+    if (p->in.da->sqld > p->in.da->sqln) {
+        p->in.resize(p->in.da->sqld);
+        isc_dsql_describe_bind(st, &p->stmt, SQL_DIALECT_V6, p->in.da);
+        check();
+    }
+    p->described.assign(p->in.da->sqlvar, p->in.da->sqlvar + p->in.da->sqld);
+
+    char typeItem[] = {isc_info_sql_stmt_type};
+    char typeBuffer[16] {};
+    isc_dsql_sql_info(st, &p->stmt, sizeof typeItem, typeItem, sizeof typeBuffer, typeBuffer);
+    check();
+    p->type = isc_vax_integer(typeBuffer + 3, static_cast<short>(isc_vax_integer(typeBuffer + 1, 2)));
+
+    // Room for every output value, with its NULL indicator, for all the statement's runs.
+    p->outBuffers.reserve(static_cast<size_t>(p->out.da->sqld) * 2);
+    for (int i = 0; i < p->out.da->sqld; ++i) {
+        XSQLVAR& v = p->out.da->sqlvar[i];
+        p->outBuffers.emplace_back(v.sqllen + 2, '\0');
+        v.sqldata = p->outBuffers.back().data();
+        p->outBuffers.emplace_back(sizeof(short), '\0');
+        v.sqlind = reinterpret_cast<short*>(p->outBuffers.back().data());
+    }
+    p->names = names(p->out.da);
+    return p;
+}
+
 std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVariantList& params, int& rowsAffected)
 {
     ISC_STATUS_ARRAY st {};
+    const bool schema = isSchemaStatement(sql);
+    if (schema)
+        m_cache.clear(); // no kept statement may hold on to what the schema statement changes
     // Outside an explicit transaction the statement has one of its own, committed when it ends.
     isc_tr_handle own = m_tr ? 0 : startTransaction();
     isc_tr_handle* tr = m_tr ? &m_tr : &own;
-    isc_stmt_handle stmt = 0;
+    std::unique_ptr<Prepared> p;
+    // A failure leaves the statement prepared and kept: the next run of the text may succeed.
     auto fail = [&](const QString& msg) {
+        release(sql, std::move(p));
         ISC_STATUS_ARRAY ignored {};
-        if (stmt)
-            isc_dsql_free_statement(ignored, &stmt, DSQL_drop);
         if (own)
             isc_rollback_transaction(ignored, &own);
         throw EZSQLException(msg, sql);
@@ -568,70 +650,50 @@ std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVari
             fail(statusText(st));
     };
 
-    isc_dsql_allocate_statement(st, &m_db, &stmt);
-    check();
-    auto out = std::make_unique<Sqlda>(8);
-    const QByteArray text = positionalSql(sql);
-    isc_dsql_prepare(st, tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, out->da);
-    check();
-    if (out->da->sqld > out->da->sqln) {
-        out->resize(out->da->sqld);
-        isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out->da);
-        check();
-    }
-    Sqlda in(static_cast<int>(params.size()));
-    isc_dsql_describe_bind(st, &stmt, SQL_DIALECT_V6, in.da);
-    check();
-    if (in.da->sqld != params.size())
-        fail(QStringLiteral("O comando tem %1 parâmetros e recebeu %2").arg(in.da->sqld).arg(params.size()));
-    std::vector<QByteArray> inBuffers;
-    inBuffers.reserve(static_cast<size_t>(params.size()) * 3 + 1);
-    try {
-        for (int i = 0; i < in.da->sqld; ++i)
-            bind(&in.da->sqlvar[i], params[i], inBuffers, tr, sql);
-    } catch (const EZSQLException& e) {
-        fail(e.message());
-    }
-
-    char typeItem[] = {isc_info_sql_stmt_type};
-    char typeBuffer[16] {};
-    isc_dsql_sql_info(st, &stmt, sizeof typeItem, typeItem, sizeof typeBuffer, typeBuffer);
-    check();
-    const int stmtType = isc_vax_integer(typeBuffer + 3, static_cast<short>(isc_vax_integer(typeBuffer + 1, 2)));
-
-    // Room for every output value, with its NULL indicator.
-    std::vector<QByteArray> outBuffers;
-    outBuffers.reserve(static_cast<size_t>(out->da->sqld) * 2);
-    for (int i = 0; i < out->da->sqld; ++i) {
-        XSQLVAR& v = out->da->sqlvar[i];
-        outBuffers.emplace_back(v.sqllen + 2, '\0');
-        v.sqldata = outBuffers.back().data();
-        outBuffers.emplace_back(sizeof(short), '\0');
-        v.sqlind = reinterpret_cast<short*>(outBuffers.back().data());
-    }
-
-    if (stmtType == isc_info_sql_stmt_select || stmtType == isc_info_sql_stmt_select_for_upd) {
-        isc_dsql_execute(st, tr, &stmt, SQL_DIALECT_V6, in.da);
-        check();
-        rowsAffected = 0;
-        return std::make_unique<FirebirdCursor>(*this, stmt, own, std::move(out), std::move(outBuffers), sql);
-    }
-
-    const bool singleton = out->da->sqld > 0;
-    isc_dsql_execute2(st, tr, &stmt, SQL_DIALECT_V6, in.da, singleton ? out->da : nullptr);
-    check();
-    QVariantList row;
-    if (singleton) {
+    if (!schema)
+        p = m_cache.take(sql);
+    if (!p) {
         try {
-            row = decodeRow(out->da, tr, sql);
+            p = prepare(sql, tr);
         } catch (const EZSQLException& e) {
             fail(e.message());
         }
     }
-    rowsAffected = recordsAffected(&stmt);
-    const QStringList columns = names(out->da);
-    isc_dsql_free_statement(st, &stmt, DSQL_drop);
-    stmt = 0;
+    XSQLDA* in = p->in.da;
+    if (in->sqld != params.size())
+        fail(QStringLiteral("O comando tem %1 parâmetros e recebeu %2").arg(in->sqld).arg(params.size()));
+    std::copy(p->described.begin(), p->described.end(), in->sqlvar);
+    std::vector<QByteArray> inBuffers;
+    inBuffers.reserve(static_cast<size_t>(params.size()) * 3 + 1);
+    try {
+        for (int i = 0; i < in->sqld; ++i)
+            bind(&in->sqlvar[i], params[i], inBuffers, tr, sql);
+    } catch (const EZSQLException& e) {
+        fail(e.message());
+    }
+
+    if (p->type == isc_info_sql_stmt_select || p->type == isc_info_sql_stmt_select_for_upd) {
+        isc_dsql_execute(st, tr, &p->stmt, SQL_DIALECT_V6, in);
+        check();
+        rowsAffected = 0;
+        return std::make_unique<FirebirdCursor>(*this, std::move(p), own, sql);
+    }
+
+    XSQLDA* out = p->out.da;
+    const bool singleton = out->sqld > 0;
+    isc_dsql_execute2(st, tr, &p->stmt, SQL_DIALECT_V6, in, singleton ? out : nullptr);
+    check();
+    QVariantList row;
+    if (singleton) {
+        try {
+            row = decodeRow(out, tr, sql);
+        } catch (const EZSQLException& e) {
+            fail(e.message());
+        }
+    }
+    rowsAffected = recordsAffected(&p->stmt);
+    const QStringList columns = p->names;
+    release(sql, std::move(p));
     if (own) {
         try {
             endTransaction(own, true);
@@ -643,17 +705,13 @@ std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVari
 }
 
 FirebirdCursor::FirebirdCursor(FirebirdBackend& owner,
-                               isc_stmt_handle stmt,
+                               std::unique_ptr<Prepared> prepared,
                                isc_tr_handle ownTransaction,
-                               std::unique_ptr<Sqlda> out,
-                               std::vector<QByteArray> buffers,
                                const QString& sql)
     : m_owner(&owner)
-    , m_stmt(stmt)
+    , m_prepared(std::move(prepared))
     , m_ownTransaction(ownTransaction)
-    , m_out(std::move(out))
-    , m_buffers(std::move(buffers))
-    , m_names(FirebirdBackend::names(m_out->da))
+    , m_names(m_prepared->names)
     , m_sql(sql)
 {
     owner.m_cursors.push_back(this);
@@ -664,7 +722,7 @@ bool FirebirdCursor::next()
     if (m_done)
         return false;
     ISC_STATUS_ARRAY st {};
-    const ISC_STATUS r = isc_dsql_fetch(st, &m_stmt, SQL_DIALECT_V6, m_out->da);
+    const ISC_STATUS r = isc_dsql_fetch(st, &m_prepared->stmt, SQL_DIALECT_V6, m_prepared->out.da);
     if (r == 100) {
         finish();
         return false;
@@ -675,7 +733,7 @@ bool FirebirdCursor::next()
         throw EZSQLException(msg, m_sql);
     }
     isc_tr_handle* tr = m_ownTransaction ? &m_ownTransaction : &m_owner->m_tr;
-    m_row = m_owner->decodeRow(m_out->da, tr, m_sql);
+    m_row = m_owner->decodeRow(m_prepared->out.da, tr, m_sql);
     return true;
 }
 
@@ -687,7 +745,11 @@ void FirebirdCursor::finish()
     if (!m_owner)
         return;
     ISC_STATUS_ARRAY st {};
-    isc_dsql_free_statement(st, &m_stmt, DSQL_drop);
+    // Closing the cursor keeps the statement prepared; one that cannot be closed is dropped.
+    if (isc_dsql_free_statement(st, &m_prepared->stmt, DSQL_close) == 0)
+        m_owner->release(m_sql, std::move(m_prepared));
+    else
+        m_prepared.reset();
     if (m_ownTransaction)
         isc_commit_transaction(st, &m_ownTransaction);
     std::erase(m_owner->m_cursors, this);

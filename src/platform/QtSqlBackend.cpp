@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <vector>
+
 namespace dbbackend {
 
 namespace {
@@ -31,21 +33,25 @@ QString odbcConnectString(const ConnectionParams& p)
     return s;
 }
 
+class QtSqlBackend;
+
+// The rows of a SELECT, read through the backend's prepared statement, which goes back to the
+// backend once the rows are read or the cursor is gone.
 class QtSqlCursor : public Cursor
 {
 public:
-    explicit QtSqlCursor(QSqlQuery q)
-        : m_query(std::move(q))
-        , m_record(m_query.record())
-    {
-    }
-    bool next() override { return m_query.isSelect() && m_query.next(); }
+    QtSqlCursor(QtSqlBackend* owner, QString sql, std::unique_ptr<QSqlQuery> query);
+    ~QtSqlCursor() override { finish(); }
+    bool next() override;
     int fieldCount() const override { return m_record.count(); }
     QString fieldName(int index) const override { return m_record.fieldName(index); }
-    QVariant value(int index) const override { return m_query.value(index); }
+    QVariant value(int index) const override { return m_query ? m_query->value(index) : QVariant(); }
+    // Resets the statement and hands it back; called by the backend before it closes.
+    void finish();
 
-private:
-    QSqlQuery m_query;
+    QtSqlBackend* m_owner; // null once finished
+    QString m_sql;
+    std::unique_ptr<QSqlQuery> m_query;
     QSqlRecord m_record;
 };
 
@@ -87,6 +93,10 @@ public:
 
     void close() override
     {
+        // Every statement is finalised before the driver goes.
+        while (!m_cursors.empty())
+            m_cursors.back()->finish();
+        m_cache.clear();
         if (!QSqlDatabase::contains(m_name))
             return;
         QSqlDatabase::database(m_name, false).close();
@@ -100,23 +110,30 @@ public:
 
     std::unique_ptr<Cursor> execute(const QString& sql, const QVariantList& params, int& rowsAffected) override
     {
-        QSqlQuery q(db());
-        q.setForwardOnly(true);
-        // Exact decimal text for scaled numbers; Currency reads it without a floating detour.
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (params.isEmpty()) {
-            if (!q.exec(sql))
-                throw EZSQLException(sqlErrorText(q.lastError()), sql);
-        } else {
-            if (!q.prepare(sql))
-                throw EZSQLException(sqlErrorText(q.lastError()), sql);
-            for (int i = 0; i < params.size(); ++i)
-                q.bindValue(i, bindable(params[i]));
-            if (!q.exec())
-                throw EZSQLException(sqlErrorText(q.lastError()), sql);
+        const bool schema = isSchemaStatement(sql);
+        if (schema)
+            m_cache.clear();
+        std::unique_ptr<QSqlQuery> q = schema ? nullptr : m_cache.take(sql);
+        if (!q) {
+            q = std::make_unique<QSqlQuery>(db());
+            q->setForwardOnly(true);
+            // Exact decimal text for scaled numbers; Currency reads it without a floating detour.
+            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!q->prepare(sql))
+                throw EZSQLException(sqlErrorText(q->lastError()), sql);
         }
-        rowsAffected = q.isSelect() ? 0 : q.numRowsAffected();
-        return std::make_unique<QtSqlCursor>(std::move(q));
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, bindable(params[i]));
+        if (!q->exec()) {
+            const QString err = sqlErrorText(q->lastError());
+            release(sql, std::move(q), !schema);
+            throw EZSQLException(err, sql);
+        }
+        if (q->isSelect())
+            return std::make_unique<QtSqlCursor>(this, sql, std::move(q));
+        rowsAffected = q->numRowsAffected();
+        release(sql, std::move(q), !schema);
+        return std::make_unique<QtSqlCursor>(nullptr, sql, nullptr);
     }
 
     void begin() override
@@ -135,6 +152,18 @@ public:
             throw EZDatabaseError(sqlErrorText(db().lastError()));
     }
 
+    int preparedStatementCount() const override { return m_cache.size() + static_cast<int>(m_cursors.size()); }
+
+    // A statement done with: reset (its read lock released) and kept for the next run of its text.
+    void release(const QString& sql, std::unique_ptr<QSqlQuery> q, bool keep)
+    {
+        q->finish();
+        if (keep)
+            m_cache.give(sql, std::move(q));
+    }
+
+    std::vector<QtSqlCursor*> m_cursors; // open cursors, finished before the connection closes
+
 private:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
@@ -152,7 +181,41 @@ private:
 
     QString m_name;
     Dialect m_dialect;
+    StatementCache<std::unique_ptr<QSqlQuery>> m_cache;
 };
+
+QtSqlCursor::QtSqlCursor(QtSqlBackend* owner, QString sql, std::unique_ptr<QSqlQuery> query)
+    : m_owner(owner)
+    , m_sql(std::move(sql))
+    , m_query(std::move(query))
+{
+    if (m_query)
+        m_record = m_query->record();
+    if (m_owner)
+        m_owner->m_cursors.push_back(this);
+}
+
+bool QtSqlCursor::next()
+{
+    if (!m_query)
+        return false;
+    if (m_query->next())
+        return true;
+    finish();
+    return false;
+}
+
+void QtSqlCursor::finish()
+{
+    if (!m_owner) {
+        m_query.reset();
+        return;
+    }
+    QtSqlBackend* owner = m_owner;
+    m_owner = nullptr;
+    std::erase(owner->m_cursors, this);
+    owner->release(m_sql, std::move(m_query), !isSchemaStatement(m_sql));
+}
 
 } // namespace
 

@@ -2,7 +2,12 @@
 
 #include "JournalFixture.h"
 
+#include <QHash>
+#include <QRandomGenerator>
+
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 
 using journal::NumberPolicy;
 using journal::PostingField;
@@ -534,4 +539,158 @@ TEST_F(PostingTest, NestedTransactionIsRefused)
     Connection& c = db.connection();
     Transaction outer(c);
     EXPECT_THROW(journal::PostJournalDocument(c, balanced()), EZDatabaseError);
+}
+
+namespace {
+
+// Whether `ancestor` is the account of `classifier` or one of its parents: its groups up to its
+// last non-zero one equal the classifier's.
+bool coversClassifier(const QString& ancestor, const QString& classifier)
+{
+    const QStringList a = ancestor.split(QLatin1Char('.'));
+    const QStringList l = classifier.split(QLatin1Char('.'));
+    qsizetype last = a.size() - 1;
+    while (last > 0 && a[last].count(QLatin1Char('0')) == a[last].size())
+        --last;
+    for (qsizetype g = 0; g <= last; ++g)
+        if (g >= l.size() || a[g] != l[g])
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(PostingTest, EveryBalanceRowEqualsTheLinesBelowItAfterAMonthOfRandomDocuments)
+{
+    Connection& c = db.connection();
+    // More analytic accounts: one whose level-4 parent has no account, one whose level-3 and
+    // level-4 parents are missing, and one without any parent account or balance row.
+    const struct
+    {
+        const char* code;
+        const char* classifier;
+        bool balanceRow;
+    } extra[] = {
+        {"1102", "1.1.01.01.0004", true},
+        {"1103", "1.1.01.02.0001", true},
+        {"1201", "1.1.02.05.0001", true},
+        {"0020", "3.0.00.00.0000", false},
+        {"3001", "3.1.00.00.0001", true},
+        {"2102", "2.1.01.01.0002", false},
+    };
+    for (const auto& a : extra) {
+        const QString code = QString::fromLatin1(a.code);
+        testsupport::insertAccount(c,
+                                   {kPlan,
+                                    code,
+                                    QString::fromLatin1(a.classifier),
+                                    QStringLiteral("CONTA ") + code,
+                                    code != QLatin1String("0020")});
+        if (a.balanceRow)
+            for (const QString& branch : {kOtherBranch, kBranch})
+                testsupport::insertBalance(c, {kCompany, branch, kYear, code});
+    }
+    const QStringList analytic {QStringLiteral("1101"),
+                                QStringLiteral("2101"),
+                                QStringLiteral("1102"),
+                                QStringLiteral("1103"),
+                                QStringLiteral("1201"),
+                                QStringLiteral("3001"),
+                                QStringLiteral("2102")};
+
+    QRandomGenerator random(20240312);
+    for (int d = 0; d < 60; ++d) {
+        PostingRequest r = request({}, QStringLiteral("%1").arg(d + 1, 3, 10, QLatin1Char('0')));
+        r.branch = d % 3 == 0 ? kOtherBranch : kBranch;
+        r.date = QDate(kYear, 3, 1 + int(random.bounded(31)));
+        const int lines = 2 + int(random.bounded(5));
+        qint64 open = 0; // debits minus credits so far, in cents
+        for (int l = 0; l < lines; ++l) {
+            PostingLine pl;
+            pl.account = analytic[int(random.bounded(qint64(analytic.size())))];
+            pl.history = QStringLiteral("ALEATORIO");
+            const bool last = l == lines - 1;
+            const qint64 cents = last ? std::abs(open) : 1 + qint64(random.bounded(100000));
+            if (last && cents == 0)
+                break;
+            pl.side = last ? (open > 0 ? Side::Credit : Side::Debit) : (random.bounded(2) ? Side::Debit : Side::Credit);
+            open += pl.side == Side::Debit ? cents : -cents;
+            pl.amount = Currency::fromCents(cents);
+            r.lines.append(pl);
+        }
+        const PostingResult result = journal::PostJournalDocument(c, r);
+        ASSERT_TRUE(result.stored) << qPrintable(result.message);
+    }
+
+    QHash<QString, QString> classifierOf;
+    Query accounts = c.query(QStringLiteral("SELECT C_CO, C_CL FROM CTBCONTA WHERE C_PC = ?"), {kPlan});
+    while (accounts.next())
+        classifierOf.insert(accounts.text(0), accounts.text(1));
+    // (branch, account, side) -> the lines' total.
+    QHash<QString, Currency> expected;
+    Query lines =
+        c.query(QStringLiteral("SELECT L_FIL, L_CON, L_D_C, L_VAL FROM CTBLANC2 WHERE L_EMP = ?"), {kCompany});
+    int lineCount = 0;
+    while (lines.next()) {
+        ++lineCount;
+        for (auto it = classifierOf.cbegin(); it != classifierOf.cend(); ++it)
+            if (coversClassifier(it.value(), classifierOf.value(lines.text(1))))
+                expected[lines.text(0) + it.key() + lines.text(2)] += lines.money(3);
+    }
+    EXPECT_GT(lineCount, 120);
+    int rowsChecked = 0;
+    Query balances = c.query(QStringLiteral("SELECT S_FIL, S_CON, S_DEB03, S_CRE03, S_DEB02, S_CRE04 FROM CTBSALD2 "
+                                            "WHERE S_EMP = ? AND S_ANO = ?"),
+                             {kCompany, kYear});
+    while (balances.next()) {
+        ++rowsChecked;
+        const QString key = balances.text(0) + balances.text(1);
+        EXPECT_EQ(balances.money(2), expected.value(key + QStringLiteral("1"))) << qPrintable(key);
+        EXPECT_EQ(balances.money(3), expected.value(key + QStringLiteral("2"))) << qPrintable(key);
+        EXPECT_EQ(balances.money(4), Currency()) << qPrintable(key);
+        EXPECT_EQ(balances.money(5), Currency()) << qPrintable(key);
+    }
+    EXPECT_EQ(rowsChecked, 2 * (static_cast<int>(std::size(kAccounts)) + 4));
+    // The top parents received something on both sides, so the check compared real sums.
+    EXPECT_FALSE(balance("0001", "S_DEB03").isZero());
+    EXPECT_FALSE(balance("0001", "S_CRE03").isZero());
+}
+
+TEST_F(PostingTest, ParentAddedBetweenTwoPostingsReceivesTheSecond)
+{
+    Connection& c = db.connection();
+    // 1.1.01.01.0003 under a chart without 1.1.01.01.0000 yet.
+    c.exec(QStringLiteral("DELETE FROM CTBCONTA WHERE C_CO = ?"), {QStringLiteral("0004")});
+    c.exec(QStringLiteral("DELETE FROM CTBSALD2 WHERE S_CON = ?"), {QStringLiteral("0004")});
+    ASSERT_TRUE(journal::PostJournalDocument(c, balanced("100.00")).stored);
+
+    testsupport::insertAccount(
+        c, {kPlan, QStringLiteral("0004"), QStringLiteral("1.1.01.01.0000"), QStringLiteral("NOVA"), false});
+    testsupport::insertBalance(c, {kCompany, kBranch, kYear, QStringLiteral("0004")});
+    PostingRequest second = balanced("30.00");
+    second.number = QStringLiteral("008");
+    ASSERT_TRUE(journal::PostJournalDocument(c, second).stored);
+
+    EXPECT_EQ(balance("0004", "S_DEB03"), Currency::fromUnits(30));
+    for (const char* code : {"1101", "0001", "0002", "0003"})
+        EXPECT_EQ(balance(code, "S_DEB03"), Currency::fromUnits(130)) << code;
+}
+
+TEST_F(PostingTest, AThousandLinesOfTenCentsSumToExactlyAHundred)
+{
+    QList<PostingLine> lines;
+    for (int i = 0; i < 1000; ++i)
+        lines.append(line("1101", Side::Debit, "0.10"));
+    lines.append(line("2101", Side::Credit, "100.00"));
+    const PostingResult result = journal::PostJournalDocument(db.connection(), request(lines));
+    ASSERT_TRUE(result.stored) << qPrintable(result.message);
+
+    const Currency hundred = Currency::fromUnits(100);
+    EXPECT_EQ(Currency::fromVariant(db.connection().scalar(
+                  QStringLiteral("SELECT SUM(L_VAL) FROM CTBLANC2 WHERE L_D_C = ?"), {QStringLiteral("1")})),
+              hundred);
+    // A thousand relative updates of the same balance rows.
+    for (const char* code : {"1101", "0001", "0002", "0003", "0004"})
+        EXPECT_EQ(balance(code, "S_DEB03"), hundred) << code;
+    EXPECT_EQ(balance("2101", "S_CRE03"), hundred);
 }

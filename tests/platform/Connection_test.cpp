@@ -214,3 +214,94 @@ TEST(ConnectionOpen, SqlServerThatIsNotThereFailsToConnect)
     }
     EXPECT_FALSE(c.isOpen());
 }
+
+namespace {
+
+QStringList codesOf(Query& q, int limit = -1)
+{
+    QStringList codes;
+    while (limit-- != 0 && q.next())
+        codes << q.text(0);
+    return codes;
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, StatementStillBeingReadIsNotSharedWithTheNextRunOfItsText)
+{
+    for (const char* code : {"1", "2", "3"})
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QString::fromLatin1(code)});
+    const QString sql = QStringLiteral("SELECT P_COD FROM PROBE WHERE P_COD >= ? ORDER BY P_COD");
+
+    Query first = c().query(sql, {QStringLiteral("1")});
+    EXPECT_EQ(codesOf(first, 1), QStringList {QStringLiteral("1")});
+    Query second = c().query(sql, {QStringLiteral("2")});
+    EXPECT_GE(c().preparedStatementCount(), 3); // the insert kept, and one statement for each open read
+    EXPECT_EQ(codesOf(second), (QStringList {QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(codesOf(first), (QStringList {QStringLiteral("2"), QStringLiteral("3")}));
+
+    // Run again, the kept statement takes its new values.
+    const int kept = c().preparedStatementCount();
+    Query third = c().query(sql, {QStringLiteral("3")});
+    EXPECT_EQ(codesOf(third), QStringList {QStringLiteral("3")});
+    EXPECT_EQ(c().preparedStatementCount(), kept);
+    // Left unread, a Query gives its statement back when it goes.
+    {
+        Query unread = c().query(sql, {QStringLiteral("1")});
+        ASSERT_TRUE(unread.next());
+    }
+    EXPECT_EQ(c().scalar(sql, {QStringLiteral("3")}).toString(), QStringLiteral("3"));
+    EXPECT_EQ(c().preparedStatementCount(), kept);
+}
+
+TEST_F(ConnectionTest, FailedStatementLeavesTheKeptOneUsable)
+{
+    const QString insert = QStringLiteral("INSERT INTO PROBE (P_COD, P_VAL) VALUES (?, ?)");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM PROBE WHERE P_COD = ?");
+    c().exec(insert, {QStringLiteral("1"), sqlMoney(Currency::fromCents(10))});
+    // P_COD is NOT NULL: the run fails at execution, after the statement was prepared.
+    EXPECT_THROW(c().exec(insert, {QVariant(), sqlMoney(Currency::fromCents(20))}), EZSQLException);
+    c().exec(insert, {QStringLiteral("2"), sqlMoney(Currency::fromCents(30))});
+    EXPECT_EQ(c().scalar(count, {QStringLiteral("2")}).toInt(), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 2);
+
+    // A text that cannot be prepared is kept by nobody, and fails again the same way.
+    const int kept = c().preparedStatementCount();
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_THROW(c().exec(QStringLiteral("INSERT INTO PROBE (P_NOPE) VALUES (?)"), {1}), EZSQLException);
+    EXPECT_EQ(c().preparedStatementCount(), kept);
+
+    // Inside a transaction that goes on after the failure.
+    Transaction tx(c());
+    EXPECT_THROW(c().exec(insert, {QVariant(), QVariant()}), EZSQLException);
+    c().exec(insert, {QStringLiteral("3"), QVariant()});
+    tx.commit();
+    EXPECT_EQ(c().scalar(count, {QStringLiteral("3")}).toInt(), 1);
+}
+
+TEST_F(ConnectionTest, SchemaChangeAndClosingForgetTheKeptStatements)
+{
+    c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QStringLiteral("1")});
+    const QString all = QStringLiteral("SELECT * FROM PROBE WHERE P_COD = ?");
+    EXPECT_EQ(c().query(all, {QStringLiteral("1")}).fieldCount(), 5);
+    // The kept statement was built on the table's old columns.
+    c().exec(QStringLiteral("ALTER TABLE PROBE ADD P_NEW INTEGER"));
+    Query q = c().query(all, {QStringLiteral("1")});
+    EXPECT_EQ(q.fieldCount(), 6);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.indexOf(QStringLiteral("P_NEW")), 5);
+
+    Query open = c().query(QStringLiteral("SELECT P_COD FROM PROBE"));
+    ASSERT_TRUE(open.next());
+    EXPECT_GT(c().preparedStatementCount(), 0);
+    c().close();
+    EXPECT_EQ(c().preparedStatementCount(), 0);
+    EXPECT_FALSE(open.next());
+    EXPECT_FALSE(q.next());
+
+    // Nothing of the closed connection holds the table: another one may drop it.
+    Connection other(QStringLiteral("other"));
+    other.open(db.params());
+    other.exec(QStringLiteral("DROP TABLE PROBE"));
+    EXPECT_THROW(other.scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")), EZSQLException);
+}

@@ -1,0 +1,193 @@
+// Posting throughput: documents of four lines posted through PostJournalDocument with the journal
+// entry form's options, against a raw writer of the same rows through the server's own client
+// library. Both write into identical generated companies; the rows are compared afterwards.
+
+#include "RawBaseline.h"
+
+#include "journal/PostJournalDocument.h"
+#include "support/BenchData.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kAccounts = 2000;
+constexpr int kLinesPerDocument = 4;
+
+struct Run
+{
+    double engineSeconds = 0;
+    double baselineSeconds = 0;
+    qint64 statements = 0;
+};
+
+// Every stored row of the tables a posting writes, as text, in key order. Amounts are compared in
+// cents and an empty text equals NULL, so that two servers' renderings of the same row agree.
+QByteArray rowsDigest(Connection& c, qint64& rows)
+{
+    static const char* const tables[] = {
+        "SELECT C_COD, C_ULT FROM CTBPARA2 ORDER BY C_COD",
+        "SELECT * FROM CTBDOCUM ORDER BY D_EMP, D_FIL, D_ANO, D_MES, D_DOC",
+        "SELECT * FROM CTBLANC2 ORDER BY L_EMP, L_FIL, L_ANO, L_MES, L_DOC, L_SEQ",
+        "SELECT * FROM CTBSALD2 ORDER BY S_EMP, S_FIL, S_ANO, S_CON",
+    };
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    rows = 0;
+    for (const char* sql : tables) {
+        Query q = c.query(QString::fromLatin1(sql));
+        while (q.next()) {
+            ++rows;
+            QByteArray row;
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                const QVariant v = q.value(i);
+                QString text;
+                if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+                    text = Query::asDate(v).toString(Qt::ISODate);
+                else if (v.typeId() == QMetaType::Double || Query::asText(v).contains(QLatin1Char('.')))
+                    text = Currency::fromVariant(v).roundedToCents().toText(2);
+                else
+                    text = Query::asText(v).trimmed();
+                row += text.toUtf8() + '\x1f';
+            }
+            hash.addData(row + '\n');
+        }
+    }
+    return hash.result().toHex();
+}
+
+void postWithEngine(Connection& c,
+                    const bench::GeneratedCompany& company,
+                    const std::vector<bench::GeneratedDocument>& docs)
+{
+    for (const bench::GeneratedDocument& d : docs) {
+        const journal::PostingResult r = journal::PostJournalDocument(c, bench::postingRequest(company, d));
+        if (!r.stored)
+            throw std::runtime_error("not posted: " + r.message.toStdString());
+    }
+}
+
+std::unique_ptr<testsupport::TestDatabase> benchDatabase(const QString& kind)
+{
+    auto db = bench::createBenchDatabase(kind);
+    if (kind == QLatin1String("firebird")) {
+        db->connection().close();
+        bench::setFirebirdAsyncWrites(db->params().database);
+        db->connection().open(db->params());
+    }
+    return db;
+}
+
+Run runOnce(const QString& kind, bool synchronousFull, int documents)
+{
+    Run run;
+    auto engineDb = benchDatabase(kind);
+    Connection& engine = engineDb->connection();
+    const bench::GeneratedCompany company = bench::generateCompany(engine, kAccounts, bench::branchesFor(documents));
+    const std::vector<bench::GeneratedDocument> docs = bench::generateDocuments(company, documents, kLinesPerDocument);
+    if (!synchronousFull)
+        engine.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    const qint64 before = engine.statementCount();
+    run.engineSeconds = bench::secondsOf([&] { postWithEngine(engine, company, docs); });
+    run.statements = engine.statementCount() - before;
+
+    auto baselineDb = benchDatabase(kind);
+    bench::generateCompany(baselineDb->connection(), kAccounts, bench::branchesFor(documents));
+    baselineDb->connection().close();
+    {
+        const QString path = baselineDb->params().database;
+        std::unique_ptr<bench::RawPostingWriter> writer = kind == QLatin1String("sqlite")
+            ? bench::openSqliteWriter(path, company, synchronousFull)
+            : bench::openFirebirdWriter(path, company);
+        run.baselineSeconds = bench::secondsOf([&] {
+            for (const bench::GeneratedDocument& d : docs)
+                writer->post(d);
+        });
+    }
+    baselineDb->connection().open(baselineDb->params());
+
+    qint64 engineRows = 0;
+    qint64 baselineRows = 0;
+    const QByteArray engineDigest = rowsDigest(engine, engineRows);
+    const QByteArray baselineDigest = rowsDigest(baselineDb->connection(), baselineRows);
+    const bench::BooksDigest engineBooks = bench::digestBooks(engine, company.company);
+    const bench::BooksDigest baselineBooks = bench::digestBooks(baselineDb->connection(), company.company);
+    if (engineDigest != baselineDigest || engineRows != baselineRows || !(engineBooks == baselineBooks)) {
+        std::printf("  MISMATCH: engine %lld rows %s (%s)\n            baseline %lld rows %s (%s)\n",
+                    static_cast<long long>(engineRows),
+                    engineDigest.left(16).constData(),
+                    qPrintable(bench::describe(engineBooks)),
+                    static_cast<long long>(baselineRows),
+                    baselineDigest.left(16).constData(),
+                    qPrintable(bench::describe(baselineBooks)));
+        throw std::runtime_error("the engine and the baseline wrote different rows");
+    }
+    std::printf("  rows identical: %lld rows, %s\n",
+                static_cast<long long>(engineRows),
+                qPrintable(bench::describe(engineBooks)));
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void measure(const QString& kind, bool synchronousFull, int documents, int runs)
+{
+    const int lines = documents * kLinesPerDocument;
+    std::printf("%s%s: %d documents, %d lines, %d accounts, %d run(s)\n",
+                qPrintable(kind),
+                kind == QLatin1String("sqlite") ? (synchronousFull ? " (synchronous FULL)" : " (synchronous NORMAL)")
+                                                : " (forced writes off on both sides)",
+                documents,
+                lines,
+                kAccounts,
+                runs);
+    std::vector<double> engineRates, baselineRates;
+    qint64 statements = 0;
+    for (int r = 0; r < runs; ++r) {
+        const Run run = runOnce(kind, synchronousFull, documents);
+        engineRates.push_back(lines / run.engineSeconds);
+        baselineRates.push_back(lines / run.baselineSeconds);
+        statements = run.statements;
+    }
+    const double engine = median(engineRates);
+    const double baseline = median(baselineRates);
+    std::printf("  engine    %10.0f lines/s, %.2f statements per line\n", engine, double(statements) / lines);
+    std::printf("  baseline  %10.0f lines/s\n", baseline);
+    std::printf("  ratio %.2f\n", engine / baseline);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const bench::BenchOptions options = bench::parseBenchOptions(argc, argv, "posting", 10000);
+    const int documents = std::max(1, options.lines / kLinesPerDocument);
+    // Each run posts into fresh databases; by default one run per database, --runs N for a median.
+    const bool runsGiven = std::any_of(argv + 1, argv + argc, [](const char* a) { return QByteArray(a) == "--runs"; });
+    const int runs = runsGiven ? options.runs : 1;
+    try {
+        for (const QString& kind : options.databases) {
+            if (kind == QLatin1String("sqlite")) {
+                measure(kind, true, documents, runs);
+                measure(kind, false, documents, runs);
+            } else {
+                measure(kind, true, documents, runs);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "posting: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "support/BenchData.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace bench {
+
+// The floor a posting is measured against: the rows of a posted document (C_ULT, the header, the
+// lines and one relative update of the month column for the account and its parents) written with
+// statements prepared once through the server's own client library, one transaction a document.
+class RawPostingWriter
+{
+public:
+    virtual ~RawPostingWriter() = default;
+    virtual void post(const GeneratedDocument& document) = 0;
+};
+
+// SQLite through libsqlite3, with the program's pragmas; synchronousFull false: NORMAL.
+std::unique_ptr<RawPostingWriter>
+openSqliteWriter(const QString& path, const GeneratedCompany& company, bool synchronousFull);
+// Firebird through its client library, read committed and waiting, as the program's transactions.
+std::unique_ptr<RawPostingWriter> openFirebirdWriter(const QString& path, const GeneratedCompany& company);
+// Turns the Firebird file's forced writes off, so that a run measures the statements rather than
+// the disk's synchronous page writes; no attachment may be open.
+void setFirebirdAsyncWrites(const QString& path);
+
+} // namespace bench
