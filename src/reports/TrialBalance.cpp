@@ -177,6 +177,15 @@ bool isTrialBalancePeriodAccepted(const PeriodMonth& initial, const PeriodMonth&
     return 13 - initial.month + final.month <= 12;
 }
 
+QString classifierRangeBound(const QString& typed)
+{
+    if (typed.isEmpty() || typed.at(0) == QLatin1Char(' ') || typed.at(0) == QLatin1Char('0'))
+        return QString();
+    QString bound = typed;
+    bound.replace(QLatin1Char(' '), QLatin1Char('0'));
+    return bound;
+}
+
 Currency TrialBalanceSummary::resultOfPeriod() const
 {
     return period(SummaryGroup::Costs) + period(SummaryGroup::Expenses) + period(SummaryGroup::Revenue);

@@ -35,6 +35,11 @@ bool isCoherentPeriodMonth(const PeriodMonth& p);
 // month before the initial one prints the opening balance without movement).
 bool isTrialBalancePeriodAccepted(const PeriodMonth& initial, const PeriodMonth& final);
 
+// A classifier range edit as it is left: empty when its first character is blank or "0" (no
+// bound); otherwise every blank position becomes "0", so that "1.1" names the first classifier of
+// that branch of the chart ("1.1.00.00.0000").
+QString classifierRangeBound(const QString& typed);
+
 enum class MovementFilter {
     All,             // "Imprimir TODAS as Contas": hides rows whose SI, D, C and SF are all zero
     WithMovement,    // "Somente COM movimento": hides rows without debits and credits
