@@ -45,7 +45,7 @@ QStringList documentsOf(const QStringList& typed)
 
 bool isTopAccount(const QString& classifier)
 {
-    const QString tail = classifier.mid(2);
+    const QStringView tail = QStringView(classifier).mid(2);
     return tail == QLatin1String("0.00.00.0000") || tail == QLatin1String("0.0.00.00.000");
 }
 
@@ -59,15 +59,15 @@ bool keptByLevel(const QString& classifier, const QString& mask, LevelChoice lev
         return false;
     case LevelChoice::UpToLevel4:
         if (mask == FourDigitMask)
-            return classifier.mid(10, 4) == QLatin1String("0000");
+            return QStringView(classifier).mid(10, 4) == QLatin1String("0000");
         if (mask == ThreeDigitMask)
-            return classifier.mid(12, 3) == QLatin1String("000");
+            return QStringView(classifier).mid(12, 3) == QLatin1String("000");
         return true;
     case LevelChoice::UpToLevel3:
         if (mask == FourDigitMask)
-            return classifier.mid(7, 7) == QLatin1String("00.0000");
+            return QStringView(classifier).mid(7, 7) == QLatin1String("00.0000");
         if (mask == ThreeDigitMask)
-            return classifier.mid(9, 6) == QLatin1String("00.000");
+            return QStringView(classifier).mid(9, 6) == QLatin1String("00.000");
         return true;
     }
     return true;
@@ -96,14 +96,13 @@ QString resultLabel(const QString& lead, Currency amount)
     return lead;
 }
 
-// The balance rows of the period's years, added over the branches: account -> row, per year.
-struct YearBalances
-{
-    QHash<QString, registers::BalanceRow> initial;
-    QHash<QString, registers::BalanceRow> final;
-};
-
-YearBalances readBalances(Connection& c, const TrialBalanceParams& p)
+// Adds the period's figures of the balance rows to the rows of their accounts, over the branches:
+// SI from the initial year's opening and months before the initial month, D and C from the months
+// of the period in each year. Balance rows of accounts outside the list are passed over.
+void addBalances(Connection& c,
+                 const TrialBalanceParams& p,
+                 const QHash<QString, int>& positionOf,
+                 std::vector<TrialBalanceRow>& rows)
 {
     QString sql = QStringLiteral("SELECT S_CON, S_ANO, S_SANT");
     for (int m = 1; m <= 12; ++m)
@@ -126,24 +125,31 @@ YearBalances readBalances(Connection& c, const TrialBalanceParams& p)
         values.append(p.final.year);
     }
 
-    YearBalances out;
     Query q = c.query(sql, values);
-    // The columns stand where this statement names them: S_SANT at 2, the debits from 3, the credits from 15.
     while (q.next()) {
-        registers::BalanceRow row;
-        row.opening = q.money(2);
+        const auto at = positionOf.constFind(q.text(0));
+        if (at == positionOf.cend())
+            continue;
+        TrialBalanceRow& r = rows[std::size_t(*at)];
+        // The columns stand where this statement names them: S_SANT at 2, the debits from 3, the
+        // credits from 15.
+        registers::BalanceRow b;
+        b.opening = q.money(2);
         for (int m = 0; m < 12; ++m) {
-            row.debits[m] = q.money(3 + m);
-            row.credits[m] = q.money(15 + m);
+            b.debits[m] = q.money(3 + m);
+            b.credits[m] = q.money(15 + m);
         }
-        const QString account = q.text(0);
         const int year = int(q.value(1).toLongLong());
-        if (year == p.initial.year)
-            out.initial[account] += row;
-        if (!oneYear && year == p.final.year)
-            out.final[account] += row;
+        registers::MonthMovement moved;
+        if (year == p.initial.year) {
+            r.opening += registers::AccountBalanceThroughMonth(b, p.initial.month - 1);
+            moved = registers::MovementOfMonths(b, p.initial.month, oneYear ? p.final.month : 12);
+        } else if (year == p.final.year) {
+            moved = registers::MovementOfMonths(b, 1, p.final.month);
+        }
+        r.debits += moved.debits;
+        r.credits += moved.credits;
     }
-    return out;
 }
 
 } // namespace
@@ -319,58 +325,56 @@ TrialBalance TrialBalanceRows(Connection& c, const TrialBalanceParams& p)
         }
     }
 
-    const YearBalances balances = readBalances(c, p);
-    const ClosingDocumentsPurge purge(c, p);
-    const bool oneYear = p.initial.year == p.final.year;
-    const int deepest = deepestLevel(p.classifierMask);
-
-    QString sql = QStringLiteral("SELECT C_CO, C_CL, C_DE FROM CTBCONTA WHERE C_PC = ?");
+    QString where = QStringLiteral(" FROM CTBCONTA WHERE C_PC = ?");
     QVariantList values {p.plan};
     if (!p.classifierFrom.isEmpty()) {
-        sql += QStringLiteral(" AND C_CL >= ?");
+        where += QStringLiteral(" AND C_CL >= ?");
         values.append(p.classifierFrom);
     }
     if (!p.classifierTo.isEmpty()) {
-        sql += QStringLiteral(" AND C_CL <= ?");
+        where += QStringLiteral(" AND C_CL <= ?");
         values.append(p.classifierTo);
     }
-    sql += QStringLiteral(" ORDER BY C_PC, C_CL");
-    Query q = c.query(sql, values);
-    const registers::BalanceRow none;
-    while (q.next()) {
-        TrialBalanceRow r;
-        r.code = q.text(0);
-        r.classifier = q.text(1);
-        r.description = q.text(2);
+    // Counted first, so that the rows are laid out once.
+    const qint64 count = c.scalar(QStringLiteral("SELECT COUNT(*)") + where, values).toLongLong();
+    out.rows.reserve(std::size_t(std::max<qint64>(count, 0)));
+    QHash<QString, int> positionOf;
+    positionOf.reserve(count);
+    {
+        Query q =
+            c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE") + where + QStringLiteral(" ORDER BY C_PC, C_CL"), values);
+        while (q.next()) {
+            TrialBalanceRow r;
+            r.code = q.text(0);
+            r.classifier = q.text(1);
+            r.description = q.text(2);
+            positionOf.insert(r.code, int(out.rows.size()));
+            out.rows.push_back(std::move(r));
+        }
+    }
+    // D and C gather the balance rows' movement first; the purge then comes off them.
+    addBalances(c, p, positionOf, out.rows);
+    const ClosingDocumentsPurge purge(c, p);
+    const int deepest = deepestLevel(p.classifierMask);
+
+    for (TrialBalanceRow& r : out.rows) {
         const std::optional<registers::ClassifierLevelInfo> info =
             registers::ClassifierLevel(r.classifier, p.classifierMask);
         r.level = info ? info->level : 0;
         r.lastLevel = !info || info->level == deepest;
         r.prefix = info ? r.classifier.left(info->prefixLength) : r.classifier;
-
-        const registers::BalanceRow& first = balances.initial.contains(r.code) ? balances.initial[r.code] : none;
-        r.opening = registers::AccountBalanceThroughMonth(first, p.initial.month - 1);
-        registers::MonthMovement moved;
-        if (oneYear) {
-            moved = registers::MovementOfMonths(first, p.initial.month, p.final.month);
-        } else {
-            const registers::BalanceRow& last = balances.final.contains(r.code) ? balances.final[r.code] : none;
-            const registers::MonthMovement a = registers::MovementOfMonths(first, p.initial.month, 12);
-            const registers::MonthMovement b = registers::MovementOfMonths(last, 1, p.final.month);
-            moved = {a.debits + b.debits, a.credits + b.credits};
-        }
         if (!purge.isEmpty()) {
             const Purge taken = purge.of(r.prefix);
             r.purgedDebits = taken.debits;
             r.purgedCredits = taken.credits;
         }
-        r.debits = moved.debits - r.purgedDebits;
-        r.credits = moved.credits - r.purgedCredits;
+        r.debits -= r.purgedDebits;
+        r.credits -= r.purgedCredits;
         r.closing = r.opening + r.debits - r.credits;
         r.result = r.debits - r.credits;
 
         if (isTopAccount(r.classifier)) {
-            const int digit = r.classifier.left(1).toInt();
+            const int digit = r.classifier.at(0).digitValue();
             if (digit >= 1 && digit <= 6) {
                 for (std::size_t g = 0; g < SummaryKeys.size(); ++g) {
                     if (keys[digit - 1] == QLatin1String(SummaryKeys[g])) {
@@ -381,7 +385,6 @@ TrialBalance TrialBalanceRows(Connection& c, const TrialBalanceParams& p)
             }
         }
         r.prints = keptByMovement(r, p.movement) && keptByLevel(r.classifier, p.classifierMask, p.level);
-        out.rows.push_back(std::move(r));
     }
     return out;
 }
