@@ -191,7 +191,8 @@ Tqr_balancete::Tqr_balancete(Connection& db, TrialBalanceReportParams params)
 
     Band& det = r.addBand(BandKind::Detail, QStringLiteral("detalhes"), RowHeight);
     det.addText(QStringLiteral("conta"), QRectF(0, 0, 40, RowHeight), {}, styled(false));
-    det.addText(QStringLiteral("classif"), QRectF(40, 0, 65, RowHeight), {}, styled(false));
+    // A whole classifier of fifteen characters fits the column in the smaller type.
+    det.addText(QStringLiteral("classif"), QRectF(40, 0, 65, RowHeight), {}, styled(false, Qt::AlignLeft, 6.5));
     det.addText(QStringLiteral("descricao"), trialBalanceDescriptionRect(1, RowHeight), {}, styled(false));
     for (const TrialBalanceColumn& c : columns)
         det.addText(c.name, QRectF(c.valueX, 0, ValueWidth, RowHeight), {}, styled(false, Qt::AlignRight));
