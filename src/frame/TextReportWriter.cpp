@@ -86,12 +86,12 @@ void TextReportWriter::writeHeader()
         pageStarted(m_page);
 }
 
-void TextReportWriter::begin()
+void TextReportWriter::begin(int firstPage)
 {
     m_file = std::make_unique<QSaveFile>(m_path);
     if (!m_file->open(QIODevice::WriteOnly))
         throw writeFailure(m_path, m_file->errorString());
-    m_page = 1;
+    m_page = firstPage;
     writeHeader();
 }
 
@@ -102,12 +102,12 @@ void TextReportWriter::newPage()
     writeHeader();
 }
 
-void TextReportWriter::writeLine(const QString& line)
+void TextReportWriter::writeLine(const QString& line, int countsAs)
 {
-    if (m_counter > m_params.pageLength)
+    if (m_layout.pageBreaks == TextReportLayout::PageBreaks::Writer && pageIsFull())
         newPage();
     writeRaw(line);
-    ++m_counter;
+    m_counter += countsAs;
 }
 
 void TextReportWriter::finish()

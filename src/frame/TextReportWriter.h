@@ -45,6 +45,11 @@ struct TextReportLayout
     // Reports with a header of their own give it here (the lines of one page); the style is then unused.
     std::function<QStringList(int page)> header;
     int linesBeforeDetail = 5; // the line counter after a header
+    // Writer: a page break comes before any detail line once the page is full. Report: the report
+    // keeps the count (pageIsFull, setLineCount, the count of each line) and calls newPage itself,
+    // so that an entry and its history lines stay on one page.
+    enum class PageBreaks { Writer, Report };
+    PageBreaks pageBreaks = PageBreaks::Writer;
 };
 
 // ExeDir + "CTB_" + user + extension, never shortened.
@@ -66,10 +71,16 @@ public:
     // Called with the page number whenever a page is begun (the dialog's "Imprimindo Página:" label).
     std::function<void(int page)> pageStarted;
 
-    // Starts the file and writes the header of page 1.
-    void begin();
-    // A detail line, after a page break when the page is full.
-    void writeLine(const QString& line);
+    // Starts the file and writes the header of the first page, numbered firstPage (the dialog's
+    // page field, read with report::firstPageNumberFrom).
+    void begin(int firstPage = 1);
+    // A detail line, after a page break when the page is full and the writer breaks the pages.
+    // The line adds countsAs to the page's line count.
+    void writeLine(const QString& line, int countsAs = 1);
+    // The page's line count (a header counts linesBeforeDetail) and whether it exceeds the page.
+    int lineCount() const { return m_counter; }
+    void setLineCount(int count) { m_counter = count; }
+    bool pageIsFull() const { return m_counter > m_params.pageLength; }
     // Ends the page: the page-break line and the header of the next page.
     void newPage();
     // The final page-break line in raw mode, then the file is put in place.

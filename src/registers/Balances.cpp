@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -37,14 +38,63 @@ BalanceRow balanceRowFromQuery(const Query& row)
     return r;
 }
 
+BalanceRow balanceRowByName(const Query& row)
+{
+    BalanceRow r;
+    r.opening = row.money(QStringLiteral("S_SANT"));
+    for (int m = 1; m <= 12; ++m) {
+        r.debits[m - 1] = row.money(debitColumn(m));
+        r.credits[m - 1] = row.money(creditColumn(m));
+    }
+    return r;
+}
+
+BalanceRow& operator+=(BalanceRow& sum, const BalanceRow& row)
+{
+    sum.opening += row.opening;
+    for (int m = 0; m < 12; ++m) {
+        sum.debits[m] += row.debits[m];
+        sum.credits[m] += row.credits[m];
+    }
+    return sum;
+}
+
 Currency AccountBalanceThroughMonth(const BalanceRow& row, int month)
 {
-    if (month < 1 || month > 12)
-        throw std::invalid_argument("month outside 1..12");
+    if (month < 0 || month > 12)
+        throw std::invalid_argument("month outside 0..12");
     Currency balance = row.opening;
     for (int m = 0; m < month; ++m)
         balance += row.debits[m] - row.credits[m];
     return balance;
+}
+
+Currency AccountBalanceThroughMonth(const QList<BalanceRow>& rows, int month)
+{
+    Currency balance;
+    for (const BalanceRow& row : rows)
+        balance += AccountBalanceThroughMonth(row, month);
+    return balance;
+}
+
+MonthMovement MovementOfMonths(const BalanceRow& row, int from, int to)
+{
+    MonthMovement movement;
+    for (int m = std::max(from, 1); m <= std::min(to, 12); ++m) {
+        movement.debits += row.debits[m - 1];
+        movement.credits += row.credits[m - 1];
+    }
+    return movement;
+}
+
+QString debitColumn(int month)
+{
+    return QStringLiteral("S_DEB%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QString creditColumn(int month)
+{
+    return QStringLiteral("S_CRE%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
 OpeningBalancesResult

@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,11 +26,31 @@ struct BalanceRow
 // Reads the amounts of a "SELECT * FROM CTBSALD2" row by position: S_SANT is field 3, the debit
 // of month m field m + 3 and its credit field m + 15.
 BalanceRow balanceRowFromQuery(const Query& row);
+// Reads them by column name (S_SANT, S_DEB01..S_DEB12, S_CRE01..S_CRE12), for a query that joins
+// CTBSALD2 with other tables or names its own columns.
+BalanceRow balanceRowByName(const Query& row);
 
-// The balance at the end of month (1..12): the opening balance plus the debits minus the credits
-// of months 1..month; debit balances are positive. Exact: no floating sum is involved.
-// Throws std::invalid_argument for a month outside 1..12.
+// Adds another row's amounts column by column: the consolidated row of several branches.
+BalanceRow& operator+=(BalanceRow& sum, const BalanceRow& row);
+
+// The balance at the end of month (0..12): the opening balance plus the debits minus the credits
+// of months 1..month; debit balances are positive. Month 0 is the year's opening balance S_SANT.
+// Exact: no floating sum is involved. Throws std::invalid_argument for a month outside 0..12.
 Currency AccountBalanceThroughMonth(const BalanceRow& row, int month);
+// The same over several rows (the branches of a company): the sum of each row's balance.
+Currency AccountBalanceThroughMonth(const QList<BalanceRow>& rows, int month);
+// The debits and the credits of months from..to (1..12) of a row; nothing when to comes first.
+struct MonthMovement
+{
+    Currency debits;
+    Currency credits;
+    bool operator==(const MonthMovement&) const = default;
+};
+MonthMovement MovementOfMonths(const BalanceRow& row, int from, int to);
+
+// The names of the balance columns, for statements that spell them out: "S_DEB07", "S_CRE12".
+QString debitColumn(int month);
+QString creditColumn(int month);
 
 struct OpeningBalancesRequest
 {

@@ -32,7 +32,7 @@ ClassifierLevelInfo levelOf(const QString& classifier, const LevelRule (&rules)[
 {
     for (const LevelRule& r : rules) {
         const QLatin1String tail(r.tail);
-        if (classifier.mid(r.from - 1, tail.size()) == tail)
+        if (QStringView(classifier).mid(r.from - 1, tail.size()) == tail)
             return {r.level, r.prefixLength};
     }
     return {deepest, length};

@@ -58,6 +58,13 @@ FiscalYearField fiscalYearVariant(const QString& member)
     } else if (member == QLatin1String("TT_recalc.EcodiExit")) {
         f.status = YearStatusRule::MustNotBeClosed;
         f.notFoundMessage = QStringLiteral("Exercício Contabil não encontrado");
+    } else if (member == QLatin1String("Tcon_diario.exercExit") || member == QLatin1String("Tcon_razao.exercExit") ||
+               member == QLatin1String("Tcon_balanc.exercExit") || member == QLatin1String("Tcon_critica.exercExit")) {
+        f.lowYear = LowYearRule::Refuse;
+    } else if (member == QLatin1String("Tctb_saldo.exercExit")) {
+        f.lowYear = LowYearRule::Ignore;
+        f.status = YearStatusRule::ShowOnly;
+        f.checksBlankPlan = false;
     }
     return f;
 }
@@ -67,6 +74,15 @@ std::optional<FiscalYear> LookupFiscalYear(QLineEdit* yearField, QWidget* planDi
     setDisplay(planDisplay, QString());
     if (yearField->text().trimmed().isEmpty())
         return std::nullopt;
+    if (v.lowYear != LowYearRule::Read) {
+        bool number = false;
+        const int typed = yearField->text().trimmed().toInt(&number);
+        if (number && typed <= v.lowYearLimit) {
+            if (v.lowYear == LowYearRule::Refuse)
+                refuse(yearField, v.notFoundMessage);
+            return std::nullopt;
+        }
+    }
     SessionState& s = session();
     const std::optional<FiscalYear> year = FindFiscalYear(sharedConnection(), s.CurrentCompany, yearField->text());
     if (!year) {

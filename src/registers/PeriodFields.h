@@ -19,8 +19,17 @@ enum class YearStatusRule {
     ShowOnly,        // the status is only shown
 };
 
+// What a year field does with a year at or below its limit, before any read.
+enum class LowYearRule {
+    Read,   // no limit: the year is looked up
+    Refuse, // the not-found message, the year cleared and focused
+    Ignore, // nothing at all: no message, no read, the plan display stays empty
+};
+
 struct FiscalYearField
 {
+    LowYearRule lowYear = LowYearRule::Read;
+    int lowYearLimit = 1990; // the highest year the low-year rule applies to
     QString notFoundMessage = QStringLiteral("Exercício Contabil não encontrado...");
     YearStatusRule status = YearStatusRule::None;
     QString notOpenMessage = QStringLiteral("Exercício Contabil não encontra-se ABERTO");
@@ -34,8 +43,10 @@ struct FiscalYearField
 
 // The variants of the year fields of the registers and the journal forms, by form and handler
 // ("TT_cco.exercicioExit", "TT_mes1.EcodiExit", "Tctb_conta.EcodiExit", "TT_sal1.EcodiExit",
-// "TT_SdInic.EcodiExit", "TT_partida.anoExit", "TT_recalc.EcodiExit"). An unknown name gives the
-// plain field: no status rule, CurrentPlan set.
+// "TT_SdInic.EcodiExit", "TT_partida.anoExit", "TT_recalc.EcodiExit") and of the report queries
+// and dialogs ("Tcon_diario.exercExit", "Tcon_razao.exercExit", "Tcon_balanc.exercExit",
+// "Tcon_critica.exercExit": a year of 1990 or less refused; "Tctb_saldo.exercExit": ignored, the
+// status shown). An unknown name gives the plain field: no status rule, CurrentPlan set.
 FiscalYearField fiscalYearVariant(const QString& member);
 
 // A year field's exit: the plan display is cleared; a blank year stops. The year is read for

@@ -187,3 +187,49 @@ TEST(TextReportWriter, AFolderThatCannotBeWrittenGivesAMessageNamingTheFile)
         EXPECT_TRUE(what.contains(QDir::toNativeSeparators(notAFolder + "/CTB_MARIA.003"))) << e.what();
     }
 }
+
+// The first page comes from the dialog; in the report's own mode no break comes by itself: the
+// report breaks before an entry when the page is full, and its lines count as it says.
+TEST(TextReportWriter, FirstPageNumberAndBreaksChosenByTheReport)
+{
+    QTemporaryDir dir;
+    TextReportParams p = params(dir.path());
+    p.pageLength = 10;
+    TextReportLayout layout = histories();
+    layout.pageBreaks = TextReportLayout::PageBreaks::Report;
+    TextReportWriter writer(p, layout);
+    QList<int> pages;
+    writer.pageStarted = [&pages](int page) { pages.append(page); };
+    writer.begin(7);
+    EXPECT_EQ(writer.lineCount(), 5);
+    // Three entries of two lines each, the second line counting twice: 5 + 3 + 3 = 11 > 10 after two.
+    int entries = 0;
+    for (int e = 1; e <= 3; ++e) {
+        if (writer.pageIsFull())
+            writer.newPage();
+        writer.writeLine(QStringLiteral("ENTRY %1").arg(e));
+        writer.writeLine(QStringLiteral("  HISTORY %1").arg(e), 2);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3);
+    writer.setLineCount(11);
+    writer.writeLine(QStringLiteral("NOT BROKEN BEFORE"));
+    writer.finish();
+    EXPECT_EQ(pages, (QList<int> {7, 8}));
+
+    const QStringList lines = fileLines(writer.path());
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("Pag 0007")));
+    const qsizetype marker = lines.indexOf(Marker);
+    ASSERT_GT(marker, 0);
+    EXPECT_EQ(lines[marker - 2], QStringLiteral("ENTRY 2"));
+    EXPECT_EQ(lines[marker - 1], QStringLiteral("  HISTORY 2"));
+    EXPECT_TRUE(lines[marker + 4].endsWith(QStringLiteral("Pag 0008")));
+    EXPECT_EQ(lines[marker + 7], QStringLiteral("ENTRY 3"));
+    EXPECT_EQ(lines.count(Marker), 1);
+    EXPECT_EQ(lines.last(), QStringLiteral("NOT BROKEN BEFORE"));
+
+    // The writer's own breaks still come before a detail line of a full page.
+    TextReportLayout own = histories();
+    const QString path = writeTextReport(p, own, detailLines(7));
+    EXPECT_EQ(fileLines(path).count(Marker), 1);
+}

@@ -4,6 +4,7 @@
 #include "journal/JournalForms.h"
 #include "platform/Dialogs.h"
 #include "registers/RegisterForms.h"
+#include "reports/ReportForms.h"
 
 #include "support/RefData.h"
 #include "support/Session.h"
@@ -23,6 +24,7 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
     dialogs::ScopedRecorder rec;
     registers::registerRegisterForms();
     journal::registerJournalForms();
+    reports::registerReportForms();
     frame::createLongLivedForms(&session.main());
     QStringList modal;
     frame::setModalRunnerForTests([&](QWidget* form) {
@@ -83,6 +85,7 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu503"),
         QStringLiteral("menu505"),
         QStringLiteral("menu506"),
+        QStringLiteral("menu508"),
         QStringLiteral("menu601"),
         QStringLiteral("menu602"),
     };

@@ -84,8 +84,37 @@ TEST(AccountBalanceThroughMonth, CreditBalanceIsNegativeAndCentsAddExactly)
     EXPECT_EQ(AccountBalanceThroughMonth(row, 3), Currency::fromCents(-15));
 }
 
+TEST(AccountBalanceThroughMonth, MonthZeroIsTheOpeningBalance)
+{
+    BalanceRow row;
+    row.opening = Currency::fromCents(-1234);
+    row.debits[0] = Currency::fromUnits(7);
+    EXPECT_EQ(AccountBalanceThroughMonth(row, 0), Currency::fromCents(-1234));
+    EXPECT_EQ(AccountBalanceThroughMonth(QList<BalanceRow> {row, row}, 0), Currency::fromCents(-2468));
+    EXPECT_EQ(AccountBalanceThroughMonth(QList<BalanceRow> {row, row}, 1), Currency::fromCents(-1068));
+}
+
+TEST(MovementOfMonths, AddsOnlyTheMonthsOfTheRange)
+{
+    BalanceRow row;
+    for (int m = 0; m < 12; ++m) {
+        row.debits[m] = Currency::fromUnits(m + 1);
+        row.credits[m] = Currency::fromCents(m + 1);
+    }
+    const struct
+    {
+        int from, to;
+        int debitUnits, creditCents;
+    } cases[] = {{1, 12, 78, 78}, {11, 12, 23, 23}, {1, 2, 3, 3}, {7, 3, 0, 0}, {5, 5, 5, 5}};
+    for (const auto& c : cases) {
+        const registers::MonthMovement m = registers::MovementOfMonths(row, c.from, c.to);
+        EXPECT_EQ(m.debits, Currency::fromUnits(c.debitUnits)) << c.from << "-" << c.to;
+        EXPECT_EQ(m.credits, Currency::fromCents(c.creditCents)) << c.from << "-" << c.to;
+    }
+}
+
 TEST(AccountBalanceThroughMonth, MonthOutsideTheYearIsRefused)
 {
-    EXPECT_THROW(AccountBalanceThroughMonth(BalanceRow {}, 0), std::invalid_argument);
+    EXPECT_THROW(AccountBalanceThroughMonth(BalanceRow {}, -1), std::invalid_argument);
     EXPECT_THROW(AccountBalanceThroughMonth(BalanceRow {}, 13), std::invalid_argument);
 }

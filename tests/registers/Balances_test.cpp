@@ -142,3 +142,50 @@ TEST_F(OpeningBalancesTest, RunsOnlyInsideTheCallersTransaction)
     } // not committed
     EXPECT_EQ(testsupport::countRows(c, QStringLiteral("CTBSALD2")), 3);
 }
+
+// Two branch rows of one account, read from a join with CTBCONTA by column name and added: the
+// consolidated balance through month 0 is the sum of both S_SANT, through month 12 the year's end.
+TEST(BalancesByName, TwoBranchRowsThroughMonthZeroAndTwelve)
+{
+    testsupport::TestDatabase db;
+    Connection& c = db.connection();
+    testsupport::insertCompany(c, {kCompany, QStringLiteral("EMPRESA")});
+    testsupport::insertPlan(c, {kPlan, QStringLiteral("PLANO")});
+    testsupport::insertAccount(
+        c, {kPlan, QStringLiteral("1101"), QStringLiteral("1.1.01.01.0001"), QStringLiteral("CAIXA")});
+    testsupport::insertBalance(c,
+                               {kCompany,
+                                QStringLiteral("000"),
+                                2024,
+                                QStringLiteral("1101"),
+                                Currency::fromCents(10050),
+                                {{1, Currency::fromCents(1)}, {12, Currency::fromUnits(3)}},
+                                {{6, Currency::fromCents(25)}}});
+    testsupport::insertBalance(c,
+                               {kCompany,
+                                QStringLiteral("001"),
+                                2024,
+                                QStringLiteral("1101"),
+                                Currency::fromCents(-50),
+                                {{2, Currency::fromUnits(10)}},
+                                {{12, Currency::fromUnits(1)}}});
+    Query q =
+        c.query(QStringLiteral("SELECT C_CL, S_FIL, S_CRE12, S_SANT, S_DEB12, S_DEB01, S_DEB02, S_DEB03, S_DEB04, "
+                               "S_DEB05, S_DEB06, S_DEB07, S_DEB08, S_DEB09, S_DEB10, S_DEB11, S_CRE01, S_CRE02, "
+                               "S_CRE03, S_CRE04, S_CRE05, S_CRE06, S_CRE07, S_CRE08, S_CRE09, S_CRE10, S_CRE11 "
+                               "FROM CTBCONTA, CTBSALD2 WHERE C_PC = ? AND S_EMP = ? AND S_ANO = ? AND S_CON = C_CO "
+                               "ORDER BY S_FIL"),
+                {kPlan, kCompany, 2024});
+    QList<registers::BalanceRow> rows;
+    while (q.next())
+        rows.append(registers::balanceRowByName(q));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].debits[11], Currency::fromUnits(3));
+    EXPECT_EQ(rows[1].credits[11], Currency::fromUnits(1));
+    EXPECT_EQ(registers::AccountBalanceThroughMonth(rows, 0), Currency::fromUnits(100));
+    EXPECT_EQ(registers::AccountBalanceThroughMonth(rows, 12), Currency::fromCents(10000 + 1 + 300 - 25 + 1000 - 100));
+    registers::BalanceRow sum;
+    for (const registers::BalanceRow& r : rows)
+        sum += r;
+    EXPECT_EQ(registers::AccountBalanceThroughMonth(sum, 12), registers::AccountBalanceThroughMonth(rows, 12));
+}

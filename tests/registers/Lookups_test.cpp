@@ -350,3 +350,49 @@ TEST_F(LookupsTest, MainMenuBrowsesTheLookups)
                             QStringLiteral("Tcon_clientes")}));
     EXPECT_EQ(::session().LookupOrigin, QStringLiteral("Z"));
 }
+
+// The grid of a query with one order clause per column, or none: the clicked title alone shows the
+// ordered colour, and the rows come in that column's order.
+TEST(QueryGrid, TitleClickListsInTheColumnsOrder)
+{
+    TestDatabase db;
+    Connection& c = db.connection();
+    insertPlan(c, {QStringLiteral("001"), QStringLiteral("PLANO")});
+    insertAccount(
+        c, {QStringLiteral("001"), QStringLiteral("0002"), QStringLiteral("1.0.00.00.0000"), QStringLiteral("B")});
+    insertAccount(
+        c, {QStringLiteral("001"), QStringLiteral("0001"), QStringLiteral("2.0.00.00.0000"), QStringLiteral("C")});
+    insertAccount(
+        c, {QStringLiteral("001"), QStringLiteral("0003"), QStringLiteral("3.0.00.00.0000"), QStringLiteral("A")});
+    const LookupStatement base {QStringLiteral("SELECT C_CO, C_CL, C_DE FROM CTBCONTA WHERE C_PC = ?"),
+                                {QStringLiteral("001")}};
+    const QStringList clauses = {QStringLiteral("C_CO"), QStringLiteral("C_CL"), QString()};
+    EXPECT_EQ(orderedStatement(base, clauses, 2), base);
+    EXPECT_EQ(orderedStatement(base, clauses, 5), base);
+
+    QueryGrid grid;
+    grid.setColumns({{QStringLiteral("Código"), QStringLiteral("C_CO")},
+                     {QStringLiteral("Classificador"), QStringLiteral("C_CL")},
+                     {QStringLiteral("Descrição"), QStringLiteral("C_DE")}});
+    grid.setRowsInOrder([&](int column) { return FetchLookupRows(c, orderedStatement(base, clauses, column)); });
+    QList<int> listed;
+    QObject::connect(&grid, &QueryGrid::listed, [&listed](int column) { listed.append(column); });
+    const auto codes = [&grid] {
+        QStringList out;
+        for (const LookupRow& r : grid.rows()->rows())
+            out.append(r.value(QStringLiteral("C_CO")));
+        return out;
+    };
+    grid.SortGridByTitle(0);
+    EXPECT_EQ(codes(), (QStringList {QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003")}));
+    EXPECT_EQ(grid.currentRow().value(QStringLiteral("C_CO")), QStringLiteral("0001"));
+    grid.SortGridByTitle(1);
+    EXPECT_EQ(codes(), (QStringList {QStringLiteral("0002"), QStringLiteral("0001"), QStringLiteral("0003")}));
+    EXPECT_EQ(grid.titles()->sectionColor(1), TitleColorOrdered);
+    EXPECT_EQ(grid.titles()->sectionColor(0), TitleColorAtRest);
+    EXPECT_EQ(grid.titles()->sectionColor(2), TitleColorAtRest);
+    grid.SortGridByTitle(2);
+    EXPECT_EQ(grid.rows()->rows().size(), 3);
+    EXPECT_EQ(grid.titles()->sectionColor(2), TitleColorOrdered);
+    EXPECT_EQ(listed, (QList<int> {0, 1, 2}));
+}

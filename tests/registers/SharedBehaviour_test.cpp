@@ -240,6 +240,8 @@ TEST_F(SharedBehaviourTest, FiscalYearFieldVariants)
     insertYear(c(), {QStringLiteral("001"), 2025, QStringLiteral("010"), QStringLiteral("AB")});
     insertYear(c(), {QStringLiteral("001"), 2024, QStringLiteral("010"), QStringLiteral("FE")});
     insertYear(c(), {QStringLiteral("001"), 2023, QString(), QStringLiteral("AB")});
+    // A year the report fields never read: 1990 and before are refused or ignored first.
+    insertYear(c(), {QStringLiteral("001"), 1990, QStringLiteral("010"), QStringLiteral("AB")});
     QWidget form;
     auto* year = new QLineEdit(&form);
     auto* plan = new QLabel(&form);
@@ -310,6 +312,23 @@ TEST_F(SharedBehaviourTest, FiscalYearFieldVariants)
          {},
          QStringLiteral("000")},
         {"Tctb_conta.EcodiExit", QStringLiteral("2023"), true, {}, QStringLiteral("2023"), {}, QString()},
+        {"", QStringLiteral("1990"), true, {}, QStringLiteral("1990"), QStringLiteral("010"), QStringLiteral("010")},
+        {"Tcon_balanc.exercExit", QStringLiteral("1990"), false, {notFound}, {}, {}, QStringLiteral("000")},
+        {"Tcon_razao.exercExit",
+         QStringLiteral("2025"),
+         true,
+         {},
+         QStringLiteral("2025"),
+         QStringLiteral("010"),
+         QStringLiteral("010")},
+        {"Tctb_saldo.exercExit", QStringLiteral("1990"), false, {}, QStringLiteral("1990"), {}, QStringLiteral("000")},
+        {"Tctb_saldo.exercExit",
+         QStringLiteral("2024"),
+         true,
+         {},
+         QStringLiteral("2024"),
+         QStringLiteral("010"),
+         QStringLiteral("010")},
     };
     for (const Case& k : cases) {
         rec->clear();

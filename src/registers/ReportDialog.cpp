@@ -1,0 +1,170 @@
+#include "registers/ReportDialog.h"
+
+#include "frame/FormRegistry.h"
+#include "frame/Generic.h"
+#include "frame/Help.h"
+#include "frame/TextReportWriter.h"
+#include "platform/DatabaseErrors.h"
+#include "platform/Dialogs.h"
+#include "registers/FormBehaviour.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace registers {
+
+namespace {
+
+ReportDialog::ReportRunner& reportRunner()
+{
+    static ReportDialog::ReportRunner runner;
+    return runner;
+}
+
+} // namespace
+
+ReportDialog::ReportDialog(const QString& className,
+                           const QString& caption,
+                           int helpContext,
+                           const ReportDialogButtons& names,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_className(className)
+{
+    setObjectName(className);
+    setWindowTitle(caption);
+    setWindowFlag(Qt::Window, true);
+    frame::setHelpContext(this, helpContext);
+
+    auto* layout = new QVBoxLayout(this);
+    todas_as_empresas = new QComboBox(this);
+    todas_as_empresas->setObjectName(QStringLiteral("todas_as_empresas"));
+    todas_as_filiais = new QComboBox(this);
+    todas_as_filiais->setObjectName(QStringLiteral("todas_as_filiais"));
+    layout->addWidget(todas_as_empresas);
+    layout->addWidget(todas_as_filiais);
+    m_selector = new CompanyBranchSelector(
+        todas_as_empresas, todas_as_filiais, CompanyFollowUp::Nothing, BranchFollowUp::Nothing, {});
+
+    m_fields = new QFormLayout;
+    layout->addLayout(m_fields);
+
+    impressao = new QCheckBox(QStringLiteral("Impressão Condensada"), this);
+    impressao->setObjectName(QStringLiteral("impressao"));
+    layout->addWidget(impressao);
+    tipo_imp = new QComboBox(this);
+    tipo_imp->setObjectName(QStringLiteral("tipo_imp"));
+    tipo_imp->addItems({QStringLiteral("Impressão Gráfica"), QStringLiteral("Impressão Texto")});
+    tipo_imp->setCurrentIndex(0);
+    layout->addWidget(tipo_imp);
+    pagi = new QLabel(QStringLiteral("Imprimindo Página:     0"), this);
+    pagi->setObjectName(QStringLiteral("pagi"));
+    layout->addWidget(pagi);
+
+    auto* buttons = new QHBoxLayout;
+    const auto button = [this, buttons](const QString& name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    visualizar = button(names.preview, QStringLiteral("&Visualizar"));
+    imprimir = button(names.print, QStringLiteral("&Imprimir"));
+    cancelar = button(names.cancel, QStringLiteral("&Cancelar"));
+    layout->addLayout(buttons);
+    setPrintEnabled(false);
+
+    connect(visualizar, &QPushButton::clicked, this, [this] { ButtonClick(visualizar); });
+    connect(imprimir, &QPushButton::clicked, this, [this] { ButtonClick(imprimir); });
+    connect(cancelar, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void ReportDialog::setReportRunnerForTests(ReportRunner runner)
+{
+    reportRunner() = std::move(runner);
+}
+
+void ReportDialog::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void ReportDialog::FormActivate()
+{
+    m_selector->FormActivate();
+}
+
+void ReportDialog::setPrintEnabled(bool enabled)
+{
+    visualizar->setEnabled(enabled);
+    imprimir->setEnabled(enabled);
+}
+
+void ReportDialog::showPage(int page)
+{
+    pagi->setText(QStringLiteral("Imprimindo Página:     ") + QString::number(page));
+}
+
+void ReportDialog::ButtonClick(QObject* Sender)
+{
+    if (!checkBeforePrint())
+        return;
+    const bool show = Sender == visualizar;
+    if (tipo_imp->currentIndex() != 1) {
+        report::PrintChoices choices;
+        choices.destination = report::destinationFor(Sender, visualizar);
+        choices.firstPageNumber = firstPageNumber();
+        const std::unique_ptr<report::ReportForm> form = graphicReport();
+        if (reportRunner())
+            reportRunner()(*form, choices);
+        else
+            form->run(choices, this);
+        return;
+    }
+    QString path;
+    try {
+        path = writeText();
+    } catch (const EZSQLException&) {
+        throw;
+    } catch (const EZDatabaseError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        // A spool file that cannot be written must not pass for an empty report.
+        dialogs::showMessage(QString::fromStdString(e.what()));
+        return;
+    }
+    session().CondensedPrint = impressao->isChecked();
+    if (show)
+        showTextReportFile(path, windowTitle());
+    else
+        printTextReportFile(path, windowTitle());
+}
+
+QString ReportDialog::writeText()
+{
+    throw std::logic_error("this report has no text printing");
+}
+
+void ReportDialog::closeEvent(QCloseEvent* event)
+{
+    FormCloseQuery();
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    if (frame::formInstance(m_className) == this)
+        frame::setFormInstance(m_className, nullptr);
+    deleteLater();
+}
+
+} // namespace registers

@@ -1,0 +1,392 @@
+#include "reports/TrialBalance.h"
+
+#include "registers/Balances.h"
+#include "registers/ClassifierLevel.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace reports {
+
+namespace {
+
+const QString FourDigitMask = QStringLiteral("9.9.99.99.9999");
+const QString ThreeDigitMask = QStringLiteral("9.9.9.99.99.999");
+
+int numberOf(const QString& digits)
+{
+    QString kept = digits;
+    kept.remove(QLatin1Char(' '));
+    return kept.isEmpty() ? 0 : kept.toInt();
+}
+
+int deepestLevel(const QString& mask)
+{
+    if (mask == FourDigitMask)
+        return 5;
+    if (mask == ThreeDigitMask)
+        return 6;
+    return 0;
+}
+
+// The document numbers of a list, trimmed, without blanks and repeats, in the order typed.
+QStringList documentsOf(const QStringList& typed)
+{
+    QStringList out;
+    for (const QString& d : typed) {
+        const QString number = d.trimmed();
+        if (!number.isEmpty() && !out.contains(number))
+            out.append(number);
+    }
+    return out;
+}
+
+bool isTopAccount(const QString& classifier)
+{
+    const QStringView tail = QStringView(classifier).mid(2);
+    return tail == QLatin1String("0.00.00.0000") || tail == QLatin1String("0.0.00.00.000");
+}
+
+// Whether the level choice keeps a row, by the zero tail of its classifier.
+bool keptByLevel(const QString& classifier, const QString& mask, LevelChoice level)
+{
+    switch (level) {
+    case LevelChoice::Complete:
+        return true;
+    case LevelChoice::SummaryOnly:
+        return false;
+    case LevelChoice::UpToLevel4:
+        if (mask == FourDigitMask)
+            return QStringView(classifier).mid(10, 4) == QLatin1String("0000");
+        if (mask == ThreeDigitMask)
+            return QStringView(classifier).mid(12, 3) == QLatin1String("000");
+        return true;
+    case LevelChoice::UpToLevel3:
+        if (mask == FourDigitMask)
+            return QStringView(classifier).mid(7, 7) == QLatin1String("00.0000");
+        if (mask == ThreeDigitMask)
+            return QStringView(classifier).mid(9, 6) == QLatin1String("00.000");
+        return true;
+    }
+    return true;
+}
+
+bool keptByMovement(const TrialBalanceRow& r, MovementFilter filter)
+{
+    const bool moved = r.debits != Currency() || r.credits != Currency();
+    switch (filter) {
+    case MovementFilter::All:
+        return moved || r.opening != Currency() || r.closing != Currency();
+    case MovementFilter::WithMovement:
+        return moved;
+    case MovementFilter::WithoutMovement:
+        return !moved;
+    }
+    return true;
+}
+
+QString resultLabel(const QString& lead, Currency amount)
+{
+    if (amount > Currency())
+        return lead + QStringLiteral(" PREJUIZO");
+    if (amount < Currency())
+        return lead + QStringLiteral(" LUCRO");
+    return lead;
+}
+
+// Adds the period's figures of the balance rows to the rows of their accounts, over the branches:
+// SI from the initial year's opening and months before the initial month, D and C from the months
+// of the period in each year. Balance rows of accounts outside the list are passed over.
+void addBalances(Connection& c,
+                 const TrialBalanceParams& p,
+                 const QHash<QString, int>& positionOf,
+                 std::vector<TrialBalanceRow>& rows)
+{
+    QString sql = QStringLiteral("SELECT S_CON, S_ANO, S_SANT");
+    for (int m = 1; m <= 12; ++m)
+        sql += QStringLiteral(", ") + registers::debitColumn(m);
+    for (int m = 1; m <= 12; ++m)
+        sql += QStringLiteral(", ") + registers::creditColumn(m);
+    sql += QStringLiteral(" FROM CTBSALD2 WHERE S_EMP = ?");
+    QVariantList values {p.company};
+    if (!p.consolidate) {
+        sql += QStringLiteral(" AND S_FIL = ?");
+        values.append(p.branch);
+    }
+    const bool oneYear = p.initial.year == p.final.year;
+    if (oneYear) {
+        sql += QStringLiteral(" AND S_ANO = ?");
+        values.append(p.initial.year);
+    } else {
+        sql += QStringLiteral(" AND (S_ANO = ? OR S_ANO = ?)");
+        values.append(p.initial.year);
+        values.append(p.final.year);
+    }
+
+    Query q = c.query(sql, values);
+    while (q.next()) {
+        const auto at = positionOf.constFind(q.text(0));
+        if (at == positionOf.cend())
+            continue;
+        TrialBalanceRow& r = rows[std::size_t(*at)];
+        // The columns stand where this statement names them: S_SANT at 2, the debits from 3, the
+        // credits from 15.
+        registers::BalanceRow b;
+        b.opening = q.money(2);
+        for (int m = 0; m < 12; ++m) {
+            b.debits[m] = q.money(3 + m);
+            b.credits[m] = q.money(15 + m);
+        }
+        const int year = int(q.value(1).toLongLong());
+        registers::MonthMovement moved;
+        if (year == p.initial.year) {
+            r.opening += registers::AccountBalanceThroughMonth(b, p.initial.month - 1);
+            moved = registers::MovementOfMonths(b, p.initial.month, oneYear ? p.final.month : 12);
+        } else if (year == p.final.year) {
+            moved = registers::MovementOfMonths(b, 1, p.final.month);
+        }
+        r.debits += moved.debits;
+        r.credits += moved.credits;
+    }
+}
+
+} // namespace
+
+std::optional<PeriodMonth> parsePeriodMonth(const QString& text)
+{
+    bool digits = false;
+    for (const QChar ch : text)
+        digits = digits || ch.isDigit();
+    if (!digits)
+        return std::nullopt;
+    return PeriodMonth {numberOf(text.mid(0, 2)), numberOf(text.mid(3, 4))};
+}
+
+QString periodMonthText(const PeriodMonth& p)
+{
+    return QStringLiteral("%1/%2").arg(p.month, 2, 10, QLatin1Char('0')).arg(p.year, 4, 10, QLatin1Char('0'));
+}
+
+bool isCoherentPeriodMonth(const PeriodMonth& p)
+{
+    return p.month >= 1 && p.month <= 12 && p.year >= 2000 && p.year <= 2030;
+}
+
+bool isTrialBalancePeriodAccepted(const PeriodMonth& initial, const PeriodMonth& final)
+{
+    if (initial.year == final.year)
+        return true;
+    if (final.year < initial.year || final.year > initial.year + 1)
+        return false;
+    return 13 - initial.month + final.month <= 12;
+}
+
+QString classifierRangeBound(const QString& typed)
+{
+    if (typed.isEmpty() || typed.at(0) == QLatin1Char(' ') || typed.at(0) == QLatin1Char('0'))
+        return QString();
+    QString bound = typed;
+    bound.replace(QLatin1Char(' '), QLatin1Char('0'));
+    return bound;
+}
+
+Currency TrialBalanceSummary::resultOfPeriod() const
+{
+    return period(SummaryGroup::Costs) + period(SummaryGroup::Expenses) + period(SummaryGroup::Revenue);
+}
+
+Currency TrialBalanceSummary::accumulatedResult() const
+{
+    return balance(SummaryGroup::Costs) + balance(SummaryGroup::Expenses) + balance(SummaryGroup::Revenue);
+}
+
+Currency TrialBalanceSummary::difference() const
+{
+    Currency sum;
+    for (const Currency& a : accumulated)
+        sum += a;
+    return sum;
+}
+
+QString periodResultLabel(Currency amount)
+{
+    return resultLabel(QStringLiteral("RESULTADO NO PERIODO:"), amount);
+}
+
+QString accumulatedResultLabel(Currency amount)
+{
+    return resultLabel(QStringLiteral("RESULTADO ACUMULADO:"), amount);
+}
+
+QString summaryGroupKey(const QString& groupName)
+{
+    QString name = groupName;
+    name.remove(QLatin1Char(' '));
+    return name.left(3);
+}
+
+ClosingDocumentsPurge::ClosingDocumentsPurge(Connection& c, const TrialBalanceParams& p)
+{
+    struct YearDocuments
+    {
+        int year;
+        QStringList documents;
+    };
+    QList<YearDocuments> years;
+    const bool oneYear = p.initial.year == p.final.year;
+    if (oneYear) {
+        // Both lists name documents of the same year: each document counts once.
+        if (p.final.month == 12)
+            years.append({p.initial.year, documentsOf(p.purgeInitial + p.purgeFinal)});
+    } else {
+        years.append({p.initial.year, documentsOf(p.purgeInitial)});
+        if (p.final.month == 12)
+            years.append({p.final.year, documentsOf(p.purgeFinal)});
+    }
+    years.removeIf([](const YearDocuments& y) { return y.documents.isEmpty(); });
+    if (years.isEmpty())
+        return;
+
+    QString sql =
+        QStringLiteral("SELECT C_CL, L_D_C, SUM(L_VAL) FROM CTBLANC2, CTBCONTA WHERE L_EMP = ? AND L_MES = 12");
+    QVariantList values {p.company};
+    QStringList yearConditions;
+    for (const YearDocuments& y : years) {
+        QStringList marks;
+        values.append(y.year);
+        for (const QString& d : y.documents) {
+            marks.append(QStringLiteral("?"));
+            values.append(d);
+        }
+        yearConditions.append(QStringLiteral("(L_ANO = ? AND L_DOC IN (") + marks.join(QStringLiteral(", ")) +
+                              QStringLiteral("))"));
+    }
+    sql += QStringLiteral(" AND (") + yearConditions.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    if (!p.consolidate) {
+        sql += QStringLiteral(" AND L_FIL = ?");
+        values.append(p.branch);
+    }
+    sql += QStringLiteral(" AND C_PC = ? AND C_CO = L_CON GROUP BY C_CL, L_D_C");
+    values.append(p.plan);
+
+    QHash<QString, Purge> byClassifier;
+    Query q = c.query(sql, values);
+    while (q.next()) {
+        Purge& amounts = byClassifier[q.text(0)];
+        const Currency sum = q.money(2);
+        if (q.text(1).trimmed() == QLatin1String("1"))
+            amounts.debits += sum;
+        else
+            amounts.credits += sum;
+    }
+    for (auto it = byClassifier.cbegin(); it != byClassifier.cend(); ++it)
+        m_entries.push_back({it.key(), it.value()});
+    std::sort(
+        m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.classifier < b.classifier; });
+}
+
+Purge ClosingDocumentsPurge::of(const QString& prefix) const
+{
+    Purge sum;
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), prefix, [](const Entry& e, const QString& key) {
+        return e.classifier < key;
+    });
+    for (; it != m_entries.end() && it->classifier.startsWith(prefix); ++it) {
+        sum.debits += it->amounts.debits;
+        sum.credits += it->amounts.credits;
+    }
+    return sum;
+}
+
+TrialBalance TrialBalanceRows(Connection& c, const TrialBalanceParams& p)
+{
+    if (p.initial.month < 1 || p.initial.month > 12 || p.final.month < 1 || p.final.month > 12)
+        throw std::invalid_argument("trial balance period month outside 1..12");
+
+    TrialBalance out;
+    std::array<QString, 6> keys;
+    out.summary.groupNames = {QStringLiteral("ATIVO"),
+                              QStringLiteral("PASSIVO"),
+                              QStringLiteral("RECEITA"),
+                              QStringLiteral("DESPESAS"),
+                              QStringLiteral("CUSTO"),
+                              QStringLiteral("RESULTADO")};
+    {
+        Query q = c.query(QStringLiteral("SELECT CTB_NAT1, CTB_NAT2, CTB_NAT3, CTB_NAT4, CTB_NAT5, CTB_NAT6 FROM "
+                                         "CTBPARA2 WHERE C_COD = ?"),
+                          {p.company});
+        if (q.next()) {
+            for (int i = 0; i < 6; ++i) {
+                out.summary.groupNames[i] = q.text(i);
+                keys[i] = summaryGroupKey(q.text(i));
+            }
+        }
+    }
+
+    QString where = QStringLiteral(" FROM CTBCONTA WHERE C_PC = ?");
+    QVariantList values {p.plan};
+    if (!p.classifierFrom.isEmpty()) {
+        where += QStringLiteral(" AND C_CL >= ?");
+        values.append(p.classifierFrom);
+    }
+    if (!p.classifierTo.isEmpty()) {
+        where += QStringLiteral(" AND C_CL <= ?");
+        values.append(p.classifierTo);
+    }
+    // Counted first, so that the rows are laid out once.
+    const qint64 count = c.scalar(QStringLiteral("SELECT COUNT(*)") + where, values).toLongLong();
+    out.rows.reserve(std::size_t(std::max<qint64>(count, 0)));
+    QHash<QString, int> positionOf;
+    positionOf.reserve(count);
+    {
+        Query q =
+            c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE") + where + QStringLiteral(" ORDER BY C_PC, C_CL"), values);
+        while (q.next()) {
+            TrialBalanceRow r;
+            r.code = q.text(0);
+            r.classifier = q.text(1);
+            r.description = q.text(2);
+            positionOf.insert(r.code, int(out.rows.size()));
+            out.rows.push_back(std::move(r));
+        }
+    }
+    // D and C gather the balance rows' movement first; the purge then comes off them.
+    addBalances(c, p, positionOf, out.rows);
+    const ClosingDocumentsPurge purge(c, p);
+    const int deepest = deepestLevel(p.classifierMask);
+
+    for (TrialBalanceRow& r : out.rows) {
+        const std::optional<registers::ClassifierLevelInfo> info =
+            registers::ClassifierLevel(r.classifier, p.classifierMask);
+        r.level = info ? info->level : 0;
+        r.lastLevel = !info || info->level == deepest;
+        r.prefix = info ? r.classifier.left(info->prefixLength) : r.classifier;
+        if (!purge.isEmpty()) {
+            const Purge taken = purge.of(r.prefix);
+            r.purgedDebits = taken.debits;
+            r.purgedCredits = taken.credits;
+        }
+        r.debits -= r.purgedDebits;
+        r.credits -= r.purgedCredits;
+        r.closing = r.opening + r.debits - r.credits;
+        r.result = r.debits - r.credits;
+
+        if (isTopAccount(r.classifier)) {
+            const int digit = r.classifier.at(0).digitValue();
+            if (digit >= 1 && digit <= 6) {
+                for (std::size_t g = 0; g < SummaryKeys.size(); ++g) {
+                    if (keys[digit - 1] == QLatin1String(SummaryKeys[g])) {
+                        out.summary.periodResult[g] = r.result;
+                        out.summary.accumulated[g] = r.closing;
+                    }
+                }
+            }
+        }
+        r.prints = keptByMovement(r, p.movement) && keptByLevel(r.classifier, p.classifierMask, p.level);
+    }
+    return out;
+}
+
+} // namespace reports
