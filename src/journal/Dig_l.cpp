@@ -42,8 +42,7 @@ QPushButton* lookupButton(QWidget* parent, const char* name, const QString& hint
     auto* b = named(new QPushButton(QStringLiteral("..."), parent), name);
     b->setToolTip(hint);
     b->setFixedWidth(28);
-    // Reached with the mouse; Enter goes from field to field.
-    b->setFocusPolicy(Qt::ClickFocus);
+    registers::MakeSpeedButton(b);
     return b;
 }
 

@@ -134,11 +134,7 @@ TT_Emp::TT_Emp(QWidget* parent)
     BitBtn1 = named(new QToolButton, "BitBtn1");
     BitBtn1->setText(QStringLiteral("?"));
     BitBtn1->setToolTip(QStringLiteral("Consulta Empresa"));
-    auto* codeRow = new QHBoxLayout;
-    codeRow->addWidget(Ecodi);
-    codeRow->addWidget(BitBtn1);
-    codeRow->addStretch();
-    id->addRow(QStringLiteral("Código:"), codeRow);
+    id->addRow(QStringLiteral("Código:"), KeyFieldRow(Ecodi, BitBtn1));
     Edesc = line("Edesc", 40);
     id->addRow(QStringLiteral("Razão Social:"), Edesc);
     Edesc2 = line("Edesc2", 80);
@@ -238,6 +234,7 @@ TT_Emp::TT_Emp(QWidget* parent)
     SpeedButton4 = named(new QToolButton, "SpeedButton4");
     SpeedButton4->setText(QStringLiteral("..."));
     SpeedButton4->setToolTip(QStringLiteral("Buscar foto do arquivo"));
+    MakeSpeedButton(SpeedButton4);
     auto* logoRow = new QHBoxLayout;
     logoRow->addWidget(foto);
     logoRow->addWidget(new QLabel(QStringLiteral("140 x 50 px")));

@@ -114,13 +114,19 @@ void CompanyBranchSelector::todas_as_filiaisClick()
         m_limpar();
 }
 
+QPushButton* MakeActionButton(QWidget* parent, const char* name, const QString& caption, bool enabled)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setEnabled(enabled);
+    b->setAutoDefault(true);
+    return b;
+}
+
 RegisterButtons MakeRegisterButtons(QWidget* parent)
 {
     auto button = [parent](const char* name, const QString& caption, bool enabled) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setEnabled(enabled);
-        return b;
+        return MakeActionButton(parent, name, caption, enabled);
     };
     RegisterButtons b;
     b.Incluir = button("Incluir", QStringLiteral("&Incluir"), false);
@@ -139,8 +145,14 @@ QHBoxLayout* RegisterButtonBar(const RegisterButtons& b)
     return bar;
 }
 
+void MakeSpeedButton(QWidget* button)
+{
+    button->setFocusPolicy(Qt::NoFocus);
+}
+
 QHBoxLayout* KeyFieldRow(QWidget* key, QWidget* lookupButton)
 {
+    MakeSpeedButton(lookupButton);
     auto* row = new QHBoxLayout;
     row->addWidget(key);
     row->addWidget(lookupButton);

@@ -76,11 +76,18 @@ struct RegisterButtons
     QPushButton* alterar2 = nullptr; // follows alterar
     bool onlyAlterar = false;        // CFOP register: Incluir and Excluir stay disabled
 };
+// A form's action button (Incluir, Abertura, Confirmar, ...): Enter presses it when it has the
+// focus, as Space does, so that a register is kept from the keyboard alone.
+QPushButton* MakeActionButton(QWidget* parent, const char* name, const QString& caption, bool enabled = true);
 // The five buttons with their captions and names, children of parent.
 RegisterButtons MakeRegisterButtons(QWidget* parent);
 // The five buttons in a row, in their usual order.
 QHBoxLayout* RegisterButtonBar(const RegisterButtons& buttons);
-// A key field with the small button beside it that opens its lookup.
+// A button that opens a lookup or a helper beside a field: clicked with the mouse only, it never
+// takes the keyboard focus, so Enter and Tab go from the field straight to the next edit and the
+// focus stays in the field while the lookup runs.
+void MakeSpeedButton(QWidget* button);
+// A key field with the small button beside it that opens its lookup (made a speed button).
 QHBoxLayout* KeyFieldRow(QWidget* key, QWidget* lookupButton);
 // The enabled state of Incluir, Excluir and Alterar (and of the buttons that follow them).
 void SetCrudButtons(const RegisterButtons& buttons, bool incluir, bool excluir, bool alterar);
