@@ -1,6 +1,7 @@
 #include "registers/FormBehaviour.h"
 
 #include "controls/CharEdit.h"
+#include "controls/Data.h"
 #include "frame/Contabil.h"
 #include "frame/Generic.h"
 
@@ -158,6 +159,37 @@ QHBoxLayout* KeyFieldRow(QWidget* key, QWidget* lookupButton)
     row->addWidget(lookupButton);
     row->addStretch();
     return row;
+}
+
+const QStringList& StateCodes()
+{
+    static const QStringList codes = {
+        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"), QStringLiteral("BA"),
+        QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
+        QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"),
+        QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+        QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("SE"),
+        QStringLiteral("SP"), QStringLiteral("TO")};
+    return codes;
+}
+
+QDate DateFieldValue(const TDataEdit* edit)
+{
+    const QString t = edit->text().trimmed();
+    QDate d;
+    if (t.isEmpty() || t == QLatin1String("/  /"))
+        return {};
+    if (!controls::readDate(t, controls::displayDatePattern(), controls::today().year(), d))
+        return {};
+    return d;
+}
+
+void ShowDateField(TDataEdit* edit, const QDate& date)
+{
+    if (date.isValid())
+        edit->setText(controls::formatDate(date, controls::displayDatePattern()));
+    else
+        edit->clear();
 }
 
 void SetCrudButtons(const RegisterButtons& b, bool incluir, bool excluir, bool alterar)

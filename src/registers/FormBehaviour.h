@@ -4,10 +4,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QComboBox;
+class QDate;
+class TDataEdit;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -89,6 +92,14 @@ QHBoxLayout* RegisterButtonBar(const RegisterButtons& buttons);
 void MakeSpeedButton(QWidget* button);
 // A key field with the small button beside it that opens its lookup (made a speed button).
 QHBoxLayout* KeyFieldRow(QWidget* key, QWidget* lookupButton);
+// The 27 two-letter state codes in alphabetical order, "AC" to "TO".
+const QStringList& StateCodes();
+
+// The date a date field holds; none (invalid) for an empty field ("  /  /    ").
+QDate DateFieldValue(const TDataEdit* edit);
+// Shows a date in the display pattern; an invalid date empties the field.
+void ShowDateField(TDataEdit* edit, const QDate& date);
+
 // The enabled state of Incluir, Excluir and Alterar (and of the buttons that follow them).
 void SetCrudButtons(const RegisterButtons& buttons, bool incluir, bool excluir, bool alterar);
 

@@ -53,7 +53,8 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         }
     }
     frame::setModalRunnerForTests({});
-    // The registers, lookups, listings, the months and years and the journal entry are live.
+    // The registers (clients and CFOP among them), lookups, listings, the months and years and the
+    // journal entry are live.
     const QStringList live = {
         QStringLiteral("menu101"),
         QStringLiteral("menu102"),
@@ -61,7 +62,9 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu104"),
         QStringLiteral("CadastrodeEmpresas1"),
         QStringLiteral("CadastrodeFiliais1"),
+        QStringLiteral("menu106"),
         QStringLiteral("menu107"),
+        QStringLiteral("c2"),
         QStringLiteral("menu201"),
         QStringLiteral("menu301"),
         QStringLiteral("menu401"),
