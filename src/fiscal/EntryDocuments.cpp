@@ -25,7 +25,7 @@ QVariantList keyValues(const EntryDocumentKey& k)
 QVariantList icmsValues(const EntryDocument& d)
 {
     return {amount(d.value),
-            PadRightCut(d.account, 4),
+            d.account.trimmed(),
             d.cfop,
             amount(d.icmsBase),
             rate(d.icmsRate),
@@ -47,24 +47,13 @@ QVariantList ipiValues(const EntryDocument& d)
             amount(d.ipiBaseReduction)};
 }
 
-void checkSituations(const EntryDocument& d)
-{
-    for (qsizetype i = 0; i < d.items.size(); ++i) {
-        if (d.items.at(i).situation < 0 || d.items.at(i).situation > 9)
-            throw MissingItemSituation(static_cast<int>(i + 1));
-    }
-}
-
 void saveItems(Connection& c, const EntryDocument& d)
 {
     c.exec(QStringLiteral("DELETE FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?"),
            keyValues(d.key));
     for (qsizetype i = 0; i < d.items.size(); ++i) {
-        const EntryItem& item = d.items.at(i);
         QVariantList values = keyValues(d.key);
-        values << static_cast<int>(i + 1) << item.situation << item.code << sqlMoney(item.quantity, 3)
-               << amount(item.unitPrice) << amount(item.total) << amount(item.discount) << amount(item.icmsBase)
-               << amount(item.icmsStBase) << amount(item.ipi) << amount(item.icmsRate);
+        values << BookItemValues(d.items.at(i), static_cast<int>(i + 1));
         c.exec(QStringLiteral("INSERT INTO CTBENTRA_ITEM VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                values);
     }
@@ -75,12 +64,6 @@ void saveItems(Connection& c, const EntryDocument& d)
 QString EntryDocumentNumber(const QString& typed)
 {
     return PadRightCut(typed, 10);
-}
-
-MissingItemSituation::MissingItemSituation(int sequence)
-    : std::invalid_argument("item without tax situation")
-    , m_message(QStringLiteral("Informe a Situação Tributária do item %1.").arg(sequence))
-{
 }
 
 std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumentKey& key)
@@ -118,28 +101,14 @@ std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumen
     Query items = c.query(QStringLiteral("SELECT * FROM CTBENTRA_ITEM NOHOLDLOCK WHERE X_EMP=? AND X_DAT=? AND "
                                          "X_FOR=? AND X_NUM=? ORDER BY X_EMP,X_DAT,X_FOR,X_NUM,X_SEQ"),
                           keyValues(key));
-    while (items.next()) {
-        EntryItem item;
-        item.situation = items.value(QStringLiteral("X_CST")).isNull()
-            ? -1
-            : static_cast<int>(items.integer(QStringLiteral("X_CST")));
-        item.code = items.text(QStringLiteral("X_COD"));
-        item.quantity = items.money(QStringLiteral("X_QTD"));
-        item.unitPrice = items.money(QStringLiteral("X_UNI"));
-        item.total = items.money(QStringLiteral("X_VAL"));
-        item.discount = items.money(QStringLiteral("X_DES"));
-        item.icmsBase = items.money(QStringLiteral("X_BIC"));
-        item.icmsStBase = items.money(QStringLiteral("X_BIS"));
-        item.ipi = items.money(QStringLiteral("X_IPI"));
-        item.icmsRate = items.money(QStringLiteral("X_ICM"));
-        d.items.append(item);
-    }
+    while (items.next())
+        d.items.append(ReadBookItem(items));
     return d;
 }
 
 void InsertEntryDocument(Connection& c, const EntryDocument& d)
 {
-    checkSituations(d);
+    CheckItemSituations(d.items);
     Transaction tx(c);
     // The header's columns in the table's order; the key's supplier stands sixth, not third.
     QVariantList values = {d.key.company,
@@ -160,7 +129,7 @@ void InsertEntryDocument(Connection& c, const EntryDocument& d)
 
 void UpdateEntryDocument(Connection& c, const EntryDocument& d)
 {
-    checkSituations(d);
+    CheckItemSituations(d.items);
     Transaction tx(c);
     QVariantList values = {d.model.left(2), d.series, d.supplierState};
     values << icmsValues(d) << (d.cancelled ? QStringLiteral("S") : QStringLiteral("N")) << ipiValues(d);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fiscal/BookItems.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
 
@@ -8,27 +9,12 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 // The documents of the entries book typed by hand: a CTBENTRA header with its CTBENTRA_ITEM rows,
 // read, written and deleted together.
 namespace fiscal {
 
-// An item of an entries document, with the tax situation it was added or loaded with.
-struct EntryItem
-{
-    int situation = -1;  // X_CST, one digit; -1: none chosen
-    QString code;        // X_COD
-    Currency quantity;   // X_QTD, three decimals
-    Currency unitPrice;  // X_UNI
-    Currency total;      // X_VAL
-    Currency discount;   // X_DES
-    Currency icmsBase;   // X_BIC
-    Currency icmsStBase; // X_BIS
-    Currency ipi;        // X_IPI
-    Currency icmsRate;   // X_ICM
-    bool operator==(const EntryItem&) const = default;
-};
+using EntryItem = BookItem;
 
 // The key of an entries document; the branch is not part of it.
 struct EntryDocumentKey
@@ -47,7 +33,7 @@ struct EntryDocument
     QString series;
     QString supplierState; // E_EST
     Currency value;        // E_VAL
-    QString account;       // E_CON: cut or blank-filled to 4 characters when stored
+    QString account;       // E_CON: the access code whole, four or five digits
     QString cfop;          // E_FIS
     Currency icmsBase;
     Currency icmsRate;
@@ -70,17 +56,6 @@ struct EntryDocument
 
 // A document number as the entries book stores it: blanks on the right up to 10 characters.
 QString EntryDocumentNumber(const QString& typed);
-
-// Thrown before anything is written when an item has no tax situation.
-class MissingItemSituation : public std::invalid_argument
-{
-public:
-    explicit MissingItemSituation(int sequence);
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumentKey& key);
 // Each in a transaction of its own: the header and every item, or nothing.

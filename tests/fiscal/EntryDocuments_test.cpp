@@ -33,7 +33,7 @@ EntryDocument document()
     d.series = QStringLiteral("1");
     d.supplierState = QStringLiteral("SP");
     d.value = Currency::fromUnits(300);
-    d.account = QStringLiteral("11015"); // a five-digit code is cut to four
+    d.account = QStringLiteral("11015"); // a five-digit code is stored whole
     d.cfop = QStringLiteral("1102");
     d.icmsBase = Currency::fromUnits(300);
     d.icmsRate = Currency::fromRaw(125000); // 12.5
@@ -73,7 +73,7 @@ TEST(EntryDocuments, StoredInTheTablesOrderAndReadBack)
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA_ITEM WHERE X_NUM || '|' = ?"), {"45        |"}).toInt(),
         2);
     EXPECT_EQ(h.text(5).toStdString(), "A-0001");
-    EXPECT_EQ(h.text(8).trimmed().toStdString(), "1101"); // E_CON
+    EXPECT_EQ(h.text(8).trimmed().toStdString(), "11015"); // E_CON
     EXPECT_EQ(h.value(16).toInt(), 2024);
     EXPECT_EQ(h.value(17).toInt(), 3);
     EXPECT_EQ(h.text(18).toStdString(), "000");
@@ -94,7 +94,6 @@ TEST(EntryDocuments, StoredInTheTablesOrderAndReadBack)
     ASSERT_TRUE(loaded.has_value());
     EntryDocument expected = d;
     expected.key.number = QStringLiteral("45        ");
-    expected.account = QStringLiteral("1101");
     for (EntryItem& e : expected.items)
         e.quantity = Currency::fromRaw(12350);
     EXPECT_EQ(*loaded, expected);
