@@ -85,6 +85,8 @@ void TMenuPrinc::buildLoginPanel()
         auto* b = new QPushButton(caption, login);
         b->setObjectName(QString::fromLatin1(name));
         frame::setHelpContext(b, 700);
+        // Enter on the focused button presses it: the password's Enter leads to "&Seguir".
+        b->setAutoDefault(true);
         return b;
     };
     Seguir = button("Seguir", QStringLiteral("&Seguir"));

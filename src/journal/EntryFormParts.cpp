@@ -4,6 +4,7 @@
 #include "controls/Data.h"
 #include "controls/XStringGrid.h"
 #include "frame/Generic.h"
+#include "registers/FormBehaviour.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -19,7 +20,7 @@ QPushButton* lookupButton(QWidget* parent, const char* name, const QString& hint
     b->setToolTip(hint);
     b->setFixedWidth(28);
     // Reached with the mouse; Enter goes from field to field.
-    b->setFocusPolicy(Qt::ClickFocus);
+    registers::MakeSpeedButton(b);
     return b;
 }
 

@@ -91,7 +91,7 @@ void TT_Exclusao2::buildPanel()
     SpeedButton1 = named(new QPushButton(QStringLiteral("..."), changes), "SpeedButton1");
     SpeedButton1->setToolTip(QStringLiteral("Consulta Conta Contábil"));
     SpeedButton1->setFixedWidth(28);
-    SpeedButton1->setFocusPolicy(Qt::ClickFocus);
+    registers::MakeSpeedButton(SpeedButton1);
     des_con_n = panelLabel(changes, "des_con_n");
     des_con2_n = panelLabel(changes, "des_con2_n");
     deb_n = named(new QRadioButton(QStringLiteral("Débito"), changes), "deb_n");

@@ -2,6 +2,7 @@
 
 #include "controls/CharEdit.h"
 #include "frame/Help.h"
+#include "journal/EntryFormParts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,11 +14,8 @@
 // inquiry).
 namespace journal::formparts {
 
-template <typename W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using journal::lookupButton;
+using journal::named;
 
 inline QLabel* panel(QWidget* parent, const char* name, const QString& text = {})
 {
@@ -30,20 +28,7 @@ inline QLabel* panel(QWidget* parent, const char* name, const QString& text = {}
 
 inline QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool enabled = true)
 {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setEnabled(enabled);
-    b->setAutoDefault(true);
-    return b;
-}
-
-// The small button beside a field that opens its lookup, reached with the mouse.
-inline QPushButton* lookupButton(QWidget* parent, const char* name, const QString& hint)
-{
-    auto* b = named(new QPushButton(QStringLiteral("..."), parent), name);
-    b->setToolTip(hint);
-    b->setFixedWidth(28);
-    b->setFocusPolicy(Qt::ClickFocus);
-    return b;
+    return actionButton(parent, name, caption, enabled);
 }
 
 // What every balance form starts with: its name, caption and help context, staying above the

@@ -56,7 +56,7 @@ PostedDocumentForm::PostedDocumentForm(const QString& name, const QString& title
     bot_doc = named(new QPushButton(QStringLiteral("..."), g0), "bot_doc");
     bot_doc->setToolTip(QStringLiteral("Consulta Documentos"));
     bot_doc->setFixedWidth(28);
-    bot_doc->setFocusPolicy(Qt::ClickFocus);
+    registers::MakeSpeedButton(bot_doc);
     D_LOT = named(new TTextEdit(g0), "D_LOT");
     D_LOT->setTag(1);
     D_LOT->setMaxLength(2);

@@ -117,10 +117,7 @@ void TT_cco::buildControls()
     BitBtn2 = named(new QPushButton(QStringLiteral("?"), Panel1), "BitBtn2");
     BitBtn2->setToolTip(QStringLiteral("Consulta Conta Contabil"));
     label(QStringLiteral("Código de Acesso:"), row, 0);
-    auto* codeRow = new QHBoxLayout;
-    codeRow->addWidget(Ecco);
-    codeRow->addWidget(BitBtn2);
-    grid->addLayout(codeRow, row, 1);
+    grid->addLayout(KeyFieldRow(Ecco, BitBtn2), row, 1);
     Ecla = named(new TMaskEdit(Panel1), "Ecla");
     label(QStringLiteral("Classificador:"), row, 2);
     grid->addWidget(Ecla, row, 3);
@@ -166,6 +163,8 @@ void TT_cco::buildControls()
     SpeedButton1->setToolTip(QStringLiteral("Plano de Contas Referencial"));
     SpeedButton2 = named(new QPushButton(QStringLiteral("..."), Panel1), "SpeedButton2");
     SpeedButton2->setToolTip(QStringLiteral("Sped - Plano de Contas Referencial"));
+    MakeSpeedButton(SpeedButton1);
+    MakeSpeedButton(SpeedButton2);
     label(QStringLiteral("Conta Referencial:"), row, 0);
     auto* spedRow = new QHBoxLayout;
     spedRow->addWidget(sped_cod, 2);
@@ -235,8 +234,8 @@ void TT_cco::buildControls()
     // The code change.
     auto* change = new QHBoxLayout(Panel3);
     novo = named(new TTextEdit(Panel3), "novo");
-    confirmar = named(new QPushButton(QStringLiteral("&Confirmar"), Panel3), "confirmar");
-    desistir = named(new QPushButton(QStringLiteral("&Desistir"), Panel3), "desistir");
+    confirmar = MakeActionButton(Panel3, "confirmar", QStringLiteral("&Confirmar"));
+    desistir = MakeActionButton(Panel3, "desistir", QStringLiteral("&Desistir"));
     change->addWidget(new QLabel(QStringLiteral("Novo Código de Acesso:"), Panel3));
     change->addWidget(novo);
     change->addWidget(confirmar);
@@ -245,8 +244,7 @@ void TT_cco::buildControls()
 
     // The register's buttons; "&Trocar Código" follows Alterar.
     buttons = MakeRegisterButtons(Panel2);
-    buttons.Trocar = named(new QPushButton(QStringLiteral("&Trocar Código"), Panel2), "Trocar");
-    buttons.Trocar->setEnabled(false);
+    buttons.Trocar = MakeActionButton(Panel2, "Trocar", QStringLiteral("&Trocar Código"), false);
     auto* bar = new QHBoxLayout(Panel2);
     for (QPushButton* b :
          {buttons.Incluir, buttons.Excluir, buttons.Alterar, buttons.Trocar, buttons.Limpar, buttons.Sair})
@@ -254,7 +252,8 @@ void TT_cco::buildControls()
 
     const QList<QWidget*> children = findChildren<QWidget*>();
     for (QWidget* w : children) {
-        if (w->focusPolicy() != Qt::NoFocus)
+        // Enter on a button presses it.
+        if (w->focusPolicy() != Qt::NoFocus && !qobject_cast<QPushButton*>(w))
             w->installEventFilter(enterMovesToNextControlFilter());
     }
 

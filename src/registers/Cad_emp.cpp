@@ -37,38 +37,6 @@ const QString kCnpjMask = QStringLiteral("99.999.999/9999-99;1; ");
 const QString kCpfMask = QStringLiteral("999.999.999-99;1; ");
 constexpr int kLogoWidth = 140;
 
-const QStringList& ufCodes()
-{
-    static const QStringList codes = {
-        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"), QStringLiteral("BA"),
-        QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
-        QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"),
-        QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
-        QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("SE"),
-        QStringLiteral("SP"), QStringLiteral("TO")};
-    return codes;
-}
-
-// An empty date field ("  /  /    ") is no date.
-QDate dateOf(const TDataEdit* edit)
-{
-    const QString t = edit->text().trimmed();
-    QDate d;
-    if (t.isEmpty() || t == QLatin1String("/  /"))
-        return {};
-    if (!controls::readDate(t, controls::displayDatePattern(), controls::today().year(), d))
-        return {};
-    return d;
-}
-
-void showDate(TDataEdit* edit, const QDate& date)
-{
-    if (date.isValid())
-        edit->setText(controls::formatDate(date, controls::displayDatePattern()));
-    else
-        edit->clear();
-}
-
 // A masked field stores its text with the literals, or nothing when no position was typed.
 QString maskedText(const TMaskEdit* edit)
 {
@@ -134,11 +102,7 @@ TT_Emp::TT_Emp(QWidget* parent)
     BitBtn1 = named(new QToolButton, "BitBtn1");
     BitBtn1->setText(QStringLiteral("?"));
     BitBtn1->setToolTip(QStringLiteral("Consulta Empresa"));
-    auto* codeRow = new QHBoxLayout;
-    codeRow->addWidget(Ecodi);
-    codeRow->addWidget(BitBtn1);
-    codeRow->addStretch();
-    id->addRow(QStringLiteral("Código:"), codeRow);
+    id->addRow(QStringLiteral("Código:"), KeyFieldRow(Ecodi, BitBtn1));
     Edesc = line("Edesc", 40);
     id->addRow(QStringLiteral("Razão Social:"), Edesc);
     Edesc2 = line("Edesc2", 80);
@@ -238,6 +202,7 @@ TT_Emp::TT_Emp(QWidget* parent)
     SpeedButton4 = named(new QToolButton, "SpeedButton4");
     SpeedButton4->setText(QStringLiteral("..."));
     SpeedButton4->setToolTip(QStringLiteral("Buscar foto do arquivo"));
+    MakeSpeedButton(SpeedButton4);
     auto* logoRow = new QHBoxLayout;
     logoRow->addWidget(foto);
     logoRow->addWidget(new QLabel(QStringLiteral("140 x 50 px")));
@@ -270,7 +235,7 @@ TT_Emp::TT_Emp(QWidget* parent)
     ct_cid = line("ct_cid", 19);
     cont->addRow(QStringLiteral("Cidade:"), ct_cid);
     ct_est = named(new QComboBox, "ct_est");
-    ct_est->addItems(ufCodes());
+    ct_est->addItems(StateCodes());
     ct_est->setCurrentIndex(-1);
     cont->addRow(QStringLiteral("UF:"), ct_est);
     ct_ddd1 = line("ct_ddd1", 2);
@@ -475,7 +440,7 @@ CompanyRecord TT_Emp::record() const
     e.name2 = Edesc2->text();
     e.fantasia = Efan->text();
     e.crt = crt->currentIndex() + 1;
-    e.registrationDate = dateOf(Efun);
+    e.registrationDate = DateFieldValue(Efun);
     e.registrationNumber = Ereg->text();
     e.cnpj = maskedText(Ecgc);
     e.ie = Eies->text();
@@ -501,7 +466,7 @@ CompanyRecord TT_Emp::record() const
     e.municipalRegistration = Eimu->text();
     e.lastAlteration = Eual->text();
     e.inssRegistration = Eiin->text();
-    e.documentsDate = dateOf(Edat);
+    e.documentsDate = DateFieldValue(Edat);
     e.representativeName = Erno->text();
     e.representativeCpf = maskedText(Erci);
     e.cnae = cnae->digits();
@@ -510,8 +475,8 @@ CompanyRecord TT_Emp::record() const
     e.accountantCnpj = maskedText(ct_cnpj);
     e.accountantCpf = maskedText(Ecic);
     e.accountantCrc = Ecrc->text();
-    e.accountantFrom = dateOf(ct_dat1);
-    e.accountantUntil = dateOf(ct_dat2);
+    e.accountantFrom = DateFieldValue(ct_dat1);
+    e.accountantUntil = DateFieldValue(ct_dat2);
     e.accountantStreet = ct_log->text();
     e.accountantNumber = ct_num->digits();
     e.accountantDistrict = ct_bai->text();
@@ -534,7 +499,7 @@ void TT_Emp::fill(const CompanyRecord& e)
     Edesc2->setText(e.name2);
     Efan->setText(e.fantasia);
     crt->setCurrentIndex(e.crt >= 1 && e.crt <= 3 ? e.crt - 1 : -1);
-    showDate(Efun, e.registrationDate);
+    ShowDateField(Efun, e.registrationDate);
     Ereg->setText(e.registrationNumber);
     Ecgc->setText(e.cnpj);
     Eies->setText(e.ie);
@@ -557,7 +522,7 @@ void TT_Emp::fill(const CompanyRecord& e)
     Eimu->setText(e.municipalRegistration);
     Eual->setText(e.lastAlteration);
     Eiin->setText(e.inssRegistration);
-    showDate(Edat, e.documentsDate);
+    ShowDateField(Edat, e.documentsDate);
     Erno->setText(e.representativeName);
     Erci->setText(e.representativeCpf);
     cnae->setText(e.cnae);
@@ -566,8 +531,8 @@ void TT_Emp::fill(const CompanyRecord& e)
     ct_cnpj->setText(e.accountantCnpj);
     Ecic->setText(e.accountantCpf);
     Ecrc->setText(e.accountantCrc);
-    showDate(ct_dat1, e.accountantFrom);
-    showDate(ct_dat2, e.accountantUntil);
+    ShowDateField(ct_dat1, e.accountantFrom);
+    ShowDateField(ct_dat2, e.accountantUntil);
     ct_log->setText(e.accountantStreet);
     ct_num->setText(e.accountantNumber);
     ct_bai->setText(e.accountantDistrict);

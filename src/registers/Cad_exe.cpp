@@ -69,6 +69,8 @@ TT_exe1::TT_exe1(QWidget* parent)
     BitBtn1 = named(new QToolButton(this), QStringLiteral("BitBtn1"));
     BitBtn1->setText(QStringLiteral("..."));
     BitBtn1->setToolTip(QStringLiteral("Consulta Plano de Contas"));
+    MakeSpeedButton(BitBtn2);
+    MakeSpeedButton(BitBtn1);
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Empresa:"), this), 0, 0);
@@ -102,9 +104,7 @@ TT_exe1::TT_exe1(QWidget* parent)
         grid->addWidget(SIT[n], row, column + 3);
     }
 
-    auto button = [this](const char* name, const QString& caption) {
-        return named(new QPushButton(caption, this), QString::fromLatin1(name));
-    };
+    auto button = [this](const char* name, const QString& caption) { return MakeActionButton(this, name, caption); };
     Incluir = button("Incluir", QStringLiteral("&Incluir"));
     Fechar = button("Fechar", QStringLiteral("&Fechar"));
     Reabrir = button("Reabrir", QStringLiteral("&Reabrir"));

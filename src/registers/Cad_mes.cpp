@@ -80,9 +80,7 @@ TT_mes1::TT_mes1(QWidget* parent)
     Gauge1->setValue(0);
     (new QVBoxLayout(progressBox))->addWidget(Gauge1);
 
-    auto button = [this](const char* name, const QString& caption) {
-        return named(new QPushButton(caption, this), QString::fromLatin1(name));
-    };
+    auto button = [this](const char* name, const QString& caption) { return MakeActionButton(this, name, caption); };
     Abrir = button("Abrir", QStringLiteral("&Abertura"));
     Fechar = button("Fechar", QStringLiteral("&Fechamento"));
     Limpar = button("Limpar", QStringLiteral("&Limpar"));

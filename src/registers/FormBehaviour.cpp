@@ -1,6 +1,7 @@
 #include "registers/FormBehaviour.h"
 
 #include "controls/CharEdit.h"
+#include "controls/Data.h"
 #include "frame/Contabil.h"
 #include "frame/Generic.h"
 
@@ -114,13 +115,19 @@ void CompanyBranchSelector::todas_as_filiaisClick()
         m_limpar();
 }
 
+QPushButton* MakeActionButton(QWidget* parent, const char* name, const QString& caption, bool enabled)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setEnabled(enabled);
+    b->setAutoDefault(true);
+    return b;
+}
+
 RegisterButtons MakeRegisterButtons(QWidget* parent)
 {
     auto button = [parent](const char* name, const QString& caption, bool enabled) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setEnabled(enabled);
-        return b;
+        return MakeActionButton(parent, name, caption, enabled);
     };
     RegisterButtons b;
     b.Incluir = button("Incluir", QStringLiteral("&Incluir"), false);
@@ -139,13 +146,50 @@ QHBoxLayout* RegisterButtonBar(const RegisterButtons& b)
     return bar;
 }
 
+void MakeSpeedButton(QWidget* button)
+{
+    button->setFocusPolicy(Qt::NoFocus);
+}
+
 QHBoxLayout* KeyFieldRow(QWidget* key, QWidget* lookupButton)
 {
+    MakeSpeedButton(lookupButton);
     auto* row = new QHBoxLayout;
     row->addWidget(key);
     row->addWidget(lookupButton);
     row->addStretch();
     return row;
+}
+
+const QStringList& StateCodes()
+{
+    static const QStringList codes = {
+        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"), QStringLiteral("BA"),
+        QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
+        QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"),
+        QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+        QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("SE"),
+        QStringLiteral("SP"), QStringLiteral("TO")};
+    return codes;
+}
+
+QDate DateFieldValue(const TDataEdit* edit)
+{
+    const QString t = edit->text().trimmed();
+    QDate d;
+    if (t.isEmpty() || t == QLatin1String("/  /"))
+        return {};
+    if (!controls::readDate(t, controls::displayDatePattern(), controls::today().year(), d))
+        return {};
+    return d;
+}
+
+void ShowDateField(TDataEdit* edit, const QDate& date)
+{
+    if (date.isValid())
+        edit->setText(controls::formatDate(date, controls::displayDatePattern()));
+    else
+        edit->clear();
 }
 
 void SetCrudButtons(const RegisterButtons& b, bool incluir, bool excluir, bool alterar)

@@ -4,10 +4,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QComboBox;
+class QDate;
+class TDataEdit;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -76,12 +79,27 @@ struct RegisterButtons
     QPushButton* alterar2 = nullptr; // follows alterar
     bool onlyAlterar = false;        // CFOP register: Incluir and Excluir stay disabled
 };
+// A form's action button (Incluir, Abertura, Confirmar, ...): Enter presses it when it has the
+// focus, as Space does, so that a register is kept from the keyboard alone.
+QPushButton* MakeActionButton(QWidget* parent, const char* name, const QString& caption, bool enabled = true);
 // The five buttons with their captions and names, children of parent.
 RegisterButtons MakeRegisterButtons(QWidget* parent);
 // The five buttons in a row, in their usual order.
 QHBoxLayout* RegisterButtonBar(const RegisterButtons& buttons);
-// A key field with the small button beside it that opens its lookup.
+// A button that opens a lookup or a helper beside a field: clicked with the mouse only, it never
+// takes the keyboard focus, so Enter and Tab go from the field straight to the next edit and the
+// focus stays in the field while the lookup runs.
+void MakeSpeedButton(QWidget* button);
+// A key field with the small button beside it that opens its lookup (made a speed button).
 QHBoxLayout* KeyFieldRow(QWidget* key, QWidget* lookupButton);
+// The 27 two-letter state codes in alphabetical order, "AC" to "TO".
+const QStringList& StateCodes();
+
+// The date a date field holds; none (invalid) for an empty field ("  /  /    ").
+QDate DateFieldValue(const TDataEdit* edit);
+// Shows a date in the display pattern; an invalid date empties the field.
+void ShowDateField(TDataEdit* edit, const QDate& date);
+
 // The enabled state of Incluir, Excluir and Alterar (and of the buttons that follow them).
 void SetCrudButtons(const RegisterButtons& buttons, bool incluir, bool excluir, bool alterar);
 

@@ -27,6 +27,8 @@
 #include "registers/Tctb_histo.h"
 #include "registers/Tctb_plano.h"
 #include "registers/con_tipo_doc.h"
+#include "registers/u_cad_cfop.h"
+#include "registers/u_cad_clientes.h"
 #include "registers/u_con_clientes.h"
 #include "registers/u_con_sped_conta.h"
 #include "registers/u_municipios.h"
@@ -84,6 +86,37 @@ EditAnswer answerIntoKey(const char* formClass, const char* keyField, bool focus
     if (focusKeyOnReturn)
         a.focusOnReturn = [form]() -> QWidget* { return form() ? form()->Ecodi : nullptr; };
     return a;
+}
+// The clients register, a fresh form for each opening reachable through its global instance while
+// it is open, with the answers of the client and municipality lookups; and the CFOP register.
+void registerClientRegisters()
+{
+    frame::registerForm(QStringLiteral("Tcad_clientes"), [](QWidget* parent) {
+        auto* form = new Tcad_clientes(parent);
+        frame::setFormInstance(QStringLiteral("Tcad_clientes"), form);
+        return form;
+    });
+    auto clients = [] { return frame::instanceOf<Tcad_clientes>(QStringLiteral("Tcad_clientes")); };
+    registerLookupAnswer(QStringLiteral("Tcon_clientes"),
+                         QStringLiteral("A"),
+                         answerInto({QStringLiteral("C_COD"),
+                                     [clients]() -> QWidget* { return clients() ? clients()->cod : nullptr; },
+                                     [clients](QObject*) {
+                                         if (Tcad_clientes* f = clients())
+                                             f->codExit();
+                                     },
+                                     {},
+                                     [clients]() -> QWidget* { return clients() ? clients()->des : nullptr; },
+                                     {}}));
+    registerLookupAnswer(QStringLiteral("TT_municipios"),
+                         QStringLiteral("A"),
+                         answerInto({QStringLiteral("M_CODIGO"),
+                                     [clients]() -> QWidget* { return clients() ? clients()->mun : nullptr; },
+                                     {},
+                                     {},
+                                     {},
+                                     {}}));
+    add<TT_cfop>("TT_cfop");
 }
 } // namespace
 
@@ -170,6 +203,7 @@ void registerRegisterForms()
     add<Tctb_custo>("Tctb_custo");
     add<Tctb_empr1>("Tctb_empr1");
     add<Tctb_histo>("Tctb_histo");
+    registerClientRegisters();
 }
 
 } // namespace registers

@@ -24,17 +24,6 @@ using namespace registers;
 
 namespace {
 
-QDate dateOf(const TDataEdit* edit)
-{
-    const QString t = edit->text().trimmed();
-    QDate d;
-    if (t.isEmpty() || t == QLatin1String("/  /"))
-        return {};
-    if (!controls::readDate(t, controls::displayDatePattern(), controls::today().year(), d))
-        return {};
-    return d;
-}
-
 QTableView* grid(const char* name, LookupModel* model, QWidget* parent)
 {
     auto* view = new QTableView(parent);
@@ -114,13 +103,7 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
     end->addRow(QStringLiteral("Cep:"), cep);
     est = named(new QComboBox, "est");
     est->setEditable(true);
-    est->addItems({QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"),
-                   QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
-                   QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MG"), QStringLiteral("MS"),
-                   QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PE"),
-                   QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
-                   QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"),
-                   QStringLiteral("SE"), QStringLiteral("SP"), QStringLiteral("TO")});
+    est->addItems(StateCodes());
     est->setCurrentIndex(-1);
     end->addRow(QStringLiteral("Estado:"), est);
     ddd = line("ddd", 2);
@@ -163,7 +146,7 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
                              tel->text(),
                              fax->text(),
                              cel->text(),
-                             dateOf(dtr),
+                             DateFieldValue(dtr),
                              reg->text(),
                              cgc->isBlank() ? QString() : cgc->text(),
                              ins->text()};
@@ -184,10 +167,7 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
         tel->setText(b->phone);
         fax->setText(b->fax);
         cel->setText(b->mobile);
-        if (b->registrationDate.isValid())
-            dtr->setText(controls::formatDate(b->registrationDate, controls::displayDatePattern()));
-        else
-            dtr->clear();
+        ShowDateField(dtr, b->registrationDate);
         reg->setText(b->registrationNumber);
         cgc->setText(b->cnpj);
         ins->setText(b->ie);

@@ -145,10 +145,8 @@ TT_Param::TT_Param(QWidget* parent)
     his_int_tra = history("his_int_tra", QStringLiteral("Transferências:"));
 
     auto* buttons = new QHBoxLayout;
-    Alterar = new QPushButton(QStringLiteral("&Alterar"), this);
-    Alterar->setObjectName(QStringLiteral("Alterar"));
-    Sair = new QPushButton(QStringLiteral("&Sair"), this);
-    Sair->setObjectName(QStringLiteral("Sair"));
+    Alterar = MakeActionButton(this, "Alterar", QStringLiteral("&Alterar"));
+    Sair = MakeActionButton(this, "Sair", QStringLiteral("&Sair"));
     buttons->addWidget(Alterar);
     buttons->addWidget(Sair);
     layout->addLayout(buttons);

@@ -33,7 +33,6 @@ TT_Plano1::TT_Plano1(QWidget* parent)
     BitBtn2 = new QPushButton(QStringLiteral("..."), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setToolTip(QStringLiteral("Consulta Plano de Contas"));
-    BitBtn2->setFocusPolicy(Qt::NoFocus);
     for (QWidget* edit : {static_cast<QWidget*>(Ecodi), static_cast<QWidget*>(Edesc)})
         edit->installEventFilter(enterMovesToNextControlFilter());
 

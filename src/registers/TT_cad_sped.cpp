@@ -61,7 +61,6 @@ TT_cad_sped::TT_cad_sped(QWidget* parent)
     BitBtn2 = new QPushButton(QStringLiteral("..."), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setToolTip(QStringLiteral("Plano de Contas Referencial"));
-    BitBtn2->setFocusPolicy(Qt::NoFocus);
     for (QWidget* w : {static_cast<QWidget*>(Ecodi),
                        static_cast<QWidget*>(Edesc),
                        static_cast<QWidget*>(Inicio),

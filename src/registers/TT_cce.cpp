@@ -37,7 +37,6 @@ TT_cce::TT_cce(QWidget* parent)
     BitBtn2 = new QPushButton(QStringLiteral("..."), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setToolTip(QStringLiteral("Consulta Centro de Custo"));
-    BitBtn2->setFocusPolicy(Qt::NoFocus);
     for (QWidget* w :
          {static_cast<QWidget*>(todas_as_empresas), static_cast<QWidget*>(Ecodi), static_cast<QWidget*>(Edesc)})
         w->installEventFilter(enterMovesToNextControlFilter());

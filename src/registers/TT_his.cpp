@@ -53,7 +53,6 @@ TT_his::TT_his(QWidget* parent)
     BitBtn2 = new QPushButton(QStringLiteral("..."), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setToolTip(QStringLiteral("Consulta Histórico"));
-    BitBtn2->setFocusPolicy(Qt::NoFocus);
     for (QWidget* w : {static_cast<QWidget*>(Ecodi),
                        static_cast<QWidget*>(Edesc),
                        static_cast<QWidget*>(ComplementoSim),

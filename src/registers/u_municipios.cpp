@@ -1,5 +1,7 @@
 #include "registers/u_municipios.h"
 
+#include "registers/FormBehaviour.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,9 +23,7 @@ TT_municipios::TT_municipios(QWidget* parent)
     uf = new QComboBox(this);
     uf->setObjectName(QStringLiteral("uf"));
     uf->addItem(QStringLiteral("<todos>"));
-    for (const char* state : {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                              "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"})
-        uf->addItem(QString::fromLatin1(state));
+    uf->addItems(StateCodes());
     uf->setCurrentText(QStringLiteral("RJ"));
     form->addRow(QStringLiteral("UF:"), uf);
     connect(uf, &QComboBox::activated, this, &TT_municipios::FormActivate);

@@ -371,7 +371,7 @@ const QList<Table>& baseTables()
           {QStringLiteral("S_SER"), T::Varchar, 3},
           {QStringLiteral("S_NUM"), T::Varchar, 10},
           {QStringLiteral("S_VAL"), T::Number, 14, 2},
-          {QStringLiteral("S_CON"), T::Char, 4},
+          {QStringLiteral("S_CON"), T::Char, 5},
           {QStringLiteral("S_FIS"), T::Char, 4},
           {QStringLiteral("S_BDC"), T::Number, 14, 2},
           {QStringLiteral("S_ALI"), T::Number, 12, 4},

@@ -55,9 +55,9 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         }
     }
     frame::setModalRunnerForTests({});
-    // The registers, lookups, listings, the months and years, the journal entry, the entry maintenance,
-    // the document deletion, the counter-entry generation, the opening balances, the month
-    // recalculation, the balance inquiry and the result closing are live.
+    // The registers (clients and CFOP among them), lookups, listings, the months and years, the journal
+    // entry, the entry maintenance, the document deletion, the counter-entry generation, the opening
+    // balances, the month recalculation, the balance inquiry and the result closing are live.
     const QStringList live = {
         QStringLiteral("menu101"),
         QStringLiteral("menu102"),
@@ -65,7 +65,9 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu104"),
         QStringLiteral("CadastrodeEmpresas1"),
         QStringLiteral("CadastrodeFiliais1"),
+        QStringLiteral("menu106"),
         QStringLiteral("menu107"),
+        QStringLiteral("c2"),
         QStringLiteral("menu201"),
         QStringLiteral("menu202"),
         QStringLiteral("menu203"),

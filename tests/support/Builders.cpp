@@ -200,4 +200,33 @@ void insertHistory(Connection& c, const QString& code, const QString& text, cons
     insertHistory(c, HistoryRow {code, text, complement, {}});
 }
 
+void insertClient(Connection& c, const QString& company, const QString& code, const QString& name)
+{
+    c.exec(QStringLiteral("INSERT INTO PROCLIEN (C_EMP, C_COD, C_DES, C_PES) VALUES (?, ?, ?, ?)"),
+           {company, code, name, QStringLiteral("F")});
+}
+
+void insertClientAddress(Connection& c, const ClientAddressRow& row)
+{
+    c.exec(QStringLiteral("INSERT INTO PROENDER (E_EMP, E_CLI, E_NUM, E_TIP, E_LOG, E_ENT) VALUES (?, ?, ?, ?, ?, ?)"),
+           {row.company,
+            row.client,
+            row.number,
+            row.type,
+            row.street,
+            row.main ? QStringLiteral("S") : QStringLiteral("N")});
+}
+
+void insertMunicipality(Connection& c, const QString& state, const QString& code, const QString& description)
+{
+    c.exec(QStringLiteral("INSERT INTO PROMUNICIPIO (M_ESTADO, M_CODIGO, M_DESCRICAO) VALUES (?, ?, ?)"),
+           {state, code, description});
+}
+
+void insertCfop(Connection& c, const CfopRow& row)
+{
+    c.exec(QStringLiteral("INSERT INTO PRONATUR (N_COD, N_DES, N_COM, N_ICMS, N_DEPARA) VALUES (?, ?, ?, ?, ?)"),
+           {row.code, row.description, row.direction, row.icms, row.equivalent});
+}
+
 } // namespace testsupport

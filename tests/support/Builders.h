@@ -179,4 +179,28 @@ void setAccountDetails(Connection& c, const AccountDetailsRow& row);
 void insertCostCentre(Connection& c, const QString& company, const QString& code, const QString& description);
 void insertHistory(Connection& c, const QString& code, const QString& text, const QString& complement = {});
 
+// The commercial module's clients, addresses, municipalities and CFOP codes; columns not named stay
+// NULL.
+void insertClient(Connection& c, const QString& company, const QString& code, const QString& name);
+struct ClientAddressRow
+{
+    QString company {};
+    QString client {};
+    int number = 1;
+    QString type = QStringLiteral("A");
+    QString street {};
+    bool main = false; // E_ENT "S"
+};
+void insertClientAddress(Connection& c, const ClientAddressRow& row);
+void insertMunicipality(Connection& c, const QString& state, const QString& code, const QString& description);
+struct CfopRow
+{
+    QString code {};
+    QString description {};
+    QString direction {}; // "E" or "S"
+    QString icms = QStringLiteral("N");
+    QString equivalent {};
+};
+void insertCfop(Connection& c, const CfopRow& row);
+
 } // namespace testsupport

@@ -13,6 +13,28 @@
 
 namespace testsupport {
 
+namespace {
+
+// The main window of a program installed in dir, whose INI file points at the test database.
+std::unique_ptr<TMenuPrinc> startMainWindow(const QTemporaryDir& dir, TestDatabase& db)
+{
+    const QString exe = dir.filePath(QStringLiteral("contabil"));
+    QFile ini(frame::configurationPath(exe));
+    if (!ini.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the test INI file");
+    const ConnectionParams& p = db.params();
+    ini.write(QStringLiteral("[DataBase]\r\nProtocolo=%1\r\nHost=%2\r\nBanco_de_Dados=%3\r\n")
+                  .arg(p.protocol, p.host, p.database)
+                  .toUtf8());
+    ini.close();
+    auto main = std::make_unique<TMenuPrinc>(StartupOptions {exe, {}, {}});
+    if (main->terminationRequested())
+        throw std::runtime_error("the main window did not start on the test database");
+    return main;
+}
+
+} // namespace
+
 LoggedInSession::LoggedInSession(TestDatabase& db)
 {
     resetSession();
@@ -32,18 +54,7 @@ LoggedInSession::LoggedInSession(TestDatabase& db)
                 true,
                 QString(160, QLatin1Char('1'))});
 
-    const QString exe = m_dir.filePath(QStringLiteral("contabil"));
-    QFile ini(frame::configurationPath(exe));
-    if (!ini.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the test INI file");
-    const ConnectionParams& p = db.params();
-    ini.write(QStringLiteral("[DataBase]\r\nProtocolo=%1\r\nHost=%2\r\nBanco_de_Dados=%3\r\n")
-                  .arg(p.protocol, p.host, p.database)
-                  .toUtf8());
-    ini.close();
-    m_main = std::make_unique<TMenuPrinc>(StartupOptions {exe, {}, {}});
-    if (m_main->terminationRequested())
-        throw std::runtime_error("the main window did not start on the test database");
+    m_main = startMainWindow(m_dir, db);
     switchCompany(QStringLiteral("001"));
     if (!m_main->loggedIn())
         throw std::runtime_error("the test user could not log in");
@@ -65,6 +76,19 @@ void LoggedInSession::switchCompany(const QString& code)
         m_main->senha2Exit();
         m_main->SeguirClick();
     }
+}
+
+FirstStartSession::FirstStartSession(TestDatabase& db, const frame::FirstUseData& answers)
+{
+    resetSession();
+    frame::clearFormInstances();
+    frame::CreateFirstCompanyAndUser(db.connection(), answers);
+    m_main = startMainWindow(m_dir, db);
+}
+
+FirstStartSession::~FirstStartSession()
+{
+    frame::clearFormInstances();
 }
 
 } // namespace testsupport

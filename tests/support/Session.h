@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/Contabil.h"
+#include "frame/FirstUse.h"
 #include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -22,6 +23,23 @@ public:
     Connection& connection() { return m_main->ZConnection1; }
     // Logs in again to another company of the database.
     void switchCompany(const QString& code);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMenuPrinc> m_main;
+};
+
+// A running main window on a test database that holds only what the first start of a new database
+// writes from the answers of "Nova base de dados": the company with its head office "000" and the
+// user with every permission. Nobody is logged in: the login panel is open.
+class FirstStartSession
+{
+public:
+    FirstStartSession(TestDatabase& db, const frame::FirstUseData& answers);
+    ~FirstStartSession();
+
+    TMenuPrinc& main() { return *m_main; }
+    Connection& connection() { return m_main->ZConnection1; }
 
 private:
     QTemporaryDir m_dir;

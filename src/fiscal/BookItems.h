@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Connection.h"
+#include "platform/Currency.h"
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+// The items of a fiscal-book document, shared by the entries and the exits book.
+namespace fiscal {
+
+// An item, with the tax situation it was added or loaded with.
+struct BookItem
+{
+    int situation = -1;  // X_CST, one digit; -1: none chosen
+    QString code;        // X_COD
+    Currency quantity;   // X_QTD, three decimals
+    Currency unitPrice;  // X_UNI
+    Currency total;      // X_VAL
+    Currency discount;   // X_DES
+    Currency icmsBase;   // X_BIC
+    Currency icmsStBase; // X_BIS
+    Currency ipi;        // X_IPI
+    Currency icmsRate;   // X_ICM
+    QString description; // X_ITE, exits book only
+    bool operator==(const BookItem&) const = default;
+};
+
+// Thrown before anything is written when an item has no tax situation.
+class MissingItemSituation : public std::invalid_argument
+{
+public:
+    explicit MissingItemSituation(int sequence);
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+void CheckItemSituations(const QList<BookItem>& items);
+
+// X_SEQ (the position from 1) to X_ICM of an item, as bound values in the tables' order.
+QVariantList BookItemValues(const BookItem& item, int sequence);
+// An item row of either book.
+BookItem ReadBookItem(const Query& q);
+
+} // namespace fiscal

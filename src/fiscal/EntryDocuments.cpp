@@ -1,0 +1,154 @@
+#include "fiscal/EntryDocuments.h"
+
+#include "frame/Generic.h"
+
+namespace fiscal {
+
+namespace {
+
+// Amounts as the edits hold them, rates with their four decimals.
+QVariant amount(Currency v)
+{
+    return sqlMoney(v, 2);
+}
+QVariant rate(Currency v)
+{
+    return sqlMoney(v, 4);
+}
+
+QVariantList keyValues(const EntryDocumentKey& k)
+{
+    return {k.company, sqlDate(k.date), k.supplier, EntryDocumentNumber(k.number)};
+}
+
+// E_VAL to E_OBS, in the table's order.
+QVariantList icmsValues(const EntryDocument& d)
+{
+    return {amount(d.value),
+            d.account.trimmed(),
+            d.cfop,
+            amount(d.icmsBase),
+            rate(d.icmsRate),
+            amount(d.icmsCredited),
+            amount(d.icmsExempt),
+            amount(d.icmsOther),
+            d.observations};
+}
+
+// E_REB and the six IPI columns, in the table's order.
+QVariantList ipiValues(const EntryDocument& d)
+{
+    return {amount(d.icmsBaseReduction),
+            amount(d.ipiBase),
+            rate(d.ipiRate),
+            amount(d.ipiAmount),
+            amount(d.ipiExempt),
+            amount(d.ipiOther),
+            amount(d.ipiBaseReduction)};
+}
+
+void saveItems(Connection& c, const EntryDocument& d)
+{
+    c.exec(QStringLiteral("DELETE FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?"),
+           keyValues(d.key));
+    for (qsizetype i = 0; i < d.items.size(); ++i) {
+        QVariantList values = keyValues(d.key);
+        values << BookItemValues(d.items.at(i), static_cast<int>(i + 1));
+        c.exec(QStringLiteral("INSERT INTO CTBENTRA_ITEM VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               values);
+    }
+}
+
+} // namespace
+
+QString EntryDocumentNumber(const QString& typed)
+{
+    return PadRightCut(typed, 10);
+}
+
+std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumentKey& key)
+{
+    Query q = c.query(QStringLiteral("Select * from CTBENTRA NOHOLDLOCK where E_EMP=? AND E_DAT=? AND E_FOR=? AND "
+                                     "E_NUM=?"),
+                      keyValues(key));
+    if (!q.next() || q.text(0).isEmpty())
+        return std::nullopt;
+    EntryDocument d;
+    d.key = key;
+    d.key.number = EntryDocumentNumber(key.number);
+    d.model = q.text(QStringLiteral("E_ESP")).trimmed();
+    d.series = q.text(QStringLiteral("E_SER"));
+    d.supplierState = q.text(QStringLiteral("E_EST"));
+    d.value = q.money(QStringLiteral("E_VAL"));
+    d.account = q.text(QStringLiteral("E_CON")).trimmed();
+    d.cfop = q.text(QStringLiteral("E_FIS"));
+    d.icmsBase = q.money(QStringLiteral("E_BDC"));
+    d.icmsRate = q.money(QStringLiteral("E_ALI"));
+    d.icmsCredited = q.money(QStringLiteral("E_IMC"));
+    d.icmsExempt = q.money(QStringLiteral("E_ION"));
+    d.icmsOther = q.money(QStringLiteral("E_OUT"));
+    d.observations = q.text(QStringLiteral("E_OBS"));
+    d.cancelled = q.text(QStringLiteral("E_SIT")) == QLatin1String("S");
+    d.branch = q.text(20);
+    d.icmsBaseReduction = q.money(QStringLiteral("E_REB"));
+    d.ipiBase = q.money(QStringLiteral("I_BDC"));
+    d.ipiRate = q.money(QStringLiteral("I_ALI"));
+    d.ipiAmount = q.money(QStringLiteral("I_IMC"));
+    d.ipiExempt = q.money(QStringLiteral("I_ION"));
+    d.ipiOther = q.money(QStringLiteral("I_OUT"));
+    d.ipiBaseReduction = q.money(QStringLiteral("I_REB"));
+
+    Query items = c.query(QStringLiteral("SELECT * FROM CTBENTRA_ITEM NOHOLDLOCK WHERE X_EMP=? AND X_DAT=? AND "
+                                         "X_FOR=? AND X_NUM=? ORDER BY X_EMP,X_DAT,X_FOR,X_NUM,X_SEQ"),
+                          keyValues(key));
+    while (items.next())
+        d.items.append(ReadBookItem(items));
+    return d;
+}
+
+void InsertEntryDocument(Connection& c, const EntryDocument& d)
+{
+    CheckItemSituations(d.items);
+    Transaction tx(c);
+    // The header's columns in the table's order; the key's supplier stands sixth, not third.
+    QVariantList values = {d.key.company,
+                           sqlDate(d.key.date),
+                           d.model.left(2),
+                           d.series,
+                           EntryDocumentNumber(d.key.number),
+                           d.key.supplier,
+                           d.supplierState};
+    values << icmsValues(d) << d.key.date.year() << d.key.date.month() << QStringLiteral("000")
+           << (d.cancelled ? QStringLiteral("S") : QStringLiteral("N")) << d.branch << ipiValues(d);
+    c.exec(QStringLiteral("INSERT INTO CTBENTRA VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?, ?, ?)"),
+           values);
+    saveItems(c, d);
+    tx.commit();
+}
+
+void UpdateEntryDocument(Connection& c, const EntryDocument& d)
+{
+    CheckItemSituations(d.items);
+    Transaction tx(c);
+    QVariantList values = {d.model.left(2), d.series, d.supplierState};
+    values << icmsValues(d) << (d.cancelled ? QStringLiteral("S") : QStringLiteral("N")) << ipiValues(d);
+    values << keyValues(d.key);
+    c.exec(QStringLiteral("Update CTBENTRA SET E_ESP=?, E_SER=?, E_EST=?, E_VAL=?, E_CON=?, E_FIS=?, E_BDC=?, "
+                          "E_ALI=?, E_IMC=?, E_ION=?, E_OUT=?, E_OBS=?, E_SIT=?, E_REB=?, I_BDC=?, I_ALI=?, I_IMC=?, "
+                          "I_ION=?, I_OUT=?, I_REB=? where E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"),
+           values);
+    saveItems(c, d);
+    tx.commit();
+}
+
+void DeleteEntryDocument(Connection& c, const EntryDocumentKey& key)
+{
+    Transaction tx(c);
+    c.exec(QStringLiteral("Delete from CTBENTRA where E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"), keyValues(key));
+    c.exec(QStringLiteral("DELETE FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?"),
+           keyValues(key));
+    tx.commit();
+}
+
+} // namespace fiscal

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "fiscal/BookItems.h"
+#include "platform/Connection.h"
+#include "platform/Currency.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The documents of the entries book typed by hand: a CTBENTRA header with its CTBENTRA_ITEM rows,
+// read, written and deleted together.
+namespace fiscal {
+
+using EntryItem = BookItem;
+
+// The key of an entries document; the branch is not part of it.
+struct EntryDocumentKey
+{
+    QString company;
+    QDate date;
+    QString supplier; // "B-0001"
+    QString number;   // blank-filled on the right to 10 characters when stored
+    bool operator==(const EntryDocumentKey&) const = default;
+};
+
+struct EntryDocument
+{
+    EntryDocumentKey key;
+    QString model; // E_ESP, two characters
+    QString series;
+    QString supplierState; // E_EST
+    Currency value;        // E_VAL
+    QString account;       // E_CON: the access code whole, four or five digits
+    QString cfop;          // E_FIS
+    Currency icmsBase;
+    Currency icmsRate;
+    Currency icmsCredited;
+    Currency icmsExempt;
+    Currency icmsOther;
+    QString observations;
+    bool cancelled = false;     // E_SIT "S"
+    QString branch;             // written at insertion, kept by alterations
+    Currency icmsBaseReduction; // E_REB
+    Currency ipiBase;
+    Currency ipiRate;
+    Currency ipiAmount;
+    Currency ipiExempt;
+    Currency ipiOther;
+    Currency ipiBaseReduction; // I_REB
+    QList<EntryItem> items;    // in grid order; X_SEQ is the position from 1
+    bool operator==(const EntryDocument&) const = default;
+};
+
+// A document number as the entries book stores it: blanks on the right up to 10 characters.
+QString EntryDocumentNumber(const QString& typed);
+
+std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumentKey& key);
+// Each in a transaction of its own: the header and every item, or nothing.
+void InsertEntryDocument(Connection& c, const EntryDocument& document);
+// Rewrites the header's typed columns (I_REB among them; the year, month, journal number and
+// branch keep their stored values) and replaces the items.
+void UpdateEntryDocument(Connection& c, const EntryDocument& document);
+void DeleteEntryDocument(Connection& c, const EntryDocumentKey& key);
+
+} // namespace fiscal
