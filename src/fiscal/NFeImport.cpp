@@ -3,6 +3,7 @@
 #include "fiscal/FiscalValues.h"
 #include "platform/Connection.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -419,6 +420,49 @@ bool CheckNFeFileImported(Connection& connection, const QString& company, const 
     if (fileName.size() < 47)
         return true;
     return !NFeStored(connection, company, fileName.mid(3, 44));
+}
+
+} // namespace fiscal
+
+namespace fiscal {
+
+void NFeRunTotals::add(const NFeFileResult& result)
+{
+    switch (result.outcome) {
+    case NFeFileResult::Outcome::Imported:
+        ++imported;
+        break;
+    case NFeFileResult::Outcome::AlreadyStored:
+        ++alreadyStored;
+        break;
+    case NFeFileResult::Outcome::Problem:
+        ++problems;
+        break;
+    case NFeFileResult::Outcome::NotRecognised:
+        break;
+    }
+    if (!result.line.isEmpty())
+        lines.append(result.line);
+}
+
+NFeRunTotals ImportNFeFolder(Connection& connection,
+                             const QString& company,
+                             const QStringList& roots,
+                             const QString& folder,
+                             const std::function<void(int index)>& beforeFile,
+                             const std::function<void(const NFeRunTotals&)>& afterFile)
+{
+    NFeRunTotals totals;
+    const QStringList files = ListXmlFiles(folder);
+    const QDir dir(folder);
+    for (int i = 0; i < files.size(); ++i) {
+        if (beforeFile)
+            beforeFile(i);
+        totals.add(ImportNFeFile(connection, company, roots, dir.filePath(files[i])));
+        if (afterFile)
+            afterFile(totals);
+    }
+    return totals;
 }
 
 } // namespace fiscal

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class Connection;
 
 namespace fiscal {
@@ -71,5 +73,28 @@ ImportNFeFile(Connection& connection, const QString& company, const QStringList&
 // true when the file name (a three-character prefix and the key) names a key the company does not
 // hold; a name too short to hold a key is always listed.
 bool CheckNFeFileImported(Connection& connection, const QString& company, const QString& fileName);
+
+} // namespace fiscal
+
+namespace fiscal {
+
+struct NFeRunTotals
+{
+    int imported = 0;      // "  NFe Importadas"
+    int alreadyStored = 0; // "  NFe já incluídas"
+    int problems = 0;      // "  Problemas no XML"
+    QStringList lines;     // the problem list
+    bool operator==(const NFeRunTotals&) const = default;
+    void add(const NFeFileResult& result);
+};
+
+// The import run over the files of a folder, in list order; beforeFile is called with each file's
+// index before it is read (the form selects it and repaints), afterFile with the totals so far.
+NFeRunTotals ImportNFeFolder(Connection& connection,
+                             const QString& company,
+                             const QStringList& roots,
+                             const QString& folder,
+                             const std::function<void(int index)>& beforeFile = {},
+                             const std::function<void(const NFeRunTotals&)>& afterFile = {});
 
 } // namespace fiscal
