@@ -1,3 +1,4 @@
+#include "fiscal/FiscalForms.h"
 #include "frame/Startup.h"
 #include "journal/JournalForms.h"
 #include "platform/Application.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     dialogs::installFromEnvironment();
     registers::registerRegisterForms();
     journal::registerJournalForms();
+    fiscal::registerFiscalForms();
     return frame::RunProgram(app);
 }
