@@ -400,10 +400,11 @@ ImportNFeFile(Connection& connection, const QString& company, const QStringList&
     if (parsed.status == NFeParseResult::Status::NotRecognised)
         return {Outcome::NotRecognised, fileName + NotRecognisedSuffix};
     const QString& key = parsed.record.key;
-    if (NFeStored(connection, company, key))
-        return {Outcome::AlreadyStored, {}};
-    if (parsed.status == NFeParseResult::Status::Refused)
+    if (parsed.status == NFeParseResult::Status::Refused) {
+        if (NFeStored(connection, company, key))
+            return {Outcome::AlreadyStored, {}};
         return {Outcome::Problem, key + InsertErrorText + parsed.refusedElement};
+    }
     if (!belongsToCompany(parsed.record.partyCnpjs, roots))
         return {Outcome::Problem, fileName + OtherCompanySuffix};
     try {
