@@ -20,18 +20,6 @@ using fiscal::StoredRow;
 
 namespace {
 
-// An empty date field ("  /  /    ") is no date.
-QDate dateOf(const TDataEdit* edit)
-{
-    const QString t = edit->text().trimmed();
-    QDate d;
-    if (t.isEmpty() || t == QLatin1String("/  /"))
-        return {};
-    if (!controls::readDate(t, controls::displayDatePattern(), controls::today().year(), d))
-        return {};
-    return d;
-}
-
 QString textOf(const StoredRow& row, const QString& column)
 {
     const QVariant v = row.value(column);
@@ -66,6 +54,26 @@ void setHeaders(TXStringGrid* g, const QStringList& captions)
 {
     for (int c = 0; c < captions.size(); ++c)
         g->setCell(c, 0, captions[c]);
+}
+
+// A label and the value of a column beside it, at a column and row of a grid.
+struct LabelledValue
+{
+    int col;
+    int row;
+    const char* label;
+    const char* column;
+};
+
+void fillLabelled(TXStringGrid* g,
+                  const std::initializer_list<LabelledValue>& pairs,
+                  const StoredRow& row,
+                  QString (*format)(const StoredRow&, const QString&))
+{
+    for (const LabelledValue& p : pairs) {
+        g->setCell(p.col, p.row, QString::fromUtf8(p.label));
+        g->setCell(p.col + 1, p.row, format(row, QString::fromLatin1(p.column)));
+    }
 }
 
 // Fills rows from row 1 of a grid that keeps at least one empty row after the last one written.
@@ -160,8 +168,8 @@ void TT_con_NFe::dat1Exit()
     m_list.clear();
     DBGrid1->setRowCount(0);
     ClearNFeGrids();
-    const QDate from = dateOf(dat1);
-    const QDate to = dateOf(dat2);
+    const QDate from = dateOfField(dat1);
+    const QDate to = dateOfField(dat2);
     TMenuPrinc* main = MenuPrinc();
     if (!from.isValid() || !to.isValid() || !main)
         return;
@@ -217,71 +225,51 @@ void TT_con_NFe::ClearNFeGrids()
 
 void TT_con_NFe::ShowNFeDetails(const StoredRow& row)
 {
-    struct Pair
-    {
-        int col;
-        int row;
-        const char* label;
-        const char* column;
-    };
-    static const Pair pairs[] = {
-        {0, 0, "Chave:  ", "NF_CHAVE"},
-        {2, 0, "Emissão:  ", "NF_EMISSAO"},
-        {4, 0, "Nome:  ", "NF_NOME"},
-        {0, 1, "Tipo Doc:  ", "NF_TIPDOC"},
-        {2, 1, "CFOP:  ", "NF_CFOP"},
-        {4, 1, "Insc.Estadual:  ", "NF_IE"},
-        {0, 2, "UF:  ", "NF_UF"},
-        {2, 2, "Tipo Operação:  ", "NF_TPOPE"},
-        {4, 2, "CRT:  ", "NF_CRT"},
-        {0, 3, "Acesso:  ", "NF_ACESSO"},
-        {2, 3, "Id Dest:  ", "NF_IDDEST"},
-        {0, 4, "Natureza:  ", "NF_NAT"},
-        {2, 4, "Município:  ", "NF_MUNICIP"},
-        {0, 5, "Modelo:  ", "NF_MODEL"},
-        {2, 5, "Finalidade:  ", "NF_FINALID"},
-        {0, 6, "Série:  ", "NF_SERIE"},
-        {2, 6, "CNPJ:  ", "NF_CNPJ"},
-        {0, 7, "Número:  ", "NF_NUM"},
-        {2, 7, "CPF:  ", "NF_CPF"},
-    };
-    for (const Pair& p : pairs) {
-        detalhes->setCell(p.col, p.row, QString::fromUtf8(p.label));
-        detalhes->setCell(p.col + 1, p.row, textOf(row, QString::fromLatin1(p.column)));
-    }
+    fillLabelled(detalhes,
+                 {{0, 0, "Chave:  ", "NF_CHAVE"},
+                  {2, 0, "Emissão:  ", "NF_EMISSAO"},
+                  {4, 0, "Nome:  ", "NF_NOME"},
+                  {0, 1, "Tipo Doc:  ", "NF_TIPDOC"},
+                  {2, 1, "CFOP:  ", "NF_CFOP"},
+                  {4, 1, "Insc.Estadual:  ", "NF_IE"},
+                  {0, 2, "UF:  ", "NF_UF"},
+                  {2, 2, "Tipo Operação:  ", "NF_TPOPE"},
+                  {4, 2, "CRT:  ", "NF_CRT"},
+                  {0, 3, "Acesso:  ", "NF_ACESSO"},
+                  {2, 3, "Id Dest:  ", "NF_IDDEST"},
+                  {0, 4, "Natureza:  ", "NF_NAT"},
+                  {2, 4, "Município:  ", "NF_MUNICIP"},
+                  {0, 5, "Modelo:  ", "NF_MODEL"},
+                  {2, 5, "Finalidade:  ", "NF_FINALID"},
+                  {0, 6, "Série:  ", "NF_SERIE"},
+                  {2, 6, "CNPJ:  ", "NF_CNPJ"},
+                  {0, 7, "Número:  ", "NF_NUM"},
+                  {2, 7, "CPF:  ", "NF_CPF"}},
+                 row,
+                 textOf);
 }
 
 void TT_con_NFe::ShowNFeTotals(const StoredRow& row)
 {
-    struct Pair
-    {
-        int col;
-        int row;
-        const char* label;
-        const char* column;
-    };
-    static const Pair pairs[] = {
-        {0, 0, "Total:  ", "NF_TOTAL"},
-        {2, 0, "ICMS Base:  ", "NF_ICMS_BAS"},
-        {4, 0, "Total II:  ", "NF_TOT_II"},
-        {0, 1, "Frete:  ", "NF_FRETE"},
-        {2, 1, "ICMS Valor:  ", "NF_ICMS_VAL"},
-        {4, 1, "Total IPI:  ", "NF_TOT_IPI"},
-        {0, 2, "Seguro:  ", "NF_SEGURO"},
-        {2, 2, "ICMS Desconto:  ", "NF_ICMS_DES"},
-        {4, 2, "Total PIS:  ", "NF_TOT_PIS"},
-        {0, 3, "Desconto:  ", "NF_DESCONTO"},
-        {2, 3, "ICMS BST:  ", "NF_ICMS_BST"},
-        {4, 3, "Total COFINS:  ", "NF_TOT_COFI"},
-        {2, 4, "ICMS VST:  ", "NF_ICMS_VST"},
-        {4, 4, "Total OUTROS:  ", "NF_TOT_OUT"},
-        {0, 5, "TOTAL NF:  ", "NF_TOT_NF"},
-        {0, 6, "TOTAL TRIBUTOS:  ", "NF_TOT_TRIB"},
-    };
-    for (const Pair& p : pairs) {
-        totais->setCell(p.col, p.row, QString::fromUtf8(p.label));
-        totais->setCell(p.col + 1, p.row, money(row, QString::fromLatin1(p.column)));
-    }
+    fillLabelled(totais,
+                 {{0, 0, "Total:  ", "NF_TOTAL"},
+                  {2, 0, "ICMS Base:  ", "NF_ICMS_BAS"},
+                  {4, 0, "Total II:  ", "NF_TOT_II"},
+                  {0, 1, "Frete:  ", "NF_FRETE"},
+                  {2, 1, "ICMS Valor:  ", "NF_ICMS_VAL"},
+                  {4, 1, "Total IPI:  ", "NF_TOT_IPI"},
+                  {0, 2, "Seguro:  ", "NF_SEGURO"},
+                  {2, 2, "ICMS Desconto:  ", "NF_ICMS_DES"},
+                  {4, 2, "Total PIS:  ", "NF_TOT_PIS"},
+                  {0, 3, "Desconto:  ", "NF_DESCONTO"},
+                  {2, 3, "ICMS BST:  ", "NF_ICMS_BST"},
+                  {4, 3, "Total COFINS:  ", "NF_TOT_COFI"},
+                  {2, 4, "ICMS VST:  ", "NF_ICMS_VST"},
+                  {4, 4, "Total OUTROS:  ", "NF_TOT_OUT"},
+                  {0, 5, "TOTAL NF:  ", "NF_TOT_NF"},
+                  {0, 6, "TOTAL TRIBUTOS:  ", "NF_TOT_TRIB"}},
+                 row,
+                 money);
 }
 
 void TT_con_NFe::ShowNFeProducts(const StoredRow& row)

@@ -49,18 +49,6 @@ const QStringList& ufCodes()
     return codes;
 }
 
-// An empty date field ("  /  /    ") is no date.
-QDate dateOf(const TDataEdit* edit)
-{
-    const QString t = edit->text().trimmed();
-    QDate d;
-    if (t.isEmpty() || t == QLatin1String("/  /"))
-        return {};
-    if (!controls::readDate(t, controls::displayDatePattern(), controls::today().year(), d))
-        return {};
-    return d;
-}
-
 void showDate(TDataEdit* edit, const QDate& date)
 {
     if (date.isValid())
@@ -475,7 +463,7 @@ CompanyRecord TT_Emp::record() const
     e.name2 = Edesc2->text();
     e.fantasia = Efan->text();
     e.crt = crt->currentIndex() + 1;
-    e.registrationDate = dateOf(Efun);
+    e.registrationDate = dateOfField(Efun);
     e.registrationNumber = Ereg->text();
     e.cnpj = maskedText(Ecgc);
     e.ie = Eies->text();
@@ -501,7 +489,7 @@ CompanyRecord TT_Emp::record() const
     e.municipalRegistration = Eimu->text();
     e.lastAlteration = Eual->text();
     e.inssRegistration = Eiin->text();
-    e.documentsDate = dateOf(Edat);
+    e.documentsDate = dateOfField(Edat);
     e.representativeName = Erno->text();
     e.representativeCpf = maskedText(Erci);
     e.cnae = cnae->digits();
@@ -510,8 +498,8 @@ CompanyRecord TT_Emp::record() const
     e.accountantCnpj = maskedText(ct_cnpj);
     e.accountantCpf = maskedText(Ecic);
     e.accountantCrc = Ecrc->text();
-    e.accountantFrom = dateOf(ct_dat1);
-    e.accountantUntil = dateOf(ct_dat2);
+    e.accountantFrom = dateOfField(ct_dat1);
+    e.accountantUntil = dateOfField(ct_dat2);
     e.accountantStreet = ct_log->text();
     e.accountantNumber = ct_num->digits();
     e.accountantDistrict = ct_bai->text();

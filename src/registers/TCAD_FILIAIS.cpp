@@ -24,17 +24,6 @@ using namespace registers;
 
 namespace {
 
-QDate dateOf(const TDataEdit* edit)
-{
-    const QString t = edit->text().trimmed();
-    QDate d;
-    if (t.isEmpty() || t == QLatin1String("/  /"))
-        return {};
-    if (!controls::readDate(t, controls::displayDatePattern(), controls::today().year(), d))
-        return {};
-    return d;
-}
-
 QTableView* grid(const char* name, LookupModel* model, QWidget* parent)
 {
     auto* view = new QTableView(parent);
@@ -163,7 +152,7 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
                              tel->text(),
                              fax->text(),
                              cel->text(),
-                             dateOf(dtr),
+                             dateOfField(dtr),
                              reg->text(),
                              cgc->isBlank() ? QString() : cgc->text(),
                              ins->text()};
