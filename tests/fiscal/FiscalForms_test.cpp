@@ -7,6 +7,7 @@
 #include "fiscal/FiscalValues.h"
 #include "fiscal/NFeImport.h"
 #include "fiscal/u_con_NFe.h"
+#include "fiscal/u_ctb_pos_SEFAZ.h"
 #include "fiscal/u_i_importaXML.h"
 #include "fiscal/u_importa_NFe.h"
 #include "frame/FormRegistry.h"
@@ -91,7 +92,7 @@ TEST_F(FiscalFormTest, MenuItemsOpenTheForms)
         qobject_cast<QDialog*>(form)->reject();
     });
     session.main().refreshMenuAvailability();
-    for (const char* item : {"i4", "C1", "I3"}) {
+    for (const char* item : {"i4", "C1", "I3", "P2"}) {
         QAction* action = session.main().menuAction(QString::fromLatin1(item));
         ASSERT_NE(action, nullptr) << item;
         ASSERT_TRUE(action->isEnabled()) << item;
@@ -100,7 +101,8 @@ TEST_F(FiscalFormTest, MenuItemsOpenTheForms)
     EXPECT_EQ(opened,
               (QStringList {QStringLiteral("TT_xml_NFe:Importar Arquivos XML (NFe)"),
                             QStringLiteral("TT_con_NFe:Movimento de Vendas (BPe)"),
-                            QStringLiteral("TT_i_importaXML:Importar Arquivos XML (Bilhetes de Passagem)")}));
+                            QStringLiteral("TT_i_importaXML:Importar Arquivos XML (Bilhetes de Passagem)"),
+                            QStringLiteral("Tctb_pos_SEFAZ:Posição das NFe - SEFAZ")}));
 }
 
 // The import counts, lists and ends with its message; a second run finds everything stored; the
@@ -238,4 +240,29 @@ TEST_F(FiscalFormTest, ImportedDocumentsQuery)
     EXPECT_EQ(form.totais->cell(1, 3), QStringLiteral("0.00"));
     EXPECT_EQ(form.detalhes->cell(1, 1), QStringLiteral("CTe"));
     EXPECT_EQ(form.detalhes->cell(3, 1), QStringLiteral("5353"));
+}
+
+// Every status ticked; preview and print wait for both dates.
+TEST_F(FiscalFormTest, SefazDialogNeedsBothDates)
+{
+    Tctb_pos_SEFAZ form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (QCheckBox* box : form.i_sit)
+        EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_FALSE(form.visualizar->isEnabled());
+    form.i_dat1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form.i_dat1, QStringLiteral("01012024"));
+    form.i_dat2->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(form.visualizar->isEnabled());
+    QTest::keyClicks(form.i_dat2, QStringLiteral("31012024"));
+    form.i_sit[0]->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(form.visualizar->isEnabled());
+    EXPECT_TRUE(form.imprimir->isEnabled());
+    form.i_dat1->setFocus(Qt::TabFocusReason);
+    form.i_dat1->clear();
+    form.i_dat2->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(form.imprimir->isEnabled());
 }
