@@ -1,3 +1,4 @@
+#include "fiscal/FiscalForms.h"
 #include "frame/Startup.h"
 #include "journal/JournalForms.h"
 #include "platform/Application.h"
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     registers::registerRegisterForms();
     journal::registerJournalForms();
     reports::registerReportForms();
+    fiscal::registerFiscalForms();
     return frame::RunProgram(app);
 }

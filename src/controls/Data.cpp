@@ -85,3 +85,14 @@ bool TDataEdit::exitSteps()
     }
     return true;
 }
+
+QDate dateOfField(const TDataEdit* edit)
+{
+    const QString t = edit->text().trimmed();
+    QDate d;
+    if (t.isEmpty() || t == QLatin1String("/  /"))
+        return {};
+    if (!controls::readDate(t, controls::displayDatePattern(), controls::today().year(), d))
+        return {};
+    return d;
+}

@@ -26,3 +26,7 @@ protected:
     QChar filterKey(QChar key) const override;
     bool exitSteps() override;
 };
+
+// The date a date edit holds in the display pattern; an invalid date when it is empty ("  /  /    ")
+// or holds no calendar date.
+QDate dateOfField(const TDataEdit* edit);

@@ -149,6 +149,7 @@ QString FormatMoneyGrouped(Currency amount, int width); // "#,##0.00"
 QString FormatMoneyPlain(Currency amount, int width);   // "#0.00"
 QString FormatQty3(double quantity, int width);         // "#0.000"
 QString FormatQty1(double quantity, int width);         // "#0.0"
+QString FormatGrouped4(Currency amount, int width);     // "#,##0.0000"
 
 // Portuguese month name in a nine-character slot ("Marco    " for "3" or "03"). A number outside
 // 1..12 gives nine blanks; a text that is not a whole number (surrounding blanks aside) throws

@@ -111,6 +111,11 @@ QString FormatMoneyPlain(Currency amount, int width)
     return padLeft(amount.toText(2), width);
 }
 
+QString FormatGrouped4(Currency amount, int width)
+{
+    return padLeft(groupThousands(amount.toText(4)), width);
+}
+
 QString FormatQty3(double quantity, int width)
 {
     return padLeft(formatQuantity(quantity, 3), width);

@@ -440,7 +440,7 @@ CompanyRecord TT_Emp::record() const
     e.name2 = Edesc2->text();
     e.fantasia = Efan->text();
     e.crt = crt->currentIndex() + 1;
-    e.registrationDate = DateFieldValue(Efun);
+    e.registrationDate = dateOfField(Efun);
     e.registrationNumber = Ereg->text();
     e.cnpj = maskedText(Ecgc);
     e.ie = Eies->text();
@@ -466,7 +466,7 @@ CompanyRecord TT_Emp::record() const
     e.municipalRegistration = Eimu->text();
     e.lastAlteration = Eual->text();
     e.inssRegistration = Eiin->text();
-    e.documentsDate = DateFieldValue(Edat);
+    e.documentsDate = dateOfField(Edat);
     e.representativeName = Erno->text();
     e.representativeCpf = maskedText(Erci);
     e.cnae = cnae->digits();
@@ -475,8 +475,8 @@ CompanyRecord TT_Emp::record() const
     e.accountantCnpj = maskedText(ct_cnpj);
     e.accountantCpf = maskedText(Ecic);
     e.accountantCrc = Ecrc->text();
-    e.accountantFrom = DateFieldValue(ct_dat1);
-    e.accountantUntil = DateFieldValue(ct_dat2);
+    e.accountantFrom = dateOfField(ct_dat1);
+    e.accountantUntil = dateOfField(ct_dat2);
     e.accountantStreet = ct_log->text();
     e.accountantNumber = ct_num->digits();
     e.accountantDistrict = ct_bai->text();

@@ -173,17 +173,6 @@ const QStringList& StateCodes()
     return codes;
 }
 
-QDate DateFieldValue(const TDataEdit* edit)
-{
-    const QString t = edit->text().trimmed();
-    QDate d;
-    if (t.isEmpty() || t == QLatin1String("/  /"))
-        return {};
-    if (!controls::readDate(t, controls::displayDatePattern(), controls::today().year(), d))
-        return {};
-    return d;
-}
-
 void ShowDateField(TDataEdit* edit, const QDate& date)
 {
     if (date.isValid())

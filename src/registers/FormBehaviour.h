@@ -95,8 +95,6 @@ QHBoxLayout* KeyFieldRow(QWidget* key, QWidget* lookupButton);
 // The 27 two-letter state codes in alphabetical order, "AC" to "TO".
 const QStringList& StateCodes();
 
-// The date a date field holds; none (invalid) for an empty field ("  /  /    ").
-QDate DateFieldValue(const TDataEdit* edit);
 // Shows a date in the display pattern; an invalid date empties the field.
 void ShowDateField(TDataEdit* edit, const QDate& date);
 

@@ -146,7 +146,7 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
                              tel->text(),
                              fax->text(),
                              cel->text(),
-                             DateFieldValue(dtr),
+                             dateOfField(dtr),
                              reg->text(),
                              cgc->isBlank() ? QString() : cgc->text(),
                              ins->text()};

@@ -493,14 +493,14 @@ ClientRecord Tcad_clientes::typedClient() const
     c.personType = pes1->isChecked() ? QStringLiteral("F") : QStringLiteral("J");
     c.identity = pes1_ide1->text();
     c.identity2 = pes1_ide2->text();
-    c.identityDate = DateFieldValue(pes1_ide3);
+    c.identityDate = dateOfField(pes1_ide3);
     c.cpf = pes1_cpf->text();
-    c.birth = DateFieldValue(pes1_nas);
+    c.birth = dateOfField(pes1_nas);
     c.cnpj = pes2_cnp->text();
     c.stateRegistration = pes2_est->text();
     c.municipalRegistration = pes2_mun->text();
     c.salesperson = ven->currentText().left(3);
-    c.registered = DateFieldValue(cad);
+    c.registered = dateOfField(cad);
     return c;
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace fiscal {
+
+// Registers the fiscal forms with the frame.
+void registerFiscalForms();
+
+} // namespace fiscal

@@ -1,0 +1,469 @@
+#include "fiscal/NFeImport.h"
+
+#include "fiscal/FiscalValues.h"
+#include "platform/Connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace fiscal {
+
+namespace {
+
+const QString NFe = QStringLiteral("NFe");
+const QString CTe = QStringLiteral("CTe");
+
+// The text of each listed child of every element of that tag; later elements overwrite earlier ones.
+// A child that is absent stays out of the map; one without text maps to an empty text.
+using Values = QHash<QString, QString>;
+
+Values readChildren(const QList<XmlDocument::Element>& elements, const QStringList& names)
+{
+    Values values;
+    for (const XmlDocument::Element& e : elements) {
+        const QList<XmlDocument::Element> children = e.children();
+        for (const XmlDocument::Element& child : children) {
+            if (names.contains(child.name()))
+                values.insert(child.name(), child.text().isNull() ? QStringLiteral("") : child.text());
+        }
+    }
+    return values;
+}
+
+Values readChildren(const XmlDocument& doc, const QString& tag, const QStringList& names)
+{
+    return readChildren(doc.elementsByTagName(tag), names);
+}
+
+// Turns working values into column values and remembers the first element no column takes.
+class ColumnValues
+{
+public:
+    QVariant text(const Values& values, const QString& name, int width) const
+    {
+        return columnText(values.value(name), width);
+    }
+
+    QVariant number(const Values& values, const QString& name, int precision, int scale)
+    {
+        const auto it = values.constFind(name);
+        if (it == values.constEnd())
+            return sqlMoney(Currency(), scale);
+        if (const std::optional<QVariant> v = decimalFor(ConvertNFeValue(QStringLiteral("V"), *it), precision, scale))
+            return *v;
+        refuse(name);
+        return sqlMoney(Currency(), scale);
+    }
+
+    void refuse(const QString& name)
+    {
+        if (m_refused.isEmpty())
+            m_refused = name;
+    }
+    const QString& refused() const { return m_refused; }
+
+private:
+    QString m_refused;
+};
+
+QVariant amount(ColumnValues& cv, const Values& values, const QString& name)
+{
+    return cv.number(values, name, 12, 2);
+}
+
+// The key of the document's own authorisation protocol, or empty.
+QString protocolKey(const XmlDocument& doc, const QString& kind)
+{
+    const QString protocol = kind == NFe ? QStringLiteral("protNFe") : QStringLiteral("protCTe");
+    const QString keyTag = kind == NFe ? QStringLiteral("chNFe") : QStringLiteral("chCTe");
+    const QString infoTag = kind == NFe ? QStringLiteral("infNFe") : QStringLiteral("infCte");
+    QString key;
+    for (const XmlDocument::Element& e : doc.elementsByTagName(keyTag)) {
+        if (e.hasChildNodes() && e.ancestor(protocol).isValid())
+            key = e.text().trimmed();
+    }
+    if (key.size() != 44)
+        return {};
+    for (QChar c : key) {
+        if (!c.isDigit())
+            return {};
+    }
+    for (const XmlDocument::Element& info : doc.elementsByTagName(infoTag)) {
+        if (info.attribute(QStringLiteral("Id")) == kind + key)
+            return key;
+    }
+    return {};
+}
+
+QStringList partyCnpjs(const XmlDocument& doc, const QStringList& parties)
+{
+    QStringList cnpjs;
+    for (const QString& party : parties) {
+        for (const XmlDocument::Element& e : doc.elementsByTagName(party)) {
+            const XmlDocument::Element cnpj = e.child(QStringLiteral("CNPJ"));
+            if (cnpj.isValid() && !cnpj.text().trimmed().isEmpty())
+                cnpjs.append(cnpj.text().trimmed());
+        }
+    }
+    return cnpjs;
+}
+
+// ide/cNF or ide/cCT as eight zero-filled digits; an absent or empty code reads 0.
+std::optional<QString> accessCode(const Values& ide, const QString& name)
+{
+    const QString code = ide.value(name).trimmed();
+    if (code.size() > 8)
+        return std::nullopt;
+    for (QChar c : code) {
+        if (!c.isDigit())
+            return std::nullopt;
+    }
+    return code.rightJustified(8, QLatin1Char('0'));
+}
+
+} // namespace
+
+const QStringList& NFeHeaderColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("NF_EMP"),      QStringLiteral("NF_CHAVE"),    QStringLiteral("NF_TIPDOC"),
+        QStringLiteral("NF_UF"),       QStringLiteral("NF_ACESSO"),   QStringLiteral("NF_NAT"),
+        QStringLiteral("NF_MODEL"),    QStringLiteral("NF_SERIE"),    QStringLiteral("NF_NUM"),
+        QStringLiteral("NF_EMISSAO"),  QStringLiteral("NF_CFOP"),     QStringLiteral("NF_TPOPE"),
+        QStringLiteral("NF_IDDEST"),   QStringLiteral("NF_MUNICIP"),  QStringLiteral("NF_DIGITO"),
+        QStringLiteral("NF_FINALID"),  QStringLiteral("NF_CNPJ"),     QStringLiteral("NF_CPF"),
+        QStringLiteral("NF_NOME"),     QStringLiteral("NF_IE"),       QStringLiteral("NF_CRT"),
+        QStringLiteral("NF_ICMS_BAS"), QStringLiteral("NF_ICMS_VAL"), QStringLiteral("NF_ICMS_DES"),
+        QStringLiteral("NF_ICMS_BST"), QStringLiteral("NF_ICMS_VST"), QStringLiteral("NF_TOTAL"),
+        QStringLiteral("NF_FRETE"),    QStringLiteral("NF_SEGURO"),   QStringLiteral("NF_DESCONTO"),
+        QStringLiteral("NF_TOT_II"),   QStringLiteral("NF_TOT_IPI"),  QStringLiteral("NF_TOT_PIS"),
+        QStringLiteral("NF_TOT_COFI"), QStringLiteral("NF_TOT_OUT"),  QStringLiteral("NF_TOT_NF"),
+        QStringLiteral("NF_TOT_TRIB"),
+    };
+    return columns;
+}
+
+QVariant NFeRecord::headerValue(const QString& column) const
+{
+    const qsizetype index = NFeHeaderColumns().indexOf(column) - 1;
+    return index >= 0 && index < header.size() ? header[index] : QVariant();
+}
+
+QString ConvertNFeValue(const QString& kind, const QString& text)
+{
+    if (kind == QLatin1String("D"))
+        return text.mid(8, 2) + QLatin1Char('/') + text.mid(5, 2) + QLatin1Char('/') + text.mid(0, 4);
+    if (kind == QLatin1String("V"))
+        return QString(text).remove(QLatin1Char(','));
+    return text;
+}
+
+NFeParseResult ParseNFeDocument(const XmlDocument& doc)
+{
+    NFeParseResult result;
+    QString kind = NFe;
+    QString key = protocolKey(doc, NFe);
+    if (key.isEmpty()) {
+        kind = CTe;
+        key = protocolKey(doc, CTe);
+    }
+    if (key.isEmpty())
+        return result;
+
+    NFeRecord& r = result.record;
+    r.key = key;
+    r.kind = kind;
+    const bool nfe = kind == NFe;
+    ColumnValues cv;
+
+    const Values ide = nfe ? readChildren(doc,
+                                          QStringLiteral("ide"),
+                                          {QStringLiteral("cUF"),
+                                           QStringLiteral("nNF"),
+                                           QStringLiteral("natOp"),
+                                           QStringLiteral("mod"),
+                                           QStringLiteral("serie"),
+                                           QStringLiteral("cNF"),
+                                           QStringLiteral("dhEmi"),
+                                           QStringLiteral("tpNF"),
+                                           QStringLiteral("idDest"),
+                                           QStringLiteral("cMunFG"),
+                                           QStringLiteral("cDV"),
+                                           QStringLiteral("finNFe")})
+                           : readChildren(doc,
+                                          QStringLiteral("ide"),
+                                          {QStringLiteral("cUF"),
+                                           QStringLiteral("cCT"),
+                                           QStringLiteral("CFOP"),
+                                           QStringLiteral("natOp"),
+                                           QStringLiteral("mod"),
+                                           QStringLiteral("serie"),
+                                           QStringLiteral("nCT"),
+                                           QStringLiteral("dhEmi"),
+                                           QStringLiteral("tpCTe"),
+                                           QStringLiteral("idDest"),
+                                           QStringLiteral("cMunEnv"),
+                                           QStringLiteral("tpServ")});
+    const Values issuer = readChildren(doc,
+                                       QStringLiteral("emit"),
+                                       {QStringLiteral("CNPJ"),
+                                        QStringLiteral("CPF"),
+                                        QStringLiteral("xNome"),
+                                        QStringLiteral("IE"),
+                                        QStringLiteral("CRT")});
+
+    const QString codeTag = nfe ? QStringLiteral("cNF") : QStringLiteral("cCT");
+    const std::optional<QString> access = accessCode(ide, codeTag);
+    if (!access)
+        cv.refuse(codeTag);
+    const QDate emission = xmlDate(ide.value(QStringLiteral("dhEmi")));
+    if (!emission.isValid())
+        cv.refuse(QStringLiteral("dhEmi"));
+
+    QVariantList& h = r.header;
+    h << key << kind << cv.text(ide, QStringLiteral("cUF"), 2) << access.value_or(QStringLiteral("00000000"))
+      << cv.text(ide, QStringLiteral("natOp"), 60) << cv.text(ide, QStringLiteral("mod"), 2)
+      << cv.text(ide, QStringLiteral("serie"), 3)
+      << cv.text(ide, nfe ? QStringLiteral("nNF") : QStringLiteral("nCT"), 9) << sqlDate(emission)
+      << (nfe ? QVariant(QStringLiteral("")) : cv.text(ide, QStringLiteral("CFOP"), 4))
+      << cv.text(ide, nfe ? QStringLiteral("tpNF") : QStringLiteral("tpCTe"), 1)
+      << cv.text(ide, QStringLiteral("idDest"), 1)
+      << cv.text(ide, nfe ? QStringLiteral("cMunFG") : QStringLiteral("cMunEnv"), 7)
+      << (nfe ? cv.text(ide, QStringLiteral("cDV"), 1) : QVariant(QStringLiteral("")))
+      << cv.text(ide, nfe ? QStringLiteral("finNFe") : QStringLiteral("tpServ"), 1)
+      << cv.text(issuer, QStringLiteral("CNPJ"), 14) << cv.text(issuer, QStringLiteral("CPF"), 11)
+      << cv.text(issuer, QStringLiteral("xNome"), 60) << cv.text(issuer, QStringLiteral("IE"), 14)
+      << cv.text(issuer, QStringLiteral("CRT"), 1);
+
+    const QVariant zero = sqlMoney(Currency(), 2);
+    if (nfe) {
+        const QStringList totals = {QStringLiteral("vBC"),
+                                    QStringLiteral("vICMS"),
+                                    QStringLiteral("vICMSDeson"),
+                                    QStringLiteral("vBCST"),
+                                    QStringLiteral("vST"),
+                                    QStringLiteral("vProd"),
+                                    QStringLiteral("vFrete"),
+                                    QStringLiteral("vSeg"),
+                                    QStringLiteral("vDesc"),
+                                    QStringLiteral("vII"),
+                                    QStringLiteral("vIPI"),
+                                    QStringLiteral("vPIS"),
+                                    QStringLiteral("vCOFINS"),
+                                    QStringLiteral("vOutro"),
+                                    QStringLiteral("vNF"),
+                                    QStringLiteral("vTotTrib")};
+        const Values tot = readChildren(doc, QStringLiteral("ICMSTot"), totals);
+        for (const QString& name : totals)
+            h << amount(cv, tot, name);
+        r.partyCnpjs = partyCnpjs(doc, {QStringLiteral("emit"), QStringLiteral("dest")});
+    } else {
+        const Values prest =
+            readChildren(doc, QStringLiteral("vPrest"), {QStringLiteral("vRec"), QStringLiteral("vTPrest")});
+        const Values imp = readChildren(doc, QStringLiteral("imp"), {QStringLiteral("vTotTrib")});
+        QString cst;
+        for (const XmlDocument::Element& e : doc.elementsByTagName(QStringLiteral("imp"))) {
+            const XmlDocument::Element sn = e.child(QStringLiteral("ICMS")).child(QStringLiteral("ICMSSN"));
+            if (sn.isValid())
+                cst = sn.child(QStringLiteral("CST")).text();
+        }
+        const QVariant rec = amount(cv, prest, QStringLiteral("vRec"));
+        const QVariant total = amount(cv, prest, QStringLiteral("vTPrest"));
+        const QVariant taxes = amount(cv, imp, QStringLiteral("vTotTrib"));
+        h << rec << taxes << zero << zero << zero << total << zero << zero << zero << zero << zero << zero << zero
+          << zero << total << taxes;
+        r.icms.append({key, 1, QStringLiteral(""), columnText(cst, 2), rec, sqlMoney(Currency(), 4), taxes});
+        r.partyCnpjs = partyCnpjs(doc,
+                                  {QStringLiteral("emit"),
+                                   QStringLiteral("rem"),
+                                   QStringLiteral("exped"),
+                                   QStringLiteral("receb"),
+                                   QStringLiteral("dest"),
+                                   QStringLiteral("toma4")});
+    }
+
+    if (nfe) {
+        const QList<XmlDocument::Element> items = doc.elementsByTagName(QStringLiteral("det"));
+        // NFP_SEQ holds three digits.
+        if (items.size() > 999)
+            cv.refuse(QStringLiteral("det"));
+        int seq = 0;
+        for (const XmlDocument::Element& det : items) {
+            if (++seq > 999)
+                break;
+            const QList<XmlDocument::Element> parts = det.children();
+            for (const XmlDocument::Element& part : parts) {
+                if (part.name() == QLatin1String("prod") && part.hasChildNodes()) {
+                    const Values p = readChildren({part},
+                                                  {QStringLiteral("cProd"),
+                                                   QStringLiteral("xProd"),
+                                                   QStringLiteral("CFOP"),
+                                                   QStringLiteral("uCom"),
+                                                   QStringLiteral("qCom"),
+                                                   QStringLiteral("vUnCom"),
+                                                   QStringLiteral("vProd"),
+                                                   QStringLiteral("uTrib"),
+                                                   QStringLiteral("qTrib"),
+                                                   QStringLiteral("vUnTrib"),
+                                                   QStringLiteral("indTot")});
+                    r.products.append({key,
+                                       seq,
+                                       cv.text(p, QStringLiteral("cProd"), 60),
+                                       cv.text(p, QStringLiteral("xProd"), 120),
+                                       cv.text(p, QStringLiteral("CFOP"), 4),
+                                       cv.text(p, QStringLiteral("uCom"), 6),
+                                       cv.number(p, QStringLiteral("qCom"), 12, 4),
+                                       amount(cv, p, QStringLiteral("vUnCom")),
+                                       amount(cv, p, QStringLiteral("vProd")),
+                                       cv.text(p, QStringLiteral("uTrib"), 6),
+                                       cv.number(p, QStringLiteral("qTrib"), 12, 4),
+                                       amount(cv, p, QStringLiteral("vUnTrib")),
+                                       cv.text(p, QStringLiteral("indTot"), 1)});
+                } else if (part.name() == QLatin1String("imposto")) {
+                    const QList<XmlDocument::Element> taxes = part.children();
+                    for (const XmlDocument::Element& icms : taxes) {
+                        if (icms.name() != QLatin1String("ICMS"))
+                            continue;
+                        const QList<XmlDocument::Element> groups = icms.children();
+                        for (const XmlDocument::Element& group : groups) {
+                            if (!group.name().startsWith(QLatin1String("ICMS")) || !group.hasChildNodes())
+                                continue;
+                            const Values g = readChildren({group},
+                                                          {QStringLiteral("orig"),
+                                                           QStringLiteral("CST"),
+                                                           QStringLiteral("vBC"),
+                                                           QStringLiteral("pICMS"),
+                                                           QStringLiteral("vICMS")});
+                            r.icms.append({key,
+                                           seq,
+                                           cv.text(g, QStringLiteral("orig"), 1),
+                                           cv.text(g, QStringLiteral("CST"), 2),
+                                           amount(cv, g, QStringLiteral("vBC")),
+                                           cv.number(g, QStringLiteral("pICMS"), 12, 4),
+                                           amount(cv, g, QStringLiteral("vICMS"))});
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    if (!cv.refused().isEmpty()) {
+        result.status = NFeParseResult::Status::Refused;
+        result.refusedElement = cv.refused();
+    } else {
+        result.status = NFeParseResult::Status::Parsed;
+    }
+    return result;
+}
+
+bool NFeStored(Connection& connection, const QString& company, const QString& key)
+{
+    return connection.scalar(QStringLiteral("SELECT NF_EMP FROM CTBNF WHERE NF_EMP=? AND NF_CHAVE=?"), {company, key})
+        .isValid();
+}
+
+bool StoreNFeRecord(Connection& connection, const QString& company, const NFeRecord& record)
+{
+    Transaction transaction(connection);
+    if (NFeStored(connection, company, record.key))
+        return false;
+    auto insert = [&](const QString& table, const QVariantList& values) {
+        QString placeholders = QStringLiteral("?");
+        for (qsizetype i = 0; i < values.size(); ++i)
+            placeholders += QStringLiteral(",?");
+        QVariantList params;
+        params.reserve(values.size() + 1);
+        params << company << values;
+        connection.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, placeholders), params);
+    };
+    insert(QStringLiteral("CTBNF"), record.header);
+    for (const QVariantList& product : record.products)
+        insert(QStringLiteral("CTBNF_PRODUTOS"), product);
+    for (const QVariantList& icms : record.icms)
+        insert(QStringLiteral("CTBNF_ICMS"), icms);
+    transaction.commit();
+    return true;
+}
+
+NFeFileResult
+ImportNFeFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
+{
+    using Outcome = NFeFileResult::Outcome;
+    const QString fileName = QFileInfo(path).fileName();
+    XmlDocument doc;
+    if (doc.load(path) != XmlDocument::LoadResult::Loaded)
+        return {Outcome::NotRecognised, fileName + NotRecognisedSuffix};
+    const NFeParseResult parsed = ParseNFeDocument(doc);
+    doc.clear();
+    if (parsed.status == NFeParseResult::Status::NotRecognised)
+        return {Outcome::NotRecognised, fileName + NotRecognisedSuffix};
+    const QString& key = parsed.record.key;
+    if (parsed.status == NFeParseResult::Status::Refused) {
+        if (NFeStored(connection, company, key))
+            return {Outcome::AlreadyStored, {}};
+        return {Outcome::Problem, key + InsertErrorText + parsed.refusedElement};
+    }
+    if (!belongsToCompany(parsed.record.partyCnpjs, roots))
+        return {Outcome::Problem, fileName + OtherCompanySuffix};
+    try {
+        if (!StoreNFeRecord(connection, company, parsed.record))
+            return {Outcome::AlreadyStored, {}};
+    } catch (const EZSQLException&) {
+        return {Outcome::Problem, key + InsertErrorText};
+    }
+    return {Outcome::Imported, {}};
+}
+
+bool CheckNFeFileImported(Connection& connection, const QString& company, const QString& fileName)
+{
+    if (fileName.size() < 47)
+        return true;
+    return !NFeStored(connection, company, fileName.mid(3, 44));
+}
+
+} // namespace fiscal
+
+namespace fiscal {
+
+void NFeRunTotals::add(const NFeFileResult& result)
+{
+    switch (result.outcome) {
+    case NFeFileResult::Outcome::Imported:
+        ++imported;
+        break;
+    case NFeFileResult::Outcome::AlreadyStored:
+        ++alreadyStored;
+        break;
+    case NFeFileResult::Outcome::Problem:
+        ++problems;
+        break;
+    case NFeFileResult::Outcome::NotRecognised:
+        break;
+    }
+    if (!result.line.isEmpty())
+        lines.append(result.line);
+}
+
+NFeRunTotals ImportNFeFolder(Connection& connection,
+                             const QString& company,
+                             const QStringList& roots,
+                             const QString& folder,
+                             const std::function<void(int index)>& beforeFile,
+                             const std::function<void(const NFeRunTotals&)>& afterFile)
+{
+    NFeRunTotals totals;
+    const QStringList files = ListXmlFiles(folder);
+    const QDir dir(folder);
+    for (int i = 0; i < files.size(); ++i) {
+        if (beforeFile)
+            beforeFile(i);
+        totals.add(ImportNFeFile(connection, company, roots, dir.filePath(files[i])));
+        if (afterFile)
+            afterFile(totals);
+    }
+    return totals;
+}
+
+} // namespace fiscal

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "fiscal/XmlReader.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class Connection;
+
+namespace fiscal {
+
+inline const QString NotRecognisedSuffix = QStringLiteral(" <arquivo não reconhecido>");
+inline const QString OtherCompanySuffix = QStringLiteral(" <documento de outra empresa>");
+inline const QString InsertErrorText = QStringLiteral("<erro na inclusão do XML>");
+
+// One authorised NF-e or CT-e as the three tables take it: every value checked, cut or converted
+// to its column, in the tables' column order (the company column excepted: the store adds it).
+struct NFeRecord
+{
+    QString key;
+    QString kind;                 // "NFe" or "CTe"
+    QVariantList header;          // CTBNF from NF_CHAVE on
+    QList<QVariantList> products; // CTBNF_PRODUTOS from NFP_CHAVE on, NF-e only
+    QList<QVariantList> icms;     // CTBNF_ICMS from NFI_CHAVE on
+    QStringList partyCnpjs;       // the CNPJ of every party that names one
+
+    // A header value by its column name (NF_NUM, NF_EMISSAO ...).
+    QVariant headerValue(const QString& column) const;
+    bool operator==(const NFeRecord&) const = default;
+};
+
+// The CTBNF columns in their binding order.
+const QStringList& NFeHeaderColumns();
+
+struct NFeParseResult
+{
+    enum class Status { Parsed, NotRecognised, Refused };
+    Status status = Status::NotRecognised;
+    NFeRecord record;       // the key is set from Refused on
+    QString refusedElement; // the element whose value no column takes
+};
+
+// "D": an XML date-time as "dd/mm/yyyy" (characters 9-10, 6-7 and 1-4); "V": every ',' removed;
+// any other kind: the text as it is.
+QString ConvertNFeValue(const QString& kind, const QString& text);
+
+// Reads a loaded document. It is recognised only with the authorisation protocol of its own
+// document: the protocol's key must be the document's Id without its "NFe"/"CTe" prefix.
+NFeParseResult ParseNFeDocument(const XmlDocument& document);
+
+// Whether the company already holds the document.
+bool NFeStored(Connection& connection, const QString& company, const QString& key);
+
+// Stores a parsed document for the company in one transaction: false, and nothing written, when the
+// company already holds it. A failing statement throws and leaves nothing of the document.
+bool StoreNFeRecord(Connection& connection, const QString& company, const NFeRecord& record);
+
+struct NFeFileResult
+{
+    enum class Outcome { Imported, AlreadyStored, Problem, NotRecognised };
+    Outcome outcome = Outcome::NotRecognised;
+    QString line; // the problem list's line, empty when there is none
+};
+
+// Loads, reads and stores one file for the company; roots are the company's CNPJ roots.
+NFeFileResult
+ImportNFeFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path);
+
+// true when the file name (a three-character prefix and the key) names a key the company does not
+// hold; a name too short to hold a key is always listed.
+bool CheckNFeFileImported(Connection& connection, const QString& company, const QString& fileName);
+
+} // namespace fiscal
+
+namespace fiscal {
+
+struct NFeRunTotals
+{
+    int imported = 0;      // "  NFe Importadas"
+    int alreadyStored = 0; // "  NFe já incluídas"
+    int problems = 0;      // "  Problemas no XML"
+    QStringList lines;     // the problem list
+    bool operator==(const NFeRunTotals&) const = default;
+    void add(const NFeFileResult& result);
+};
+
+// The import run over the files of a folder, in list order; beforeFile is called with each file's
+// index before it is read (the form selects it and repaints), afterFile with the totals so far.
+NFeRunTotals ImportNFeFolder(Connection& connection,
+                             const QString& company,
+                             const QStringList& roots,
+                             const QString& folder,
+                             const std::function<void(int index)>& beforeFile = {},
+                             const std::function<void(const NFeRunTotals&)>& afterFile = {});
+
+} // namespace fiscal

@@ -1,0 +1,137 @@
+#include "fiscal/XmlFolderForm.h"
+
+#include "controls/Inteiro.h"
+#include "fiscal/FiscalValues.h"
+#include "frame/Contabil.h"
+#include "frame/Generic.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace fiscal {
+
+XmlFolderForm::XmlFolderForm(const QString& objectName, const QString& caption, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    diretor = new QLineEdit(this);
+    diretor->setObjectName(QStringLiteral("diretor"));
+    escolher = new QToolButton(this);
+    escolher->setObjectName(QStringLiteral("escolher"));
+    escolher->setText(QStringLiteral("..."));
+    arquivos = new QListWidget(this);
+    arquivos->setObjectName(QStringLiteral("arquivos"));
+    erros = new QPlainTextEdit(this);
+    erros->setObjectName(QStringLiteral("erros"));
+    erros->setReadOnly(true);
+    erros->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    importar = new QPushButton(QStringLiteral("&Importar XMLs"), this);
+    importar->setObjectName(QStringLiteral("importar"));
+    verificar = new QPushButton(QStringLiteral("&Verificar Importação"), this);
+    verificar->setObjectName(QStringLiteral("verificar"));
+    m_counters = new QGridLayout;
+    m_options = new QWidget(this);
+    new QVBoxLayout(m_options);
+    m_options->layout()->setContentsMargins(0, 0, 0, 0);
+
+    connect(diretor, &QLineEdit::editingFinished, this, &XmlFolderForm::diretorChange);
+    connect(escolher, &QToolButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, windowTitle(), diretor->text());
+        if (!folder.isEmpty()) {
+            diretor->setText(QDir::toNativeSeparators(folder));
+            diretorChange();
+        }
+    });
+}
+
+TIntEdit* XmlFolderForm::addCounter(const char* name, const QString& caption)
+{
+    auto* counter = new TIntEdit(this);
+    counter->setObjectName(QString::fromLatin1(name));
+    counter->setReadOnly(true);
+    counter->setValue(0);
+    const int row = m_counters->rowCount();
+    m_counters->addWidget(counter, row, 0);
+    m_counters->addWidget(new QLabel(caption, this), row, 1);
+    return counter;
+}
+
+void XmlFolderForm::addOption(QWidget* option)
+{
+    m_options->layout()->addWidget(option);
+}
+
+void XmlFolderForm::finishLayout()
+{
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(new QLabel(QStringLiteral("Pasta:"), this));
+    folderRow->addWidget(diretor, 1);
+    folderRow->addWidget(escolher);
+    auto* left = new QVBoxLayout;
+    left->addLayout(folderRow);
+    left->addWidget(arquivos, 1);
+    auto* right = new QVBoxLayout;
+    right->addLayout(m_counters);
+    right->addWidget(m_options);
+    right->addWidget(erros, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(importar);
+    buttons->addWidget(verificar);
+    right->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
+    resize(760, 460);
+}
+
+void XmlFolderForm::diretorChange()
+{
+    arquivos->clear();
+    arquivos->addItems(ListXmlFiles(diretor->text().trimmed()));
+}
+
+QString XmlFolderForm::filePath(int row) const
+{
+    return QDir(diretor->text().trimmed()).filePath(arquivos->item(row)->text());
+}
+
+void XmlFolderForm::selectFile(int row)
+{
+    arquivos->setCurrentRow(row);
+    QCoreApplication::processEvents();
+}
+
+void XmlFolderForm::addProblemLines(const QStringList& lines, qsizetype& shown)
+{
+    for (; shown < lines.size(); ++shown)
+        erros->appendPlainText(lines[shown]);
+}
+
+Connection& XmlFolderForm::connection()
+{
+    TMenuPrinc* main = MenuPrinc();
+    if (!main)
+        throw std::logic_error("the XML imports need the main window's connection");
+    return main->ZConnection1;
+}
+
+QString XmlFolderForm::company()
+{
+    return session().CurrentCompany;
+}
+
+} // namespace fiscal

@@ -1,0 +1,63 @@
+#include "fiscal/u_importa_NFe.h"
+
+#include "controls/Inteiro.h"
+#include "fiscal/FiscalValues.h"
+#include "fiscal/NFeImport.h"
+#include "platform/Dialogs.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TT_xml_NFe::TT_xml_NFe(QWidget* parent)
+    : XmlFolderForm(QStringLiteral("TT_xml_NFe"), QStringLiteral("Importar Arquivos XML (NFe)"), parent)
+{
+    tot1 = addCounter("tot1", QStringLiteral("  NFe Importadas"));
+    tot2 = addCounter("tot2", QStringLiteral("  NFe já incluídas"));
+    tot3 = addCounter("tot3", QStringLiteral("  Problemas no XML"));
+    finishLayout();
+    connect(importar, &QPushButton::clicked, this, &TT_xml_NFe::importarClick);
+    connect(verificar, &QPushButton::clicked, this, &TT_xml_NFe::verificarClick);
+}
+
+void TT_xml_NFe::importarClick()
+{
+    if (m_running)
+        return;
+    const Running running(m_running);
+    diretorChange();
+    tot1->setValue(0);
+    tot2->setValue(0);
+    tot3->setValue(0);
+    erros->clear();
+    Connection& c = connection();
+    qsizetype shown = 0;
+    fiscal::ImportNFeFolder(
+        c,
+        company(),
+        fiscal::CompanyCnpjRoots(c, company()),
+        diretor->text().trimmed(),
+        [this](int index) { selectFile(index); },
+        [this, &shown](const fiscal::NFeRunTotals& totals) {
+            tot1->setValue(totals.imported);
+            tot2->setValue(totals.alreadyStored);
+            tot3->setValue(totals.problems);
+            addProblemLines(totals.lines, shown);
+        });
+    dialogs::showMessage(QStringLiteral("Fim da impotação."));
+}
+
+void TT_xml_NFe::verificarClick()
+{
+    if (m_running)
+        return;
+    const Running running(m_running);
+    erros->clear();
+    Connection& c = connection();
+    for (int i = 0; i < arquivos->count(); ++i) {
+        selectFile(i);
+        if (fiscal::CheckNFeFileImported(c, company(), arquivos->item(i)->text()))
+            erros->appendPlainText(arquivos->item(i)->text());
+    }
+    dialogs::showMessage(QStringLiteral("Fim da Consulta."));
+}

@@ -1,0 +1,310 @@
+#include "FiscalFixture.h"
+
+#include "fiscal/BPeImport.h"
+#include "fiscal/FiscalValues.h"
+#include "fiscal/NFeImport.h"
+#include "support/Builders.h"
+#include "support/RefData.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace fiscal;
+using namespace testsupport;
+
+namespace {
+
+const QString SampleSale = QStringLiteral("bpe/bpe100_proc_autorizado.xml");
+const QString SampleEvent = QStringLiteral("bpe/bpe100_procEvento_cancelamento_110111.xml");
+const QByteArray SaleKey = "35260712345678000195630010000000011234567890";
+const QByteArray EventKey = "35260712345678000123630010000000011000000010";
+
+// The sale sample made into the sale that the event sample cancels: its key everywhere, and a QR
+// code that names it.
+QByteArray saleOfTheEvent()
+{
+    QByteArray bytes = xmlSample(SampleSale);
+    bytes.replace(SaleKey, EventKey);
+    return replacedOnce(bytes,
+                        "<qrCodBPe>https://www.sefaz.sp.gov.br/bpe/qrcode</qrCodBPe>",
+                        "<qrCodBPe>https://www.sefaz.sp.gov.br/bpe/qrcode?chBPe=" + EventKey +
+                            "&amp;tpAmb=2</qrCodBPe>");
+}
+
+class BPeImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (refDataFolder().isEmpty())
+            GTEST_SKIP() << "reference data folder shared/refdata not found";
+        insertCompany(c, {QStringLiteral("001"), QStringLiteral("VIACAO"), QStringLiteral("12.345.678/0001-95"), {}});
+        insertCompany(c, {QStringLiteral("002"), QStringLiteral("OUTRA"), QStringLiteral("98.765.432/0001-98"), {}});
+    }
+
+    void put(const QString& name, const QByteArray& bytes) { writeFile(QDir(folder.path()).filePath(name), bytes); }
+
+    BPeRunTotals run(bool onlyCancellations = false, const QString& company = QStringLiteral("001"))
+    {
+        return ImportBPeFolder(c, company, CompanyCnpjRoots(c, company), onlyCancellations, folder.path());
+    }
+
+    Query ticket(const char* code)
+    {
+        Query q =
+            c.query(QStringLiteral("SELECT * FROM BIL_RJWS WHERE RJ_empresa=? AND RJ_chave=? AND RJ_codigoVenda=?"),
+                    {QStringLiteral("001"), QString::fromLatin1(EventKey), QString::fromLatin1(code)});
+        EXPECT_TRUE(q.next()) << code;
+        return q;
+    }
+
+    TestDatabase db;
+    Connection& c = db.connection();
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+// A sale and then its cancellation: one row each, the cancellation a copy of the sale with the event's
+// date, time and ordinal. The same folder again: the sale and the cancellation are already there.
+TEST_F(BPeImportTest, SaleThenCancellation)
+{
+    put(QStringLiteral("1_venda.xml"), saleOfTheEvent());
+    put(QStringLiteral("2_cancelamento.xml"), xmlSample(SampleEvent));
+    const BPeRunTotals first = run();
+    EXPECT_EQ(first.newSales, 1);
+    EXPECT_EQ(first.newCancellations, 1);
+    EXPECT_EQ(first.lines, QStringList {});
+
+    Query sale = ticket("V");
+    EXPECT_EQ(sale.date(QStringLiteral("RJ_dataVenda")), QDate(2026, 7, 6));
+    EXPECT_EQ(sale.integer(QStringLiteral("RJ_ordemArquivo")), 1);
+    EXPECT_EQ(sale.integer(QStringLiteral("RJ_agencia")), 100);
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_horaVenda")), QStringLiteral("08:00"));
+    EXPECT_EQ(sale.integer(QStringLiteral("RJ_numBpe")), 1);
+    EXPECT_EQ(sale.date(QStringLiteral("RJ_dataViagem")), QDate(2026, 7, 6));
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_horaViagem")), QStringLiteral("10:00"));
+    EXPECT_EQ(sale.integer(QStringLiteral("RJ_linha")), 1);
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_tarifa")), Currency::fromUnits(100));
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorBruto")), Currency::fromUnits(100));
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorICMS")), Currency::fromUnits(18));
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorPago")), Currency::fromUnits(100));
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto0")), QStringLiteral("01"));
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_indicador")), QStringLiteral("0"));
+
+    Query cancel = ticket("C");
+    EXPECT_EQ(cancel.date(QStringLiteral("RJ_dataVenda")), QDate(2026, 7, 6));
+    EXPECT_EQ(cancel.text(QStringLiteral("RJ_horaVenda")), QStringLiteral("15:00"));
+    EXPECT_EQ(cancel.integer(QStringLiteral("RJ_ordemArquivo")), 2);
+    for (const char* column : {"RJ_agencia", "RJ_numBpe", "RJ_linha", "RJ_origem", "RJ_destino", "RJ_servico"})
+        EXPECT_EQ(cancel.integer(QString::fromLatin1(column)), sale.integer(QString::fromLatin1(column))) << column;
+    for (const char* column : {"RJ_tarifa", "RJ_valorBruto", "RJ_valorICMS", "RJ_valorPago", "RJ_vlrFormaPagto0"})
+        EXPECT_EQ(cancel.money(QString::fromLatin1(column)), sale.money(QString::fromLatin1(column))) << column;
+    EXPECT_EQ(cancel.date(QStringLiteral("RJ_dataViagem")), sale.date(QStringLiteral("RJ_dataViagem")));
+
+    const BPeRunTotals again = run();
+    EXPECT_EQ(again.alreadyStored, 2);
+    EXPECT_EQ(again.newSales + again.newCancellations, 0);
+    EXPECT_EQ(rowCount(c, QStringLiteral("BIL_RJWS")), 2);
+}
+
+// The cancellation before its sale has none to copy; a second run writes it.
+TEST_F(BPeImportTest, CancellationBeforeItsSale)
+{
+    put(QStringLiteral("1_cancelamento.xml"), xmlSample(SampleEvent));
+    put(QStringLiteral("2_venda.xml"), saleOfTheEvent());
+    const BPeRunTotals first = run();
+    EXPECT_EQ(first.cancellationsWithoutSale, 1);
+    EXPECT_EQ(first.newSales, 1);
+    EXPECT_EQ(first.newCancellations, 0);
+    const BPeRunTotals second = run();
+    EXPECT_EQ(second.newCancellations, 1);
+    EXPECT_EQ(second.alreadyStored, 1);
+    EXPECT_EQ(ticket("C").integer(QStringLiteral("RJ_ordemArquivo")), 1);
+}
+
+// With "Processar APENAS os Cancelamentos" sales are passed over; only cancellations of stored sales
+// are written.
+TEST_F(BPeImportTest, OnlyCancellations)
+{
+    put(QStringLiteral("1_venda.xml"), saleOfTheEvent());
+    put(QStringLiteral("2_cancelamento.xml"), xmlSample(SampleEvent));
+    const BPeRunTotals none = run(true);
+    EXPECT_EQ(none, (BPeRunTotals {0, 0, 1, 0, 0, {}}));
+    EXPECT_EQ(rowCount(c, QStringLiteral("BIL_RJWS")), 0);
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("2_cancelamento.xml")));
+    ASSERT_EQ(run().newSales, 1);
+    put(QStringLiteral("2_cancelamento.xml"), xmlSample(SampleEvent));
+    const BPeRunTotals cancelled = run(true);
+    EXPECT_EQ(cancelled, (BPeRunTotals {0, 1, 0, 0, 0, {}}));
+}
+
+// Fare and boarding fee, several payments, and the sums in exact decimals.
+TEST_F(BPeImportTest, ComponentsAndPayments)
+{
+    QByteArray bytes = replacedOnce(saleOfTheEvent(),
+                                    "<vComp>100.00</vComp>",
+                                    "<vComp>45.90</vComp></Comp><Comp><tpComp>03</tpComp><vComp>4.35</vComp>");
+    bytes =
+        replacedOnce(bytes, "<vPag>100.00</vPag>", "<vPag>30.15</vPag></pag><pag><tPag>03</tPag><vPag>20.10</vPag>");
+    put(QStringLiteral("1_venda.xml"), bytes);
+    ASSERT_EQ(run().newSales, 1);
+    Query sale = ticket("V");
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_tarifa")), Currency::fromCents(4590));
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_taxaEmbarque")), Currency::fromCents(435));
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorBruto")), Currency::fromCents(5025));
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto0")), QStringLiteral("01"));
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto1")), QStringLiteral("03"));
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto2")), QString());
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_vlrFormaPagto0")), Currency::fromCents(3015));
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_vlrFormaPagto1")), Currency::fromCents(2010));
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_vlrFormaPagto2")), Currency());
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorPago")), Currency::fromCents(5025));
+}
+
+// Files refused whole: listed once, counted once as a problem where they are tickets, nothing written.
+TEST_F(BPeImportTest, RefusedFilesWriteNothing)
+{
+    const QByteArray sale = saleOfTheEvent();
+    const QString refused = QString::fromLatin1(EventKey) + InsertErrorText;
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString company;
+        QString line;
+        int problems;
+    };
+    const Case cases[] = {
+        {"QR code without the key",
+         xmlSample(SampleSale),
+         QStringLiteral("001"),
+         QStringLiteral("f.xml") + NotRecognisedSuffix,
+         0},
+        {"not well formed",
+         sale.left(sale.size() - 20),
+         QStringLiteral("001"),
+         QStringLiteral("f.xml") + NotRecognisedSuffix,
+         0},
+        {"a DOCTYPE",
+         replacedOnce(sale, "?>", "?><!DOCTYPE bpeProc>"),
+         QStringLiteral("001"),
+         QStringLiteral("f.xml") + NotRecognisedSuffix,
+         0},
+        {"QR code of another ticket",
+         replacedOnce(sale, "chBPe=" + EventKey, "chBPe=" + SaleKey),
+         QStringLiteral("001"),
+         QStringLiteral("f.xml") + NotRecognisedSuffix,
+         0},
+        {"another company's sale", sale, QStringLiteral("002"), QStringLiteral("f.xml") + OtherCompanySuffix, 1},
+        {"another company's cancellation",
+         xmlSample(SampleEvent),
+         QStringLiteral("002"),
+         QStringLiteral("f.xml") + OtherCompanySuffix,
+         1},
+        {"payment not a number",
+         replacedOnce(sale, "<vPag>100.00", "<vPag>1O0.00"),
+         QStringLiteral("001"),
+         refused + QStringLiteral("vPag"),
+         1},
+        {"fare not a number",
+         replacedOnce(sale, "<vComp>100.00", "<vComp>100;00"),
+         QStringLiteral("001"),
+         refused + QStringLiteral("vComp"),
+         1},
+        {"no travel date",
+         replacedOnce(sale, "<dhViagem>", "<dhPartida>").replace("</dhViagem>", "</dhPartida>"),
+         QStringLiteral("001"),
+         refused + QStringLiteral("dhViagem"),
+         1},
+        {"impossible sale date",
+         replacedOnce(sale, "<dhEmi>2026-07-06", "<dhEmi>2026-13-06"),
+         QStringLiteral("001"),
+         refused + QStringLiteral("dhEmi"),
+         1},
+        {"statement in the line",
+         replacedOnce(sale, "<cPercurso>001", "<cPercurso>1);--"),
+         QStringLiteral("001"),
+         refused + QStringLiteral("cPercurso"),
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        put(QStringLiteral("f.xml"), k.bytes);
+        const BPeRunTotals totals = run(false, k.company);
+        EXPECT_EQ(totals.newSales + totals.newCancellations + totals.alreadyStored + totals.cancellationsWithoutSale,
+                  0);
+        EXPECT_EQ(totals.problems, k.problems);
+        EXPECT_EQ(totals.lines, QStringList {k.line});
+        EXPECT_EQ(rowCount(c, QStringLiteral("BIL_RJWS")), 0);
+    }
+
+    // A cancellation whose event has no date, with its sale stored.
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("f.xml")));
+    put(QStringLiteral("1_venda.xml"), sale);
+    put(QStringLiteral("2_cancelamento.xml"),
+        replacedOnce(xmlSample(SampleEvent), "<dhEvento>2026-07-06T15:00:00-03:00</dhEvento>", ""));
+    const BPeRunTotals undated = run();
+    EXPECT_EQ(undated.newSales, 1);
+    EXPECT_EQ(undated.problems, 1);
+    EXPECT_EQ(undated.lines, QStringList {refused + QStringLiteral("dhEvento")});
+    EXPECT_EQ(rowCount(c, QStringLiteral("BIL_RJWS")), 1);
+}
+
+// The check lists file names whose key (characters 16 to 59) the company holds in no code, looking a
+// run of files with one key up once.
+TEST_F(BPeImportTest, CheckListsKeysNotStored)
+{
+    put(QStringLiteral("1_venda.xml"), saleOfTheEvent());
+    ASSERT_EQ(run().newSales, 1);
+    const QString prefix = QStringLiteral("BPe-proc-2026-_");
+    ASSERT_EQ(prefix.size(), 15);
+    QString previous;
+    EXPECT_FALSE(CheckBPeFileImported(
+        c, QStringLiteral("001"), prefix + QString::fromLatin1(EventKey) + QStringLiteral(".xml"), previous));
+    EXPECT_EQ(previous, QString::fromLatin1(EventKey));
+    EXPECT_TRUE(CheckBPeFileImported(
+        c, QStringLiteral("001"), prefix + QString::fromLatin1(SaleKey) + QStringLiteral(".xml"), previous));
+    EXPECT_FALSE(CheckBPeFileImported(
+        c, QStringLiteral("001"), prefix + QString::fromLatin1(SaleKey) + QStringLiteral("-can.xml"), previous));
+    previous.clear();
+    EXPECT_TRUE(CheckBPeFileImported(
+        c, QStringLiteral("002"), prefix + QString::fromLatin1(EventKey) + QStringLiteral(".xml"), previous));
+}
+
+TEST(BPeValues, ReadByKind)
+{
+    XmlDocument doc;
+    ASSERT_EQ(
+        doc.loadData("<b><dhEmi>2026-07-06T08:05:00-03:00</dhEmi><nBP>7</nBP><Comp><tpComp>01</tpComp><vComp>1</vComp>"
+                     "</Comp><Comp><tpComp>03</tpComp><vComp>2.5</vComp></Comp><Comp><tpComp>01</tpComp>"
+                     "<vComp>3.10</vComp></Comp><pag><tPag>01</tPag><vPag>0.1</vPag></pag><pag><tPag>04</tPag>"
+                     "<vPag>0.2</vPag></pag></b>"),
+        XmlDocument::LoadResult::Loaded);
+    struct Case
+    {
+        const char* kind;
+        const char* tag;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {"D", "dhEmi", QStringLiteral("06/07/2026")},
+        {"H", "dhEmi", QStringLiteral("08:05")},
+        {"S", "nBP", QStringLiteral("7")},
+        {"S", "nro", QString()},
+        {"V", "vICMS", QStringLiteral("0")},
+        {"tarifa", "", QStringLiteral("3.10")},
+        {"taxa", "", QStringLiteral("2.5")},
+        {"pago", "", QStringLiteral("0.3")},
+        {"formaPagto1", "", QStringLiteral("04")},
+        {"formaPagto2", "", QString()},
+        {"vlrFormaPagto0", "", QStringLiteral("0.1")},
+        {"vlrFormaPagto2", "", QStringLiteral("0")},
+        {"unknown", "", std::nullopt},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ReadBPeValue(doc, QString::fromLatin1(k.kind), QString::fromLatin1(k.tag)), k.value) << k.kind;
+}

@@ -1,0 +1,67 @@
+#include "FiscalFixture.h"
+
+#include "platform/Connection.h"
+#include "support/RefData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+QString xmlSamplePath(const QString& relative)
+{
+    const QString folder = refDataFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("xml/") + relative);
+}
+
+QByteArray xmlSample(const QString& relative)
+{
+    QFile file(xmlSamplePath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read sample " + relative.toStdString());
+    return file.readAll();
+}
+
+QByteArray withCteProtocol(const QByteArray& cte)
+{
+    QByteArray body = cte;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    if (body.startsWith("<?xml"))
+        body.remove(0, body.indexOf("?>") + 2);
+    const QRegularExpression id(QStringLiteral("Id=\"CTe([0-9]{44})\""));
+    const QRegularExpressionMatch m = id.match(QString::fromUtf8(body));
+    if (!m.hasMatch())
+        throw std::runtime_error("CT-e sample without an Id");
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc versao=\"3.00\" "
+           "xmlns=\"http://www.portalfiscal.inf.br/cte\">" +
+        body + "<protCTe versao=\"3.00\"><infProt><chCTe>" + m.captured(1).toLatin1() +
+        "</chCTe><cStat>100</cStat></infProt></protCTe></cteProc>";
+}
+
+QByteArray replacedOnce(const QByteArray& bytes, const QByteArray& from, const QByteArray& to)
+{
+    const qsizetype at = bytes.indexOf(from);
+    if (at < 0)
+        throw std::runtime_error("mutation target not found: " + from.toStdString());
+    QByteArray copy = bytes;
+    copy.replace(at, from.size(), to);
+    return copy;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+int rowCount(Connection& connection, const QString& table)
+{
+    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+} // namespace testsupport

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class Connection;
+
+namespace testsupport {
+
+// A refdata XML sample by its path under xml/ ("nfe/nfe310_proc.xml"); empty when refdata is absent.
+QString xmlSamplePath(const QString& relative);
+QByteArray xmlSample(const QString& relative);
+// A CT-e sample wrapped, as an authorised file is, with a protocol naming its own key.
+QByteArray withCteProtocol(const QByteArray& cte);
+// The bytes with the first occurrence of from replaced; throws when there is none, so that a
+// mutation that misses its target fails the test rather than testing the original.
+QByteArray replacedOnce(const QByteArray& bytes, const QByteArray& from, const QByteArray& to);
+void writeFile(const QString& path, const QByteArray& bytes);
+// Rows of a table, for "nothing changed" checks.
+int rowCount(Connection& connection, const QString& table);
+
+} // namespace testsupport
+
+// Skips a test that needs the shared reference data when it is absent.
+#define REQUIRE_REFDATA()                                                                                              \
+    do {                                                                                                               \
+        if (testsupport::refDataFolder().isEmpty())                                                                    \
+            GTEST_SKIP() << "reference data folder shared/refdata not found";                                          \
+    } while (false)

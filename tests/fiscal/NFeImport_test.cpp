@@ -1,0 +1,270 @@
+#include "FiscalFixture.h"
+
+#include "fiscal/FiscalValues.h"
+#include "fiscal/NFeImport.h"
+#include "support/Builders.h"
+#include "support/RefData.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace fiscal;
+using namespace testsupport;
+
+namespace {
+
+const QString Icms70 = QStringLiteral("nfe/nfe400_proc_icms70.xml");
+const QString Icms70Key = QStringLiteral("35180834128745000152550010000476051695511860");
+const QString CteSimples = QStringLiteral("cte/cte300_toma0_simples_icmssn.xml");
+const QString CteSimplesKey = QStringLiteral("51160624686092000173570010000000031000000020");
+
+// Company 001 issues the NF-e samples of 34.128.745; its branch 001 issues the Simples CT-e.
+// Company 002 is the addressee of the ICMS70 NF-e.
+class NFeImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (refDataFolder().isEmpty())
+            GTEST_SKIP() << "reference data folder shared/refdata not found";
+        insertCompany(c,
+                      {QStringLiteral("001"), QStringLiteral("EMPRESA UM"), QStringLiteral("34.128.745/0001-52"), {}});
+        insertBranch(c, {QStringLiteral("001"), QStringLiteral("000"), QStringLiteral("MATRIZ")});
+        insertBranch(c,
+                     {QStringLiteral("001"),
+                      QStringLiteral("001"),
+                      QStringLiteral("FILIAL"),
+                      QStringLiteral("24.686.092/0001-73")});
+        insertCompany(
+            c, {QStringLiteral("002"), QStringLiteral("EMPRESA DOIS"), QStringLiteral("57.647.232/0001-53"), {}});
+    }
+
+    QString put(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = QDir(folder.path()).filePath(name);
+        writeFile(path, bytes);
+        return path;
+    }
+
+    NFeRunTotals run(const QString& company = QStringLiteral("001"))
+    {
+        return ImportNFeFolder(c, company, CompanyCnpjRoots(c, company), folder.path());
+    }
+
+    QList<int> counts()
+    {
+        return {rowCount(c, QStringLiteral("CTBNF")),
+                rowCount(c, QStringLiteral("CTBNF_PRODUTOS")),
+                rowCount(c, QStringLiteral("CTBNF_ICMS"))};
+    }
+
+    TestDatabase db;
+    Connection& c = db.connection();
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+// An NF-e and a CT-e with their protocols, an NF-e without one and an event: two stored, two listed;
+// the same folder again is already there, and the addressee's company stores the NF-e for itself.
+TEST_F(NFeImportTest, MixedFolderTwiceAndForAnotherCompany)
+{
+    put(QStringLiteral("a.xml"), xmlSample(Icms70));
+    put(QStringLiteral("b.XML"), withCteProtocol(xmlSample(CteSimples)));
+    put(QStringLiteral("c.xml"), xmlSample(QStringLiteral("nfe/nfe400_simples_csosn101_ipi_semprot.xml")));
+    put(QStringLiteral("d.xml"), xmlSample(QStringLiteral("events/nfe_evento_cce_110110.xml")));
+    put(QStringLiteral("e.txt"), xmlSample(Icms70));
+
+    const NFeRunTotals first = run();
+    EXPECT_EQ(first.imported, 2);
+    EXPECT_EQ(first.alreadyStored, 0);
+    EXPECT_EQ(first.problems, 0);
+    EXPECT_EQ(
+        first.lines,
+        (QStringList {QStringLiteral("c.xml") + NotRecognisedSuffix, QStringLiteral("d.xml") + NotRecognisedSuffix}));
+    EXPECT_EQ(counts(), (QList<int> {2, 4, 5}));
+
+    Query cte = c.query(QStringLiteral("SELECT * FROM CTBNF_ICMS WHERE NFI_EMP=? AND NFI_CHAVE=?"),
+                        {QStringLiteral("001"), CteSimplesKey});
+    ASSERT_TRUE(cte.next());
+    EXPECT_EQ(cte.integer(QStringLiteral("NFI_SEQ")), 1);
+    EXPECT_EQ(cte.text(QStringLiteral("NFI_ORIGEM")), QString());
+    EXPECT_EQ(cte.text(QStringLiteral("NFI_CST")), QStringLiteral("90"));
+    EXPECT_EQ(cte.money(QStringLiteral("NFI_BASE")), Currency::fromUnits(4000));
+    EXPECT_EQ(cte.money(QStringLiteral("NFI_ALIQ")), Currency());
+    Query nfe = c.query(QStringLiteral("SELECT * FROM CTBNF WHERE NF_EMP=? AND NF_CHAVE=?"),
+                        {QStringLiteral("001"), Icms70Key});
+    ASSERT_TRUE(nfe.next());
+    EXPECT_EQ(nfe.text(QStringLiteral("NF_TIPDOC")), QStringLiteral("NFe"));
+    EXPECT_EQ(nfe.text(QStringLiteral("NF_NUM")), QStringLiteral("47605"));
+    EXPECT_EQ(nfe.text(QStringLiteral("NF_ACESSO")), QStringLiteral("69551186"));
+    EXPECT_EQ(nfe.date(QStringLiteral("NF_EMISSAO")), QDate(2018, 8, 15));
+    EXPECT_EQ(nfe.text(QStringLiteral("NF_CFOP")), QString());
+    EXPECT_EQ(nfe.text(QStringLiteral("NF_CNPJ")), QStringLiteral("34128745000152"));
+    Query item =
+        c.query(QStringLiteral("SELECT NFP_DESC FROM CTBNF_PRODUTOS WHERE NFP_CHAVE=? AND NFP_SEQ=1"), {Icms70Key});
+    ASSERT_TRUE(item.next());
+    EXPECT_EQ(item.text(0), QStringLiteral("GRANOLA BANANA & MEL 800G"));
+
+    const NFeRunTotals second = run();
+    EXPECT_EQ(second.imported, 0);
+    EXPECT_EQ(second.alreadyStored, 2);
+    EXPECT_EQ(counts(), (QList<int> {2, 4, 5}));
+
+    const NFeRunTotals other = run(QStringLiteral("002"));
+    EXPECT_EQ(other.imported, 1);
+    EXPECT_EQ(other.problems, 1);
+    EXPECT_TRUE(other.lines.contains(QStringLiteral("b.XML") + OtherCompanySuffix))
+        << other.lines.join(u'|').toStdString();
+    EXPECT_EQ(counts(), (QList<int> {3, 8, 9}));
+}
+
+// Names with quotes, an apostrophe and "--" are stored as they are; an exempt item keeps its ICMS row;
+// a value of thirteen characters is stored whole.
+TEST_F(NFeImportTest, TextsAndValuesStoredVerbatim)
+{
+    QByteArray bytes = xmlSample(Icms70);
+    bytes = replacedOnce(bytes, "<xNome>", "<xNome>O'Hara &quot;Q&quot; -- ");
+    bytes = replacedOnce(bytes, "<xProd>GRANOLA BANANA", "<xProd>D'AGUA BANANA");
+    bytes = replacedOnce(bytes, "<vOutro>0.00</vOutro>", "<vOutro>1234567890.12</vOutro>");
+    put(QStringLiteral("a.xml"), bytes);
+    put(QStringLiteral("b.xml"),
+        replacedOnce(xmlSample(QStringLiteral("nfe/nfe400_proc_icms40_3itens.xml")), "<CNPJ>", "<CNPJ>34128745"));
+    const NFeRunTotals totals = run();
+    ASSERT_EQ(totals.imported, 2) << totals.lines.join(u'|').toStdString();
+
+    Query h = c.query(QStringLiteral("SELECT NF_NOME, NF_TOT_OUT FROM CTBNF WHERE NF_CHAVE=?"), {Icms70Key});
+    ASSERT_TRUE(h.next());
+    EXPECT_TRUE(h.text(0).startsWith(QStringLiteral("O'Hara \"Q\" -- "))) << h.text(0).toStdString();
+    EXPECT_EQ(h.money(1), Currency::fromCents(123456789012));
+    Query p =
+        c.query(QStringLiteral("SELECT NFP_DESC FROM CTBNF_PRODUTOS WHERE NFP_CHAVE=? AND NFP_SEQ=1"), {Icms70Key});
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.text(0), QStringLiteral("D'AGUA BANANA & MEL 800G"));
+
+    Query exempt = c.query(QStringLiteral("SELECT NFI_ORIGEM, NFI_CST, NFI_BASE, NFI_ALIQ, NFI_VALOR FROM CTBNF_ICMS "
+                                          "WHERE NFI_CHAVE=? ORDER BY NFI_SEQ"),
+                           {QStringLiteral("26180875335849000115550010000016871192213331")});
+    int rows = 0;
+    while (exempt.next()) {
+        ++rows;
+        EXPECT_EQ(exempt.text(1), QStringLiteral("40"));
+        EXPECT_EQ(exempt.money(2), Currency());
+        EXPECT_EQ(exempt.money(4), Currency());
+    }
+    EXPECT_EQ(rows, 3);
+}
+
+// Files that a run must refuse whole: each is listed once, counted at most once as a problem, never as
+// imported, and leaves every table as it was.
+TEST_F(NFeImportTest, MutatedFilesChangeNothing)
+{
+    const QByteArray good = xmlSample(Icms70);
+    const QByteArray cte = withCteProtocol(xmlSample(CteSimples));
+    put(QStringLiteral("0.xml"), xmlSample(QStringLiteral("nfe/nfe400_proc_6itens_destCPF.xml")));
+    ASSERT_EQ(run().imported, 1);
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("0.xml")));
+    const QList<int> before = counts();
+
+    QTemporaryDir scratch;
+    const QString secret = QDir(scratch.path()).filePath(QStringLiteral("secret.txt"));
+    writeFile(secret, "SEGREDO");
+    QByteArray thousand = good;
+    {
+        const qsizetype start = good.indexOf("<det nItem=\"1\">");
+        const qsizetype end = good.indexOf("</det>", start) + 6;
+        const QByteArray det = good.mid(start, end - start);
+        QByteArray many;
+        for (int i = 0; i < 1000; ++i)
+            many += det;
+        thousand.replace(start, end - start, many);
+    }
+    const QString refused = Icms70Key + InsertErrorText;
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString line;
+        int problems;
+    };
+    const Case cases[] = {
+        {"truncated", good.left(good.size() / 2), QStringLiteral("f.xml") + NotRecognisedSuffix, 0},
+        {"invalid UTF-8",
+         replacedOnce(good, "<xNome>", "<xNome>\xC3\x28"),
+         QStringLiteral("f.xml") + NotRecognisedSuffix,
+         0},
+        {"external entity",
+         replacedOnce(good, "?>", "?><!DOCTYPE nfeProc [<!ENTITY x SYSTEM \"file://" + secret.toUtf8() + "\">]>"),
+         QStringLiteral("f.xml") + NotRecognisedSuffix,
+         0},
+        {"protocol of another key",
+         replacedOnce(good, "<chNFe>3518", "<chNFe>3519"),
+         QStringLiteral("f.xml") + NotRecognisedSuffix,
+         0},
+        {"statement in vProd",
+         replacedOnce(good, "<vProd>", "<vProd>1.00); DELETE FROM CTBNF; --"),
+         refused + QStringLiteral("vProd"),
+         1},
+        {"letters", replacedOnce(good, "<vProd>", "<vProd>abc"), refused + QStringLiteral("vProd"), 1},
+        {"exponent", replacedOnce(good, "<qCom>", "<qCom>1e5"), refused + QStringLiteral("qCom"), 1},
+        {"twenty digits", replacedOnce(good, "<vNF>", "<vNF>12345678901234567890"), refused + QStringLiteral("vNF"), 1},
+        {"letters in cNF", replacedOnce(good, "<cNF>", "<cNF>A"), refused + QStringLiteral("cNF"), 1},
+        {"no dhEmi",
+         replacedOnce(good, "<dhEmi>", "<dhSaiEnt>").replace("</dhEmi>", "</dhSaiEnt>"),
+         refused + QStringLiteral("dhEmi"),
+         1},
+        {"impossible date",
+         replacedOnce(good, "<dhEmi>2018-08-15", "<dhEmi>2018-02-30"),
+         refused + QStringLiteral("dhEmi"),
+         1},
+        {"a 1000th item", thousand, refused + QStringLiteral("det"), 1},
+        {"two ICMS groups of one item",
+         replacedOnce(good, "<ICMS>", "<ICMS><ICMS41><orig>0</orig><CST>41</CST></ICMS41>"),
+         refused,
+         1},
+        {"another company's",
+         QByteArray(good).replace("34128745000152", "99999999000191").replace("57647232000153", "88888888000191"),
+         QStringLiteral("f.xml") + OtherCompanySuffix,
+         1},
+        {"CT-e with a bad total",
+         replacedOnce(cte, "<vTPrest>", "<vTPrest>4.000,00x"),
+         CteSimplesKey + InsertErrorText + QStringLiteral("vTPrest"),
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString path = put(QStringLiteral("f.xml"), k.bytes);
+        const NFeRunTotals totals = run();
+        EXPECT_EQ(totals.imported, 0);
+        EXPECT_EQ(totals.alreadyStored, 0);
+        EXPECT_EQ(totals.problems, k.problems);
+        EXPECT_EQ(totals.lines, QStringList {k.line});
+        EXPECT_EQ(counts(), before);
+        EXPECT_FALSE(c.inTransaction());
+        QFile::remove(path);
+    }
+}
+
+// The check run lists names whose key the company does not hold.
+TEST_F(NFeImportTest, CheckListsKeysNotStored)
+{
+    put(QStringLiteral("a.xml"), xmlSample(Icms70));
+    ASSERT_EQ(run().imported, 1);
+    struct Case
+    {
+        QString fileName;
+        QString company;
+        bool listed;
+    };
+    const Case cases[] = {
+        {QStringLiteral("NFe") + Icms70Key + QStringLiteral("-procNFe.xml"), QStringLiteral("001"), false},
+        {QStringLiteral("NFe") + Icms70Key + QStringLiteral("-procNFe.xml"), QStringLiteral("002"), true},
+        {QStringLiteral("NFe") + CteSimplesKey + QStringLiteral(".xml"), QStringLiteral("001"), true},
+        {QStringLiteral("NFe") + Icms70Key.left(43), QStringLiteral("001"), true},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(CheckNFeFileImported(c, k.company, k.fileName), k.listed) << k.fileName.toStdString();
+}
