@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "registers/RegisterForms.h"
+#include "statutory/StatutoryForms.h"
 
 int main(int argc, char** argv)
 {
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     dialogs::installFromEnvironment();
     registers::registerRegisterForms();
     journal::registerJournalForms();
+    statutory::registerStatutoryForms();
     return frame::RunProgram(app);
 }

@@ -63,10 +63,9 @@ inline void line(Connection& c,
     insertEntryLine(c, l);
 }
 
-inline void buildEcdFixture(Connection& c)
+// The books of company 001, whose company row and branches 000 and 001 exist.
+inline void buildEcdBooks(Connection& c)
 {
-    insertCompany(c,
-                  {QStringLiteral("001"), QStringLiteral("EMPRESA TESTE LTDA"), QStringLiteral("12.345.678/0001-95")});
     c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_EST=?, E_CEP=?, E_CID=?, E_MUN=?, E_REG=?, E_FUN=? WHERE E_CO=?"),
            {QStringLiteral("SANTA CARATINA"),
             QStringLiteral("88000000"),
@@ -75,8 +74,6 @@ inline void buildEcdFixture(Connection& c)
             QStringLiteral("42200012345"),
             sqlDate(QDate(2010, 5, 3)),
             QStringLiteral("001")});
-    insertBranch(c, {QStringLiteral("001"), QStringLiteral("000"), QStringLiteral("MATRIZ")});
-    insertBranch(c, {QStringLiteral("001"), QStringLiteral("001"), QStringLiteral("FILIAL")});
     insertPlan(c, {QStringLiteral("001"), QStringLiteral("PLANO GERAL")});
     insertYear(c, {QStringLiteral("001"), 2021, QStringLiteral("001")});
     for (const EcdFixtureAccount& a : EcdAccounts) {
@@ -141,6 +138,15 @@ inline void buildEcdFixture(Connection& c)
     line(c, "000", QDate(2021, 12, 31), "001", 4, "4001", false, "50", QStringLiteral("ENCERRAMENTO"));
     line(c, "001", QDate(2021, 12, 31), "001", 1, "1009", true, "40", QStringLiteral("VENDA DA FILIAL"));
     line(c, "001", QDate(2021, 12, 31), "001", 2, "3001", false, "40", QStringLiteral("VENDA DA FILIAL"));
+}
+
+inline void buildEcdFixture(Connection& c)
+{
+    insertCompany(c,
+                  {QStringLiteral("001"), QStringLiteral("EMPRESA TESTE LTDA"), QStringLiteral("12.345.678/0001-95")});
+    insertBranch(c, {QStringLiteral("001"), QStringLiteral("000"), QStringLiteral("MATRIZ")});
+    insertBranch(c, {QStringLiteral("001"), QStringLiteral("001"), QStringLiteral("FILIAL")});
+    buildEcdBooks(c);
 }
 
 // The set-up of a generation of 2021 on the fixture, as the form fills it by default.

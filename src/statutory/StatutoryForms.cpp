@@ -1,0 +1,13 @@
+#include "statutory/StatutoryForms.h"
+
+#include "frame/FormRegistry.h"
+#include "statutory/u_sped.h"
+
+namespace statutory {
+
+void registerStatutoryForms()
+{
+    frame::registerForm(QStringLiteral("TT_sped"), [](QWidget* parent) { return new TT_sped(parent); });
+}
+
+} // namespace statutory
