@@ -398,6 +398,194 @@ void WriteEcdBlockI(
     w.appendRecord({QStringLiteral("I990"), QString::number(w.lineCount() - before + 1)});
 }
 
+void WriteEcdBlockJ(Connection& c,
+                    const EcdParams& p,
+                    const QList<ResultAccountEntry>& resultAccounts,
+                    StatutoryFileWriter& w,
+                    const StatutoryProgress& progress)
+{
+    const EcdLayoutVersion& layout = layoutOf(p);
+    const int before = w.lineCount();
+    const QString start = SpedDateFromText(p.start);
+    const QString end = SpedDateFromText(p.end);
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J001 (abertura do bloco J)"));
+    w.appendRecord({QStringLiteral("J001"), QStringLiteral("0")});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J005 (Demonstrações Contabeis)"));
+    w.appendRecord({QStringLiteral("J005"), start, end, QStringLiteral("1"), QString()});
+
+    // Balance sheet.
+    progress.showStep(QStringLiteral("5/6"));
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J100 (Balanço Patrimonial)"));
+    const int m = monthOf(p.end);
+    QString columns = QStringLiteral("C_CO, C_CL, C_NA, C_DE, C_LA, SUM(S_SANT)");
+    for (int k = 1; k <= m; ++k)
+        columns += QStringLiteral(", SUM(S_DEB%1), SUM(S_CRE%1)").arg(k, 2, 10, QLatin1Char('0'));
+    QVariantList values {p.plan, p.company, EcdYear(p)};
+    QString from = QStringLiteral(" FROM CTBCONTA, CTBSALD2 WHERE C_PC=? AND C_NA IN ('0','1') AND S_EMP=? AND "
+                                  "S_ANO=? AND S_CON=C_CO");
+    // Consolidated, only the totals: the analytic accounts of the branches would repeat each other.
+    from += p.consolidate ? QStringLiteral(" AND C_LA='1'") : branchFilter(p, "S_FIL", values);
+    const QString group = QStringLiteral(" GROUP BY C_CO, C_CL, C_NA, C_DE, C_LA");
+    progress.start(
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT C_CO") + from + group + QStringLiteral(") T"), values)
+            .toInt());
+    Query q =
+        c.query(QStringLiteral("SELECT ") + columns + from + group + QStringLiteral(" ORDER BY C_CL, C_NA, C_DE, C_LA"),
+                values);
+    while (q.next()) {
+        const QString classifier = q.text(1);
+        const bool analytic = q.text(4) == QLatin1String("0");
+        const int level = SpedAccountLevel(classifier, p.classifierMask);
+        const QString cut = SpedCutCode(classifier, p.classifierMask);
+        const Currency opening = q.money(5);
+        Currency closing = opening;
+        for (int k = 0; k < m; ++k)
+            closing += q.money(6 + 2 * k) - q.money(7 + 2 * k);
+        QStringList j100 = {QStringLiteral("J100"),
+                            cut,
+                            analytic ? QStringLiteral("D") : QStringLiteral("T"),
+                            level > 0 ? QString::number(level) : QString(),
+                            BuildParentAccountCode(cut, level, ParentCodeForm::Cut, p.classifierMask).chopped(1),
+                            q.text(2) == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("P"),
+                            q.text(3).trimmed(),
+                            FormatSpedAmount(opening),
+                            SpedIndicator(opening)};
+        if (layout.j100FinalBalance)
+            j100 << FormatSpedAmount(closing) << SpedIndicator(closing);
+        if (layout.j100ExtraField)
+            j100 << QString();
+        w.appendRecord(j100);
+        progress.next();
+    }
+
+    // Income statement.
+    progress.showStep(QStringLiteral("6/6"));
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J150 (Demonstração do Resultado do Exercicio)"));
+    progress.start(int(resultAccounts.size()));
+    Currency balanceTotal;
+    Currency previousTotal;
+    for (const ResultAccountEntry& e : resultAccounts) {
+        if (SpedAccountLevel(e.classifier, p.classifierMask) == 1) {
+            balanceTotal += e.balance;
+            previousTotal += e.previous;
+        }
+    }
+    auto groupOf = [](const QString& nature) {
+        return nature == QLatin1String("2") ? QStringLiteral("R") : QStringLiteral("D");
+    };
+    // No result accounts, no income statement: not even its result line.
+    int order = 0;
+    if (layout.j150Newer && !resultAccounts.isEmpty()) {
+        w.appendRecord({QStringLiteral("J150"),
+                        QString::number(++order),
+                        QStringLiteral("7"),
+                        QStringLiteral("T"),
+                        QStringLiteral("1"),
+                        QString(),
+                        QStringLiteral("APURACAO DE RESULTADO"),
+                        FormatSpedAmount(previousTotal),
+                        SpedIndicator(previousTotal),
+                        FormatSpedAmount(balanceTotal),
+                        SpedIndicator(balanceTotal),
+                        QStringLiteral("R"),
+                        QString()});
+    }
+    for (const ResultAccountEntry& e : resultAccounts) {
+        const int level = SpedAccountLevel(e.classifier, p.classifierMask);
+        const QString cut = SpedCutCode(e.classifier, p.classifierMask);
+        const QString kind = e.analytic ? QStringLiteral("D") : QStringLiteral("T");
+        const QString levelText = level > 0 ? QString::number(level) : QString();
+        const QString parent = BuildParentAccountCode(cut, level, ParentCodeForm::Cut, p.classifierMask).chopped(1);
+        if (!layout.j150Newer) {
+            w.appendRecord({QStringLiteral("J150"),
+                            cut,
+                            kind,
+                            levelText,
+                            parent,
+                            e.description.trimmed(),
+                            FormatSpedAmount(e.balance),
+                            SpedIndicator(e.balance),
+                            groupOf(e.nature),
+                            QString()});
+        } else if (level != 1) {
+            w.appendRecord({QStringLiteral("J150"),
+                            QString::number(++order),
+                            cut,
+                            kind,
+                            levelText,
+                            level == 2 ? QStringLiteral("7") : parent,
+                            e.description.trimmed(),
+                            FormatSpedAmount(e.previous),
+                            SpedIndicator(e.previous),
+                            FormatSpedAmount(e.balance),
+                            SpedIndicator(e.balance),
+                            groupOf(e.nature),
+                            QString()});
+        }
+        progress.next();
+    }
+
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J900 (Termo de Encerramento)"));
+    w.appendRecordWithLineCount({QStringLiteral("J900"),
+                                 QStringLiteral("TERMO DE ENCERRAMENTO"),
+                                 p.book.trimmed(),
+                                 EcdBookDescription(p.bookForm),
+                                 p.companyName.trimmed(),
+                                 QString(),
+                                 start,
+                                 end},
+                                5);
+
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J930 (Identificação dos signatários da escrituração)"));
+    Query s = c.query(QStringLiteral("SELECT E_NOC, E_CIC, E_CRC, E_CONT_EMAIL, E_CONT_DDD1, E_CONT_TEL1, E_CONT_EST, "
+                                     "E_RNO, E_RCI FROM CTBEMPR2 WHERE E_CO=?"),
+                      {p.company});
+    const bool found = s.next();
+    auto text = [&](int i) { return found ? s.text(i) : QString(); };
+    QStringList accountant = {QStringLiteral("J930"),
+                              text(0).trimmed(),
+                              CpfDigits(text(1)),
+                              QStringLiteral("Contador"),
+                              QStringLiteral("900"),
+                              text(2).trimmed()};
+    QStringList representative = {QStringLiteral("J930"),
+                                  text(7).trimmed(),
+                                  CpfDigits(text(8)),
+                                  QStringLiteral("Diretor"),
+                                  QStringLiteral("203"),
+                                  QString()};
+    if (layout.j930Contact) {
+        accountant << text(3) << text(4).trimmed() + text(5).trimmed() << text(6).trimmed() << QString() << QString()
+                   << QStringLiteral("N");
+        representative << QString() << QString() << QString() << QString() << QString() << QStringLiteral("S");
+    }
+    w.appendRecord(accountant);
+    w.appendRecord(representative);
+
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J990 (Encerramento do bloco J)"));
+    w.appendRecord({QStringLiteral("J990"), QString::number(w.lineCount() - before + 1)});
+}
+
+void WriteEcdBlock9(StatutoryFileWriter& w, const StatutoryProgress& progress)
+{
+    const int before = w.lineCount();
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 9001 (Abertura do Bloco 9)"));
+    w.appendRecord({QStringLiteral("9001"), QStringLiteral("0")});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 9900 (Registro dos Blocos)"));
+    // The types written so far, then the three still to come: 9900 itself, 9990 and 9999.
+    const QStringList types = w.types();
+    const int registerLines = int(types.size()) + 3;
+    for (const QString& type : types)
+        w.appendRecord({QStringLiteral("9900"), type, QString::number(w.count(type))});
+    w.appendRecord({QStringLiteral("9900"), QStringLiteral("9900"), QString::number(registerLines)});
+    w.appendRecord({QStringLiteral("9900"), QStringLiteral("9990"), QStringLiteral("1")});
+    w.appendRecord({QStringLiteral("9900"), QStringLiteral("9999"), QStringLiteral("1")});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 9990 (Encerramento do Bloco 9)"));
+    w.appendRecord({QStringLiteral("9990"), QString::number(w.lineCount() - before + 2)});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 9999 (Encerramento do Arquivo Digital)"));
+    w.appendRecordWithLineCount({QStringLiteral("9999"), QString()}, 1);
+}
+
 QStringList RunEcdGeneration(Connection& connection,
                              const EcdParams& params,
                              const QString& folder,
@@ -407,9 +595,12 @@ QStringList RunEcdGeneration(Connection& connection,
 {
     QStringList errors;
     StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
+    const QList<ResultAccountEntry> resultAccounts = BuildResultAccountGrid(connection, params, progress);
     writer.open();
     WriteEcdBlock0(params, writer, progress);
     WriteEcdBlockI(connection, params, writer, errors, progress);
+    WriteEcdBlockJ(connection, params, resultAccounts, writer, progress);
+    WriteEcdBlock9(writer, progress);
     progress.showStep(QStringLiteral("Encerrando..."));
     writer.finish();
     progress.showStep(QString());

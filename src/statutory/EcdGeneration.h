@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Connection.h"
+#include "statutory/EcdResultAccounts.h"
 #include "statutory/EcdSettings.h"
 #include "statutory/StatutoryFileWriter.h"
 #include "statutory/StatutoryRules.h"
@@ -20,6 +21,17 @@ void WriteEcdBlockI(Connection& connection,
                     StatutoryFileWriter& writer,
                     QStringList& errors,
                     const StatutoryProgress& progress);
+
+// Records J001 to J990: the balance sheet, the income statement from the result-account list, the
+// closing term and the signatories.
+void WriteEcdBlockJ(Connection& connection,
+                    const EcdParams& params,
+                    const QList<ResultAccountEntry>& resultAccounts,
+                    StatutoryFileWriter& writer,
+                    const StatutoryProgress& progress);
+
+// Records 9001 to 9999: one 9900 per record type present, in the order of the file.
+void WriteEcdBlock9(StatutoryFileWriter& writer, const StatutoryProgress& progress);
 
 // A whole generation into folder/fileName: the blocks, the line counts of the terms, the file put
 // in place and then the book data stored in SPED_DOCS. Returns the problems found with single rows.

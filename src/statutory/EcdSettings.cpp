@@ -16,44 +16,33 @@ const QList<EcdLayoutVersion>& EcdLayoutVersions()
     const QStringList nire = {QStringLiteral("N")};
     const QStringList scp = {QStringLiteral("0"), QString(), QStringLiteral("N")};
     const QStringList scpFunctional = {QStringLiteral("0"), QString(), QStringLiteral("N"), QStringLiteral("N")};
+    // What each version adds, as data: the version is the index in this list.
+    auto version = [](const char* caption, const char* number, int index, const QStringList& fixedTail) {
+        EcdLayoutVersion v;
+        v.caption = QString::fromUtf8(caption);
+        v.version = QString::fromLatin1(number);
+        v.tailA = index >= 1;
+        v.fixedTail = fixedTail;
+        v.configCodes = index >= 6;
+        v.i030PeriodEnd = index >= 1;
+        v.i051Institution = index <= 5;
+        v.i200ExtraField = index >= 5;
+        v.j100FinalBalance = index >= 1;
+        v.j100ExtraField = index >= 5;
+        v.j150Newer = index >= 6;
+        v.j930Contact = index >= 1;
+        return v;
+    };
     static const QList<EcdLayoutVersion> versions = {
-        {QStringLiteral("Layout 1.00"), QStringLiteral("1.00"), false, {}, false, false, true, false},
-        {QStringLiteral("Layout 2.00"), QStringLiteral("2.00"), true, nire, false, true, true, false},
-        {QStringLiteral("Layout 3.00"), QStringLiteral("3.00"), true, scp, false, true, true, false},
-        {QStringLiteral("Layout 4.00"), QStringLiteral("4.00"), true, scpFunctional, false, true, true, false},
-        {QStringLiteral("Layout 5.00"), QStringLiteral("5.00"), true, scpFunctional, false, true, true, false},
-        {QStringLiteral("Layout 7.00 A partir do Ano-Calendário 2018"),
-         QStringLiteral("7.00"),
-         true,
-         scpFunctional,
-         false,
-         true,
-         true,
-         true},
-        {QStringLiteral("Layout 8.00 A partir do Ano-Calendário 2019"),
-         QStringLiteral("8.00"),
-         true,
-         scpFunctional,
-         true,
-         true,
-         false,
-         true},
-        {QStringLiteral("Layout 9.00 A partir do Ano-Calendário 2020"),
-         QStringLiteral("9.00"),
-         true,
-         scpFunctional,
-         true,
-         true,
-         false,
-         true},
-        {QStringLiteral("Layout 9.00 A partir do Ano-Calendário 2021"),
-         QStringLiteral("9.00"),
-         true,
-         scpFunctional,
-         true,
-         true,
-         false,
-         true},
+        version("Layout 1.00", "1.00", 0, {}),
+        version("Layout 2.00", "2.00", 1, nire),
+        version("Layout 3.00", "3.00", 2, scp),
+        version("Layout 4.00", "4.00", 3, scpFunctional),
+        version("Layout 5.00", "5.00", 4, scpFunctional),
+        version("Layout 7.00 A partir do Ano-Calendário 2018", "7.00", 5, scpFunctional),
+        version("Layout 8.00 A partir do Ano-Calendário 2019", "8.00", 6, scpFunctional),
+        version("Layout 9.00 A partir do Ano-Calendário 2020", "9.00", 7, scpFunctional),
+        version("Layout 9.00 A partir do Ano-Calendário 2021", "9.00", 8, scpFunctional),
     };
     return versions;
 }
@@ -221,14 +210,28 @@ QString EcdBookDescription(const QString& bookForm)
     return {};
 }
 
-QStringList EcdClosingDocuments(const EcdParams& params)
+namespace {
+
+QStringList documentList(std::initializer_list<QString> documents)
 {
     QStringList docs;
-    for (const QString& d : {params.doc1, params.doc2, params.doc3}) {
+    for (const QString& d : documents) {
         if (!d.trimmed().isEmpty())
             docs.append(d.trimmed());
     }
     return docs;
+}
+
+} // namespace
+
+QStringList EcdClosingDocuments(const EcdParams& params)
+{
+    return documentList({params.doc1, params.doc2, params.doc3});
+}
+
+QStringList EcdPreviousClosingDocuments(const EcdParams& params)
+{
+    return documentList({params.previousDoc1, params.previousDoc2, params.previousDoc3});
 }
 
 std::optional<EcdCheckFailure> CheckEcdParameters(const EcdParams& p)

@@ -16,14 +16,18 @@ namespace statutory {
 // What a layout version changes in the file.
 struct EcdLayoutVersion
 {
-    QString caption;              // the item of the layout list
-    QString version;              // written in I010
-    bool tailA = false;           // 0000 goes on after field 11 with situation, NIRE, purpose, hash, size
-    QStringList fixedTail;        // then these fields
-    bool configCodes = false;     // then the codes of centralisation, chart change and referential chart
-    bool i030PeriodEnd = false;   // I030 ends with the period end
-    bool i051Institution = false; // I051 carries the referential chart's institution
-    bool i200ExtraField = false;  // I200 ends with one more empty field
+    QString caption;               // the item of the layout list
+    QString version;               // written in I010
+    bool tailA = false;            // 0000 goes on after field 11 with situation, NIRE, purpose, hash, size
+    QStringList fixedTail;         // then these fields
+    bool configCodes = false;      // then the codes of centralisation, chart change and referential chart
+    bool i030PeriodEnd = false;    // I030 ends with the period end
+    bool i051Institution = false;  // I051 carries the referential chart's institution
+    bool i200ExtraField = false;   // I200 ends with one more empty field
+    bool j100FinalBalance = false; // J100 carries the final balance
+    bool j100ExtraField = false;   // J100 ends with one more empty field
+    bool j150Newer = false;        // J150 with order number, previous value and the result line
+    bool j930Contact = false;      // J930 carries the contact fields
 };
 // The nine layouts, in the order of the list; the default is the last.
 const QList<EcdLayoutVersion>& EcdLayoutVersions();
@@ -58,6 +62,9 @@ struct EcdParams
     QString doc1; // the year's closing documents, three digits each, as typed
     QString doc2;
     QString doc3;
+    QString previousDoc1; // the previous year's closing documents, as stored for it
+    QString previousDoc2;
+    QString previousDoc3;
     QString bookForm = QStringLiteral("G");
     QString entity;                 // ins1 code
     QString entityCode;             // ins2
@@ -81,6 +88,8 @@ struct EcdParams
 
 // The closing documents given, trimmed, in order (none, one, two or three).
 QStringList EcdClosingDocuments(const EcdParams& params);
+// The same for the previous year's closing documents.
+QStringList EcdPreviousClosingDocuments(const EcdParams& params);
 
 // The checks before a generation, in order; the first failure.
 enum class EcdCheckField { None, BookForm, Book, Period, BoardNumber, BoardDate, EntityCode };

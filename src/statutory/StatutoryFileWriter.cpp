@@ -70,7 +70,7 @@ void StatutoryFileWriter::write(QIODevice* device, const QString& text, const QS
         fail(device->errorString().isEmpty() ? what : device->errorString());
 }
 
-void StatutoryFileWriter::count(const QString& type)
+void StatutoryFileWriter::countLine(const QString& type)
 {
     auto it = m_counts.find(type);
     if (it == m_counts.end()) {
@@ -87,7 +87,7 @@ void StatutoryFileWriter::appendLine(const QString& type, const QString& line)
     if (!m_out)
         fail(QStringLiteral("o arquivo não foi aberto."));
     write(m_out, line, QStringLiteral("falha na gravação."));
-    count(type);
+    countLine(type);
 }
 
 void StatutoryFileWriter::appendRecord(const QStringList& fields)

@@ -67,7 +67,7 @@ public:
 
 private:
     void write(QIODevice* device, const QString& text, const QString& what);
-    void count(const QString& type);
+    void countLine(const QString& type);
     [[noreturn]] void fail(const QString& reason);
 
     struct Placeholder

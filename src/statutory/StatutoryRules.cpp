@@ -82,6 +82,11 @@ QString CnpjDigits(const QString& storedCnpj)
         .left(18);
 }
 
+QString CpfDigits(const QString& storedCpf)
+{
+    return (storedCpf.mid(0, 3) + storedCpf.mid(4, 3) + storedCpf.mid(8, 3) + storedCpf.mid(12, 2)).trimmed().left(11);
+}
+
 QString SpedDate(const QDate& date)
 {
     return date.isValid() ? date.toString(QStringLiteral("ddMMyyyy")) : QString();

@@ -34,6 +34,9 @@ QString StateNameToUf(const QString& name);
 // The 14 digits of a CNPJ stored "99.999.999/9999-99" (characters 1-2, 4-6, 8-10, 12-15, 17-18).
 QString CnpjDigits(const QString& storedCnpj);
 
+// The 11 digits of a CPF stored "999.999.999-99" (characters 1-3, 5-7, 9-11, 13-14), trimmed.
+QString CpfDigits(const QString& storedCpf);
+
 // "ddmmyyyy"; an invalid date gives an empty field.
 QString SpedDate(const QDate& date);
 // "dd/mm/yyyy" typed in a date edit, as "ddmmyyyy" (the slashes dropped, blanks trimmed).

@@ -298,6 +298,9 @@ EcdParams TT_sped::params() const
     p.doc1 = doc1->text();
     p.doc2 = doc2->text();
     p.doc3 = doc3->text();
+    p.previousDoc1 = doc1_ant->text();
+    p.previousDoc2 = doc2_ant->text();
+    p.previousDoc3 = doc3_ant->text();
     p.bookForm = code(for1);
     p.entity = code(ins1, 2);
     p.entityCode = ins2->text();

@@ -31,7 +31,10 @@ inline const EcdFixtureAccount EcdAccounts[] = {
     {"0004", "2.0.00.00.0000", "PASSIVO", false, "1", ""},
     {"2001", "2.1.00.00.0001", "CAPITAL SOCIAL", true, "1", "2.03.01.01.01"},
     {"0005", "3.0.00.00.0000", "RECEITAS", false, "2", ""},
+    {"0006", "3.1.00.00.0000", "RECEITAS OPERACIONAIS", false, "2", ""},
     {"3001", "3.1.00.00.0001", "VENDAS", true, "2", "3.01.01.01.01"},
+    {"3002", "3.1.00.00.0002", "SERVICOS", true, "2", "3.01.01.01.02"},
+    {"0007", "4.0.00.00.0000", "DESPESAS", false, "3", ""},
     {"4001", "4.1.00.00.0001", "ALUGUEIS", true, "3", "3.11.05.01.01"},
     {"5001", "5.1.00.00.0001", "APURACAO DO RESULTADO", true, "5", "3.99.01.01.01"},
 };
@@ -103,9 +106,22 @@ inline void buildEcdBooks(Connection& c)
                        debits,
                        credits});
     };
-    // Head office. The synthetic rows carry no movement: the chart takes them, the balances do not.
-    for (const char* synthetic : {"0001", "0002", "0003", "0004", "0005"})
-        balance("000", synthetic, "0", {}, {});
+    // Head office; the synthetic rows hold the sums of the accounts below them, as postings keep them.
+    balance("000",
+            "0001",
+            "1000",
+            {{1, money("100")}, {3, money("700")}, {5, money("10.25")}},
+            {{2, money("30.5")}, {3, money("50")}, {12, money("30")}});
+    balance("000",
+            "0002",
+            "1000",
+            {{1, money("100")}, {3, money("700")}, {5, money("10.25")}},
+            {{2, money("30.5")}, {3, money("50")}, {12, money("30")}});
+    balance("000",
+            "0003",
+            "1000",
+            {{1, money("100")}, {3, money("700")}, {5, money("10.25")}},
+            {{2, money("30.5")}, {3, money("50")}, {12, money("30")}});
     balance("000",
             "1001",
             "1000",
@@ -113,13 +129,19 @@ inline void buildEcdBooks(Connection& c)
             {{2, money("30.5")}, {3, money("50")}, {12, money("30")}});
     balance("000", "1002", "0", {{3, money("500")}}, {});
     balance("000", "1003", "0", {}, {}); // idle all year
+    balance("000", "0004", "-1000", {{2, money("30.5")}}, {{1, money("100")}, {5, money("10.25")}});
     balance("000", "2001", "-1000", {{2, money("30.5")}}, {{1, money("100")}, {5, money("10.25")}});
-    balance("000", "3001", "0", {{12, money("670")}}, {{3, money("670")}});
-    balance("000", "4001", "0", {{3, money("20")}, {12, money("30")}}, {{12, money("50")}});
+    for (const char* revenue : {"0005", "0006", "3001"})
+        balance("000", revenue, "0", {{12, money("670")}}, {{3, money("670")}});
+    balance("000", "3002", "0", {}, {}); // used only last year
+    for (const char* expense : {"0007", "4001"})
+        balance("000", expense, "0", {{3, money("20")}, {12, money("30")}}, {{12, money("50")}});
     balance("000", "5001", "0", {{12, money("50")}}, {{12, money("670")}});
     // The branch: an account of its own, and a document numbered as one of the head office.
-    balance("001", "1009", "0", {{12, money("40")}}, {});
-    balance("001", "3001", "0", {}, {{12, money("40")}});
+    for (const char* asset : {"0001", "0002", "0003", "1009"})
+        balance("001", asset, "0", {{12, money("40")}}, {});
+    for (const char* revenue : {"0005", "0006", "3001"})
+        balance("001", revenue, "0", {}, {{12, money("40")}});
 
     line(c, "000", QDate(2021, 3, 15), "001", 1, "1001", true, "200", QStringLiteral("VENDA A VISTA"));
     line(c, "000", QDate(2021, 3, 15), "001", 2, "3001", false, "200", QStringLiteral("VENDA A VISTA"));
@@ -138,6 +160,30 @@ inline void buildEcdBooks(Connection& c)
     line(c, "000", QDate(2021, 12, 31), "001", 4, "4001", false, "50", QStringLiteral("ENCERRAMENTO"));
     line(c, "001", QDate(2021, 12, 31), "001", 1, "1009", true, "40", QStringLiteral("VENDA DA FILIAL"));
     line(c, "001", QDate(2021, 12, 31), "001", 2, "3001", false, "40", QStringLiteral("VENDA DA FILIAL"));
+
+    // The previous year: its closing document 005 of 31/12/2020, and a sale of December outside it.
+    insertYear(c, {QStringLiteral("001"), 2020, QStringLiteral("001")});
+    line(c, "000", QDate(2020, 12, 15), "001", 1, "1001", true, "100", QStringLiteral("VENDA"));
+    line(c, "000", QDate(2020, 12, 15), "001", 2, "3001", false, "100", QStringLiteral("VENDA"));
+    line(c, "000", QDate(2020, 12, 31), "005", 1, "3001", true, "900", QStringLiteral("ENCERRAMENTO"));
+    line(c, "000", QDate(2020, 12, 31), "005", 2, "3002", true, "120", QStringLiteral("ENCERRAMENTO"));
+    line(c, "000", QDate(2020, 12, 31), "005", 3, "5001", false, "1020", QStringLiteral("ENCERRAMENTO"));
+    line(c, "000", QDate(2020, 12, 31), "005", 4, "5001", true, "80", QStringLiteral("ENCERRAMENTO"));
+    line(c, "000", QDate(2020, 12, 31), "005", 5, "4001", false, "80", QStringLiteral("ENCERRAMENTO"));
+
+    c.exec(
+        QStringLiteral("UPDATE CTBEMPR2 SET E_NOC=?, E_CIC=?, E_CRC=?, E_CONT_EMAIL=?, E_CONT_DDD1=?, E_CONT_TEL1=?, "
+                       "E_CONT_EST=?, E_RNO=?, E_RCI=? WHERE E_CO=?"),
+        {QStringLiteral("MARIA CONTADORA"),
+         QStringLiteral("123.456.789-09"),
+         QStringLiteral("SC-012345/O-1"),
+         QStringLiteral("maria@contab.com.br"),
+         QStringLiteral("48"),
+         QStringLiteral("32223333"),
+         QStringLiteral("SC"),
+         QStringLiteral("JOSE DIRETOR"),
+         QStringLiteral("987.654.321-00"),
+         QStringLiteral("001")});
 }
 
 inline void buildEcdFixture(Connection& c)
@@ -172,6 +218,7 @@ inline statutory::EcdParams ecdFixtureParams()
     p.boardDate = QStringLiteral("03/05/2010");
     p.start = QStringLiteral("01/01/2021");
     p.end = QStringLiteral("31/12/2021");
+    p.previousDoc1 = QStringLiteral("005");
     p.municipality = QStringLiteral("4205407");
     p.identity.found = true;
     p.identity.cnpjDigits = QStringLiteral("12345678000195");

@@ -44,6 +44,8 @@ protected:
     void SetUp() override
     {
         buildEcdBooks(c());
+        c().exec(QStringLiteral("UPDATE CTBEMPR2 SET E_NO=?, E_CGC=? WHERE E_CO=?"),
+                 {QStringLiteral("EMPRESA TESTE LTDA"), QStringLiteral("12.345.678/0001-95"), QStringLiteral("001")});
         session.switchCompany(QStringLiteral("001"));
         form = std::make_unique<TT_sped>();
         form->show();
@@ -123,6 +125,7 @@ TEST_F(EcdForm, YearExitFillsThePeriodAndTheBookData)
 
 TEST_F(EcdForm, GenerationWritesTheFileAndKeepsTheBookData)
 {
+    SaveSpedDocs(c(), QStringLiteral("001"), 2020, {QStringLiteral("3"), QStringLiteral("005"), QString(), QString()});
     typeYear(QStringLiteral("2021"));
     form->livro->setText(QStringLiteral("7"));
     form->doc1->setText(QStringLiteral("001"));
@@ -137,7 +140,12 @@ TEST_F(EcdForm, GenerationWritesTheFileAndKeepsTheBookData)
     form->frame->Processar->click();
     EXPECT_TRUE(clickedDuringRun);
     EXPECT_EQ(rec->texts(), QStringList({Success}));
-    EXPECT_TRUE(QFile::exists(QDir(out.path()).filePath(QStringLiteral("ECD_001_2021.TXT"))));
+    // The complete file of the fixture year, as the generation writes it at the default layout.
+    QFile written(QDir(out.path()).filePath(QStringLiteral("ECD_001_2021.TXT")));
+    QFile golden(QStringLiteral(STATUTORY_GOLDEN_DIR "/ecd-index8-year.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), golden.readAll());
     EXPECT_TRUE(form->frame->erros->isVisible());
     EXPECT_TRUE(form->frame->erros->toPlainText().contains(QLatin1String("Verifique Conta: 1003")));
     EXPECT_TRUE(form->frame->status0->text().isEmpty());
@@ -150,7 +158,10 @@ TEST_F(EcdForm, GenerationWritesTheFileAndKeepsTheBookData)
     EXPECT_EQ(rec->texts(), QStringList({Success}));
     EXPECT_EQ(ReadSpedDocs(c(), QStringLiteral("001"), 2021),
               SpedDocsRow({QStringLiteral("8"), QStringLiteral("001"), QString(), QString()}));
-    EXPECT_EQ(countRows(c(), QStringLiteral("SPED_DOCS")), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM SPED_DOCS WHERE SD_EMP=? AND SD_ANO=?"),
+                         {QStringLiteral("001"), 2021})
+                  .toInt(),
+              1);
 }
 
 TEST_F(EcdForm, RefusalsWriteNothing)

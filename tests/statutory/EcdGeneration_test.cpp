@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
@@ -36,6 +37,13 @@ QStringList fileLines(const QString& path)
     return lines;
 }
 
+int blockLines(const QStringList& lines, char block)
+{
+    return int(std::count_if(lines.cbegin(), lines.cend(), [block](const QString& l) {
+        return l.size() > 1 && l.at(1) == QLatin1Char(block);
+    }));
+}
+
 QStringList recordsOf(const QStringList& lines, const QString& code)
 {
     QStringList found;
@@ -46,7 +54,10 @@ QStringList recordsOf(const QStringList& lines, const QString& code)
     return found;
 }
 
-// Compares with a golden file; on a difference the file written is kept beside the temporary folder.
+void expectWholeFileInvariants(const QStringList& lines);
+
+// Compares with a golden file, whose invariants are checked too; on a difference the file written is kept beside the
+// temporary folder.
 void expectGolden(const QString& path, const char* golden)
 {
     const QByteArray actual = fileBytes(path);
@@ -58,6 +69,42 @@ void expectGolden(const QString& path, const char* golden)
         QFile::copy(path, kept);
         ADD_FAILURE() << golden << " differs; the file written is kept as " << kept.toStdString();
     }
+    expectWholeFileInvariants(fileLines(path));
+}
+
+// What every ECD file must hold, whatever its content: each block's closing record counts the
+// block's lines, block 9 counts each record type present, and the file's total is in its terms.
+void expectWholeFileInvariants(const QStringList& lines)
+{
+    QMap<QString, int> types;
+    QMap<QChar, int> blocks;
+    for (const QString& l : lines) {
+        const QString type = spedFields(l).value(0);
+        ++types[type];
+        ++blocks[type.at(0)];
+    }
+    const QString total = QString::number(lines.size());
+    EXPECT_EQ(recordsOf(lines, QStringLiteral("9999")), QStringList({QStringLiteral("|9999|%1|").arg(total)}));
+    EXPECT_EQ(spedFields(recordsOf(lines, QStringLiteral("I030")).value(0)).value(4), total);
+    EXPECT_EQ(spedFields(recordsOf(lines, QStringLiteral("J900")).value(0)).value(5), total);
+    for (const auto& [close, block] :
+         {std::pair {"0990", u'0'}, std::pair {"I990", u'I'}, std::pair {"J990", u'J'}, std::pair {"9990", u'9'}})
+        EXPECT_EQ(spedFields(recordsOf(lines, QString::fromLatin1(close)).value(0)).value(1),
+                  QString::number(blocks.value(QChar(block))))
+            << close;
+    QMap<QString, int> declared;
+    for (const QString& l : recordsOf(lines, QStringLiteral("9900"))) {
+        const QStringList f = spedFields(l);
+        declared[f.value(1)] = f.value(2).toInt();
+    }
+    EXPECT_EQ(declared, types);
+    // The layout's own sums of the fixed and counted lines.
+    EXPECT_EQ(blocks.value(QLatin1Char('J')),
+              types.value(QStringLiteral("J100")) + types.value(QStringLiteral("J150")) + 6);
+    int counted = 0;
+    for (const char* t : {"I050", "I051", "I052", "I150", "I155", "I200", "I250", "I350", "I355", "J100", "J150"})
+        counted += types.value(QString::fromLatin1(t));
+    EXPECT_EQ(int(lines.size()), counted + types.value(QStringLiteral("9900")) + 17);
 }
 
 SpedLayoutChecker ecdLayout()
@@ -134,7 +181,8 @@ TEST_F(EcdGeneration, MarchToMayAtTheCurrentLayout)
     EXPECT_EQ(recordsOf(lines, QStringLiteral("I150")).size(), 3);
     EXPECT_EQ(recordsOf(lines, QStringLiteral("I030")).value(0).section(QLatin1Char('|'), 5, 5),
               QString::number(lines.size()));
-    EXPECT_EQ(recordsOf(lines, QStringLiteral("I990")).value(0), QStringLiteral("|I990|%1|").arg(lines.size() - 4));
+    EXPECT_EQ(recordsOf(lines, QStringLiteral("I990")).value(0),
+              QStringLiteral("|I990|%1|").arg(blockLines(lines, 'I')));
     // Nothing but the file is left in the folder.
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({FileName}));
 }
@@ -147,6 +195,20 @@ TEST_F(EcdGeneration, DecemberAtTheFirstLayoutWithTheClosingDocument)
     params.doc1 = QStringLiteral("001");
     run();
     expectGolden(path(), "ecd-index0-dec.txt");
+}
+
+TEST_F(EcdGeneration, TheWholeYearAtLayoutsSevenAndNineAndInBookFormB)
+{
+    params.doc1 = QStringLiteral("001");
+    params.layout = 5;
+    run();
+    expectGolden(path(), "ecd-index5-year.txt");
+    params.layout = 8;
+    run();
+    expectGolden(path(), "ecd-index8-year.txt");
+    params.bookForm = QStringLiteral("B");
+    run();
+    expectGolden(path(), "ecd-formB-index8-year.txt");
 }
 
 TEST_F(EcdGeneration, EveryLineFollowsTheLayoutAtNineDotZero)
@@ -229,7 +291,8 @@ TEST_F(EcdGeneration, BookFormBLeavesTheJournalOut)
     EXPECT_TRUE(recordsOf(lines, QStringLiteral("I250")).isEmpty());
     EXPECT_EQ(recordsOf(lines, QStringLiteral("I030")).value(0).section(QLatin1Char('|'), 4, 4),
               QStringLiteral("Escrituração Contabil Digital do Livro Balancetes Diarios e Balanços"));
-    EXPECT_EQ(recordsOf(lines, QStringLiteral("I990")).value(0), QStringLiteral("|I990|%1|").arg(lines.size() - 4));
+    EXPECT_EQ(recordsOf(lines, QStringLiteral("I990")).value(0),
+              QStringLiteral("|I990|%1|").arg(blockLines(lines, 'I')));
 }
 
 TEST_F(EcdGeneration, ConsolidatedBranchesShareTheChartAndTheDocuments)

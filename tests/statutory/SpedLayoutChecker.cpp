@@ -34,6 +34,9 @@ SpedLayoutChecker SpedLayoutChecker::load(const QString& csvPath)
         field.decimals = f[decimals].toInt();
         if (field.name.endsWith(QLatin1String("_MF")) && f[required].isEmpty())
             continue;
+        // Rows without a type carry a rule name that the extraction put among the fields.
+        if (f[type].isEmpty())
+            continue;
         checker.m_records[f[reg]].append(field);
     }
     return checker;

@@ -1,3 +1,4 @@
+#include "statutory/EcdResultAccounts.h"
 #include "statutory/SpedAccounts.h"
 #include "statutory/StatutoryRules.h"
 
@@ -154,6 +155,26 @@ TEST(StatutoryRules, LevelsAndParentsUnderBothMasks)
               QStringLiteral("|"));
 }
 
+TEST(StatutoryRules, ClassifierRanges)
+{
+    const QString m4 = QStringLiteral("9.9.99.99.9999");
+    const QString m5 = QStringLiteral("9.9.9.99.99.999");
+    const std::tuple<QString, const char*, const char*> cases[] = {
+        {m4, "3.1.00.00.0000", "3.1.99.99.9999"},
+        {m4, "3.0.00.00.0000", "3.9.99.99.9999"},
+        {m4, "3.1.02.00.0000", "3.1.02.99.9999"},
+        {m4, "3.1.02.03.0000", "3.1.02.03.9999"},
+        {m4, "3.1.02.03.0004", "3.1.02.03.0004"},
+        {m5, "3.1.0.00.00.000", "3.1.9.99.99.999"},
+        {m5, "3.0.0.00.00.000", "3.9.9.99.99.999"},
+        {m5, "3.1.2.03.04.000", "3.1.2.03.04.999"},
+        {m5, "3.1.2.03.04.005", "3.1.2.03.04.005"},
+        {QStringLiteral("9.99"), "3.00", "3.00"},
+    };
+    for (const auto& [mask, classifier, end] : cases)
+        EXPECT_EQ(ClassifierRangeEnd(QString::fromLatin1(classifier), mask), QString::fromLatin1(end)) << classifier;
+}
+
 TEST(StatutoryRules, RecordsKeepTheirFieldCount)
 {
     EXPECT_EQ(SpedRecord({QStringLiteral("0001"), QStringLiteral("0")}), QStringLiteral("|0001|0|"));
@@ -162,6 +183,8 @@ TEST(StatutoryRules, RecordsKeepTheirFieldCount)
     EXPECT_EQ(SpedRecord({QStringLiteral("I050"), QStringLiteral("CAIXA | BANCOS"), QStringLiteral("A\r\nB|")}),
               QStringLiteral("|I050|CAIXA   BANCOS|A  B |"));
     EXPECT_EQ(CnpjDigits(QStringLiteral("12.345.678/0001-95")), QStringLiteral("12345678000195"));
+    EXPECT_EQ(CpfDigits(QStringLiteral("123.456.789-09")), QStringLiteral("12345678909"));
+    EXPECT_EQ(CpfDigits(QString()), QString());
     EXPECT_EQ(SpedDate(QDate(2021, 12, 31)), QStringLiteral("31122021"));
     EXPECT_EQ(SpedDate(QDate()), QString());
     EXPECT_EQ(SpedDateFromText(QStringLiteral("05/03/1999")), QStringLiteral("05031999"));
