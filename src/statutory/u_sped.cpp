@@ -12,6 +12,7 @@
 #include "statutory/StatutoryFrame.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -199,6 +200,21 @@ void TT_sped::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
+}
+
+// The generation processes window events as it goes; the form must outlive it.
+void TT_sped::reject()
+{
+    if (!frame->running())
+        QDialog::reject();
+}
+
+void TT_sped::closeEvent(QCloseEvent* event)
+{
+    if (frame->running())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
 }
 
 void TT_sped::FormActivate()

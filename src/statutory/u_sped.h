@@ -61,6 +61,9 @@ public:
     // The values of the form as a generation reads them.
     statutory::EcdParams params() const;
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 };

@@ -129,16 +129,19 @@ TEST_F(EcdForm, GenerationWritesTheFileAndKeepsTheBookData)
     typeYear(QStringLiteral("2021"));
     form->livro->setText(QStringLiteral("7"));
     form->doc1->setText(QStringLiteral("001"));
-    // A click that comes while the run processes its events is refused.
+    // A click, and closing the form, while the run processes its events are refused.
     bool clickedDuringRun = false;
     QObject::connect(form->frame->status, &QProgressBar::valueChanged, form.get(), [&] {
         if (!clickedDuringRun && form->frame->running()) {
             clickedDuringRun = true;
             form->frame->Processar->click();
+            form->close();
+            form->reject();
         }
     });
     form->frame->Processar->click();
     EXPECT_TRUE(clickedDuringRun);
+    EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(rec->texts(), QStringList({Success}));
     // The complete file of the fixture year, as the generation writes it at the default layout.
     QFile written(QDir(out.path()).filePath(QStringLiteral("ECD_001_2021.TXT")));
