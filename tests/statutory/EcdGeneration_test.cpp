@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include <unistd.h>
 
 using namespace statutory;
@@ -355,18 +358,41 @@ TEST_F(EcdGeneration, AFileThatCannotBeWrittenLeavesNothing)
     QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // A disk that fills up while the lines are written, and while the file is put in place.
-    for (qint64 limit : {qint64(0), qint64(700), qint64(5000)}) {
+    // The first device is the temporary file's, the second the target's.
+    const qint64 none = std::numeric_limits<qint64>::max();
+    const std::pair<qint64, qint64> limits[] = {{0, none}, {700, none}, {5000, none}, {none, 0}, {none, 700}};
+    for (const auto& [whileWriting, whilePlacing] : limits) {
+        int devices = 0;
+        const std::string label = std::to_string(whileWriting) + " " + std::to_string(whilePlacing);
         try {
-            RunEcdGeneration(c(), params, out.path(), FileName, {}, [limit](QIODevice* file) {
-                return std::make_unique<FailAfter>(file, limit);
+            RunEcdGeneration(c(), params, out.path(), FileName, {}, [&](QIODevice* file) {
+                return std::make_unique<FailAfter>(file, ++devices == 1 ? whileWriting : whilePlacing);
             });
-            ADD_FAILURE() << "no failure after " << limit << " bytes";
+            ADD_FAILURE() << "no failure at " << label;
         } catch (const StatutoryFileError& e) {
             const QString message = QString::fromStdString(e.what());
             EXPECT_TRUE(message.contains(FileName) && message.contains(QLatin1String("No space left on device")))
                 << e.what();
         }
-        EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty()) << limit;
+        EXPECT_EQ(devices, whileWriting == none ? 2 : 1) << label;
+        EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty()) << label;
     }
+    // A file of an earlier run stays as it was.
+    {
+        QFile earlier(path());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("EARLIER\r\n");
+    }
+    int devices = 0;
+    EXPECT_THROW(RunEcdGeneration(
+                     c(),
+                     params,
+                     out.path(),
+                     FileName,
+                     {},
+                     [&](QIODevice* file) { return std::make_unique<FailAfter>(file, ++devices == 1 ? none : 100); }),
+                 StatutoryFileError);
+    EXPECT_EQ(fileBytes(path()), QByteArray("EARLIER\r\n"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({FileName}));
     EXPECT_EQ(countRows(c(), QStringLiteral("SPED_DOCS")), 0);
 }
