@@ -4,6 +4,7 @@
 #include "frame/Generic.h"
 #include "frame/Help.h"
 #include "journal/JournalEntryRules.h"
+#include "journal/JournalFormParts.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "registers/FormBehaviour.h"
@@ -54,15 +55,6 @@ QPushButton* actionButton(QWidget* parent, const char* name, const QString& capt
     // Enter on the focused button presses it, so a document is typed and saved from the keyboard.
     b->setAutoDefault(true);
     return b;
-}
-
-TCurrencyEdit* totalEdit(QWidget* parent, const char* name)
-{
-    auto* e = named(new TCurrencyEdit(parent), name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
 }
 
 // The history lines tell the form when the user enters and leaves them, after the edit's own focus
@@ -206,46 +198,23 @@ void TT_Digl::buildControls()
     lineGrid->addWidget(his3, 5, 3, 1, 4);
     layout->addWidget(line);
 
-    auto* totals = new QHBoxLayout;
-    ValDeb = totalEdit(this, "ValDeb");
-    ValCre = totalEdit(this, "ValCre");
-    ValDif = totalEdit(this, "ValDif");
-    totals->addWidget(new QLabel(QStringLiteral("Valor a Débito:"), this));
-    totals->addWidget(ValDeb);
-    totals->addWidget(new QLabel(QStringLiteral("Valor a Crédito:"), this));
-    totals->addWidget(ValCre);
-    totals->addWidget(new QLabel(QStringLiteral("Diferença:"), this));
-    totals->addWidget(ValDif);
-    layout->addLayout(totals);
+    layout->addLayout(journal::documentTotalsRow(this, ValDeb, ValCre, ValDif));
 
     Lanca = named(new TXStringGrid(this), "Lanca");
-    Lanca->setFocusPolicy(Qt::NoFocus);
-    Lanca->setEditing(false);
-    Lanca->setFixedCols(0);
-    Lanca->setFixedRows(1);
-    Lanca->setColumnCount(ColumnCount);
-    Lanca->setRowCount(InitialRows);
-    Lanca->setSelectionBehavior(QAbstractItemView::SelectRows);
+    journal::setUpLinesGrid(Lanca,
+                            {{"Nº", 32},
+                             {"CONTA", 52},
+                             {"DESCRIÇÃO", 200},
+                             {"VALOR", 90},
+                             {"D/C", 32},
+                             {"HISTÓRICO", 260},
+                             {"C/CUSTO", 60},
+                             {"CLASSIFICADOR", 110},
+                             {"PARTIDA", 60},
+                             {"", 20}},
+                            InitialRows,
+                            ColAmount);
     Lanca->setMinimumHeight(260);
-    const struct
-    {
-        const char* title;
-        int width;
-    } columns[ColumnCount] = {{"Nº", 32},
-                              {"CONTA", 52},
-                              {"DESCRIÇÃO", 200},
-                              {"VALOR", 90},
-                              {"D/C", 32},
-                              {"HISTÓRICO", 260},
-                              {"C/CUSTO", 60},
-                              {"CLASSIFICADOR", 110},
-                              {"PARTIDA", 60},
-                              {"", 20}};
-    for (int col = 0; col < ColumnCount; ++col) {
-        Lanca->setCell(col, 0, QString::fromUtf8(columns[col].title));
-        Lanca->setColumnWidth(col, columns[col].width);
-    }
-    Lanca->columns()->items(ColAmount)->setAlignment(Qt::AlignRight);
     // The stored mark is drawn as a small picture rather than as its text.
     Lanca->OnCellProps =
         [](TXStringGrid*, TCellCanvas&, Qt::Alignment&, QString& text, const TGridDrawState&, int row, int col) {
@@ -386,11 +355,7 @@ void TT_Digl::FormActivate()
 
 std::optional<QDate> TT_Digl::documentDate() const
 {
-    QDate date;
-    if (controls::trimBlanks(QString(D_DAT->text()).remove(QLatin1Char('/'))).isEmpty() ||
-        !controls::readDate(D_DAT->text(), controls::displayDatePattern(), controls::today().year(), date))
-        return std::nullopt;
-    return date;
+    return journal::typedDocumentDate(D_DAT);
 }
 
 void TT_Digl::D_DATExit()

@@ -58,6 +58,23 @@ protected:
         testsupport::insertYear(c, {kCompany, kYear, kPlan});
     }
 
+    // More accounts of a plan, each with a zero balance row in the given branches.
+    void addAccounts(std::initializer_list<Account> accounts,
+                     const QString& plan = kPlan,
+                     std::initializer_list<QString> branches = {kOtherBranch, kBranch})
+    {
+        for (const Account& a : accounts) {
+            testsupport::insertAccount(db.connection(),
+                                       {plan,
+                                        QString::fromLatin1(a.code),
+                                        QString::fromLatin1(a.classifier),
+                                        QStringLiteral("CONTA ") + QString::fromLatin1(a.code),
+                                        a.analytic});
+            for (const QString& branch : branches)
+                testsupport::insertBalance(db.connection(), {kCompany, branch, kYear, QString::fromLatin1(a.code)});
+        }
+    }
+
     Currency balance(const QString& account, const QString& column, const QString& branch = kBranch)
     {
         return testsupport::balanceColumn(db.connection(), kCompany, branch, kYear, account, column);

@@ -53,7 +53,8 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         }
     }
     frame::setModalRunnerForTests({});
-    // The registers, lookups, listings, the months and years and the journal entry are live.
+    // The registers, lookups, listings, the months and years, the journal entry, the entry maintenance and
+    // the document deletion are live.
     const QStringList live = {
         QStringLiteral("menu101"),
         QStringLiteral("menu102"),
@@ -63,6 +64,8 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("CadastrodeFiliais1"),
         QStringLiteral("menu107"),
         QStringLiteral("menu201"),
+        QStringLiteral("menu202"),
+        QStringLiteral("menu203"),
         QStringLiteral("menu301"),
         QStringLiteral("menu401"),
         QStringLiteral("menu402"),

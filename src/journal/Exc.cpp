@@ -1,0 +1,65 @@
+#include "journal/Exc.h"
+
+#include "frame/Generic.h"
+#include "journal/ReverseJournalDocument.h"
+#include "registers/FormBehaviour.h"
+
+#include <QPushButton>
+
+TT_Exclusao::TT_Exclusao(QWidget* parent)
+    : PostedDocumentForm(QStringLiteral("TT_Exclusao"),
+                         QStringLiteral("Exclusão de Documentos"),
+                         {QStringLiteral("Nº do Documento:"),
+                          QStringLiteral("Mes Contabil não encontrado..."),
+                          QStringLiteral("B"),
+                          false},
+                         parent)
+{
+    Fechar = new QPushButton(QStringLiteral("&Excluir"), this);
+    Fechar->setObjectName(QStringLiteral("Fechar"));
+    Fechar->setEnabled(false);
+    addButton(Fechar);
+    QWidget::setTabOrder(D_LOT, Fechar);
+    connect(Fechar, &QPushButton::clicked, this, &TT_Exclusao::FecharClick);
+    LimparClick();
+}
+
+void TT_Exclusao::FormActivate()
+{
+    session().StockWarehouse = QStringLiteral("001");
+    PostedDocumentForm::FormActivate();
+}
+
+QString TT_Exclusao::sideText(journal::Side side) const
+{
+    return side == journal::Side::Debit ? QStringLiteral(" D") : QStringLiteral(" C");
+}
+
+QString TT_Exclusao::historyText(const journal::ListedLine& line) const
+{
+    return line.history1.trimmed() + QLatin1Char(' ') + line.history2.trimmed() + QLatin1Char(' ') + line.history3;
+}
+
+void TT_Exclusao::listed()
+{
+    Fechar->setEnabled(true);
+}
+
+void TT_Exclusao::FecharClick()
+{
+    if (!m_key)
+        return;
+    // A posted document is the books: one click must not destroy it unasked.
+    if (!ConfirmOperation(OpExclusion))
+        return;
+    journal::ReverseJournalDocument(
+        registers::sharedConnection(), *m_key, {m_plan, session().ClassifierMask, session().StockWarehouse});
+    LimparClick();
+}
+
+void TT_Exclusao::LimparClick()
+{
+    PostedDocumentForm::LimparClick();
+    if (Fechar)
+        Fechar->setEnabled(false);
+}
