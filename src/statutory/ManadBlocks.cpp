@@ -435,15 +435,12 @@ struct PayrollSelection
     QVariantList values;
 };
 
-PayrollSelection employees(const ManadParams& p, bool thirteenth, bool withFunction)
+// The rows of the company's payroll in the period (the thirteenth salary: month "13" of the year).
+PayrollSelection payrollRows(const ManadParams& p, bool thirteenth, const QString& tables)
 {
     PayrollSelection s;
-    const QString year = QString::number(yearOf(p));
-    s.from = QLatin1String(thirteenth ? "FOLDECIM" : "FOLMOVIM") + QStringLiteral(", FOLFUNCI");
-    if (withFunction)
-        s.from += QStringLiteral(", FOLFUNCA");
-    s.from += QStringLiteral(" WHERE F_EMP=? AND F_ANO=?");
-    s.values = {p.company, year};
+    s.from = tables + QStringLiteral(" WHERE F_EMP=? AND F_ANO=?");
+    s.values = {p.company, QString::number(yearOf(p))};
     if (thirteenth) {
         s.from += QStringLiteral(" AND F_MES=?");
         s.values.append(QStringLiteral("13"));
@@ -452,6 +449,21 @@ PayrollSelection employees(const ManadParams& p, bool thirteenth, bool withFunct
         s.values.append(twoDigits(monthOf(p.start)));
         s.values.append(twoDigits(monthOf(p.end)));
     }
+    return s;
+}
+
+QString payrollTable(bool thirteenth)
+{
+    return thirteenth ? QStringLiteral("FOLDECIM") : QStringLiteral("FOLMOVIM");
+}
+
+PayrollSelection employees(const ManadParams& p, bool thirteenth, bool withFunction)
+{
+    PayrollSelection s =
+        payrollRows(p,
+                    thirteenth,
+                    payrollTable(thirteenth) +
+                        (withFunction ? QStringLiteral(", FOLFUNCI, FOLFUNCA") : QStringLiteral(", FOLFUNCI")));
     s.from += QStringLiteral(" AND FP_EMP=F_EMP AND FP_COD=F_COD AND (FP_CAT=? OR FP_CAT=? OR FP_CAT=? OR FP_CAT=?)");
     s.values += {QStringLiteral("101"), QStringLiteral("701"), QStringLiteral("105"), QStringLiteral("103")};
     if (withFunction)
@@ -464,40 +476,62 @@ bool skipped(const Query& q)
     return q.text(QStringLiteral("F_COD")) == QLatin1String("AAAAAA") || q.money(QStringLiteral("F_TPR")).isZero();
 }
 
-void writeEmployees(
-    Connection& c, const ManadParams& p, StatutoryFileWriter& w, const StatutoryProgress& progress, bool thirteenth)
+// Each employee row of a pass that is not skipped; the monthly passes move the row progress.
+template <typename Each>
+void forEachEmployeeRow(Connection& c,
+                        const ManadParams& p,
+                        const StatutoryProgress& progress,
+                        bool thirteenth,
+                        bool withFunction,
+                        const QString& columns,
+                        const QString& order,
+                        Each each)
 {
-    const PayrollSelection s = employees(p, thirteenth, false);
+    const PayrollSelection s = employees(p, thirteenth, withFunction);
     if (!thirteenth)
         progress.start(countOf(c, s.from, s.values));
-    Query q = c.query(QStringLiteral("SELECT F_COD, F_ANO, F_MES, F_TPR, FP_CIC, FP_PIS, FP_CAT, FP_NOM, FP_D13, "
-                                     "FP_D11, FP_DDE FROM ") +
-                          s.from + QStringLiteral(" ORDER BY F_EMP, F_COD, F_ANO, F_MES"),
+    Query q = c.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + s.from +
+                          QStringLiteral(" ORDER BY ") + order,
                       s.values);
     while (q.next()) {
         if (!thirteenth)
             progress.next();
-        if (skipped(q))
-            continue;
-        const QString year = q.text(QStringLiteral("F_ANO"));
-        write(
-            w,
-            {QStringLiteral("K050"),
-             p.cnpjDigits,
-             thirteenth ? QStringLiteral("3112") + year : QStringLiteral("01") + q.text(QStringLiteral("F_MES")) + year,
-             q.text(QStringLiteral("F_COD")),
-             q.text(QStringLiteral("FP_CIC")),
-             q.text(QStringLiteral("FP_PIS")),
-             MapPayrollCategory(q.text(QStringLiteral("FP_CAT"))),
-             q.text(QStringLiteral("FP_NOM")),
-             SpedDate(q.date(QStringLiteral("FP_D13"))),
-             SpedDate(q.date(QStringLiteral("FP_D11"))),
-             thirteenth ? QString() : SpedDate(q.date(QStringLiteral("FP_DDE"))),
-             QStringLiteral("1"),
-             QString(),
-             QString(),
-             QString()});
+        if (!skipped(q))
+            each(q);
     }
+}
+
+void writeEmployees(
+    Connection& c, const ManadParams& p, StatutoryFileWriter& w, const StatutoryProgress& progress, bool thirteenth)
+{
+    forEachEmployeeRow(
+        c,
+        p,
+        progress,
+        thirteenth,
+        false,
+        QStringLiteral("F_COD, F_ANO, F_MES, F_TPR, FP_CIC, FP_PIS, FP_CAT, FP_NOM, FP_D13, FP_D11, FP_DDE"),
+        QStringLiteral("F_EMP, F_COD, F_ANO, F_MES"),
+        [&](const Query& q) {
+            const QString year = q.text(QStringLiteral("F_ANO"));
+            write(w,
+                  {QStringLiteral("K050"),
+                   p.cnpjDigits,
+                   thirteenth ? QStringLiteral("3112") + year
+                              : QStringLiteral("01") + q.text(QStringLiteral("F_MES")) + year,
+                   q.text(QStringLiteral("F_COD")),
+                   q.text(QStringLiteral("FP_CIC")),
+                   q.text(QStringLiteral("FP_PIS")),
+                   MapPayrollCategory(q.text(QStringLiteral("FP_CAT"))),
+                   q.text(QStringLiteral("FP_NOM")),
+                   SpedDate(q.date(QStringLiteral("FP_D13"))),
+                   SpedDate(q.date(QStringLiteral("FP_D11"))),
+                   thirteenth ? QString() : SpedDate(q.date(QStringLiteral("FP_DDE"))),
+                   QStringLiteral("1"),
+                   QString(),
+                   QString(),
+                   QString()});
+        });
 }
 
 QStringList k200(const ManadParams& p, const QString& date)
@@ -515,66 +549,53 @@ QStringList k200(const ManadParams& p, const QString& date)
 void writePayrollMaster(
     Connection& c, const ManadParams& p, StatutoryFileWriter& w, const StatutoryProgress& progress, bool thirteenth)
 {
-    const PayrollSelection s = employees(p, thirteenth, true);
-    if (!thirteenth)
-        progress.start(countOf(c, s.from, s.values));
-    // By month first, so that each pay month has one K200 followed by its K250 lines.
-    Query q = c.query(QStringLiteral("SELECT F_COD, F_ANO, F_MES, F_CCU, F_TPR, F_BIR, F_BIN, F_BIA, FP_CBO, FP_OCO, "
-                                     "F_DE FROM ") +
-                          s.from + QStringLiteral(" ORDER BY F_ANO, F_MES, F_COD"),
-                      s.values);
     QString previousMonth;
     bool headed = false;
-    while (q.next()) {
-        if (!thirteenth)
-            progress.next();
-        if (skipped(q))
-            continue;
-        const QString year = q.text(QStringLiteral("F_ANO"));
-        const QString month = q.text(QStringLiteral("F_MES")).trimmed();
-        const QString date = thirteenth ? QStringLiteral("2012") + year : payDate(year, month);
-        if (thirteenth ? !headed : (!headed || month != previousMonth))
-            write(w, k200(p, date));
-        headed = true;
-        previousMonth = month;
-        write(w,
-              {QStringLiteral("K250"),
-               p.cnpjDigits,
-               thirteenth ? QStringLiteral("2") : QStringLiteral("1"),
-               q.text(QStringLiteral("F_CCU")),
-               q.text(QStringLiteral("F_COD")),
-               (thirteenth ? QStringLiteral("12") : q.text(QStringLiteral("F_MES"))) + year,
-               date,
-               q.text(QStringLiteral("FP_CBO")),
-               q.text(QStringLiteral("FP_OCO")),
-               q.text(QStringLiteral("F_DE")),
-               QStringLiteral("0"),
-               QStringLiteral("0"),
-               ManadAmount(q.money(QStringLiteral("F_BIR"))),
-               ManadAmount(q.money(QStringLiteral("F_BIN")) + q.money(QStringLiteral("F_BIA")))});
-    }
+    // By month first, so that each pay month has one K200 followed by its K250 lines.
+    forEachEmployeeRow(c,
+                       p,
+                       progress,
+                       thirteenth,
+                       true,
+                       QStringLiteral("F_COD, F_ANO, F_MES, F_CCU, F_TPR, F_BIR, F_BIN, F_BIA, FP_CBO, FP_OCO, F_DE"),
+                       QStringLiteral("F_ANO, F_MES, F_COD"),
+                       [&](const Query& q) {
+                           const QString year = q.text(QStringLiteral("F_ANO"));
+                           const QString month = q.text(QStringLiteral("F_MES")).trimmed();
+                           const QString date = thirteenth ? QStringLiteral("2012") + year : payDate(year, month);
+                           if (thirteenth ? !headed : (!headed || month != previousMonth))
+                               write(w, k200(p, date));
+                           headed = true;
+                           previousMonth = month;
+                           write(w,
+                                 {QStringLiteral("K250"),
+                                  p.cnpjDigits,
+                                  thirteenth ? QStringLiteral("2") : QStringLiteral("1"),
+                                  q.text(QStringLiteral("F_CCU")),
+                                  q.text(QStringLiteral("F_COD")),
+                                  (thirteenth ? QStringLiteral("12") : q.text(QStringLiteral("F_MES"))) + year,
+                                  date,
+                                  q.text(QStringLiteral("FP_CBO")),
+                                  q.text(QStringLiteral("FP_OCO")),
+                                  q.text(QStringLiteral("F_DE")),
+                                  QStringLiteral("0"),
+                                  QStringLiteral("0"),
+                                  ManadAmount(q.money(QStringLiteral("F_BIR"))),
+                                  ManadAmount(q.money(QStringLiteral("F_BIN")) + q.money(QStringLiteral("F_BIA")))});
+                       });
 }
 
 void writePayrollItems(
     Connection& c, const ManadParams& p, StatutoryFileWriter& w, const StatutoryProgress& progress, bool thirteenth)
 {
-    const QString year = QString::number(yearOf(p));
-    QString from = QLatin1String(thirteenth ? "FOLDECIM" : "FOLMOVIM") + QStringLiteral(" WHERE F_EMP=? AND F_ANO=?");
-    QVariantList values {p.company, year};
-    if (thirteenth) {
-        from += QStringLiteral(" AND F_MES=?");
-        values.append(QStringLiteral("13"));
-    } else {
-        from += QStringLiteral(" AND F_MES>=? AND F_MES<=?");
-        values.append(twoDigits(monthOf(p.start)));
-        values.append(twoDigits(monthOf(p.end)));
-        progress.start(countOf(c, from, values));
-    }
+    const PayrollSelection s = payrollRows(p, thirteenth, payrollTable(thirteenth));
+    if (!thirteenth)
+        progress.start(countOf(c, s.from, s.values));
     // The slots are found by the names of their code columns; the thirteenth-salary scan stops at
     // position 60, which with the shared layout covers its first 15 slots.
     const int lastPosition = thirteenth ? 60 : 136;
-    Query q = c.query(QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" ORDER BY F_EMP, F_COD, F_ANO, F_MES"),
-                      values);
+    Query q = c.query(
+        QStringLiteral("SELECT * FROM ") + s.from + QStringLiteral(" ORDER BY F_EMP, F_COD, F_ANO, F_MES"), s.values);
     const int columns = q.fieldCount();
     QList<int> slotPositions;
     for (int pos = 1; pos <= lastPosition && pos + 2 < columns; ++pos) {
