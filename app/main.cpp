@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "registers/RegisterForms.h"
 #include "reports/ReportForms.h"
+#include "statutory/StatutoryForms.h"
 
 int main(int argc, char** argv)
 {
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
     journal::registerJournalForms();
     reports::registerReportForms();
     fiscal::registerFiscalForms();
+    statutory::registerStatutoryForms();
     return frame::RunProgram(app);
 }

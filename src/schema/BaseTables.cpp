@@ -844,6 +844,48 @@ const QList<Table>& baseTables()
           {QStringLiteral("D_SEQ"), T::Number, 6, 0},
           {QStringLiteral("D_VLR"), T::Number, 14, 2}},
          {}},
+
+        // Thirteenth-salary payrolls (month "13"), in the layout of the monthly ones.
+        {QStringLiteral("FOLDECIM"), payrollColumns(), {}},
+
+        // Payroll events: the flags of the taxes they enter and their class.
+        {QStringLiteral("FOLEVENT"),
+         {{QStringLiteral("E_COD"), T::Char, 3},
+          {QStringLiteral("E_DES"), T::Varchar, 40},
+          {QStringLiteral("E_INS"), T::Char, 1},
+          {QStringLiteral("E_IRR"), T::Char, 1},
+          {QStringLiteral("E_IRRF_FERIAS"), T::Char, 1},
+          {QStringLiteral("E_FGT"), T::Char, 1},
+          {QStringLiteral("E_CLASS1"), T::Number, 3, 0}},
+         {QStringLiteral("E_COD")}},
+
+        // Payroll cost centres and their accounting group.
+        {QStringLiteral("FOLCCUST"),
+         {{QStringLiteral("C_CO"), T::Varchar, 10},
+          {QStringLiteral("C_DE"), T::Varchar, 40},
+          {QStringLiteral("C_CL"), T::Char, 1}},
+         {QStringLiteral("C_CO")}},
+
+        // Employees of the payroll companies.
+        {QStringLiteral("FOLFUNCI"),
+         {{QStringLiteral("FP_EMP"), T::Char, 3},
+          {QStringLiteral("FP_COD"), T::Char, 6},
+          {QStringLiteral("FP_NOM"), T::Varchar, 60},
+          {QStringLiteral("FP_CAT"), T::Char, 3},
+          {QStringLiteral("FP_CIC"), T::Char, 14},
+          {QStringLiteral("FP_PIS"), T::Char, 14},
+          {QStringLiteral("FP_D13"), T::Date},
+          {QStringLiteral("FP_D11"), T::Date},
+          {QStringLiteral("FP_DDE"), T::Date},
+          {QStringLiteral("FP_CBO"), T::Char, 6},
+          {QStringLiteral("FP_OCO"), T::Char, 2},
+          {QStringLiteral("FP_FUN"), T::Char, 4}},
+         {QStringLiteral("FP_EMP"), QStringLiteral("FP_COD")}},
+
+        // Job functions of the employees.
+        {QStringLiteral("FOLFUNCA"),
+         {{QStringLiteral("F_CO"), T::Char, 4}, {QStringLiteral("F_DE"), T::Varchar, 40}},
+         {QStringLiteral("F_CO")}},
     };
     return tables;
 }

@@ -1,0 +1,614 @@
+#include "statutory/EcdGeneration.h"
+
+#include "statutory/SpedAccounts.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <array>
+
+namespace statutory {
+
+namespace {
+
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+
+QDate dateOf(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), DateFormat);
+}
+
+int monthOf(const QString& date)
+{
+    return date.mid(3, 2).toInt();
+}
+
+const EcdLayoutVersion& layoutOf(const EcdParams& p)
+{
+    const auto& versions = EcdLayoutVersions();
+    return versions.at(qBound(0, p.layout, int(versions.size()) - 1));
+}
+
+QString natureCode(const QString& nature)
+{
+    if (nature == QLatin1String("0"))
+        return QStringLiteral("01");
+    if (nature == QLatin1String("1"))
+        return QStringLiteral("02");
+    if (nature == QLatin1String("2") || nature == QLatin1String("3") || nature == QLatin1String("4"))
+        return QStringLiteral("04");
+    if (nature == QLatin1String("5"))
+        return QStringLiteral("09");
+    return {};
+}
+
+// The branch condition of a balance or line query: code-chosen text, the branch itself is bound.
+QString branchFilter(const EcdParams& p, const char* column, QVariantList& values)
+{
+    if (p.consolidate)
+        return {};
+    values.append(p.branch);
+    return QStringLiteral(" AND %1=?").arg(QLatin1String(column));
+}
+
+// The accounts of the plan (meeting a fixed condition of the code) that have a balance row in scope.
+QString accountsWithBalanceRows(const EcdParams& p, const char* accountCondition, QVariantList& values)
+{
+    values = {p.plan, p.company, EcdYear(p)};
+    QString from = QStringLiteral("CTBCONTA WHERE C_PC=?%1 AND EXISTS (SELECT 1 FROM CTBSALD2 WHERE S_EMP=? AND "
+                                  "S_ANO=? AND S_CON=C_CO")
+                       .arg(QLatin1String(accountCondition));
+    from += branchFilter(p, "S_FIL", values);
+    from += QLatin1Char(')');
+    return from;
+}
+
+int countOf(Connection& c, const QString& from, const QVariantList& values)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + from, values).toInt();
+}
+
+// The month balances of the analytic accounts in scope, summed over the branches when consolidating.
+struct AccountBalances
+{
+    QString access;
+    QString classifier;
+    Currency opening;
+    std::array<Currency, 12> debits {};
+    std::array<Currency, 12> credits {};
+
+    Currency through(int month) const // 0..12
+    {
+        Currency b = opening;
+        for (int k = 0; k < month; ++k)
+            b += debits[k] - credits[k];
+        return b;
+    }
+};
+
+template <typename Each>
+void forEachAnalyticBalance(Connection& c, const EcdParams& p, const QString& natures, Each each)
+{
+    QString columns = QStringLiteral("C_CO, C_CL, SUM(S_SANT)");
+    for (const char* side : {"DEB", "CRE"}) {
+        for (int m = 1; m <= 12; ++m)
+            columns += QStringLiteral(", SUM(S_%1%2)").arg(QLatin1String(side)).arg(m, 2, 10, QLatin1Char('0'));
+    }
+    QVariantList values {p.plan, p.company, EcdYear(p)};
+    QString where = QStringLiteral(" FROM CTBCONTA, CTBSALD2 WHERE C_PC=? AND C_LA='0' AND S_EMP=? AND S_ANO=? "
+                                   "AND S_CON=C_CO");
+    where += branchFilter(p, "S_FIL", values);
+    where += natures;
+    Query q = c.query(QStringLiteral("SELECT ") + columns + where +
+                          QStringLiteral(" GROUP BY C_PC, C_CO, C_CL ORDER BY C_PC, C_CO, C_CL"),
+                      values);
+    while (q.next()) {
+        AccountBalances b;
+        b.access = q.text(0);
+        b.classifier = q.text(1);
+        b.opening = q.money(2);
+        for (int m = 0; m < 12; ++m) {
+            b.debits[m] = q.money(3 + m);
+            b.credits[m] = q.money(15 + m);
+        }
+        each(b);
+    }
+}
+
+void writeChart(
+    Connection& c, const EcdParams& p, StatutoryFileWriter& w, QStringList& errors, const StatutoryProgress& progress)
+{
+    progress.showStep(QStringLiteral("1/6"));
+    progress.showGuide(QStringLiteral("REGISTRO TIPO I050 (Plano de Contas)"));
+    // Every account that has a balance row in scope: with the branches consolidated, each account
+    // of I155 and I250 must be in the chart.
+    QVariantList values;
+    const QString from = accountsWithBalanceRows(p, "", values);
+    progress.start(countOf(c, from, values));
+    const QString yearStart = SpedDate(QDate(dateOf(p.start).year(), 1, 1));
+    const bool fourDigits = p.classifierMask == QLatin1String("9.9.99.99.9999");
+    Query q = c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE, C_NA, C_LA, C_SPED_CONTA FROM ") + from +
+                          QStringLiteral(" ORDER BY C_PC, C_CO"),
+                      values);
+    const EcdLayoutVersion& layout = layoutOf(p);
+    while (q.next()) {
+        const QString access = q.text(0);
+        const QString classifier = q.text(1);
+        const bool analytic = q.text(4) == QLatin1String("0");
+        const int level = SpedAccountLevel(classifier, p.classifierMask);
+        w.appendRecord({QStringLiteral("I050"),
+                        yearStart,
+                        natureCode(q.text(3)),
+                        analytic ? QStringLiteral("A") : QStringLiteral("S"),
+                        level > 0 ? QString::number(level) : QString(),
+                        classifier,
+                        BuildParentAccountCode(classifier, level, ParentCodeForm::Full, p.classifierMask).chopped(1),
+                        q.text(2).trimmed()});
+        if (analytic) {
+            const QString referential = q.text(5).trimmed().left(19);
+            if (referential.isEmpty())
+                errors.append(QStringLiteral("Verifique Conta: ") + access);
+            if (layout.i051Institution)
+                w.appendRecord({QStringLiteral("I051"), p.referentialInstitution, QString(), referential});
+            else
+                w.appendRecord({QStringLiteral("I051"), QString(), referential});
+            w.appendRecord({QStringLiteral("I052"), QString(), classifier.left(fourDigits ? 14 : 15)});
+        }
+        progress.next();
+    }
+}
+
+void writeMonthlyBalances(Connection& c, const EcdParams& p, StatutoryFileWriter& w, const StatutoryProgress& progress)
+{
+    progress.showStep(QStringLiteral("2/6"));
+    progress.showGuide(QStringLiteral("REGISTRO TIPO I155 (Saldos Mensais)"));
+    const int first = monthOf(p.start);
+    const int last = monthOf(p.end);
+    const int year = dateOf(p.start).year();
+    progress.start(qMax(0, last - first + 1));
+    for (int k = first; k <= last; ++k) {
+        const QDate monthStart(year, k, 1);
+        w.appendRecord(
+            {QStringLiteral("I150"), SpedDate(monthStart), SpedDate(monthStart.addDays(monthStart.daysInMonth() - 1))});
+        forEachAnalyticBalance(c, p, QString(), [&](const AccountBalances& b) {
+            const Currency opening = b.through(k - 1);
+            const Currency debits = b.debits[k - 1];
+            const Currency credits = b.credits[k - 1];
+            if (opening.isZero() && debits.isZero() && credits.isZero())
+                return;
+            const Currency closing = opening + debits - credits;
+            w.appendRecord({QStringLiteral("I155"),
+                            b.classifier,
+                            QString(),
+                            FormatSpedAmount(opening),
+                            SpedIndicator(opening),
+                            FormatSpedAmount(debits),
+                            FormatSpedAmount(credits),
+                            FormatSpedAmount(closing),
+                            SpedIndicator(closing)});
+        });
+        progress.next();
+    }
+}
+
+struct JournalLine
+{
+    QString account;
+    QString classifier;
+    bool debit = true;
+    Currency amount;
+    QString document;
+    QString history;
+    QString date; // "dd/mm/yyyy"
+};
+
+void writeJournal(
+    Connection& c, const EcdParams& p, StatutoryFileWriter& w, QStringList& errors, const StatutoryProgress& progress)
+{
+    progress.showStep(QStringLiteral("3/6"));
+    progress.showGuide(QStringLiteral("REGISTRO TIPO I200 (Lançamento Contábil)"));
+    QVariantList values {p.plan, p.company, EcdYear(p), monthOf(p.start), monthOf(p.end)};
+    QString from = QStringLiteral("CTBLANC2, CTBCONTA WHERE C_PC=? AND C_CO=L_CON AND L_EMP=? AND L_ANO=? AND "
+                                  "L_MES>=? AND L_MES<=?");
+    from += branchFilter(p, "L_FIL", values);
+    progress.start(countOf(c, from, values));
+    // Branch and line number make the order of a document's lines the same on every server.
+    Query q = c.query(QStringLiteral("SELECT L_DAT, L_DOC, L_CON, L_D_C, L_VAL, L_HIS, L_HIS2, L_HIS3, C_CL FROM ") +
+                          from + QStringLiteral(" ORDER BY L_EMP, L_ANO, L_MES, L_DAT, L_DOC, L_LOT, L_FIL, L_SEQ"),
+                      values);
+    const bool extraField = layoutOf(p).i200ExtraField;
+    const QStringList closingDocuments = EcdClosingDocuments(p);
+
+    // A document's lines are held until its last one is read, so that its I200 carries the sum of
+    // its debits; one document at a time, so memory does not grow with the journal.
+    QList<JournalLine> document;
+    QString key;
+    auto flush = [&]() {
+        if (document.isEmpty())
+            return;
+        const JournalLine& head = document.first();
+        Currency value;
+        for (const JournalLine& l : document) {
+            if (l.debit)
+                value += l.amount;
+        }
+        const QDate date = dateOf(head.date);
+        const bool closing = head.date == p.end.trimmed() && closingDocuments.contains(head.document);
+        QStringList i200 = {QStringLiteral("I200"),
+                            date.toString(QStringLiteral("ddMM")) + head.document,
+                            SpedDate(date),
+                            FormatSpedAmount(value),
+                            closing ? QStringLiteral("E") : QStringLiteral("N")};
+        if (extraField)
+            i200.append(QString());
+        w.appendRecord(i200);
+        for (const JournalLine& l : document) {
+            w.appendRecord({QStringLiteral("I250"),
+                            l.classifier,
+                            QString(),
+                            FormatSpedAmount(l.amount),
+                            l.debit ? QStringLiteral("D") : QStringLiteral("C"),
+                            l.document,
+                            QString(),
+                            l.history,
+                            QString()});
+            if (l.history.isEmpty())
+                errors.append(l.date + QLatin1Char(' ') + l.account + QLatin1Char(' ') + l.document +
+                              QStringLiteral(" Sem histórico"));
+        }
+        document.clear();
+    };
+    while (q.next()) {
+        JournalLine l;
+        l.date = q.date(QStringLiteral("L_DAT")).toString(DateFormat);
+        l.document = q.text(1);
+        l.account = q.text(2);
+        l.debit = q.text(3) == QLatin1String("1");
+        l.amount = q.money(4);
+        l.history = (q.text(5) + q.text(6) + q.text(7)).trimmed();
+        l.classifier = q.text(8);
+        const QString lineKey = (l.date + l.document).left(13);
+        if (lineKey != key) {
+            flush();
+            key = lineKey;
+        }
+        document.append(l);
+        progress.next();
+    }
+    flush();
+}
+
+void writeResultBalances(Connection& c, const EcdParams& p, StatutoryFileWriter& w, const StatutoryProgress& progress)
+{
+    progress.showStep(QStringLiteral("4/6"));
+    progress.showGuide(QStringLiteral("REGISTRO TIPO I350 (Saldo das Contas de Resultado)"));
+    w.appendRecord({QStringLiteral("I350"), SpedDate(dateOf(p.end))});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO I355 (Saldos Mensais)"));
+    const int m = monthOf(p.end);
+
+    // The closing documents' lines of month m, per account, taken out of the result balances.
+    QHash<QString, Currency> closingDebits;
+    QHash<QString, Currency> closingCredits;
+    const QStringList closingDocuments = EcdClosingDocuments(p);
+    if (!closingDocuments.isEmpty()) {
+        QVariantList values {p.company, EcdYear(p), m};
+        QString sql = QStringLiteral("SELECT L_CON, L_D_C, SUM(L_VAL) FROM CTBLANC2 WHERE L_EMP=? AND L_ANO=? AND "
+                                     "L_MES=?");
+        sql += branchFilter(p, "L_FIL", values);
+        QStringList marks;
+        for (const QString& d : closingDocuments) {
+            marks.append(QStringLiteral("?"));
+            values.append(d);
+        }
+        sql += QStringLiteral(" AND L_DOC IN (") + marks.join(QLatin1Char(',')) +
+            QStringLiteral(") GROUP BY L_CON, L_D_C");
+        Query q = c.query(sql, values);
+        while (q.next())
+            (q.text(1) == QLatin1String("1") ? closingDebits : closingCredits)[q.text(0)] += q.money(2);
+    }
+
+    const QString natures = QStringLiteral(" AND C_NA IN ('2','3','4')");
+    QVariantList values;
+    progress.start(countOf(c, accountsWithBalanceRows(p, " AND C_LA='0' AND C_NA IN ('2','3','4')", values), values));
+    forEachAnalyticBalance(c, p, natures, [&](const AccountBalances& b) {
+        Currency debits;
+        Currency credits;
+        for (int k = 0; k < m; ++k) {
+            debits += b.debits[k];
+            credits += b.credits[k];
+        }
+        debits -= closingDebits.value(b.access);
+        credits -= closingCredits.value(b.access);
+        const Currency balance = b.opening + debits - credits;
+        w.appendRecord(
+            {QStringLiteral("I355"), b.classifier, QString(), FormatSpedAmount(balance), SpedIndicator(balance)});
+        progress.next();
+    });
+}
+
+} // namespace
+
+int EcdYear(const EcdParams& params)
+{
+    return params.end.mid(6, 4).toInt();
+}
+
+void WriteEcdBlock0(const EcdParams& p, StatutoryFileWriter& w, const StatutoryProgress& progress)
+{
+    const EcdLayoutVersion& layout = layoutOf(p);
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 0000 (abertura do arquivo digital)"));
+    QStringList r0000 = {QStringLiteral("0000"),
+                         QStringLiteral("LECD"),
+                         SpedDateFromText(p.start),
+                         SpedDateFromText(p.end),
+                         p.companyName.trimmed(),
+                         p.identity.cnpjDigits,
+                         p.identity.uf,
+                         QString(),
+                         p.municipality,
+                         QString(),
+                         QString()};
+    if (layout.tailA)
+        r0000 << p.situation << p.nireIndicator << p.purpose << p.replacedHash << p.companySize;
+    r0000 << layout.fixedTail;
+    if (layout.configCodes)
+        r0000 << p.centralisation << p.chartChange << p.referentialChart;
+    w.appendRecord(r0000);
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 0001 (abertura do bloco 0)"));
+    w.appendRecord({QStringLiteral("0001"), QStringLiteral("0")});
+    progress.showGuide(
+        QStringLiteral("REGISTRO TIPO 0007 (Outras Inscrições Cadastrais do empreário ou sociedade empresária)"));
+    const bool registered = p.entity != EcdNoRegistrationEntity().left(2);
+    w.appendRecord({QStringLiteral("0007"), p.entity, registered ? p.entityCode.trimmed() : QString()});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 0990 (Encerramento do bloco 0)"));
+    w.appendRecord({QStringLiteral("0990"), QStringLiteral("4")});
+}
+
+void WriteEcdBlockI(
+    Connection& c, const EcdParams& p, StatutoryFileWriter& w, QStringList& errors, const StatutoryProgress& progress)
+{
+    const int before = w.lineCount();
+    progress.showGuide(QStringLiteral("REGISTRO TIPO I001 (abertura do bloco I)"));
+    w.appendRecord({QStringLiteral("I001"), QStringLiteral("0")});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO I010 (Identificação da escrituração contábil)"));
+    w.appendRecord({QStringLiteral("I010"), p.bookForm, layoutOf(p).version});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO I030 (Termo de Abertura)"));
+    QStringList i030 = {QStringLiteral("I030"),
+                        QStringLiteral("TERMO DE ABERTURA"),
+                        p.book.trimmed(),
+                        EcdBookDescription(p.bookForm),
+                        QString(),
+                        p.companyName.trimmed(),
+                        p.boardNumber.trimmed(),
+                        p.identity.cnpjDigits,
+                        SpedDateFromText(p.boardDate),
+                        QString(),
+                        p.identity.city};
+    if (layoutOf(p).i030PeriodEnd)
+        i030.append(SpedDateFromText(p.end));
+    w.appendRecordWithLineCount(i030, 4);
+
+    writeChart(c, p, w, errors, progress);
+    writeMonthlyBalances(c, p, w, progress);
+    if (p.bookForm == QLatin1String("G"))
+        writeJournal(c, p, w, errors, progress);
+    writeResultBalances(c, p, w, progress);
+
+    progress.showGuide(QStringLiteral("REGISTRO TIPO I990 (Encerramento do Bloco I)"));
+    w.appendRecord({QStringLiteral("I990"), QString::number(w.lineCount() - before + 1)});
+}
+
+void WriteEcdBlockJ(Connection& c,
+                    const EcdParams& p,
+                    const QList<ResultAccountEntry>& resultAccounts,
+                    StatutoryFileWriter& w,
+                    const StatutoryProgress& progress)
+{
+    const EcdLayoutVersion& layout = layoutOf(p);
+    const int before = w.lineCount();
+    const QString start = SpedDateFromText(p.start);
+    const QString end = SpedDateFromText(p.end);
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J001 (abertura do bloco J)"));
+    w.appendRecord({QStringLiteral("J001"), QStringLiteral("0")});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J005 (Demonstrações Contabeis)"));
+    w.appendRecord({QStringLiteral("J005"), start, end, QStringLiteral("1"), QString()});
+
+    // Balance sheet.
+    progress.showStep(QStringLiteral("5/6"));
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J100 (Balanço Patrimonial)"));
+    const int m = monthOf(p.end);
+    QString columns = QStringLiteral("C_CO, C_CL, C_NA, C_DE, C_LA, SUM(S_SANT)");
+    for (int k = 1; k <= m; ++k)
+        columns += QStringLiteral(", SUM(S_DEB%1), SUM(S_CRE%1)").arg(k, 2, 10, QLatin1Char('0'));
+    QVariantList values {p.plan, p.company, EcdYear(p)};
+    QString from = QStringLiteral(" FROM CTBCONTA, CTBSALD2 WHERE C_PC=? AND C_NA IN ('0','1') AND S_EMP=? AND "
+                                  "S_ANO=? AND S_CON=C_CO");
+    // Consolidated, only the totals: the analytic accounts of the branches would repeat each other.
+    from += p.consolidate ? QStringLiteral(" AND C_LA='1'") : branchFilter(p, "S_FIL", values);
+    const QString group = QStringLiteral(" GROUP BY C_CO, C_CL, C_NA, C_DE, C_LA");
+    progress.start(
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT C_CO") + from + group + QStringLiteral(") T"), values)
+            .toInt());
+    Query q =
+        c.query(QStringLiteral("SELECT ") + columns + from + group + QStringLiteral(" ORDER BY C_CL, C_NA, C_DE, C_LA"),
+                values);
+    while (q.next()) {
+        const QString classifier = q.text(1);
+        const bool analytic = q.text(4) == QLatin1String("0");
+        const int level = SpedAccountLevel(classifier, p.classifierMask);
+        const QString cut = SpedCutCode(classifier, p.classifierMask);
+        const Currency opening = q.money(5);
+        Currency closing = opening;
+        for (int k = 0; k < m; ++k)
+            closing += q.money(6 + 2 * k) - q.money(7 + 2 * k);
+        QStringList j100 = {QStringLiteral("J100"),
+                            cut,
+                            analytic ? QStringLiteral("D") : QStringLiteral("T"),
+                            level > 0 ? QString::number(level) : QString(),
+                            BuildParentAccountCode(cut, level, ParentCodeForm::Cut, p.classifierMask).chopped(1),
+                            q.text(2) == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("P"),
+                            q.text(3).trimmed(),
+                            FormatSpedAmount(opening),
+                            SpedIndicator(opening)};
+        if (layout.j100FinalBalance)
+            j100 << FormatSpedAmount(closing) << SpedIndicator(closing);
+        if (layout.j100ExtraField)
+            j100 << QString();
+        w.appendRecord(j100);
+        progress.next();
+    }
+
+    // Income statement.
+    progress.showStep(QStringLiteral("6/6"));
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J150 (Demonstração do Resultado do Exercicio)"));
+    progress.start(int(resultAccounts.size()));
+    Currency balanceTotal;
+    Currency previousTotal;
+    for (const ResultAccountEntry& e : resultAccounts) {
+        if (SpedAccountLevel(e.classifier, p.classifierMask) == 1) {
+            balanceTotal += e.balance;
+            previousTotal += e.previous;
+        }
+    }
+    auto groupOf = [](const QString& nature) {
+        return nature == QLatin1String("2") ? QStringLiteral("R") : QStringLiteral("D");
+    };
+    // No result accounts, no income statement: not even its result line.
+    int order = 0;
+    if (layout.j150Newer && !resultAccounts.isEmpty()) {
+        w.appendRecord({QStringLiteral("J150"),
+                        QString::number(++order),
+                        QStringLiteral("7"),
+                        QStringLiteral("T"),
+                        QStringLiteral("1"),
+                        QString(),
+                        QStringLiteral("APURACAO DE RESULTADO"),
+                        FormatSpedAmount(previousTotal),
+                        SpedIndicator(previousTotal),
+                        FormatSpedAmount(balanceTotal),
+                        SpedIndicator(balanceTotal),
+                        QStringLiteral("R"),
+                        QString()});
+    }
+    for (const ResultAccountEntry& e : resultAccounts) {
+        const int level = SpedAccountLevel(e.classifier, p.classifierMask);
+        const QString cut = SpedCutCode(e.classifier, p.classifierMask);
+        const QString kind = e.analytic ? QStringLiteral("D") : QStringLiteral("T");
+        const QString levelText = level > 0 ? QString::number(level) : QString();
+        const QString parent = BuildParentAccountCode(cut, level, ParentCodeForm::Cut, p.classifierMask).chopped(1);
+        if (!layout.j150Newer) {
+            w.appendRecord({QStringLiteral("J150"),
+                            cut,
+                            kind,
+                            levelText,
+                            parent,
+                            e.description.trimmed(),
+                            FormatSpedAmount(e.balance),
+                            SpedIndicator(e.balance),
+                            groupOf(e.nature),
+                            QString()});
+        } else if (level != 1) {
+            w.appendRecord({QStringLiteral("J150"),
+                            QString::number(++order),
+                            cut,
+                            kind,
+                            levelText,
+                            level == 2 ? QStringLiteral("7") : parent,
+                            e.description.trimmed(),
+                            FormatSpedAmount(e.previous),
+                            SpedIndicator(e.previous),
+                            FormatSpedAmount(e.balance),
+                            SpedIndicator(e.balance),
+                            groupOf(e.nature),
+                            QString()});
+        }
+        progress.next();
+    }
+
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J900 (Termo de Encerramento)"));
+    w.appendRecordWithLineCount({QStringLiteral("J900"),
+                                 QStringLiteral("TERMO DE ENCERRAMENTO"),
+                                 p.book.trimmed(),
+                                 EcdBookDescription(p.bookForm),
+                                 p.companyName.trimmed(),
+                                 QString(),
+                                 start,
+                                 end},
+                                5);
+
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J930 (Identificação dos signatários da escrituração)"));
+    Query s = c.query(QStringLiteral("SELECT E_NOC, E_CIC, E_CRC, E_CONT_EMAIL, E_CONT_DDD1, E_CONT_TEL1, E_CONT_EST, "
+                                     "E_RNO, E_RCI FROM CTBEMPR2 WHERE E_CO=?"),
+                      {p.company});
+    const bool found = s.next();
+    auto text = [&](int i) { return found ? s.text(i) : QString(); };
+    QStringList accountant = {QStringLiteral("J930"),
+                              text(0).trimmed(),
+                              CpfDigits(text(1)),
+                              QStringLiteral("Contador"),
+                              QStringLiteral("900"),
+                              text(2).trimmed()};
+    QStringList representative = {QStringLiteral("J930"),
+                                  text(7).trimmed(),
+                                  CpfDigits(text(8)),
+                                  QStringLiteral("Diretor"),
+                                  QStringLiteral("203"),
+                                  QString()};
+    if (layout.j930Contact) {
+        accountant << text(3) << text(4).trimmed() + text(5).trimmed() << text(6).trimmed() << QString() << QString()
+                   << QStringLiteral("N");
+        representative << QString() << QString() << QString() << QString() << QString() << QStringLiteral("S");
+    }
+    w.appendRecord(accountant);
+    w.appendRecord(representative);
+
+    progress.showGuide(QStringLiteral("REGISTRO TIPO J990 (Encerramento do bloco J)"));
+    w.appendRecord({QStringLiteral("J990"), QString::number(w.lineCount() - before + 1)});
+}
+
+void WriteEcdBlock9(StatutoryFileWriter& w, const StatutoryProgress& progress)
+{
+    const int before = w.lineCount();
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 9001 (Abertura do Bloco 9)"));
+    w.appendRecord({QStringLiteral("9001"), QStringLiteral("0")});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 9900 (Registro dos Blocos)"));
+    // The types written so far, then the three still to come: 9900 itself, 9990 and 9999.
+    const QStringList types = w.types();
+    const int registerLines = int(types.size()) + 3;
+    for (const QString& type : types)
+        w.appendRecord({QStringLiteral("9900"), type, QString::number(w.count(type))});
+    w.appendRecord({QStringLiteral("9900"), QStringLiteral("9900"), QString::number(registerLines)});
+    w.appendRecord({QStringLiteral("9900"), QStringLiteral("9990"), QStringLiteral("1")});
+    w.appendRecord({QStringLiteral("9900"), QStringLiteral("9999"), QStringLiteral("1")});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 9990 (Encerramento do Bloco 9)"));
+    w.appendRecord({QStringLiteral("9990"), QString::number(w.lineCount() - before + 2)});
+    progress.showGuide(QStringLiteral("REGISTRO TIPO 9999 (Encerramento do Arquivo Digital)"));
+    w.appendRecordWithLineCount({QStringLiteral("9999"), QString()}, 1);
+}
+
+QStringList RunEcdGeneration(Connection& connection,
+                             const EcdParams& params,
+                             const QString& folder,
+                             const QString& fileName,
+                             const StatutoryProgress& progress,
+                             StatutoryFileWriter::DeviceWrapper wrapper)
+{
+    QStringList errors;
+    StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
+    const QList<ResultAccountEntry> resultAccounts = BuildResultAccountGrid(connection, params, progress);
+    writer.open();
+    WriteEcdBlock0(params, writer, progress);
+    WriteEcdBlockI(connection, params, writer, errors, progress);
+    WriteEcdBlockJ(connection, params, resultAccounts, writer, progress);
+    WriteEcdBlock9(writer, progress);
+    progress.showStep(QStringLiteral("Encerrando..."));
+    writer.finish();
+    progress.showStep(QString());
+    SaveSpedDocs(connection,
+                 params.company,
+                 EcdYear(params),
+                 {params.book.trimmed(), params.doc1.trimmed(), params.doc2.trimmed(), params.doc3.trimmed()});
+    return errors;
+}
+
+} // namespace statutory

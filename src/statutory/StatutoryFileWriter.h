@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringEncoder>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QIODevice;
+class QSaveFile;
+class QTemporaryFile;
+
+namespace statutory {
+
+// A statutory file that could not be created or written; the message names the file and the
+// system's reason.
+class StatutoryFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes a statutory file line by line without holding it in memory. Lines go to a temporary file
+// in the destination folder as they come, in windows-1252 with CR LF and no byte-order mark, and
+// the writer counts the lines of each record type. Lines that must carry the file's total line
+// count are written with a placeholder field and remembered; finish() copies the temporary file,
+// streaming, into the target with the total in place of each placeholder and renames it into place.
+// Until finish() succeeds the target is untouched; on any failure no partial file is left.
+class StatutoryFileWriter
+{
+public:
+    // Tests put a failing device between the writer and its files.
+    using DeviceWrapper = std::function<std::unique_ptr<QIODevice>(QIODevice* file)>;
+
+    // folder: the chosen destination; fileName: a bare name, already checked by CheckStatutoryFileName.
+    StatutoryFileWriter(QString folder, QString fileName, DeviceWrapper wrapper = {});
+    ~StatutoryFileWriter();
+    StatutoryFileWriter(const StatutoryFileWriter&) = delete;
+    StatutoryFileWriter& operator=(const StatutoryFileWriter&) = delete;
+
+    // The target's full path.
+    QString path() const;
+
+    // Creates the temporary file; throws StatutoryFileError.
+    void open();
+    // A line as it stands (fixed-width records); its type is the text given.
+    void appendLine(const QString& type, const QString& line);
+    // A record of the SPED layout, "|REC|f1|...|", counted under its code (the first field).
+    void appendRecord(const QStringList& fields);
+    // A SPED record whose field at placeholderField (0 being the code) receives the file's total
+    // line count when the file is finished; it is written with "000" meanwhile.
+    void appendRecordWithLineCount(const QStringList& fields, int placeholderField);
+
+    // Lines written so far, and of one record type.
+    int lineCount() const { return m_lines; }
+    int count(const QString& type) const { return m_counts.value(type); }
+    // The record types present, in the order of their first line.
+    const QStringList& types() const { return m_types; }
+
+    // Puts the file in place; throws StatutoryFileError, and then nothing is left behind.
+    void finish();
+    // Gives up: the temporary file is removed, the target untouched.
+    void discard();
+
+private:
+    void write(QIODevice* device, const QString& text, const QString& what);
+    void countLine(const QString& type);
+    [[noreturn]] void fail(const QString& reason);
+
+    struct Placeholder
+    {
+        int line = 0; // 0-based index
+        QStringList fields;
+        int field = 0;
+    };
+
+    QString m_folder;
+    QString m_fileName;
+    DeviceWrapper m_wrapper;
+    std::unique_ptr<QTemporaryFile> m_temp;
+    std::unique_ptr<QIODevice> m_tempDevice; // the wrapper's device, when there is one
+    QIODevice* m_out = nullptr;
+    QStringEncoder m_encoder;
+    int m_lines = 0;
+    QHash<QString, int> m_counts;
+    QStringList m_types;
+    QList<Placeholder> m_placeholders;
+};
+
+} // namespace statutory

@@ -1,0 +1,15 @@
+#include "statutory/StatutoryForms.h"
+
+#include "frame/FormRegistry.h"
+#include "statutory/u_manad.h"
+#include "statutory/u_sped.h"
+
+namespace statutory {
+
+void registerStatutoryForms()
+{
+    frame::registerForm(QStringLiteral("TT_sped"), [](QWidget* parent) { return new TT_sped(parent); });
+    frame::registerForm(QStringLiteral("TManad"), [](QWidget* parent) { return new TManad(parent); });
+}
+
+} // namespace statutory

@@ -1,0 +1,174 @@
+#include "statutory/StatutoryFrame.h"
+
+#include "controls/Data.h"
+#include "controls/EnterMovesToNextControl.h"
+#include "controls/MaskEdit.h"
+#include "frame/Generic.h"
+#include "platform/Dialogs.h"
+#include "registers/FormBehaviour.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+template <typename W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+StatutoryFrame::StatutoryFrame(QWidget* form, std::function<void()> afterCompanySwitch)
+    : QObject(form)
+    , m_form(form)
+{
+    todas_as_empresas = named(new QComboBox(form), "todas_as_empresas");
+    todas_as_filiais = named(new QComboBox(form), "todas_as_filiais");
+    diretor = named(new QLineEdit(form), "diretor");
+    diretor->setReadOnly(true);
+    escolher = named(new QPushButton(QStringLiteral("..."), form), "escolher");
+    arquivo = named(new QLineEdit(form), "arquivo");
+    com1 = named(new TDataEdit(form), "com1");
+    com2 = named(new TDataEdit(form), "com2");
+    // Left blank when empty, never filled with today's date.
+    com1->setTag(1);
+    com2->setTag(1);
+    municipio = named(new TMaskEdit(form), "municipio");
+    municipio->setEditMask(QStringLiteral("9999999;1; "));
+    status = named(new QProgressBar(form), "status");
+    status->setRange(0, 1);
+    status->setValue(0);
+    status0 = named(new QLabel(form), "status0");
+    guia = named(new QLabel(form), "guia");
+    erros = named(new QPlainTextEdit(form), "erros");
+    erros->setReadOnly(true);
+    erros->setVisible(false);
+    erros->viewport()->installEventFilter(this);
+    Processar = named(new QPushButton(QStringLiteral("&Processar"), form), "Processar");
+    diretor->setText(QDir::homePath());
+
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {todas_as_empresas, todas_as_filiais, arquivo, com1, com2, municipio})
+        w->installEventFilter(enterMovesToNextControlFilter());
+
+    m_selector = new registers::CompanyBranchSelector(todas_as_empresas,
+                                                      todas_as_filiais,
+                                                      registers::CompanyFollowUp::Reactivate,
+                                                      registers::BranchFollowUp::Nothing,
+                                                      {},
+                                                      std::move(afterCompanySwitch));
+    connect(escolher, &QPushButton::clicked, this, &StatutoryFrame::escolherClick);
+}
+
+void StatutoryFrame::FormActivate()
+{
+    clearErrors();
+    m_selector->FormActivate();
+    m_identity = statutory::LoadStatutoryIdentity(registers::sharedConnection(), session().CurrentCompany);
+    if (m_identity.found)
+        municipio->setText(m_identity.municipality);
+}
+
+void StatutoryFrame::todas_as_empresasClick()
+{
+    m_selector->todas_as_empresasClick();
+}
+
+void StatutoryFrame::todas_as_filiaisClick()
+{
+    m_selector->todas_as_filiaisClick();
+}
+
+void StatutoryFrame::escolherClick()
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(m_form, QStringLiteral("Pasta de destino"), diretor->text());
+    if (!folder.isEmpty())
+        diretor->setText(QDir::toNativeSeparators(folder));
+}
+
+void StatutoryFrame::errosDblClick()
+{
+    erros->setVisible(false);
+}
+
+bool StatutoryFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == erros->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        errosDblClick();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool StatutoryFrame::checkDestination()
+{
+    if (diretor->text().trimmed().isEmpty()) {
+        dialogs::showMessage(QStringLiteral("Escolha a pasta de destino do arquivo."));
+        escolher->setFocus();
+        return false;
+    }
+    if (const auto message = statutory::CheckStatutoryFileName(arquivo->text())) {
+        dialogs::showMessage(*message);
+        arquivo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+statutory::StatutoryProgress StatutoryFrame::progress()
+{
+    statutory::StatutoryProgress p;
+    p.step = [this](const QString& text) {
+        status0->setText(text);
+        QCoreApplication::processEvents();
+    };
+    p.guide = [this](const QString& text) {
+        guia->setText(text);
+        QCoreApplication::processEvents();
+    };
+    p.begin = [this](int rows) {
+        status->setRange(0, qMax(rows, 1));
+        status->setValue(0);
+    };
+    p.advance = [this]() {
+        status->setValue(qMin(status->value() + 1, status->maximum()));
+        QCoreApplication::processEvents();
+    };
+    return p;
+}
+
+void StatutoryFrame::clearErrors()
+{
+    erros->clear();
+    erros->setVisible(false);
+}
+
+void StatutoryFrame::showErrors(const QStringList& errors)
+{
+    erros->setPlainText(errors.join(QLatin1Char('\n')));
+    erros->setVisible(!errors.isEmpty());
+}
+
+StatutoryFrame::Run::Run(StatutoryFrame& frame)
+    : m_frame(frame)
+    , m_refused(frame.m_running)
+{
+    frame.m_running = true;
+}
+
+StatutoryFrame::Run::~Run()
+{
+    if (!m_refused)
+        m_frame.m_running = false;
+}

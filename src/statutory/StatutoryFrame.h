@@ -1,0 +1,97 @@
+#pragma once
+
+#include "statutory/StatutoryRules.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+class TDataEdit;
+class TMaskEdit;
+
+namespace registers {
+class CompanyBranchSelector;
+}
+
+// The parts every statutory-file form shares: the company and branch lists, the destination (a
+// folder chosen in a folder dialog and a bare file name), the period, the municipality, the company
+// identity loaded on activation, the progress display, the error list and the button that runs the
+// generation, which refuses a second start while one runs. The form lays the controls out.
+class StatutoryFrame : public QObject
+{
+    Q_OBJECT
+
+public:
+    // afterCompanySwitch runs once the main window has loaded the chosen company (the form puts the
+    // company's plan into its plan field and activates again).
+    StatutoryFrame(QWidget* form, std::function<void()> afterCompanySwitch);
+
+    QComboBox* todas_as_empresas = nullptr;
+    QComboBox* todas_as_filiais = nullptr;
+    QLineEdit* diretor = nullptr;    // the chosen folder
+    QPushButton* escolher = nullptr; // opens the folder dialog
+    QLineEdit* arquivo = nullptr;    // the file name
+    TDataEdit* com1 = nullptr;       // period start
+    TDataEdit* com2 = nullptr;       // period end
+    TMaskEdit* municipio = nullptr;  // seven-digit municipality code
+    QProgressBar* status = nullptr;  // rows of the current step
+    QLabel* status0 = nullptr;       // step counter
+    QLabel* guia = nullptr;          // the record being built
+    QPlainTextEdit* erros = nullptr; // problems of the last run; hidden until then
+    QPushButton* Processar = nullptr;
+
+    // The identity of the current company, as loaded by the last activation.
+    const statutory::StatutoryIdentity& identity() const { return m_identity; }
+
+    // Error list cleared, lists copied with the current company and branch selected, identity loaded
+    // (and the municipality put into its field).
+    void FormActivate();
+    void todas_as_empresasClick();
+    void todas_as_filiaisClick();
+    void escolherClick();
+    void errosDblClick();
+
+    // The destination's checks: a folder chosen and a bare file name. Shows the message and returns
+    // false when one fails.
+    bool checkDestination();
+    // The progress callbacks that repaint the display and let the window process its events.
+    statutory::StatutoryProgress progress();
+    // Clears the error list, or shows it when the run found problems.
+    void clearErrors();
+    void showErrors(const QStringList& errors);
+
+    // Marks a generation as running for its lifetime; a second one is refused while it lives.
+    class Run
+    {
+    public:
+        explicit Run(StatutoryFrame& frame);
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        bool refused() const { return m_refused; }
+
+    private:
+        StatutoryFrame& m_frame;
+        bool m_refused = false;
+    };
+    bool running() const { return m_running; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_form;
+    registers::CompanyBranchSelector* m_selector = nullptr;
+    statutory::StatutoryIdentity m_identity;
+    bool m_running = false;
+};

@@ -1,0 +1,156 @@
+#include "statutory/StatutoryRules.h"
+
+#include "frame/Generic.h"
+
+#include <array>
+
+namespace statutory {
+
+std::optional<QString> CheckStatutoryPeriod(const QString& start, const QString& end)
+{
+    if (start.mid(6, 4) != end.mid(6, 4))
+        return QStringLiteral("Período deve pertencer ao mesmo exercício");
+    if (start.left(2) != QLatin1String("01"))
+        return QStringLiteral("Data Inicial deverá ser o primeiro dia do mês");
+    const QDate last = QDate::fromString(end.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!last.isValid() || last.addDays(1).month() == last.month())
+        return QStringLiteral("Data Final deverá ser o último dia do mês");
+    return std::nullopt;
+}
+
+QString FormatSpedAmount(Currency amount)
+{
+    if (amount.isZero())
+        return QStringLiteral("0,00");
+    const Currency absolute = amount.isNegative() ? -amount : amount;
+    const QString text = FormatMoneyPlain(absolute, 0).replace(QLatin1Char('.'), QLatin1Char(','));
+    return text == QLatin1String("0,00") ? QStringLiteral("0") : text;
+}
+
+QString SpedIndicator(Currency amount)
+{
+    return amount.isNegative() ? QStringLiteral("C") : QStringLiteral("D");
+}
+
+QString StateNameToUf(const QString& name)
+{
+    struct State
+    {
+        const char* name;
+        const char* uf;
+    };
+    // The company register's list as it stores it ("SANTA CARATINA" included; it has no entry for Pará).
+    static constexpr std::array<State, 26> states = {{
+        {"ACRE", "AC"},
+        {"ALAGOAS", "AL"},
+        {"AMAZONAS", "AM"},
+        {"AMAPA", "AP"},
+        {"BAHIA", "BA"},
+        {"CEARA", "CE"},
+        {"DISTRITO FEDERAL", "DF"},
+        {"ESPIRITO SANTO", "ES"},
+        {"GOIAS", "GO"},
+        {"MARANHAO", "MA"},
+        {"MATO GROSSO", "MT"},
+        {"MATO GROSSO DO SUL", "MS"},
+        {"MINAS GERAIS", "MG"},
+        {"PARAIBA", "PB"},
+        {"PERNAMBUCO", "PE"},
+        {"PIAUI", "PI"},
+        {"RIO DE JANEIRO", "RJ"},
+        {"RIO GRANDE DO NORTE", "RN"},
+        {"RIO GRANDE DO SUL", "RS"},
+        {"RONDONIA", "RO"},
+        {"RORAIMA", "RR"},
+        {"SANTA CARATINA", "SC"},
+        {"SAO PAULO", "SP"},
+        {"SERGIPE", "SE"},
+        {"TOCANTINS", "TO"},
+        {"PARANA", "PR"},
+    }};
+    for (const State& s : states) {
+        if (name == QLatin1String(s.name))
+            return QString::fromLatin1(s.uf);
+    }
+    return QStringLiteral("RJ");
+}
+
+QString CnpjDigits(const QString& storedCnpj)
+{
+    return (storedCnpj.mid(0, 2) + storedCnpj.mid(3, 3) + storedCnpj.mid(7, 3) + storedCnpj.mid(11, 4) +
+            storedCnpj.mid(16, 2))
+        .left(18);
+}
+
+QString CpfDigits(const QString& storedCpf)
+{
+    return (storedCpf.mid(0, 3) + storedCpf.mid(4, 3) + storedCpf.mid(8, 3) + storedCpf.mid(12, 2)).trimmed().left(11);
+}
+
+QString SpedDate(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("ddMMyyyy")) : QString();
+}
+
+QString SpedDateFromText(const QString& text)
+{
+    return QString(text).remove(QLatin1Char('/')).trimmed();
+}
+
+QString SpedText(const QString& text)
+{
+    QString t = text;
+    for (QChar& c : t) {
+        // A line break would split the record and throw off every line count.
+        if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return t;
+}
+
+QString SpedRecord(const QStringList& fields)
+{
+    QString line = QStringLiteral("|");
+    for (const QString& f : fields) {
+        line += SpedText(f);
+        line += QLatin1Char('|');
+    }
+    return line;
+}
+
+std::optional<QString> CheckStatutoryFileName(const QString& name)
+{
+    const QString refused = QStringLiteral("Nome de arquivo inválido: \"%1\".\r\nInforme apenas o nome do arquivo, "
+                                           "sem pasta nem unidade; a pasta é escolhida na lista de pastas.");
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Informe o nome do arquivo.");
+    if (name != name.trimmed() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return refused.arg(name);
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+            c == QLatin1Char(':'))
+            return refused.arg(name);
+    }
+    return std::nullopt;
+}
+
+StatutoryIdentity LoadStatutoryIdentity(Connection& connection, const QString& company)
+{
+    StatutoryIdentity id;
+    id.uf = QStringLiteral("RJ");
+    Query q = connection.query(
+        QStringLiteral("SELECT E_CGC, E_EST, E_CEP, E_CID, E_MUN, E_REG, E_FUN FROM CTBEMPR2 WHERE E_CO=?"), {company});
+    if (!q.next())
+        return id;
+    id.found = true;
+    id.cnpjDigits = CnpjDigits(q.text(QStringLiteral("E_CGC")));
+    id.uf = StateNameToUf(q.text(QStringLiteral("E_EST")));
+    id.postalCode = q.text(QStringLiteral("E_CEP")).trimmed().left(9);
+    id.city = q.text(QStringLiteral("E_CID")).trimmed().left(20);
+    id.municipality = q.text(QStringLiteral("E_MUN")).trimmed();
+    id.boardNumber = q.text(QStringLiteral("E_REG")).left(11).trimmed();
+    id.boardDate = q.date(QStringLiteral("E_FUN"));
+    return id;
+}
+
+} // namespace statutory

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/Connection.h"
+#include "platform/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// What every statutory file shares: the period check, the amount, date and record forms, the state
+// code of the company register's state names, the destination's file-name check and the company
+// identity that the files' opening records carry.
+namespace statutory {
+
+// The period of one file, as typed ("dd/mm/yyyy"): same year, the first day of a month to the last
+// day of a month. Nothing else is tested (a start after the end passes). The message of the first
+// failure, or nothing.
+std::optional<QString> CheckStatutoryPeriod(const QString& start, const QString& end);
+
+// An amount of a statutory file: "0,00" for zero; otherwise the absolute value with two decimals
+// (halves away from zero) and a decimal comma, "0" for a non-zero amount below half a cent. The sign
+// is never written: see SpedIndicator.
+QString FormatSpedAmount(Currency amount);
+// The debit/credit indicator beside an amount: "D" for zero or positive (debit), "C" for negative.
+QString SpedIndicator(Currency amount);
+
+// The two-letter code of a state name as the company register stores it (exact comparison); a
+// name the register does not store, the empty one included, gives "RJ".
+QString StateNameToUf(const QString& name);
+
+// The 14 digits of a CNPJ stored "99.999.999/9999-99" (characters 1-2, 4-6, 8-10, 12-15, 17-18).
+QString CnpjDigits(const QString& storedCnpj);
+
+// The 11 digits of a CPF stored "999.999.999-99" (characters 1-3, 5-7, 9-11, 13-14), trimmed.
+QString CpfDigits(const QString& storedCpf);
+
+// "ddmmyyyy"; an invalid date gives an empty field.
+QString SpedDate(const QDate& date);
+// "dd/mm/yyyy" typed in a date edit, as "ddmmyyyy" (the slashes dropped, blanks trimmed).
+QString SpedDateFromText(const QString& text);
+
+// The field separator has no escape in these layouts: a "|" inside a text becomes a blank, and so
+// does a line break, so that every record keeps its field count and stays on one line.
+QString SpedText(const QString& text);
+// "|REC|f1|f2|...|": the record code and its fields, each followed by "|"; texts pass through
+// SpedText.
+QString SpedRecord(const QStringList& fields);
+
+// A file name typed for a chosen folder: it must name a file in that folder and nothing else. The
+// message when it does not, or nothing.
+std::optional<QString> CheckStatutoryFileName(const QString& name);
+
+// The company's data that the opening records carry, from its CTBEMPR2 row.
+struct StatutoryIdentity
+{
+    bool found = false;
+    QString cnpjDigits;   // 14 digits at most
+    QString uf;           // StateNameToUf of E_EST; "RJ" without a row
+    QString postalCode;   // trimmed, 9 characters at most
+    QString city;         // trimmed, 20 characters at most
+    QString municipality; // E_MUN trimmed
+    QString boardNumber;  // E_REG: its first 11 characters, trimmed
+    QDate boardDate;      // E_FUN
+    bool operator==(const StatutoryIdentity&) const = default;
+};
+StatutoryIdentity LoadStatutoryIdentity(Connection& connection, const QString& company);
+
+// What a generation shows while it runs; each member may be empty.
+struct StatutoryProgress
+{
+    std::function<void(const QString&)> step;  // the step counter ("1/6")
+    std::function<void(const QString&)> guide; // the caption of the record being built
+    std::function<void(int rows)> begin;       // a step that reads that many rows starts
+    std::function<void()> advance;             // one more row done
+
+    void showStep(const QString& text) const
+    {
+        if (step)
+            step(text);
+    }
+    void showGuide(const QString& text) const
+    {
+        if (guide)
+            guide(text);
+    }
+    void start(int rows) const
+    {
+        if (begin)
+            begin(rows);
+    }
+    void next() const
+    {
+        if (advance)
+            advance();
+    }
+};
+
+} // namespace statutory
