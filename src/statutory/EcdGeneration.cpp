@@ -52,15 +52,14 @@ QString branchFilter(const EcdParams& p, const char* column, QVariantList& value
 }
 
 // The accounts of the plan (meeting a fixed condition of the code) that have a balance row in scope.
-// The balance rows are looked up once for all accounts, not once per account.
+// The balance rows are looked up once for all accounts, not once per account, on every server.
 QString accountsWithBalanceRows(const EcdParams& p, const char* accountCondition, QVariantList& values)
 {
-    values = {p.plan, p.company, EcdYear(p)};
-    QString from = QStringLiteral("CTBCONTA WHERE C_PC=?%1 AND C_CO IN (SELECT S_CON FROM CTBSALD2 WHERE S_EMP=? AND "
-                                  "S_ANO=?")
-                       .arg(QLatin1String(accountCondition));
+    values = {p.company, EcdYear(p)};
+    QString from = QStringLiteral("CTBCONTA JOIN (SELECT DISTINCT S_CON FROM CTBSALD2 WHERE S_EMP=? AND S_ANO=?");
     from += branchFilter(p, "S_FIL", values);
-    from += QLatin1Char(')');
+    from += QStringLiteral(") B ON B.S_CON=C_CO WHERE C_PC=?%1").arg(QLatin1String(accountCondition));
+    values.append(p.plan);
     return from;
 }
 
