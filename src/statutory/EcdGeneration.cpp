@@ -52,14 +52,14 @@ QString branchFilter(const EcdParams& p, const char* column, QVariantList& value
 }
 
 // The accounts of the plan (meeting a fixed condition of the code) that have a balance row in scope.
+// The balance rows are looked up once for all accounts, not once per account, on every server.
 QString accountsWithBalanceRows(const EcdParams& p, const char* accountCondition, QVariantList& values)
 {
-    values = {p.plan, p.company, EcdYear(p)};
-    QString from = QStringLiteral("CTBCONTA WHERE C_PC=?%1 AND EXISTS (SELECT 1 FROM CTBSALD2 WHERE S_EMP=? AND "
-                                  "S_ANO=? AND S_CON=C_CO")
-                       .arg(QLatin1String(accountCondition));
+    values = {p.company, EcdYear(p)};
+    QString from = QStringLiteral("CTBCONTA JOIN (SELECT DISTINCT S_CON FROM CTBSALD2 WHERE S_EMP=? AND S_ANO=?");
     from += branchFilter(p, "S_FIL", values);
-    from += QLatin1Char(')');
+    from += QStringLiteral(") B ON B.S_CON=C_CO WHERE C_PC=?%1").arg(QLatin1String(accountCondition));
+    values.append(p.plan);
     return from;
 }
 
@@ -166,16 +166,19 @@ void writeMonthlyBalances(Connection& c, const EcdParams& p, StatutoryFileWriter
     const int last = monthOf(p.end);
     const int year = dateOf(p.start).year();
     progress.start(qMax(0, last - first + 1));
+    // The balances are read once for all months: they grow with the chart, not with the journal.
+    QList<AccountBalances> balances;
+    forEachAnalyticBalance(c, p, QString(), [&](const AccountBalances& b) { balances.append(b); });
     for (int k = first; k <= last; ++k) {
         const QDate monthStart(year, k, 1);
         w.appendRecord(
             {QStringLiteral("I150"), SpedDate(monthStart), SpedDate(monthStart.addDays(monthStart.daysInMonth() - 1))});
-        forEachAnalyticBalance(c, p, QString(), [&](const AccountBalances& b) {
+        for (const AccountBalances& b : balances) {
             const Currency opening = b.through(k - 1);
             const Currency debits = b.debits[k - 1];
             const Currency credits = b.credits[k - 1];
             if (opening.isZero() && debits.isZero() && credits.isZero())
-                return;
+                continue;
             const Currency closing = opening + debits - credits;
             w.appendRecord({QStringLiteral("I155"),
                             b.classifier,
@@ -186,7 +189,7 @@ void writeMonthlyBalances(Connection& c, const EcdParams& p, StatutoryFileWriter
                             FormatSpedAmount(credits),
                             FormatSpedAmount(closing),
                             SpedIndicator(closing)});
-        });
+        }
         progress.next();
     }
 }
@@ -258,9 +261,17 @@ void writeJournal(
         }
         document.clear();
     };
+    QDate lastDate;
+    QString lastDateText;
     while (q.next()) {
         JournalLine l;
-        l.date = q.date(QStringLiteral("L_DAT")).toString(DateFormat);
+        // Lines come by date: the date's text is made once per day.
+        const QDate date = Query::asDate(q.value(0));
+        if (date != lastDate) {
+            lastDate = date;
+            lastDateText = date.toString(DateFormat);
+        }
+        l.date = lastDateText;
         l.document = q.text(1);
         l.account = q.text(2);
         l.debit = q.text(3) == QLatin1String("1");
