@@ -45,4 +45,27 @@ QVariantList BookItemValues(const BookItem& item, int sequence);
 // An item row of either book.
 BookItem ReadBookItem(const Query& q);
 
+// The reduced ICMS base (E_REB / S_REB) and the six IPI columns that both books' headers carry, in
+// the tables' order: amounts to the cent, the rate with its four decimals.
+template <typename Document> QVariantList ReductionAndIpiValues(const Document& d)
+{
+    return {sqlMoney(d.icmsBaseReduction),
+            sqlMoney(d.ipiBase),
+            sqlMoney(d.ipiRate, 4),
+            sqlMoney(d.ipiAmount),
+            sqlMoney(d.ipiExempt),
+            sqlMoney(d.ipiOther),
+            sqlMoney(d.ipiBaseReduction)};
+}
+template <typename Document> void ReadReductionAndIpi(const Query& q, const QString& reductionColumn, Document& d)
+{
+    d.icmsBaseReduction = q.money(reductionColumn);
+    d.ipiBase = q.money(QStringLiteral("I_BDC"));
+    d.ipiRate = q.money(QStringLiteral("I_ALI"));
+    d.ipiAmount = q.money(QStringLiteral("I_IMC"));
+    d.ipiExempt = q.money(QStringLiteral("I_ION"));
+    d.ipiOther = q.money(QStringLiteral("I_OUT"));
+    d.ipiBaseReduction = q.money(QStringLiteral("I_REB"));
+}
+
 } // namespace fiscal

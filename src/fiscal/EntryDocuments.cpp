@@ -35,18 +35,6 @@ QVariantList icmsValues(const EntryDocument& d)
             d.observations};
 }
 
-// E_REB and the six IPI columns, in the table's order.
-QVariantList ipiValues(const EntryDocument& d)
-{
-    return {amount(d.icmsBaseReduction),
-            amount(d.ipiBase),
-            rate(d.ipiRate),
-            amount(d.ipiAmount),
-            amount(d.ipiExempt),
-            amount(d.ipiOther),
-            amount(d.ipiBaseReduction)};
-}
-
 void saveItems(Connection& c, const EntryDocument& d)
 {
     c.exec(QStringLiteral("DELETE FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?"),
@@ -90,13 +78,7 @@ std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumen
     d.observations = q.text(QStringLiteral("E_OBS"));
     d.cancelled = q.text(QStringLiteral("E_SIT")) == QLatin1String("S");
     d.branch = q.text(20);
-    d.icmsBaseReduction = q.money(QStringLiteral("E_REB"));
-    d.ipiBase = q.money(QStringLiteral("I_BDC"));
-    d.ipiRate = q.money(QStringLiteral("I_ALI"));
-    d.ipiAmount = q.money(QStringLiteral("I_IMC"));
-    d.ipiExempt = q.money(QStringLiteral("I_ION"));
-    d.ipiOther = q.money(QStringLiteral("I_OUT"));
-    d.ipiBaseReduction = q.money(QStringLiteral("I_REB"));
+    ReadReductionAndIpi(q, QStringLiteral("E_REB"), d);
 
     Query items = c.query(QStringLiteral("SELECT * FROM CTBENTRA_ITEM NOHOLDLOCK WHERE X_EMP=? AND X_DAT=? AND "
                                          "X_FOR=? AND X_NUM=? ORDER BY X_EMP,X_DAT,X_FOR,X_NUM,X_SEQ"),
@@ -119,7 +101,7 @@ void InsertEntryDocument(Connection& c, const EntryDocument& d)
                            d.key.supplier,
                            d.supplierState};
     values << icmsValues(d) << d.key.date.year() << d.key.date.month() << QStringLiteral("000")
-           << (d.cancelled ? QStringLiteral("S") : QStringLiteral("N")) << d.branch << ipiValues(d);
+           << (d.cancelled ? QStringLiteral("S") : QStringLiteral("N")) << d.branch << ReductionAndIpiValues(d);
     c.exec(QStringLiteral("INSERT INTO CTBENTRA VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                           "?, ?, ?, ?, ?, ?, ?, ?)"),
            values);
@@ -132,7 +114,7 @@ void UpdateEntryDocument(Connection& c, const EntryDocument& d)
     CheckItemSituations(d.items);
     Transaction tx(c);
     QVariantList values = {d.model.left(2), d.series, d.supplierState};
-    values << icmsValues(d) << (d.cancelled ? QStringLiteral("S") : QStringLiteral("N")) << ipiValues(d);
+    values << icmsValues(d) << (d.cancelled ? QStringLiteral("S") : QStringLiteral("N")) << ReductionAndIpiValues(d);
     values << keyValues(d.key);
     c.exec(QStringLiteral("Update CTBENTRA SET E_ESP=?, E_SER=?, E_EST=?, E_VAL=?, E_CON=?, E_FIS=?, E_BDC=?, "
                           "E_ALI=?, E_IMC=?, E_ION=?, E_OUT=?, E_OBS=?, E_SIT=?, E_REB=?, I_BDC=?, I_ALI=?, I_IMC=?, "

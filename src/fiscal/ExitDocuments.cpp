@@ -28,18 +28,6 @@ QVariantList icmsValues(const ExitDocument& d)
             d.observations};
 }
 
-// S_REB and the six IPI columns, in the table's order.
-QVariantList ipiValues(const ExitDocument& d)
-{
-    return {sqlMoney(d.icmsBaseReduction),
-            sqlMoney(d.ipiBase),
-            sqlMoney(d.ipiRate, 4),
-            sqlMoney(d.ipiAmount),
-            sqlMoney(d.ipiExempt),
-            sqlMoney(d.ipiOther),
-            sqlMoney(d.ipiBaseReduction)};
-}
-
 void saveItems(Connection& c, const ExitDocument& d)
 {
     c.exec(QStringLiteral("DELETE FROM CTBSAIDA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_NUM=?"), keyValues(d.key));
@@ -80,13 +68,7 @@ std::optional<ExitDocument> LoadExitDocument(Connection& c, const ExitDocumentKe
     d.stateRegistration = q.text(QStringLiteral("S_DOC2"));
     d.customerState = q.text(QStringLiteral("S_EST"));
     d.branch = q.text(21);
-    d.icmsBaseReduction = q.money(QStringLiteral("S_REB"));
-    d.ipiBase = q.money(QStringLiteral("I_BDC"));
-    d.ipiRate = q.money(QStringLiteral("I_ALI"));
-    d.ipiAmount = q.money(QStringLiteral("I_IMC"));
-    d.ipiExempt = q.money(QStringLiteral("I_ION"));
-    d.ipiOther = q.money(QStringLiteral("I_OUT"));
-    d.ipiBaseReduction = q.money(QStringLiteral("I_REB"));
+    ReadReductionAndIpi(q, QStringLiteral("S_REB"), d);
     d.accessKey = q.text(QStringLiteral("S_CHA"));
     Query items = c.query(QStringLiteral("SELECT * FROM CTBSAIDA_ITEM NOHOLDLOCK WHERE X_EMP=? AND X_DAT=? AND "
                                          "X_NUM=? ORDER BY X_EMP,X_DAT,X_NUM,X_SEQ"),
@@ -102,7 +84,7 @@ void InsertExitDocument(Connection& c, const ExitDocument& d)
     Transaction tx(c);
     QVariantList values = {d.key.company, sqlDate(d.key.date), d.model.left(2), d.series, d.key.number};
     values << icmsValues(d) << d.customer << flag(d.cancelled) << d.personType << d.customerName << d.customerDocument
-           << d.stateRegistration << d.customerState << d.branch << ipiValues(d) << d.accessKey;
+           << d.stateRegistration << d.customerState << d.branch << ReductionAndIpiValues(d) << d.accessKey;
     c.exec(QStringLiteral("Insert into CTBSAIDA VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            values);
@@ -116,7 +98,7 @@ void UpdateExitDocument(Connection& c, const ExitDocument& d)
     Transaction tx(c);
     QVariantList values = {d.model.left(2), d.series};
     values << icmsValues(d) << flag(d.cancelled) << d.customer << d.personType << d.customerName << d.customerDocument
-           << d.stateRegistration << d.customerState << d.accessKey << ipiValues(d) << keyValues(d.key);
+           << d.stateRegistration << d.customerState << d.accessKey << ReductionAndIpiValues(d) << keyValues(d.key);
     c.exec(QStringLiteral("Update CTBSAIDA SET S_ESP=?, S_SER=?, S_VAL=?, S_CON=?, S_FIS=?, S_BDC=?, S_ALI=?, "
                           "S_IMD=?, S_ION=?, S_OUT=?, S_OBS=?, S_SIT=?, S_FOR=?, S_PES=?, S_DES=?, S_DOC1=?, "
                           "S_DOC2=?, S_EST=?, S_CHA=?, S_REB=?, I_BDC=?, I_ALI=?, I_IMC=?, I_ION=?, I_OUT=?, "

@@ -174,17 +174,7 @@ void TT_Digl::buildControls()
         };
     layout->addWidget(Lanca, 1);
 
-    auto* buttons = new QHBoxLayout;
-    Incluir = actionButton(this, "Incluir", QStringLiteral("&Incluir"), false);
-    Fechar = actionButton(this, "Fechar", QStringLiteral("&Fechar"), false);
-    Limpar = actionButton(this, "Limpar", QStringLiteral("&Limpar"), true);
-    Sair = actionButton(this, "Sair", QStringLiteral("&Sair"), true);
-    buttons->addWidget(Incluir);
-    buttons->addWidget(Fechar);
-    buttons->addStretch();
-    buttons->addWidget(Limpar);
-    buttons->addWidget(Sair);
-    layout->addLayout(buttons);
+    layout->addLayout(entryButtonBar(this, Incluir, Fechar, Limpar, Sair, false));
 
     // The order in which a document is typed.
     const QList<QWidget*> order = {

@@ -127,17 +127,7 @@ void TT_Digl2::buildControls()
     historyGrid->addWidget(his3, 2, 2);
     layout->addWidget(history);
 
-    auto* buttons = new QHBoxLayout;
-    Incluir = actionButton(this, "Incluir", QStringLiteral("&Incluir"), true);
-    Fechar = actionButton(this, "Fechar", QStringLiteral("&Fechar"), false);
-    Limpar = actionButton(this, "Limpar", QStringLiteral("&Limpar"), true);
-    Sair = actionButton(this, "Sair", QStringLiteral("&Sair"), true);
-    buttons->addWidget(Incluir);
-    buttons->addWidget(Fechar);
-    buttons->addStretch();
-    buttons->addWidget(Limpar);
-    buttons->addWidget(Sair);
-    layout->addLayout(buttons);
+    layout->addLayout(entryButtonBar(this, Incluir, Fechar, Limpar, Sair, true));
 
     titulo = named(new QLabel(QStringLiteral("LANÇAMENTOS"), this), "titulo");
     titulo->setAlignment(Qt::AlignCenter);

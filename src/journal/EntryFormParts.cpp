@@ -33,6 +33,26 @@ QPushButton* actionButton(QWidget* parent, const char* name, const QString& capt
     return b;
 }
 
+QHBoxLayout* entryButtonBar(QWidget* parent,
+                            QPushButton*& incluir,
+                            QPushButton*& fechar,
+                            QPushButton*& limpar,
+                            QPushButton*& sair,
+                            bool incluirEnabled)
+{
+    incluir = actionButton(parent, "Incluir", QStringLiteral("&Incluir"), incluirEnabled);
+    fechar = actionButton(parent, "Fechar", QStringLiteral("&Fechar"), false);
+    limpar = actionButton(parent, "Limpar", QStringLiteral("&Limpar"), true);
+    sair = actionButton(parent, "Sair", QStringLiteral("&Sair"), true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(incluir);
+    buttons->addWidget(fechar);
+    buttons->addStretch();
+    buttons->addWidget(limpar);
+    buttons->addWidget(sair);
+    return buttons;
+}
+
 QHBoxLayout* companyBranchLists(QWidget* parent, QComboBox*& companies, QComboBox** branches)
 {
     auto* lists = new QHBoxLayout;

@@ -33,6 +33,15 @@ QPushButton* lookupButton(QWidget* parent, const char* name, const QString& hint
 // A button of the form's bar; Enter on it presses it.
 QPushButton* actionButton(QWidget* parent, const char* name, const QString& caption, bool enabled);
 
+// The bar "&Incluir", "&Fechar" (disabled until there is something to save), then "&Limpar" and
+// "&Sair" at the right, as the entry forms show it.
+QHBoxLayout* entryButtonBar(QWidget* parent,
+                            QPushButton*& incluir,
+                            QPushButton*& fechar,
+                            QPushButton*& limpar,
+                            QPushButton*& sair,
+                            bool incluirEnabled);
+
 // The company list and, when branches is given, the branch list beside it, reached with the mouse.
 QHBoxLayout* companyBranchLists(QWidget* parent, QComboBox*& companies, QComboBox** branches);
 
