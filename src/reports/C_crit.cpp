@@ -151,6 +151,8 @@ Tcon_critica::Tcon_critica(QWidget* parent)
             return {};
         return OnScreenCritiqueRows(registers::sharedConnection(), filter(), column);
     });
+    // One line a row, as long descriptions and histories are cut at the column's edge.
+    DBGrid1->setWordWrap(false);
     DBGrid1->setCellDrawing(ColAmount, new CritiqueCellDrawing(this));
     DBGrid1->setCellDrawing(ColDebitCredit, new CritiqueCellDrawing(this));
     layout->addWidget(DBGrid1, 1);
