@@ -197,6 +197,20 @@ TEST_F(EntryCritiqueTest, LinesCarryTheAccountOfTheYearsPlan)
     EXPECT_EQ(lines[6].date, QDate(2024, 3, 12));
 }
 
+TEST_F(EntryCritiqueTest, AnySideButOneIsACredit)
+{
+    db.connection().exec(QStringLiteral("UPDATE CTBLANC2 SET L_D_C='9' WHERE L_DOC='002' AND L_SEQ=1"));
+    const std::vector<CritiqueLine> lines = CritiqueLines(db.connection(), march(), CritiqueOrder::DateAndDocument);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(key(lines[3]), QStringLiteral("000/002/1"));
+    EXPECT_FALSE(lines[3].debit);
+    // The text report totals it with the credits: 320.45 leaves the debits of document 002.
+    const QString text = QString::fromLatin1(fileBytes(WriteEntryCritique(
+        db.connection(), march(), CritiqueOrder::DateAndDocument, textParams(56, QStringLiteral("0")))));
+    EXPECT_TRUE(text.contains(QStringLiteral("TOTAL").leftJustified(102) + QStringLiteral("700.00").rightJustified(14) +
+                              QLatin1Char(' ') + QStringLiteral("1,340.90").rightJustified(14)));
+}
+
 TEST_F(EntryCritiqueTest, TextCritiqueMatchesTheGoldenFiles)
 {
     const struct
