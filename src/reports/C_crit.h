@@ -7,7 +7,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QGroupBox;
 class QPainter;
 class QStyleOptionViewItem;
 class TCurrencyEdit;

@@ -1,7 +1,6 @@
 #include "reports/EntryCritique.h"
 
 #include "frame/Generic.h"
-#include "registers/QueryGrid.h"
 
 namespace reports {
 
@@ -12,6 +11,14 @@ const QString ColumnTitles =
     QStringLiteral("DATA       CONT DESCRICAO                      HISTORICO                                     "
                    "                DEBITO        CREDITO");
 constexpr int LineWidth = 130;
+
+// The statement with an order clause; an empty clause leaves the server's order.
+registers::LookupStatement ordered(registers::LookupStatement statement, const QString& clause)
+{
+    if (!clause.isEmpty())
+        statement.sql += QStringLiteral(" ORDER BY ") + clause;
+    return statement;
+}
 
 } // namespace
 
@@ -73,8 +80,9 @@ QString CritiqueOrderClause(CritiqueOrder order, bool consolidate)
 
 std::vector<CritiqueLine> CritiqueLines(Connection& c, const CritiqueFilter& filter, CritiqueOrder order)
 {
-    const registers::LookupStatement s = CritiqueStatement(filter);
-    Query q = c.query(s.sql + QStringLiteral(" ORDER BY ") + CritiqueOrderClause(order, filter.consolidate), s.params);
+    const registers::LookupStatement s =
+        ordered(CritiqueStatement(filter), CritiqueOrderClause(order, filter.consolidate));
+    Query q = c.query(s.sql, s.params);
     std::vector<CritiqueLine> lines;
     while (q.next()) {
         CritiqueLine l;
@@ -118,8 +126,7 @@ QList<registers::LookupRow> OnScreenCritiqueRows(Connection& c, const CritiqueFi
     CritiqueFilter f = filter;
     // The screen always shows the current branch.
     f.consolidate = false;
-    return registers::FetchLookupRows(
-        c, registers::orderedStatement(CritiqueStatement(f), OnScreenCritiqueOrders(), column));
+    return registers::FetchLookupRows(c, ordered(CritiqueStatement(f), OnScreenCritiqueOrders().value(column)));
 }
 
 QStringList WriteCritiqueHeader(const TextReportParams& params, int page)
