@@ -10,6 +10,7 @@
 #include "registers/FormBehaviour.h"
 #include "registers/PeriodFields.h"
 #include "registers/QueryGrid.h"
+#include "reports/FormFields.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,19 +26,6 @@ using registers::LookupColumn;
 using registers::LookupRow;
 
 namespace {
-
-template <typename W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-TTextEdit* codeEdit(QWidget* parent, const char* name, int length)
-{
-    auto* e = named(new TTextEdit(parent), name);
-    e->setMaxLength(length);
-    return e;
-}
 
 bool isDebit(const LookupRow& row)
 {
@@ -200,10 +188,8 @@ void Tcon_critica::mesiExit()
     variant.refuseOutOfRange = true;
     const std::optional<registers::AccountingMonth> month =
         registers::LookupAccountingMonth(exerc->text(), mesi, variant);
-    if (month) {
-        ci->setText(controls::formatDate(month->first, controls::displayDatePattern()));
-        cf->setText(controls::formatDate(month->last, controls::displayDatePattern()));
-    }
+    if (month)
+        showMonthDates(*month, ci, cf);
     DBGrid1TitleClick(ColBranch);
 }
 

@@ -7,6 +7,7 @@
 #include "frame/Generic.h"
 #include "registers/FormBehaviour.h"
 #include "registers/PeriodFields.h"
+#include "reports/FormFields.h"
 #include "reports/uqr_critica2.h"
 
 #include <QCheckBox>
@@ -16,23 +17,6 @@
 #include <QRadioButton>
 
 using namespace reports;
-
-namespace {
-
-template <typename W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-TTextEdit* codeEdit(QWidget* parent, const char* name, int length)
-{
-    auto* e = named(new TTextEdit(parent), name);
-    e->setMaxLength(length);
-    return e;
-}
-
-} // namespace
 
 Tctb_critica::Tctb_critica(QWidget* parent)
     : ReportDialog(QStringLiteral("Tctb_critica"),
@@ -123,10 +107,8 @@ void Tctb_critica::mesiExit()
     setPrintEnabled(false);
     const std::optional<registers::AccountingMonth> month =
         registers::LookupAccountingMonth(exerc->text(), mesi, registers::AccountingMonthField {});
-    if (month) {
-        ci->setText(controls::formatDate(month->first, controls::displayDatePattern()));
-        cf->setText(controls::formatDate(month->last, controls::displayDatePattern()));
-    }
+    if (month)
+        showMonthDates(*month, ci, cf);
     enableWhenComplete();
 }
 
