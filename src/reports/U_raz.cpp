@@ -158,12 +158,13 @@ void Tctb_raz::o1Click()
     Label_cf->setText(byAccount ? QStringLiteral("Conta Final:") : QStringLiteral("Classificador Final:"));
     const QString mask = byAccount ? QString() : s.ClassifierMask.text().trimmed() + QStringLiteral(";1; ");
     for (TMaskEdit* e : {ci, cf}) {
+        // The length first: a code's limit must not cut the classifier's mask text.
+        e->setMaxLength(byAccount ? int(s.AccountCodeMask.text().trimmed().size()) : 0);
         if (e->editMask() != mask) {
             // A bound of one order means nothing in the other.
             e->setEditMask(mask);
             e->clear();
         }
-        e->setMaxLength(byAccount ? int(s.AccountCodeMask.text().trimmed().size()) : 0);
     }
 }
 
