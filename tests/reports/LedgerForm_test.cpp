@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -372,4 +373,24 @@ TEST_F(LedgerFormTest, ClosingResetsTheDialog)
     EXPECT_EQ(dialog->titulo->text(), QStringLiteral("RAZAO ANALITICO"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
+}
+
+// The report carries the spreadsheet filter alone, and prints its header also without lines.
+TEST_F(LedgerFormTest, SpreadsheetExportAndAnEmptyPeriod)
+{
+    period(QStringLiteral("2024"), QStringLiteral("01032024"), QStringLiteral("31032024"));
+    const QString xlsx = spool.filePath(QStringLiteral("razao.xlsx"));
+    Tqr_razao ledger(session.connection(), form->reportParams());
+    const report::PageModel pages = ledger.run({report::Destination::SpreadsheetFile, 1, xlsx});
+    EXPECT_GT(QFileInfo(xlsx).size(), 0);
+    EXPECT_EQ(pages.pages.size(), 1);
+    EXPECT_THROW(ledger.run({report::Destination::PdfFile, 1, spool.filePath(QStringLiteral("razao.pdf"))}),
+                 std::logic_error);
+
+    period(QStringLiteral("2024"), QStringLiteral("01062024"), QStringLiteral("30062024"));
+    form->visualizar->click();
+    ASSERT_EQ(models.size(), 1);
+    ASSERT_EQ(models[0].pages.size(), 1);
+    EXPECT_EQ(models[0].pages[0].bandsNamed(QStringLiteral("QRBand1")).size(), 1);
+    EXPECT_TRUE(bands(QStringLiteral("QRGroup1")).isEmpty());
 }
