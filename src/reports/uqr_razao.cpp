@@ -152,11 +152,21 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
     det.addFieldOf(QStringLiteral("L_HIS3"), at(Historico, 28, 14), QStringLiteral("L_HIS3"), styled(false));
     det.addText(QStringLiteral("debito"), at(Debito, 1, 14), {}, styled(false, Qt::AlignRight));
     det.addText(QStringLiteral("credito"), at(Credito, 1, 14), {}, styled(false, Qt::AlignRight));
-    // The row's vertical rules follow its height.
-    for (const double x :
-         {0.0, Data.x - 1, Doc.x - 1, Part.x - 1, Historico.x - 1, Debito.x - 1, Credito.x - 1, Saldo.x - 1, BandWidth})
-        det.addLine(QStringLiteral("regua_%1").arg(int(x)), QLineF(x, 0, x, RowHeight - 1)).stretchToBand = true;
-    det.beforePrint = [this](BandContext& ctx) {
+    // The row's vertical rules, one unit shorter than the row.
+    QStringList rules;
+    for (const double x : {0.0,
+                           Data.x - 1,
+                           Doc.x - 1,
+                           Part.x - 1,
+                           Historico.x - 1,
+                           Debito.x - 1,
+                           Credito.x - 1,
+                           Saldo.x - 1,
+                           BandWidth}) {
+        rules.append(QStringLiteral("regua_%1").arg(int(x)));
+        det.addLine(rules.last(), QLineF(x, 0, x, RowHeight - 1));
+    }
+    det.beforePrint = [this, rules](BandContext& ctx) {
         const Currency amount = ctx.row.money(QStringLiteral("L_VAL"));
         const bool debit = ctx.row.text(QStringLiteral("L_D_C")) == QLatin1String("1");
         Band& b = ctx.band;
@@ -179,6 +189,8 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
         b.height = third ? 43 : second ? 30 : 16;
         b.element(QStringLiteral("L_HIS2")).enabled = second;
         b.element(QStringLiteral("L_HIS3")).enabled = third;
+        for (const QString& rule : rules)
+            b.element(rule).rect.setHeight(b.height - 1);
     };
 
     Band& dayTotal = r.addGroupFooter(day, QStringLiteral("TOTAL_DIA"), 18);

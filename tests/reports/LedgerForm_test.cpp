@@ -318,6 +318,11 @@ TEST_F(LedgerFormTest, GraphicLedgerRunningBalanceAndHeader)
     const QList<report::PlacedBand> rows = bands(QStringLiteral("detalhes"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_DOUBLE_EQ(rows[0].rect.height(), 43);
+    for (const report::PlacedElement& e : rows[0].elements) {
+        if (e.kind == report::ElementKind::Line) {
+            EXPECT_DOUBLE_EQ(e.rect.height(), 42) << e.name.toStdString();
+        }
+    }
     EXPECT_EQ(rows[0].text(QStringLiteral("L_HIS3")), QStringLiteral("TERCEIRA LINHA"));
     EXPECT_EQ(rows[0].text(QStringLiteral("credito")), QStringLiteral("10.00"));
     EXPECT_FALSE(placed(rows[0], QStringLiteral("debito")));
