@@ -3,6 +3,7 @@
 #include "controls/CharEdit.h"
 #include "controls/Data.h"
 #include "controls/MaskEdit.h"
+#include "frame/Contabil.h"
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
@@ -398,4 +399,52 @@ TEST_F(LedgerFormTest, SpreadsheetExportAndAnEmptyPeriod)
     ASSERT_EQ(models[0].pages.size(), 1);
     EXPECT_EQ(models[0].pages[0].bandsNamed(QStringLiteral("QRBand1")).size(), 1);
     EXPECT_TRUE(bands(QStringLiteral("QRGroup1")).isEmpty());
+}
+
+// From the main menu: "&Relatórios" → "Movimentação" → "Razão" opens the dialog once; it views the
+// graphic ledger and writes the text one.
+TEST(LedgerFromTheMenu, ViewsBothLedgers)
+{
+    TestDatabase db;
+    LoggedInSession session {db};
+    dialogs::ScopedRecorder rec;
+    buildLedgerBooks(session.connection(), false);
+    QTemporaryDir spool;
+    ::session().ExeDir = spool.path();
+    ::session().PrinterRoute = spool.filePath(QStringLiteral("printer.txt"));
+    reports::registerReportForms();
+    session.main().refreshMenuAvailability();
+    session.main().menuAction(QStringLiteral("menu510"))->trigger();
+    auto* dialog = frame::instanceOf<Tctb_raz>(QStringLiteral("Tctb_raz"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QList<report::PageModel> models;
+    registers::ReportDialog::setReportRunnerForTests(
+        [&](report::ReportForm& f, const report::PrintChoices&) { models.append(f.report().layout()); });
+    for (const auto& [edit, text] : {std::pair<QLineEdit*, QString> {dialog->exerc, QStringLiteral("2024")},
+                                     std::pair<QLineEdit*, QString> {dialog->dat1, QStringLiteral("01032024")},
+                                     std::pair<QLineEdit*, QString> {dialog->dat2, QStringLiteral("31032024")}}) {
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, text);
+        dialog->titulo->setFocus(Qt::TabFocusReason);
+    }
+    dialog->visualizar->click();
+    registers::ReportDialog::setReportRunnerForTests({});
+    ASSERT_EQ(models.size(), 1);
+    QStringList totals;
+    for (const report::Page& p : models[0].pages)
+        for (const report::PlacedBand& b : p.bandsNamed(QStringLiteral("SUBTOTAL")))
+            totals.append(b.text(QStringLiteral("s_f")));
+    EXPECT_EQ(totals, (QStringList {QStringLiteral("1,555.50"), QStringLiteral("400.00"), QStringLiteral("0.00")}));
+
+    dialog->tipo_imp->setCurrentIndex(1);
+    dialog->imprimir->click();
+    EXPECT_TRUE(QFile::exists(spool.filePath(QStringLiteral("CTB_TESTE.010"))));
+    // Printed raw to the route, which says so.
+    ASSERT_EQ(rec->messages().size(), 1);
+    EXPECT_EQ(rec->messages()[0].text, QStringLiteral("Fim de impressão."));
+    EXPECT_EQ(fileBytes(::session().PrinterRoute), fileBytes(spool.filePath(QStringLiteral("CTB_TESTE.010"))));
+    dialog->close();
 }

@@ -3,8 +3,11 @@
 
 #include "controls/CharEdit.h"
 #include "controls/MaskEdit.h"
+#include "frame/Contabil.h"
+#include "frame/FormRegistry.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "reports/ReportForms.h"
 
 #include "LedgerBooks.h"
 #include "support/Builders.h"
@@ -296,4 +299,45 @@ TEST_F(LedgerQueryTest, RefusedAndEmptiedFields)
     EXPECT_TRUE(form->ci->hasFocus());
     EXPECT_TRUE(form->Panel2->text().isEmpty());
     EXPECT_TRUE(listed().isEmpty());
+}
+
+// From the main menu: "Consultas" → "Movimentação" → "Diário" and "Razão" open modally and browse
+// the month, the ledger query's box agreeing with the balance table.
+TEST(LineQueriesFromTheMenu, BothQueriesBrowseTheMonth)
+{
+    TestDatabase db;
+    LoggedInSession session {db};
+    dialogs::ScopedRecorder rec;
+    buildLedgerBooks(session.connection(), false);
+    reports::registerReportForms();
+    session.main().refreshMenuAvailability();
+    const auto type = [](QLineEdit* edit, const QString& text, QWidget* next) {
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, text);
+        next->setFocus(Qt::TabFocusReason);
+    };
+    QStringList seen;
+    frame::setModalRunnerForTests([&](QWidget* w) {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        if (auto* journal = qobject_cast<Tcon_diario*>(w)) {
+            type(journal->exerc, QStringLiteral("2024"), journal->DBGrid1);
+            type(journal->mesi, QStringLiteral("03"), journal->DBGrid1);
+            seen.append(QStringLiteral("diario %1").arg(journal->DBGrid1->rows()->rows().size()));
+        } else if (auto* ledger = qobject_cast<Tcon_razao*>(w)) {
+            type(ledger->exerc, QStringLiteral("2024"), ledger->DBGrid1);
+            type(ledger->mesi, QStringLiteral("03"), ledger->DBGrid1);
+            type(ledger->ci, QStringLiteral("1101"), ledger->DBGrid1);
+            seen.append(QStringLiteral("razao %1 %2")
+                            .arg(ledger->DBGrid1->rows()->rows().size())
+                            .arg(ledger->sfin->text().trimmed()));
+        }
+        w->close();
+    });
+    session.main().menuAction(QStringLiteral("menu409"))->trigger();
+    session.main().menuAction(QStringLiteral("menu410"))->trigger();
+    frame::setModalRunnerForTests({});
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("diario 7"), QStringLiteral("razao 4 2,216.00")}));
+    EXPECT_TRUE(rec->messages().isEmpty());
 }
