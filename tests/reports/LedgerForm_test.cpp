@@ -336,6 +336,9 @@ TEST_F(LedgerFormTest, GraphicLedgerColumnsAndClassifierOrder)
     period(QStringLiteral("2024"), QStringLiteral("01032024"), QStringLiteral("31032024"));
     form->docum->setChecked(false);
     form->partida->setChecked(false);
+    // The graphic ledger takes no notice of the box: the revenue account, whose lines cancel out,
+    // still prints.
+    form->somente->setChecked(true);
     form->o2->click();
     type(form->n_pag, QStringLiteral("7"));
     form->imprimir->click();
