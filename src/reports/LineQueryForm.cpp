@@ -119,7 +119,7 @@ void LineQueryForm::setGridColumns(const QStringList& titles, const QStringList&
         c.title = titles[i];
         c.field = fields.value(i);
         c.date = c.field == QLatin1String("L_DAT");
-        c.width = c.field == QLatin1String("L_HIS") ? 260 : c.field == QLatin1String("C_DE") ? 200 : 70;
+        c.width = c.field == QLatin1String("L_HIS") ? 260 : c.field == QLatin1String("C_DE") ? 200 : c.date ? 84 : 70;
         columns.append(c);
     }
     DBGrid1->setColumns(columns);
