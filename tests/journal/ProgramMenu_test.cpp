@@ -83,6 +83,8 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu406"),
         QStringLiteral("Clientes1"),
         QStringLiteral("menu407"),
+        QStringLiteral("menu409"),
+        QStringLiteral("menu410"),
         QStringLiteral("menu501"),
         QStringLiteral("menu502"),
         QStringLiteral("menu503"),
@@ -90,6 +92,7 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu506"),
         QStringLiteral("menu507"),
         QStringLiteral("menu508"),
+        QStringLiteral("menu510"),
         QStringLiteral("menu601"),
         QStringLiteral("menu602"),
     };
