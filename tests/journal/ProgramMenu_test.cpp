@@ -88,6 +88,8 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu505"),
         QStringLiteral("menu506"),
         QStringLiteral("menu508"),
+        QStringLiteral("p1"),
+        QStringLiteral("D1"),
         QStringLiteral("menu601"),
         QStringLiteral("menu602"),
     };
