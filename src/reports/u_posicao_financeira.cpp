@@ -97,11 +97,10 @@ void Tctb_posicao_financeira::FormActivate()
     // The month and year are chosen once per opening: coming back from a preview keeps them.
     if (!m_activated) {
         m_activated = true;
-        const QDate today = QDate::currentDate();
         pano->clear();
-        for (int y = today.year() - 2; y <= today.year() + 1; ++y)
+        for (int y = m_today.year() - 2; y <= m_today.year() + 1; ++y)
             pano->addItem(QString::number(y));
-        pmes->setCurrentIndex(today.month() - 1);
+        pmes->setCurrentIndex(m_today.month() - 1);
         pano->setCurrentIndex(2);
     }
     if (todos_os_almoxarifados->count() == 0) {
@@ -153,7 +152,7 @@ void Tctb_posicao_financeira::runSynthetic(QObject* Sender)
     p.warehouse = warehouseCode();
     p.plan = s.CurrentPlan;
     p.period = period();
-    p.today = QDate::currentDate();
+    p.today = m_today;
     report::PrintChoices choices;
     choices.destination = report::destinationFor(Sender, visualizar);
     Tqr_posicao_financeira form(registers::sharedConnection(), p);
@@ -185,7 +184,7 @@ void Tctb_posicao_financeira::runAnalytic(QObject* Sender)
     p.accountFrom = con1->text();
     p.accountTo = con2->text();
     p.period = rebuild.period;
-    p.today = QDate::currentDate();
+    p.today = m_today;
     report::PrintChoices choices;
     choices.destination = report::destinationFor(Sender, visualizar);
     Tqr_analitico_entradas form(db, p);

@@ -31,6 +31,9 @@ public:
     QPushButton* imprimir;
     QPushButton* cancelar;
 
+    // The date the year list and the reports' issue date follow (the clock's unless set).
+    void setToday(const QDate& today) { m_today = today; }
+
     void FormActivate();
     // "&Visualizar" and "&Imprimir" alike; the sender decides between preview and printing.
     void visualizarClick(QObject* Sender);
@@ -48,6 +51,7 @@ private:
     void runSynthetic(QObject* Sender);
     void runAnalytic(QObject* Sender);
 
+    QDate m_today = QDate::currentDate();
     bool m_activated = false;
     bool m_running = false;
 };
