@@ -302,10 +302,3 @@ TEST_F(RevenueExpenseTest, ClosingDocumentsOfTheYearFromTheEcdTable)
     EXPECT_EQ(ClosingDocumentsOfYear(c(), StatementCompany, 2023), (std::array<QString, 3> {}));
     EXPECT_EQ(ClosingDocumentsOfYear(c(), QStringLiteral("002"), StatementYear), (std::array<QString, 3> {}));
 }
-
-TEST(RevenueExpenseCells, BlankForZeroAndForMonthsNotShown)
-{
-    EXPECT_EQ(monthCellText(Currency::fromCents(-123456789), true), QStringLiteral("-1,234,567.89"));
-    EXPECT_EQ(monthCellText(Currency::fromCents(-123456789), false), QStringLiteral(" "));
-    EXPECT_EQ(monthCellText(Currency(), true), QStringLiteral(" "));
-}

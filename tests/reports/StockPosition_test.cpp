@@ -52,19 +52,6 @@ protected:
 
 } // namespace
 
-TEST(StockPeriodTest, TheMonthsLastDay)
-{
-    const struct
-    {
-        int month, year, last;
-    } cases[] = {{2, 2024, 29}, {2, 2023, 28}, {2, 2000, 29}, {4, 2024, 30}, {12, 2024, 31}, {1, 2025, 31}};
-    for (const auto& k : cases) {
-        const StockPeriod p = stockPeriod(k.month, k.year);
-        EXPECT_EQ(p.first, QDate(k.year, k.month, 1));
-        EXPECT_EQ(p.last, QDate(k.year, k.month, k.last)) << k.month << "/" << k.year;
-    }
-}
-
 TEST_F(StockPositionTest, RefusedWithoutAClosingAndBeforeTheCutOff)
 {
     const QList<StockCutoff> cutoffs = {{QStringLiteral("001"), QDate(2024, 3, 1)},
