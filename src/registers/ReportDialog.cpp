@@ -93,6 +93,14 @@ void ReportDialog::setReportRunnerForTests(ReportRunner runner)
     reportRunner() = std::move(runner);
 }
 
+void ReportDialog::runGraphicReport(report::ReportForm& form, const report::PrintChoices& choices, QWidget* parent)
+{
+    if (reportRunner())
+        reportRunner()(form, choices);
+    else
+        form.run(choices, parent);
+}
+
 void ReportDialog::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);

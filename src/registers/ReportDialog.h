@@ -62,6 +62,9 @@ public:
     // restores the run), so that tests can inspect the pages without a preview or a printer.
     using ReportRunner = std::function<void(report::ReportForm& form, const report::PrintChoices& choices)>;
     static void setReportRunnerForTests(ReportRunner runner);
+    // Runs a graphic report as ButtonClick does (through the tests' runner when one is set), for
+    // print dialogs of their own kind.
+    static void runGraphicReport(report::ReportForm& form, const report::PrintChoices& choices, QWidget* parent);
 
 protected:
     // Holds the dialog's own fields, above the shared controls.

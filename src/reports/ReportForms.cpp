@@ -11,6 +11,8 @@
 #include "reports/U_raz.h"
 
 #include <QLineEdit>
+#include "reports/u_demonstra_RD.h"
+#include "reports/u_posicao_financeira.h"
 
 namespace reports {
 
@@ -52,6 +54,10 @@ void registerReportForms()
                                     Tctb_raz::FinalAccountLetter,
                                     ledgerRangeAnswer([](Tctb_raz& d) -> QWidget* { return d.cf; },
                                                       [](Tctb_raz& d) -> QWidget* { return d.titulo; }));
+    frame::registerForm(QStringLiteral("Tctb_demonstra_RD"),
+                        [](QWidget* parent) { return new Tctb_demonstra_RD(parent); });
+    frame::registerForm(QStringLiteral("Tctb_posicao_financeira"),
+                        [](QWidget* parent) { return new Tctb_posicao_financeira(parent); });
 }
 
 } // namespace reports

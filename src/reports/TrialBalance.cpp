@@ -49,7 +49,8 @@ bool isTopAccount(const QString& classifier)
     return tail == QLatin1String("0.00.00.0000") || tail == QLatin1String("0.0.00.00.000");
 }
 
-// Whether the level choice keeps a row, by the zero tail of its classifier.
+} // namespace
+
 bool keptByLevel(const QString& classifier, const QString& mask, LevelChoice level)
 {
     switch (level) {
@@ -72,6 +73,8 @@ bool keptByLevel(const QString& classifier, const QString& mask, LevelChoice lev
     }
     return true;
 }
+
+namespace {
 
 bool keptByMovement(const TrialBalanceRow& r, MovementFilter filter)
 {

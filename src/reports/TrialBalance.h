@@ -53,6 +53,10 @@ enum class LevelChoice {
     SummaryOnly, // "Somente o Resumo"
 };
 
+// Whether the level choice keeps a row, by the zero tail of its classifier; under a mask other
+// than the two known ones every row is kept (and SummaryOnly keeps none).
+bool keptByLevel(const QString& classifier, const QString& mask, LevelChoice level);
+
 struct TrialBalanceParams
 {
     QString company;

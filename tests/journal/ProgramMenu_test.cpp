@@ -93,6 +93,8 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu507"),
         QStringLiteral("menu508"),
         QStringLiteral("menu510"),
+        QStringLiteral("p1"),
+        QStringLiteral("D1"),
         QStringLiteral("menu601"),
         QStringLiteral("menu602"),
     };

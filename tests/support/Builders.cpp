@@ -230,3 +230,76 @@ void insertCfop(Connection& c, const CfopRow& row)
 }
 
 } // namespace testsupport
+
+namespace testsupport {
+
+void insertWarehouse(Connection& c, const QString& code, const QString& name)
+{
+    c.exec(QStringLiteral("INSERT INTO ESTALMOX (A_CO, A_NO) VALUES (?, ?)"), {code, name});
+}
+
+void insertStockGroup(Connection& c, const QString& group, const QString& account)
+{
+    c.exec(QStringLiteral("INSERT INTO ESTGCONT (GC_CO, GC_C1) VALUES (?, ?)"), {group, account});
+}
+
+void insertMaterial(Connection& c, const QString& code, const QString& group)
+{
+    c.exec(QStringLiteral("INSERT INTO ESTMATER (M_CO, M_DE, M_GC) VALUES (?, ?, ?)"),
+           {code, QStringLiteral("MATERIAL ") + code, group});
+}
+
+void insertSupplier(Connection& c, const QString& code, const QString& name)
+{
+    c.exec(QStringLiteral("INSERT INTO ESTFORNE (F_CO, F_NO) VALUES (?, ?)"), {code, name});
+}
+
+void insertSupplierAssociation(Connection& c, const QString& company, const QString& supplier)
+{
+    c.exec(QStringLiteral("INSERT INTO ESTFORNE_ASSOC (FA_EMP, FA_FOR) VALUES (?, ?)"), {company, supplier});
+}
+
+void insertStockEntry(Connection& c, const StockEntryRow& row)
+{
+    c.exec(QStringLiteral("INSERT INTO ESTENTRA (D_EMP, D_ALM, D_TIP, D_FOR, D_DOC, D_EMI, D_ENT) VALUES (?, ?, ?, ?, "
+                          "?, ?, ?)"),
+           {row.company,
+            row.warehouse,
+            row.type,
+            row.supplier,
+            row.document.leftJustified(10, QLatin1Char(' ')),
+            sqlDate(row.issued),
+            sqlDate(row.entered)});
+}
+
+void insertStockItem(Connection& c, const StockItemRow& row)
+{
+    const StockEntryRow& d = row.document;
+    c.exec(QStringLiteral("INSERT INTO ESTMOVIM (M_EMP, M_ALM, M_DAT, M_TIP, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL) VALUES "
+                          "(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {d.company,
+            d.warehouse,
+            sqlDate(d.entered),
+            d.type,
+            d.supplier,
+            d.document.leftJustified(10, QLatin1Char(' ')),
+            row.material,
+            sqlMoney(row.quantity, 4),
+            sqlMoney(row.unitValue, 4)});
+}
+
+void insertStockClosing(Connection& c, const StockClosingRow& row)
+{
+    c.exec(QStringLiteral("INSERT INTO ESTFECHAMENTO (EF_DAT, EF_ALM, EF_GCO, EF_SFI, EF_ENT_QTD, EF_ENT_VLR, "
+                          "EF_SAI_QTD, EF_SAI_VLR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+           {sqlDate(row.date),
+            row.warehouse,
+            row.group,
+            sqlMoney(row.opening),
+            sqlMoney(row.entryQuantity, 4),
+            sqlMoney(row.entryValue),
+            sqlMoney(row.exitQuantity, 4),
+            sqlMoney(row.exitValue)});
+}
+
+} // namespace testsupport

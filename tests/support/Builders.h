@@ -204,3 +204,52 @@ struct CfopRow
 void insertCfop(Connection& c, const CfopRow& row);
 
 } // namespace testsupport
+
+namespace testsupport {
+
+// The stock module's tables that the stock position reads; columns not named stay NULL.
+void insertWarehouse(Connection& c, const QString& code, const QString& name);
+// A stock group and its accounting stock account (ESTGCONT).
+void insertStockGroup(Connection& c, const QString& group, const QString& account);
+void insertMaterial(Connection& c, const QString& code, const QString& group);
+void insertSupplier(Connection& c, const QString& code, const QString& name);
+// An association row of a supplier with a company (ESTFORNE_ASSOC).
+void insertSupplierAssociation(Connection& c, const QString& company, const QString& supplier);
+
+struct StockEntryRow
+{
+    QString company {};
+    QString warehouse {};
+    QString type = QStringLiteral("1");
+    QString supplier {};
+    QString document {}; // stored blank-padded to 10, as the CHAR column holds it
+    QDate issued {};
+    QDate entered {};
+};
+void insertStockEntry(Connection& c, const StockEntryRow& row);
+
+// An item of an entry document: dated on the document's entry date.
+struct StockItemRow
+{
+    StockEntryRow document {};
+    QString material {};
+    Currency quantity {};
+    Currency unitValue {};
+};
+void insertStockItem(Connection& c, const StockItemRow& row);
+
+// A month closing row of a warehouse and stock group.
+struct StockClosingRow
+{
+    QDate date {};
+    QString warehouse {};
+    QString group {};
+    Currency opening {};
+    Currency entryQuantity {};
+    Currency entryValue {};
+    Currency exitQuantity {};
+    Currency exitValue {};
+};
+void insertStockClosing(Connection& c, const StockClosingRow& row);
+
+} // namespace testsupport
