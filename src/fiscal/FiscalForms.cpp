@@ -3,6 +3,7 @@
 #include "controls/CharEdit.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/MaskEdit.h"
+#include "fiscal/DIG_DOC.h"
 #include "fiscal/c_livroe.h"
 #include "fiscal/c_livros.h"
 #include "fiscal/u_con_NFe.h"
@@ -70,6 +71,7 @@ void registerBookRegisters()
 void registerFiscalForms()
 {
     registerBookRegisters();
+    frame::registerForm(QStringLiteral("TT_dig_doc"), [](QWidget* parent) { return new TT_dig_doc(parent); });
     frame::registerForm(QStringLiteral("TT_xml_NFe"), [](QWidget* parent) { return new TT_xml_NFe(parent); });
     frame::registerForm(QStringLiteral("TT_con_NFe"), [](QWidget* parent) { return new TT_con_NFe(parent); });
     frame::registerForm(QStringLiteral("Tctb_pos_SEFAZ"), [](QWidget* parent) { return new Tctb_pos_SEFAZ(parent); });

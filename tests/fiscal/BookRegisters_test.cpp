@@ -36,18 +36,6 @@ std::string str(const QString& s)
     return s.toStdString();
 }
 
-// Types into a field and leaves it for another control, which fires the field's exit handler.
-void type(QWidget* field, const QString& text, QWidget* next)
-{
-    field->setFocus(Qt::TabFocusReason);
-    // Plain edits start empty; our edits select their text on entry, so typing replaces it.
-    if (auto* line = qobject_cast<QLineEdit*>(field); line && !qobject_cast<EditBase*>(field))
-        line->clear();
-    if (!text.isEmpty())
-        QTest::keyClicks(field, text);
-    next->setFocus(Qt::TabFocusReason);
-}
-
 // The company 001 with its year 2024 on plan 000, an analytic and a synthetic account, suppliers,
 // clients and CFOP codes of both books.
 class BookRegisterTest : public ::testing::Test
@@ -96,9 +84,9 @@ protected:
     template <typename Form>
     void addItem(Form& form, const char* code, const char* quantity, const char* unit, int situation)
     {
-        type(form.Icod, QString::fromLatin1(code), form.Iqtd);
-        type(form.Iqtd, QString::fromLatin1(quantity), form.Iuni);
-        type(form.Iuni, QString::fromLatin1(unit), form.Ides);
+        typeAndLeave(form.Icod, QString::fromLatin1(code), form.Iqtd);
+        typeAndLeave(form.Iqtd, QString::fromLatin1(quantity), form.Iuni);
+        typeAndLeave(form.Iuni, QString::fromLatin1(unit), form.Ides);
         form.tri->setCurrentIndex(situation);
         form.BitBtn1Click();
     }
@@ -117,20 +105,20 @@ protected:
 // The key of an entries document typed in order: date, supplier, number.
 void typeEntryKey(TT_livroe& f, const char* supplier, const char* number)
 {
-    type(f.dat, QStringLiteral("12032024"), f.cod);
-    type(f.cod, QString::fromLatin1(supplier).remove(QLatin1Char('-')), f.num);
-    type(f.num, QString::fromLatin1(number), f.ser);
+    typeAndLeave(f.dat, QStringLiteral("12032024"), f.cod);
+    typeAndLeave(f.cod, QString::fromLatin1(supplier).remove(QLatin1Char('-')), f.num);
+    typeAndLeave(f.num, QString::fromLatin1(number), f.ser);
 }
 
 // The header of an entries document that passes the checks.
 void typeEntryHeader(TT_livroe& f)
 {
-    type(f.ser, QStringLiteral("1"), f.fis);
-    type(f.fis, QStringLiteral("1102"), f.obs);
-    type(f.con, QStringLiteral("1101"), f.val);
-    type(f.val, QStringLiteral("300"), f.bdc);
-    type(f.bdc, QStringLiteral("300"), f.ali);
-    type(f.ali, QStringLiteral("12"), f.imc);
+    typeAndLeave(f.ser, QStringLiteral("1"), f.fis);
+    typeAndLeave(f.fis, QStringLiteral("1102"), f.obs);
+    typeAndLeave(f.con, QStringLiteral("1101"), f.val);
+    typeAndLeave(f.val, QStringLiteral("300"), f.bdc);
+    typeAndLeave(f.bdc, QStringLiteral("300"), f.ali);
+    typeAndLeave(f.ali, QStringLiteral("12"), f.imc);
 }
 
 } // namespace
@@ -159,8 +147,8 @@ TEST_F(BookRegisterTest, EntriesInclusionChecksInOrder)
         f.LimparClick();
         typeEntryKey(f, k.supplier, "45");
         ASSERT_TRUE(f.buttons().Incluir->isEnabled()) << k.message;
-        type(f.ser, QString::fromUtf8(k.series), f.obs);
-        type(f.fis, QString::fromUtf8(k.cfop), f.obs);
+        typeAndLeave(f.ser, QString::fromUtf8(k.series), f.obs);
+        typeAndLeave(f.fis, QString::fromUtf8(k.cfop), f.obs);
         rec->clear();
         f.IncluirClick();
         EXPECT_EQ(rec->texts(), QStringList {QString::fromUtf8(k.message)});
@@ -193,32 +181,32 @@ TEST_F(BookRegisterTest, EntriesFieldChecks)
 {
     TT_livroe f;
     show(f);
-    type(f.dat, QStringLiteral("12032023"), f.cod);
+    typeAndLeave(f.dat, QStringLiteral("12032023"), f.cod);
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Exercício Contabil não encontrado.")});
     EXPECT_EQ(f.dat->text(), QStringLiteral("  /  /    "));
 
     rec->clear();
-    type(f.dat, QStringLiteral("12032024"), f.cod);
+    typeAndLeave(f.dat, QStringLiteral("12032024"), f.cod);
     EXPECT_EQ(f.pco->text(), QStringLiteral("000"));
-    type(f.cod, QStringLiteral("B0001"), f.num);
+    typeAndLeave(f.cod, QStringLiteral("B0001"), f.num);
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Remetente (Fornecedor) não encontrado.")});
     EXPECT_EQ(f.cod->text(), QStringLiteral(" -    "));
 
     rec->clear();
-    type(f.fis, QStringLiteral("5102"), f.obs);
+    typeAndLeave(f.fis, QStringLiteral("5102"), f.obs);
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Categoria do CFOP não é de Entrada.")});
     EXPECT_EQ(f.fis->text(), QString());
     rec->clear();
-    type(f.fis, QStringLiteral("1102"), f.obs);
+    typeAndLeave(f.fis, QStringLiteral("1102"), f.obs);
     EXPECT_EQ(rec->texts(), QStringList {});
     EXPECT_EQ(f.des_fis->text(), QStringLiteral("COMPRA"));
 
-    type(f.con, QStringLiteral("1100"), f.val);
-    type(f.con, QStringLiteral("9999"), f.val);
+    typeAndLeave(f.con, QStringLiteral("1100"), f.val);
+    typeAndLeave(f.con, QStringLiteral("9999"), f.val);
     EXPECT_EQ(rec->texts(),
               (QStringList {QStringLiteral("Conta Contabil não permite Lançamento"),
                             QStringLiteral("Conta Contabil não encontrada")}));
-    type(f.con, QStringLiteral("1101"), f.val);
+    typeAndLeave(f.con, QStringLiteral("1101"), f.val);
     EXPECT_EQ(f.des_con->text(), QStringLiteral("CAIXA"));
     EXPECT_EQ(rec->texts().size(), 2);
 }
@@ -233,8 +221,8 @@ TEST_F(BookRegisterTest, EntriesStoredAlteredAndDeleted)
     EXPECT_EQ(f.num->text(), QStringLiteral("45        "));
     typeEntryHeader(f);
     EXPECT_EQ(f.imc->value(), Currency::fromUnits(36));
-    type(f.reba, QStringLiteral("10"), f.bdc2);
-    type(f.reba2, QStringLiteral("7"), f.bdc);
+    typeAndLeave(f.reba, QStringLiteral("10"), f.bdc2);
+    typeAndLeave(f.reba2, QStringLiteral("7"), f.bdc);
     addItem(f, "P1", "2", "50", 0);
     addItem(f, "P2", "1,5", "100", 6);
     EXPECT_EQ(f.Lanca->cell(3, 2), QStringLiteral("150.00"));
@@ -291,8 +279,8 @@ TEST_F(BookRegisterTest, EntriesStoredAlteredAndDeleted)
     EXPECT_EQ(f.DBGrid1->item(0, 3)->text(), QStringLiteral("300.00"));
 
     // Altered reductions are written; each item keeps its situation, the branch its first value.
-    type(f.reba, QStringLiteral("11"), f.bdc2);
-    type(f.reba2, QStringLiteral("9"), f.bdc);
+    typeAndLeave(f.reba, QStringLiteral("11"), f.bdc2);
+    typeAndLeave(f.reba2, QStringLiteral("9"), f.bdc);
     rec->clear();
     f.AlterarClick();
     EXPECT_EQ(rec->texts(), QStringList {});
@@ -423,14 +411,14 @@ protected:
     // Date, key and customer of an exits document, then its CFOP and values.
     void typeExit(TT_livros& f, const QString& key, const char* customer)
     {
-        type(f.dat, QStringLiteral("12032024"), f.num);
-        type(f.cha, key, f.fis);
-        type(f.cli, QString::fromLatin1(customer).remove(QLatin1Char('-')), f.fis);
-        type(f.fis, QStringLiteral("5102"), f.con);
-        type(f.con, QStringLiteral("1101"), f.val);
-        type(f.val, QStringLiteral("500"), f.bdc);
-        type(f.bdc, QStringLiteral("400"), f.ali);
-        type(f.ali, QStringLiteral("18"), f.imc);
+        typeAndLeave(f.dat, QStringLiteral("12032024"), f.num);
+        typeAndLeave(f.cha, key, f.fis);
+        typeAndLeave(f.cli, QString::fromLatin1(customer).remove(QLatin1Char('-')), f.fis);
+        typeAndLeave(f.fis, QStringLiteral("5102"), f.con);
+        typeAndLeave(f.con, QStringLiteral("1101"), f.val);
+        typeAndLeave(f.val, QStringLiteral("500"), f.bdc);
+        typeAndLeave(f.bdc, QStringLiteral("400"), f.ali);
+        typeAndLeave(f.ali, QStringLiteral("18"), f.imc);
     }
 };
 
@@ -454,10 +442,10 @@ TEST_F(ExitsRegisterTest, ExitsStoredFromTheKeyAndAltered)
     EXPECT_EQ(f.esta->currentText(), QStringLiteral("RJ"));
     EXPECT_EQ(f.imc->value(), Currency::fromUnits(72));
     EXPECT_EQ(f.reba->value(), Currency::fromUnits(100));
-    type(f.bdc2, QStringLiteral("500"), f.ali2);
-    type(f.ali2, QStringLiteral("10"), f.imc2);
+    typeAndLeave(f.bdc2, QStringLiteral("500"), f.ali2);
+    typeAndLeave(f.ali2, QStringLiteral("10"), f.imc2);
     EXPECT_EQ(f.imc2->value(), Currency::fromUnits(50));
-    type(f.liti, QStringLiteral("PARAFUSO"), f.Icod);
+    typeAndLeave(f.liti, QStringLiteral("PARAFUSO"), f.Icod);
     addItem(f, "P1", "4", "25", 0);
     ASSERT_TRUE(f.buttons().Incluir->isEnabled());
     f.IncluirClick();
@@ -489,13 +477,13 @@ TEST_F(ExitsRegisterTest, ExitsStoredFromTheKeyAndAltered)
 
     // Loaded again by date and number; the altered reduction and IPI values are written.
     rec->clear();
-    type(f.dat, QStringLiteral("12032024"), f.num);
-    type(f.num, QStringLiteral("000000123"), f.cha);
+    typeAndLeave(f.dat, QStringLiteral("12032024"), f.num);
+    typeAndLeave(f.num, QStringLiteral("000000123"), f.cha);
     EXPECT_TRUE(f.buttons().Alterar->isEnabled());
     EXPECT_EQ(f.accessKey(), key);
     EXPECT_EQ(f.Lanca->cell(0, 1), QStringLiteral("P1"));
-    type(f.reba, QStringLiteral("90"), f.bdc2);
-    type(f.imc2, QStringLiteral("51"), f.ion2);
+    typeAndLeave(f.reba, QStringLiteral("90"), f.bdc2);
+    typeAndLeave(f.imc2, QStringLiteral("51"), f.ion2);
     f.AlterarClick();
     EXPECT_EQ(rec->texts(), QStringList {});
     Query altered = c().query(QStringLiteral("SELECT S_REB, I_IMC FROM CTBSAIDA"));
@@ -528,7 +516,7 @@ TEST_F(ExitsRegisterTest, ExitsChecksInOrder)
         typeExit(f, k.key, k.customer);
         // A key that fails its check leaves the number to be typed.
         if (f.num->text().trimmed().isEmpty())
-            type(f.num, QStringLiteral("77"), f.fis);
+            typeAndLeave(f.num, QStringLiteral("77"), f.fis);
         ASSERT_TRUE(f.buttons().Incluir->isEnabled()) << k.message;
         rec->clear();
         f.IncluirClick();
@@ -559,8 +547,8 @@ TEST_F(ExitsRegisterTest, ExitsCustomerNoLongerRegistered)
     ASSERT_EQ(countRows(c(), QStringLiteral("CTBSAIDA")), 1);
     c().exec(QStringLiteral("DELETE FROM PROCLIEN WHERE C_COD = ?"), {QStringLiteral("C-0001")});
     rec->clear();
-    type(f.dat, QStringLiteral("12032024"), f.num);
-    type(f.num, QStringLiteral("000000128"), f.cha);
+    typeAndLeave(f.dat, QStringLiteral("12032024"), f.num);
+    typeAndLeave(f.num, QStringLiteral("000000128"), f.cha);
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Destinatário (Cliente) não encontrado.")});
     EXPECT_EQ(f.cli->text(), QStringLiteral(" -    "));
     EXPECT_TRUE(f.buttons().Excluir->isEnabled());
