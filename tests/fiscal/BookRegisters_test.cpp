@@ -12,6 +12,7 @@
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "registers/LookupAnswers.h"
 #include "support/Builders.h"
 #include "support/Session.h"
 
@@ -556,4 +557,54 @@ TEST_F(ExitsRegisterTest, ExitsCustomerNoLongerRegistered)
     f.ExcluirClick();
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Você Confirma a Exclusão ?")});
     EXPECT_EQ(countRows(c(), QStringLiteral("CTBSAIDA")), 0);
+}
+
+// Under a five-digit account mask the account is zero-filled to five and stored whole.
+TEST_F(BookRegisterTest, EntriesFiveDigitAccountStoredWhole)
+{
+    c().exec(QStringLiteral("UPDATE CTBPARA2 SET MASK_CT_CONT1 = ? WHERE C_COD = ?"),
+             {QStringLiteral("99999"), QStringLiteral("001")});
+    session.switchCompany(QStringLiteral("001"));
+    insertAccount(c(), {QStringLiteral("000"), QStringLiteral("01102"), QStringLiteral("1.1.01.01.0002"), {}});
+    TT_livroe f;
+    show(f);
+    typeEntryKey(f, "A-0001", "47");
+    typeEntryHeader(f);
+    typeAndLeave(f.con, QStringLiteral("1102"), f.val);
+    EXPECT_EQ(f.con->text(), QStringLiteral("01102"));
+    f.IncluirClick();
+    EXPECT_EQ(text(QStringLiteral("SELECT E_CON FROM CTBENTRA")), QStringLiteral("01102"));
+}
+
+// The supplier, account and client lookups answer into the registers' fields and run their exits.
+TEST_F(ExitsRegisterTest, LookupAnswersFillTheRegisters)
+{
+    TT_livroe entries;
+    frame::setFormInstance(QStringLiteral("TT_livroe"), &entries);
+    show(entries);
+    typeAndLeave(entries.dat, QStringLiteral("12032024"), entries.cod);
+    const registers::LookupAnswer* supplier =
+        registers::lookupAnswer(QStringLiteral("TT_fornec2"), QStringLiteral("A"));
+    ASSERT_NE(supplier, nullptr);
+    supplier->ok({{QStringLiteral("F_CO"), QStringLiteral("A-0001")}}, nullptr, nullptr);
+    EXPECT_EQ(entries.des_cod->text(), QStringLiteral("FORNECEDOR CNPJ"));
+    EXPECT_EQ(entries.esta->text(), QStringLiteral("SP"));
+    EXPECT_EQ(str(QApplication::focusWidget()->objectName()), "num");
+    const registers::LookupAnswer* account = registers::lookupAnswer(QStringLiteral("TTcco2"), QStringLiteral("J"));
+    ASSERT_NE(account, nullptr);
+    account->ok({{QStringLiteral("C_CO"), QStringLiteral("1101")}}, nullptr, nullptr);
+    EXPECT_EQ(entries.des_con->text(), QStringLiteral("CAIXA"));
+    EXPECT_EQ(str(QApplication::focusWidget()->objectName()), "val");
+    frame::setFormInstance(QStringLiteral("TT_livroe"), nullptr);
+
+    TT_livros exits;
+    frame::setFormInstance(QStringLiteral("TT_livros"), &exits);
+    show(exits);
+    const registers::LookupAnswer* client =
+        registers::lookupAnswer(QStringLiteral("Tcon_clientes"), QStringLiteral("B"));
+    ASSERT_NE(client, nullptr);
+    client->ok({{QStringLiteral("C_COD"), QStringLiteral("C-0002")}}, nullptr, nullptr);
+    EXPECT_EQ(exits.des_cli->text(), QStringLiteral("CLIENTE FISICO"));
+    EXPECT_EQ(exits.fis_jur->text(), QStringLiteral("F"));
+    frame::setFormInstance(QStringLiteral("TT_livros"), nullptr);
 }
