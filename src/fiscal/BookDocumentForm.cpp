@@ -124,8 +124,8 @@ BookDocumentForm::BookDocumentForm(Book book, QWidget* parent)
 
     registers::RegisterButtons b = registers::MakeRegisterButtons(this);
     registers::RegisterSteps steps;
-    steps.keyIsBlank = [] { return true; };
-    steps.load = [](Connection&) { return false; };
+    // The key is loaded by each register's own numExit (three fields, or two and the access key),
+    // never through the cycle's single key field.
     steps.checkRequired = [this] { return checkDocument(m_including); };
     steps.insert = [this](Connection& c) { insertDocument(c); };
     steps.update = [this](Connection& c) { updateDocument(c); };
