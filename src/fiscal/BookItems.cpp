@@ -16,6 +16,15 @@ void CheckItemSituations(const QList<BookItem>& items)
     }
 }
 
+Currency ItemTotal(Currency quantity, Currency unitPrice)
+{
+    const __int128 product = static_cast<__int128>(quantity.raw()) * unitPrice.raw();
+    const __int128 perCent = 10000LL * 100;
+    const __int128 half = perCent / 2;
+    const __int128 cents = product >= 0 ? (product + half) / perCent : (product - half) / perCent;
+    return Currency::fromCents(static_cast<std::int64_t>(cents));
+}
+
 QVariantList BookItemValues(const BookItem& item, int sequence)
 {
     // Item amounts are kept with two decimals, quantities with three.

@@ -40,6 +40,9 @@ private:
 };
 void CheckItemSituations(const QList<BookItem>& items);
 
+// Quantity times unit price, to the cent (halves away from zero).
+Currency ItemTotal(Currency quantity, Currency unitPrice);
+
 // X_SEQ (the position from 1) to X_ICM of an item, as bound values in the tables' order.
 QVariantList BookItemValues(const BookItem& item, int sequence);
 // An item row of either book.

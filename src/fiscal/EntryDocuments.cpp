@@ -54,6 +54,37 @@ QString EntryDocumentNumber(const QString& typed)
     return PadRightCut(typed, 10);
 }
 
+std::optional<Supplier> FindSupplier(Connection& c, const QString& code)
+{
+    Query q = c.query(QStringLiteral("Select * from ESTFORNE NOHOLDLOCK WHERE F_CO=?"), {code});
+    if (!q.next())
+        return std::nullopt;
+    return Supplier {q.text(QStringLiteral("F_NO")),
+                     q.text(QStringLiteral("F_CG")),
+                     q.text(QStringLiteral("F_IE")),
+                     q.text(QStringLiteral("F_UF"))};
+}
+
+QList<EntryDocumentRow>
+ListEntryDocuments(Connection& c, const QString& company, const QDate& date, const QString& supplier)
+{
+    QString sql = QStringLiteral("SELECT * FROM CTBENTRA,ESTFORNE WHERE E_EMP=? AND E_DAT=?");
+    QVariantList values = {company, sqlDate(date)};
+    if (!supplier.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND E_FOR=?");
+        values << supplier;
+    }
+    sql += QStringLiteral(" AND F_CO=E_FOR ORDER BY E_EMP,E_DAT,E_FOR,E_NUM");
+    QList<EntryDocumentRow> rows;
+    Query q = c.query(sql, values);
+    while (q.next())
+        rows.append({q.text(QStringLiteral("E_NUM")),
+                     q.text(QStringLiteral("E_FOR")),
+                     q.text(QStringLiteral("F_NO")),
+                     q.money(QStringLiteral("E_VAL"))});
+    return rows;
+}
+
 std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumentKey& key)
 {
     Query q = c.query(QStringLiteral("Select * from CTBENTRA NOHOLDLOCK where E_EMP=? AND E_DAT=? AND E_FOR=? AND "
@@ -88,10 +119,9 @@ std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumen
     return d;
 }
 
-void InsertEntryDocument(Connection& c, const EntryDocument& d)
+void InsertEntryDocumentRows(Connection& c, const EntryDocument& d)
 {
     CheckItemSituations(d.items);
-    Transaction tx(c);
     // The header's columns in the table's order; the key's supplier stands sixth, not third.
     QVariantList values = {d.key.company,
                            sqlDate(d.key.date),
@@ -106,13 +136,18 @@ void InsertEntryDocument(Connection& c, const EntryDocument& d)
                           "?, ?, ?, ?, ?, ?, ?, ?)"),
            values);
     saveItems(c, d);
+}
+
+void InsertEntryDocument(Connection& c, const EntryDocument& d)
+{
+    Transaction tx(c);
+    InsertEntryDocumentRows(c, d);
     tx.commit();
 }
 
-void UpdateEntryDocument(Connection& c, const EntryDocument& d)
+void UpdateEntryDocumentRows(Connection& c, const EntryDocument& d)
 {
     CheckItemSituations(d.items);
-    Transaction tx(c);
     QVariantList values = {d.model.left(2), d.series, d.supplierState};
     values << icmsValues(d) << (d.cancelled ? QStringLiteral("S") : QStringLiteral("N")) << ReductionAndIpiValues(d);
     values << keyValues(d.key);
@@ -121,15 +156,26 @@ void UpdateEntryDocument(Connection& c, const EntryDocument& d)
                           "I_ION=?, I_OUT=?, I_REB=? where E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"),
            values);
     saveItems(c, d);
+}
+
+void UpdateEntryDocument(Connection& c, const EntryDocument& d)
+{
+    Transaction tx(c);
+    UpdateEntryDocumentRows(c, d);
     tx.commit();
+}
+
+void DeleteEntryDocumentRows(Connection& c, const EntryDocumentKey& key)
+{
+    c.exec(QStringLiteral("Delete from CTBENTRA where E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"), keyValues(key));
+    c.exec(QStringLiteral("DELETE FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?"),
+           keyValues(key));
 }
 
 void DeleteEntryDocument(Connection& c, const EntryDocumentKey& key)
 {
     Transaction tx(c);
-    c.exec(QStringLiteral("Delete from CTBENTRA where E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"), keyValues(key));
-    c.exec(QStringLiteral("DELETE FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?"),
-           keyValues(key));
+    DeleteEntryDocumentRows(c, key);
     tx.commit();
 }
 

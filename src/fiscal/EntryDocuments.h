@@ -57,6 +57,30 @@ struct EntryDocument
 // A document number as the entries book stores it: blanks on the right up to 10 characters.
 QString EntryDocumentNumber(const QString& typed);
 
+// A supplier of the stock module's ESTFORNE, as the entries register shows it.
+struct Supplier
+{
+    QString name;              // F_NO
+    QString cnpj;              // F_CG, as typed there
+    QString stateRegistration; // F_IE
+    QString state;             // F_UF
+    bool operator==(const Supplier&) const = default;
+};
+std::optional<Supplier> FindSupplier(Connection& c, const QString& code);
+
+// A row of the documents typed for a date: those whose supplier is in ESTFORNE, by supplier and number.
+struct EntryDocumentRow
+{
+    QString number;
+    QString supplier;
+    QString supplierName;
+    Currency value;
+    bool operator==(const EntryDocumentRow&) const = default;
+};
+// The supplier narrows the list when it is given (not blank).
+QList<EntryDocumentRow>
+ListEntryDocuments(Connection& c, const QString& company, const QDate& date, const QString& supplier);
+
 std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumentKey& key);
 // Each in a transaction of its own: the header and every item, or nothing.
 void InsertEntryDocument(Connection& c, const EntryDocument& document);
@@ -64,5 +88,9 @@ void InsertEntryDocument(Connection& c, const EntryDocument& document);
 // branch keep their stored values) and replaces the items.
 void UpdateEntryDocument(Connection& c, const EntryDocument& document);
 void DeleteEntryDocument(Connection& c, const EntryDocumentKey& key);
+// The same writes inside the caller's transaction (the register's cycle holds one).
+void InsertEntryDocumentRows(Connection& c, const EntryDocument& document);
+void UpdateEntryDocumentRows(Connection& c, const EntryDocument& document);
+void DeleteEntryDocumentRows(Connection& c, const EntryDocumentKey& key);
 
 } // namespace fiscal

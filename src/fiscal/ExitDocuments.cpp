@@ -78,10 +78,9 @@ std::optional<ExitDocument> LoadExitDocument(Connection& c, const ExitDocumentKe
     return d;
 }
 
-void InsertExitDocument(Connection& c, const ExitDocument& d)
+void InsertExitDocumentRows(Connection& c, const ExitDocument& d)
 {
     CheckItemSituations(d.items);
-    Transaction tx(c);
     QVariantList values = {d.key.company, sqlDate(d.key.date), d.model.left(2), d.series, d.key.number};
     values << icmsValues(d) << d.customer << flag(d.cancelled) << d.personType << d.customerName << d.customerDocument
            << d.stateRegistration << d.customerState << d.branch << ReductionAndIpiValues(d) << d.accessKey;
@@ -89,13 +88,18 @@ void InsertExitDocument(Connection& c, const ExitDocument& d)
                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            values);
     saveItems(c, d);
+}
+
+void InsertExitDocument(Connection& c, const ExitDocument& d)
+{
+    Transaction tx(c);
+    InsertExitDocumentRows(c, d);
     tx.commit();
 }
 
-void UpdateExitDocument(Connection& c, const ExitDocument& d)
+void UpdateExitDocumentRows(Connection& c, const ExitDocument& d)
 {
     CheckItemSituations(d.items);
-    Transaction tx(c);
     QVariantList values = {d.model.left(2), d.series};
     values << icmsValues(d) << flag(d.cancelled) << d.customer << d.personType << d.customerName << d.customerDocument
            << d.stateRegistration << d.customerState << d.accessKey << ReductionAndIpiValues(d) << keyValues(d.key);
@@ -105,14 +109,25 @@ void UpdateExitDocument(Connection& c, const ExitDocument& d)
                           "I_REB=? WHERE S_EMP=? AND S_DAT=? AND S_NUM=?"),
            values);
     saveItems(c, d);
+}
+
+void UpdateExitDocument(Connection& c, const ExitDocument& d)
+{
+    Transaction tx(c);
+    UpdateExitDocumentRows(c, d);
     tx.commit();
+}
+
+void DeleteExitDocumentRows(Connection& c, const ExitDocumentKey& key)
+{
+    c.exec(QStringLiteral("Delete from CTBSAIDA WHERE S_EMP=? AND S_DAT=? AND S_NUM=?"), keyValues(key));
+    c.exec(QStringLiteral("DELETE FROM CTBSAIDA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_NUM=?"), keyValues(key));
 }
 
 void DeleteExitDocument(Connection& c, const ExitDocumentKey& key)
 {
     Transaction tx(c);
-    c.exec(QStringLiteral("Delete from CTBSAIDA WHERE S_EMP=? AND S_DAT=? AND S_NUM=?"), keyValues(key));
-    c.exec(QStringLiteral("DELETE FROM CTBSAIDA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_NUM=?"), keyValues(key));
+    DeleteExitDocumentRows(c, key);
     tx.commit();
 }
 

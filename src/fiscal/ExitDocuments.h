@@ -64,5 +64,9 @@ void InsertExitDocument(Connection& c, const ExitDocument& document);
 // them; the branch keeps its stored value) and replaces the items with their descriptions.
 void UpdateExitDocument(Connection& c, const ExitDocument& document);
 void DeleteExitDocument(Connection& c, const ExitDocumentKey& key);
+// The same writes inside the caller's transaction (the register's cycle holds one).
+void InsertExitDocumentRows(Connection& c, const ExitDocument& document);
+void UpdateExitDocumentRows(Connection& c, const ExitDocument& document);
+void DeleteExitDocumentRows(Connection& c, const ExitDocumentKey& key);
 
 } // namespace fiscal

@@ -165,4 +165,91 @@ std::optional<ExitDocumentProblem> ValidateExitDocument(const ExitDocumentFields
     return std::nullopt;
 }
 
+const QStringList& EntryDocumentModels()
+{
+    static const QStringList models = {
+        QStringLiteral("01 Nota Fiscal, modelo 1/1A"),
+        QStringLiteral("1B Nota Fiscal avulsa"),
+        QStringLiteral("02 Nota Fiscal de Venda ao Consumidor"),
+        QStringLiteral("2D Cupom Fiscal"),
+        QStringLiteral("2E Cupom Fiscal Bilhete de Passagem"),
+        QStringLiteral("04 Nota Fiscal de Produtor, modelo 04"),
+        QStringLiteral("06 Nota Fiscal/Conta de Energia Elétrica, modelo 6"),
+        QStringLiteral("07 Nota Fiscal de Serviço de Transporte, modelo 07"),
+        QStringLiteral("08 Conhecimento Transporte Rodov. de Carga"),
+        QStringLiteral("8B Conhecimento Transporte Carga Avulso"),
+        QStringLiteral("09 Conhecimento de Transporte Aquaviário de Cargas, modelo 09"),
+        QStringLiteral("10 Conhecimento Aéreo, modelo 10"),
+        QStringLiteral("11 Conhecimento de Transporte Ferroviário de Cargas, modelo 11"),
+        QStringLiteral("13 Bilhete de Passagem Rodoviário, modelo 13"),
+        QStringLiteral("14 Bilhete de Passagem Aquaviário, modelo 14"),
+        QStringLiteral("15 Bilhete de Passagem e Nota de Bagagem, modelo 15"),
+        QStringLiteral("16 Bilhete de Passagem Ferroviário, modelo 16"),
+        QStringLiteral("17 Despacho de Transporte, modelo 17"),
+        QStringLiteral("18 Resumo Movimento Diário, modelo 18"),
+        QStringLiteral("21 Nota Fiscal de serviço de Comunicação, modelo 21"),
+        QStringLiteral("22 Nota Fiscal de Serviço de Telecomunicações, modelo 22"),
+        QStringLiteral("24 Autorização de Carregamento e Transporte, modelo 24"),
+        QStringLiteral("25 Manifesto de Carga, modelo 25"),
+        QStringLiteral("28 Nota Fiscal/Conta de Gás Canalizado"),
+        QStringLiteral("29 Nota Fiscal/Conta de Agua Canalizada"),
+        QStringLiteral("55 Nota Fiscal Eletronica - NF-e"),
+        QStringLiteral("57 Conhecimento Transporte Eletronico - CT-e"),
+        QStringLiteral("59 Cupom Fiscal Eletronico - CF-e-SAT"),
+        QStringLiteral("60 Cupom Fiscal Eletronico - CF-e-ECF"),
+        QStringLiteral("65 Nota Fiscal Eletronica p/Consumidor Final - NFC-e"),
+    };
+    return models;
+}
+
+const QStringList& TaxSituations()
+{
+    static const QStringList situations = {
+        QStringLiteral("0 - Tributada integralmente"),
+        QStringLiteral("1 - Tributada e com cobrança do ICMS por substituição tributária"),
+        QStringLiteral("2 - Com redução de base de cálculo"),
+        QStringLiteral("3 - Isenta ou não tributada e com cobrança do ICMS por substituição tributária"),
+        QStringLiteral("4 - Isenta ou não tributada"),
+        QStringLiteral("5 - Com suspensão ou diferimento"),
+        QStringLiteral("6 - ICMS cobrado anteriormente por substituição tributária"),
+        QStringLiteral("7 - Com redução de base de cálculo e cobrança do ICMS por substituição tributária"),
+        QStringLiteral("9 - Outras"),
+        QString(),
+    };
+    return situations;
+}
+
+int TaxSituationIndex(int situation)
+{
+    const QStringList& list = TaxSituations();
+    for (int i = 0; i < list.size(); ++i) {
+        if (!list.at(i).isEmpty() && list.at(i).at(0).digitValue() == situation)
+            return i;
+    }
+    return -1;
+}
+
+int TaxSituationOf(int index)
+{
+    const QString item = TaxSituations().value(index);
+    return item.isEmpty() ? -1 : item.at(0).digitValue();
+}
+
+std::optional<ExitDocumentProblem> ValidateEntryDocument(const EntryDocumentFields& f, bool inclusion)
+{
+    if (inclusion) {
+        if (f.supplierCnpj.trimmed().size() != 18)
+            return ExitDocumentProblem {QStringLiteral("CNPJ do remetente é inválido"), {}};
+        if (f.stateRegistration.trimmed().isEmpty())
+            return ExitDocumentProblem {QStringLiteral("Inscrição Estadual do remetente é inválida"), {}};
+        if (f.state.trimmed().isEmpty())
+            return ExitDocumentProblem {QStringLiteral("Estado (UF) do remetente é inválido"), {}};
+    }
+    if (f.series.trimmed().isEmpty())
+        return ExitDocumentProblem {QStringLiteral("Informe a Série do Documento"), QStringLiteral("ser")};
+    if (f.cfop.trimmed().isEmpty())
+        return ExitDocumentProblem {QStringLiteral("Informe o CFOP do Documento"), QStringLiteral("fis")};
+    return std::nullopt;
+}
+
 } // namespace fiscal

@@ -75,4 +75,27 @@ struct ExitDocumentProblem
 };
 std::optional<ExitDocumentProblem> ValidateExitDocument(const ExitDocumentFields& fields);
 
+// The 30 document models of the entries book, each the two-character code, a blank and the name.
+const QStringList& EntryDocumentModels();
+// The model a cleared entries form shows: "10 Conhecimento Aéreo, modelo 10".
+inline constexpr int DefaultEntryModelIndex = 11;
+// The ICMS tax situations of both books' items: the digit at the head of each, then an empty item.
+const QStringList& TaxSituations();
+// The index in TaxSituations() of a stored X_CST; -1 for none.
+int TaxSituationIndex(int situation);
+// The X_CST of an item of TaxSituations(); -1 for the empty item or none chosen.
+int TaxSituationOf(int index);
+
+// What an entries document is checked for before it is written: the supplier's panels (inclusion
+// only), then the series and the CFOP.
+struct EntryDocumentFields
+{
+    QString supplierCnpj;
+    QString stateRegistration;
+    QString state;
+    QString series;
+    QString cfop;
+};
+std::optional<ExitDocumentProblem> ValidateEntryDocument(const EntryDocumentFields& fields, bool inclusion);
+
 } // namespace fiscal

@@ -3,6 +3,7 @@
 #include "schema/Schema.h"
 #include "schema/UpgradeScript.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace schema {
@@ -227,7 +228,58 @@ UpgradeCounters runUpgrade(Connection& connection,
 
 UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, const UpgradeProgress& progress)
 {
-    return runUpgrade(connection, protocol, upgradeScriptLines(), progress);
+    const UpgradeCounters counters = runUpgrade(connection, protocol, upgradeScriptLines(), progress);
+    widenColumns(connection, protocol);
+    return counters;
+}
+
+namespace {
+
+// The declared width of a CHAR column; nothing when the server does not tell it or the column is
+// missing.
+std::optional<int> charWidth(Connection& connection, Dialect dialect, const ColumnWidening& w)
+{
+    QString sql;
+    switch (dialect) {
+    case Dialect::Firebird:
+        sql = QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
+                             "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = ? AND "
+                             "R.RDB$FIELD_NAME = ?");
+        break;
+    case Dialect::SqlServer:
+        sql = QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? "
+                             "AND COLUMN_NAME = ?");
+        break;
+    default:
+        return std::nullopt;
+    }
+    try {
+        Query q = connection.query(sql, {w.table, w.column});
+        if (!q.next() || q.value(0).isNull())
+            return std::nullopt;
+        return q.value(0).toInt();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString wideningSql(Dialect dialect, const ColumnWidening& w)
+{
+    if (dialect == Dialect::Firebird)
+        return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE CHAR(%3)").arg(w.table, w.column).arg(w.width);
+    return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 CHAR(%3)").arg(w.table, w.column).arg(w.width);
+}
+
+} // namespace
+
+void widenColumns(Connection& connection, const QString& protocol)
+{
+    const Dialect dialect = dialectForProtocol(protocol);
+    for (const ColumnWidening& w : columnWidenings()) {
+        const std::optional<int> width = charWidth(connection, dialect, w);
+        if (width && *width < w.width)
+            execute(connection, wideningSql(dialect, w), dialect != Dialect::SqlServer);
+    }
 }
 
 UpgradeCounters createCompleteSchema(Connection& connection)

@@ -67,8 +67,14 @@ UpgradeCounters runUpgrade(Connection& connection,
                            const QString& protocol,
                            const QStringList& scriptLines,
                            const UpgradeProgress& progress = {});
-// The same with the program's own script.
+// The same with the program's own script, followed by widenColumns.
 UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, const UpgradeProgress& progress = {});
+
+// Widens the columns of columnWidenings() that the database holds narrower, keeping every stored
+// value. A column already as wide or wider, or a table that is missing, is left as it is; SQLite
+// keeps any length in a CHAR column, so there nothing changes. Not counted: the counters are the
+// script's.
+void widenColumns(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's
 // protocol. Throws std::runtime_error when a table or index creation of the script failed, since

@@ -329,4 +329,15 @@ QString upgradeScriptText()
     return upgradeScriptLines().join(QLatin1Char('\n'));
 }
 
+const QList<ColumnWidening>& columnWidenings()
+{
+    // The account columns of the fiscal books once held four characters; a five-digit access code
+    // must be stored whole.
+    static const QList<ColumnWidening> widenings = {
+        {QStringLiteral("CTBENTRA"), QStringLiteral("E_CON"), 5},
+        {QStringLiteral("CTBSAIDA"), QStringLiteral("S_CON"), 5},
+    };
+    return widenings;
+}
+
 } // namespace schema

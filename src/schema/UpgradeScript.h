@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,5 +12,15 @@ namespace schema {
 const QStringList& upgradeScriptLines();
 // The same lines joined by line breaks, as the upgrade form shows them.
 QString upgradeScriptText();
+
+// A column that later versions made wider, to the given CHAR width; every stored value fits.
+struct ColumnWidening
+{
+    QString table;
+    QString column;
+    int width = 0;
+};
+// The widenings the upgrade applies after its script, in order.
+const QList<ColumnWidening>& columnWidenings();
 
 } // namespace schema

@@ -1,11 +1,14 @@
 #include "FiscalFixture.h"
 
+#include "controls/EditCommon.h"
 #include "platform/Connection.h"
 #include "support/RefData.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -62,6 +65,16 @@ void writeFile(const QString& path, const QByteArray& bytes)
 int rowCount(Connection& connection, const QString& table)
 {
     return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+void typeAndLeave(QWidget* field, const QString& text, QWidget* next)
+{
+    field->setFocus(Qt::TabFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(field); line && !qobject_cast<EditBase*>(field))
+        line->clear();
+    if (!text.isEmpty())
+        QTest::keyClicks(field, text);
+    next->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace testsupport

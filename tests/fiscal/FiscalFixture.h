@@ -4,6 +4,7 @@
 #include <QString>
 
 class Connection;
+class QWidget;
 
 namespace testsupport {
 
@@ -18,6 +19,9 @@ QByteArray replacedOnce(const QByteArray& bytes, const QByteArray& from, const Q
 void writeFile(const QString& path, const QByteArray& bytes);
 // Rows of a table, for "nothing changed" checks.
 int rowCount(Connection& connection, const QString& table);
+// Types into a field and leaves it for another control, which fires the field's exit handler. A plain
+// edit is emptied first; the program's own edits select their text on entry, so typing replaces it.
+void typeAndLeave(QWidget* field, const QString& text, QWidget* next);
 
 } // namespace testsupport
 

@@ -1,3 +1,4 @@
+#include "schema/Schema.h"
 #include "schema/SchemaUpgrade.h"
 #include "schema/UpgradeScript.h"
 
@@ -236,4 +237,54 @@ TEST(SchemaUpgrade, OnMssqlStatementsRunWithoutATransactionOfTheirOwn)
     ASSERT_TRUE(c.inTransaction());
     c.rollback();
     EXPECT_FALSE(tableExists(c, QStringLiteral("T_UPG_M")));
+}
+
+// A database whose fiscal books still hold four-character accounts: the upgrade widens them to five
+// and every stored row keeps its value.
+TEST(SchemaUpgrade, FourCharacterBookAccountsAreWidenedKeepingTheirValues)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    const struct
+    {
+        const char* table;
+        const char* prefix;
+    } books[] = {{"CTBENTRA", "E"}, {"CTBSAIDA", "S"}};
+    auto insert = [&c](const QString& table, const QString& prefix, const char* number, const char* account) {
+        c.exec(QStringLiteral("INSERT INTO %1 (%2_EMP, %2_DAT, %2_NUM, %2_CON) VALUES (?, ?, ?, ?)").arg(table, prefix),
+               {QStringLiteral("001"),
+                sqlDate(QDate(2024, 3, 1)),
+                QString::fromLatin1(number),
+                QString::fromLatin1(account)});
+    };
+    for (const auto& book : books) {
+        schema::Table old = *schema::findBaseTable(QString::fromLatin1(book.table));
+        for (schema::Column& column : old.columns) {
+            if (column.name == QLatin1String(book.prefix) + QLatin1String("_CON"))
+                column.size = 4;
+        }
+        c.exec(QStringLiteral("DROP TABLE %1").arg(old.name));
+        c.exec(schema::renderCreateTable(old, c.dialect()));
+        insert(old.name, QString::fromLatin1(book.prefix), "1", "1101");
+        // Firebird holds a CHAR to its width; SQLite keeps any length.
+        if (c.dialect() == Dialect::Firebird) {
+            EXPECT_THROW(insert(old.name, QString::fromLatin1(book.prefix), "2", "11015"), EZSQLException);
+        }
+    }
+
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_FALSE(c.inTransaction());
+
+    for (const auto& book : books) {
+        const QString table = QString::fromLatin1(book.table);
+        const QString prefix = QString::fromLatin1(book.prefix);
+        insert(table, prefix, "3", "11015");
+        const QString read = QStringLiteral("SELECT %1_CON FROM %2 WHERE %1_NUM = ?").arg(prefix, table);
+        EXPECT_EQ(text(c, read, {QStringLiteral("1")}), QStringLiteral("1101")) << book.table;
+        EXPECT_EQ(text(c, read, {QStringLiteral("3")}), QStringLiteral("11015")) << book.table;
+        QStringList names;
+        for (const schema::Column& column : schema::findBaseTable(table)->columns)
+            names << column.name;
+        EXPECT_EQ(columnsOf(c, table), names) << book.table;
+    }
 }
