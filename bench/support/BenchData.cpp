@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+
+#include <malloc.h>
 
 namespace bench {
 
@@ -338,16 +341,39 @@ double medianSecondsOf(int runs, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
-long peakResidentKilobytes()
+namespace {
+
+long statusKilobytes(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     // /proc files report no size, so read them whole rather than testing for their end.
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+} // namespace
+
+long peakResidentKilobytes()
+{
+    return statusKilobytes("VmHWM:");
+}
+
+long currentResidentKilobytes()
+{
+    return statusKilobytes("VmRSS:");
+}
+
+void resetPeakResident()
+{
+    malloc_trim(0);
+    // Writing 5 to clear_refs resets the peak resident size to the current one (Linux 4.0 on).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 } // namespace bench

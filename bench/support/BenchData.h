@@ -103,5 +103,10 @@ double secondsOf(const std::function<void()>& work);
 double medianSecondsOf(int runs, const std::function<void()>& work);
 // Peak resident memory of this process so far, in kilobytes (VmHWM).
 long peakResidentKilobytes();
+// Resident memory of this process now, in kilobytes (VmRSS).
+long currentResidentKilobytes();
+// Gives freed heap back to the system and restarts the peak count from the current resident
+// memory, so that the next peak is the peak of what follows.
+void resetPeakResident();
 
 } // namespace bench

@@ -4,8 +4,12 @@
 #include "platform/Connection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+
+#include <utility>
+#include <vector>
 
 namespace fiscal {
 
@@ -364,9 +368,12 @@ bool NFeStored(Connection& connection, const QString& company, const QString& ke
         .isValid();
 }
 
-bool StoreNFeRecord(Connection& connection, const QString& company, const NFeRecord& record)
+namespace {
+
+// The document's rows, in the transaction open on the connection: false, and nothing written, when
+// the company already holds it.
+bool insertNFeRows(Connection& connection, const QString& company, const NFeRecord& record)
 {
-    Transaction transaction(connection);
     if (NFeStored(connection, company, record.key))
         return false;
     auto insert = [&](const QString& table, const QVariantList& values) {
@@ -383,12 +390,29 @@ bool StoreNFeRecord(Connection& connection, const QString& company, const NFeRec
         insert(QStringLiteral("CTBNF_PRODUTOS"), product);
     for (const QVariantList& icms : record.icms)
         insert(QStringLiteral("CTBNF_ICMS"), icms);
-    transaction.commit();
     return true;
 }
 
-NFeFileResult
-ImportNFeFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
+// How a file's rows are written: in a transaction of its own, or as a savepoint of the run's
+// open transaction, committed with the files around it.
+enum class StoreMode { OwnTransaction, PartOfBatch };
+
+bool storeNFe(Connection& connection, const QString& company, const NFeRecord& record, StoreMode mode)
+{
+    if (mode == StoreMode::PartOfBatch) {
+        Savepoint part(connection);
+        const bool stored = insertNFeRows(connection, company, record);
+        part.release();
+        return stored;
+    }
+    Transaction transaction(connection);
+    const bool stored = insertNFeRows(connection, company, record);
+    transaction.commit();
+    return stored;
+}
+
+NFeFileResult importFile(
+    Connection& connection, const QString& company, const QStringList& roots, const QString& path, StoreMode mode)
 {
     using Outcome = NFeFileResult::Outcome;
     const QString fileName = QFileInfo(path).fileName();
@@ -408,12 +432,28 @@ ImportNFeFile(Connection& connection, const QString& company, const QStringList&
     if (!belongsToCompany(parsed.record.partyCnpjs, roots))
         return {Outcome::Problem, fileName + OtherCompanySuffix};
     try {
-        if (!StoreNFeRecord(connection, company, parsed.record))
+        if (!storeNFe(connection, company, parsed.record, mode))
             return {Outcome::AlreadyStored, {}};
     } catch (const EZSQLException&) {
+        // Part of a batch, the run decides: a server may have lost the whole transaction with it.
+        if (mode == StoreMode::PartOfBatch)
+            throw;
         return {Outcome::Problem, key + InsertErrorText};
     }
     return {Outcome::Imported, {}};
+}
+
+} // namespace
+
+bool StoreNFeRecord(Connection& connection, const QString& company, const NFeRecord& record)
+{
+    return storeNFe(connection, company, record, StoreMode::OwnTransaction);
+}
+
+NFeFileResult
+ImportNFeFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
+{
+    return importFile(connection, company, roots, path, StoreMode::OwnTransaction);
 }
 
 bool CheckNFeFileImported(Connection& connection, const QString& company, const QString& fileName)
@@ -456,12 +496,65 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     NFeRunTotals totals;
     const QStringList files = ListXmlFiles(folder);
     const QDir dir(folder);
-    for (int i = 0; i < files.size(); ++i) {
-        if (beforeFile)
-            beforeFile(i);
-        totals.add(ImportNFeFile(connection, company, roots, dir.filePath(files[i])));
+
+    // Files are stored a batch at a time, each file a savepoint of the batch's transaction: a file
+    // that fails leaves nothing of itself and does not touch the others, and the durable commit is
+    // paid once a batch instead of once a file. Nothing counts before its batch is committed.
+    constexpr int BatchFiles = 200;
+    constexpr qint64 BatchMilliseconds = 1000;
+    std::vector<std::pair<int, NFeFileResult>> pending;
+    QElapsedTimer batchClock;
+    auto publish = [&] {
+        for (const auto& [index, result] : pending)
+            totals.add(result);
+        pending.clear();
         if (afterFile)
             afterFile(totals);
+    };
+    // The batch's transaction is lost: nothing of it was kept, so its files are stored again, each
+    // in its own transaction.
+    auto redoAlone = [&] {
+        connection.rollback();
+        for (auto& [index, result] : pending) {
+            if (result.outcome == NFeFileResult::Outcome::Imported)
+                result = ImportNFeFile(connection, company, roots, dir.filePath(files[index]));
+        }
+    };
+    auto commitBatch = [&] {
+        if (connection.inTransaction()) {
+            try {
+                connection.commit();
+            } catch (const std::exception&) {
+                redoAlone();
+            }
+        }
+        publish();
+    };
+
+    try {
+        for (int i = 0; i < files.size(); ++i) {
+            if (beforeFile)
+                beforeFile(i);
+            if (!connection.inTransaction()) {
+                connection.startTransaction();
+                batchClock.start();
+            }
+            const QString path = dir.filePath(files[i]);
+            try {
+                pending.emplace_back(i, importFile(connection, company, roots, path, StoreMode::PartOfBatch));
+            } catch (const EZSQLException&) {
+                redoAlone();
+                pending.emplace_back(i, ImportNFeFile(connection, company, roots, path));
+                publish();
+                continue;
+            }
+            if (int(pending.size()) >= BatchFiles || batchClock.elapsed() >= BatchMilliseconds)
+                commitBatch();
+        }
+        commitBatch();
+    } catch (...) {
+        connection.rollback();
+        throw;
     }
     return totals;
 }

@@ -265,6 +265,41 @@ void Connection::createDatabase(const ConnectionParams& params)
     }
 }
 
+// ---- Savepoint
+
+namespace {
+// One name serves: savepoints here never nest, and a name reused in a transaction refers to the
+// latest one on both servers.
+const QString SavepointName = QStringLiteral("CTB_PART");
+} // namespace
+
+Savepoint::Savepoint(Connection& connection)
+    : m_connection(connection)
+{
+    if (!m_connection.inTransaction())
+        throw EZSQLException(QStringLiteral("Savepoint fora de uma transação."));
+    m_connection.exec(QStringLiteral("SAVEPOINT ") + SavepointName);
+}
+
+Savepoint::~Savepoint()
+{
+    if (!m_open)
+        return;
+    try {
+        m_connection.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + SavepointName);
+        // SQLite keeps a savepoint rolled back to; it is of no further use.
+        m_connection.exec(QStringLiteral("RELEASE SAVEPOINT ") + SavepointName);
+    } catch (...) {
+        // The undo of a failed part must not hide the failure that got us here.
+    }
+}
+
+void Savepoint::release()
+{
+    m_connection.exec(QStringLiteral("RELEASE SAVEPOINT ") + SavepointName);
+    m_open = false;
+}
+
 // ---- Transaction
 
 Transaction::Transaction(Connection& connection)

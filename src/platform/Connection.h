@@ -137,6 +137,23 @@ private:
     QThread* m_thread = nullptr;
 };
 
+// A savepoint inside the open transaction, for one part of a larger write that may fail alone:
+// on leaving the scope the part is undone unless release() succeeded; the transaction stays open.
+// Throws EZSQLException when no transaction is open.
+class Savepoint
+{
+public:
+    explicit Savepoint(Connection& connection);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();
+
+private:
+    Connection& m_connection;
+    bool m_open = true;
+};
+
 // Holds a transaction for a scope: rolls it back unless commit() succeeded. Guards do not nest:
 // starting one while a transaction is open throws, so that no write silently joins another.
 class Transaction

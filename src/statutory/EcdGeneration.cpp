@@ -225,7 +225,8 @@ void writeJournal(
     // A document's lines are held until its last one is read, so that its I200 carries the sum of
     // its debits; one document at a time, so memory does not grow with the journal.
     QList<JournalLine> document;
-    QString key;
+    QString keyDate;
+    QString keyNumber;
     auto flush = [&]() {
         if (document.isEmpty())
             return;
@@ -278,10 +279,12 @@ void writeJournal(
         l.amount = q.money(4);
         l.history = (q.text(5) + q.text(6) + q.text(7)).trimmed();
         l.classifier = q.text(8);
-        const QString lineKey = (l.date + l.document).left(13);
-        if (lineKey != key) {
+        // A document is the lines of one date and number.
+        const QStringView number = QStringView(l.document).left(3);
+        if (l.date != keyDate || number != keyNumber) {
             flush();
-            key = lineKey;
+            keyDate = l.date;
+            keyNumber = number.toString();
         }
         document.append(l);
         progress.next();

@@ -7,11 +7,28 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace statutory {
 
 namespace {
 
 const QByteArray LineEnd("\r\n");
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
+// windows-1252 agrees with ASCII below 0x80; most records are plain ASCII and skip the converter.
+QByteArray StatutoryFileWriter::encoded(const QString& text)
+{
+    return isAscii(text) ? text.toLatin1() : QByteArray(m_encoder.encode(text));
+}
+
+namespace {
 
 } // namespace
 
@@ -64,7 +81,7 @@ void StatutoryFileWriter::open()
 
 void StatutoryFileWriter::write(QIODevice* device, const QString& text, const QString& what)
 {
-    QByteArray bytes = m_encoder.encode(text);
+    QByteArray bytes = encoded(text);
     bytes += LineEnd;
     if (device->write(bytes) != bytes.size())
         fail(device->errorString().isEmpty() ? what : device->errorString());
@@ -132,7 +149,7 @@ void StatutoryFileWriter::finish()
         if (next < m_placeholders.size() && m_placeholders[next].line == line) {
             Placeholder& p = m_placeholders[next++];
             p.fields[p.field] = total;
-            bytes = m_encoder.encode(SpedRecord(p.fields)) + LineEnd;
+            bytes = encoded(SpedRecord(p.fields)) + LineEnd;
         }
         if (out->write(bytes) != bytes.size()) {
             target.cancelWriting();

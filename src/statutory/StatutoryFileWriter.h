@@ -66,6 +66,7 @@ public:
     void discard();
 
 private:
+    QByteArray encoded(const QString& text);
     void write(QIODevice* device, const QString& text, const QString& what);
     void countLine(const QString& type);
     [[noreturn]] void fail(const QString& reason);

@@ -2,6 +2,7 @@
 
 #include "frame/Generic.h"
 
+#include <algorithm>
 #include <array>
 
 namespace statutory {
@@ -97,12 +98,24 @@ QString SpedDateFromText(const QString& text)
     return QString(text).remove(QLatin1Char('/')).trimmed();
 }
 
+namespace {
+
+bool breaksRecord(QChar c)
+{
+    // A line break would split the record and throw off every line count.
+    return c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+} // namespace
+
 QString SpedText(const QString& text)
 {
+    // Most fields hold none of them: those are shared as they are, without a copy.
+    if (std::none_of(text.cbegin(), text.cend(), breaksRecord))
+        return text;
     QString t = text;
     for (QChar& c : t) {
-        // A line break would split the record and throw off every line count.
-        if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        if (breaksRecord(c))
             c = QLatin1Char(' ');
     }
     return t;
@@ -110,9 +123,17 @@ QString SpedText(const QString& text)
 
 QString SpedRecord(const QStringList& fields)
 {
-    QString line = QStringLiteral("|");
+    qsizetype length = 1;
+    for (const QString& f : fields)
+        length += f.size() + 1;
+    QString line;
+    line.reserve(length);
+    line += QLatin1Char('|');
     for (const QString& f : fields) {
-        line += SpedText(f);
+        if (std::any_of(f.cbegin(), f.cend(), breaksRecord))
+            line += SpedText(f);
+        else
+            line += f;
         line += QLatin1Char('|');
     }
     return line;

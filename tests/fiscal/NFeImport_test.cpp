@@ -268,3 +268,32 @@ TEST_F(NFeImportTest, CheckListsKeysNotStored)
     for (const Case& k : cases)
         EXPECT_EQ(CheckNFeFileImported(c, k.company, k.fileName), k.listed) << k.fileName.toStdString();
 }
+
+// A file whose rows fail to store in the middle of a run leaves nothing of itself (its header,
+// written before the failing row, included) and is listed as a problem; the file stored before
+// it in the same batch is kept and counted.
+TEST_F(NFeImportTest, FileFailingToStoreInARunLeavesNothingAndSparesTheOthers)
+{
+    if (c.dialect() == Dialect::Firebird) {
+        c.exec(QStringLiteral("CREATE EXCEPTION E_TEST_FAIL 'falha de teste'"));
+        c.exec(QStringLiteral("CREATE TRIGGER T_TEST_FAIL FOR CTBNF_ICMS BEFORE INSERT AS BEGIN "
+                              "IF (NEW.NFI_CHAVE = '%1') THEN EXCEPTION E_TEST_FAIL; END")
+                   .arg(CteSimplesKey));
+    } else {
+        c.exec(QStringLiteral("CREATE TRIGGER T_TEST_FAIL BEFORE INSERT ON CTBNF_ICMS WHEN NEW.NFI_CHAVE = '%1' "
+                              "BEGIN SELECT RAISE(ABORT, 'falha de teste'); END")
+                   .arg(CteSimplesKey));
+    }
+    put(QStringLiteral("a.xml"), xmlSample(Icms70));
+    put(QStringLiteral("b.xml"), withCteProtocol(xmlSample(CteSimples)));
+
+    const NFeRunTotals totals = run();
+    EXPECT_EQ(totals.imported, 1);
+    EXPECT_EQ(totals.problems, 1);
+    EXPECT_EQ(totals.lines, QStringList {CteSimplesKey + InsertErrorText});
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_TRUE(NFeStored(c, QStringLiteral("001"), Icms70Key));
+    EXPECT_FALSE(NFeStored(c, QStringLiteral("001"), CteSimplesKey));
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBNF_PRODUTOS WHERE NFP_CHAVE=?"), {CteSimplesKey}).toInt(), 0);
+}

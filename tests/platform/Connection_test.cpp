@@ -88,6 +88,33 @@ TEST_F(ConnectionTest, RollbackDiscardsAndCommitKeeps)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 1);
 }
 
+// A savepoint undoes only its own part unless released, over and over in one transaction, and
+// the transaction's other writes survive a failed statement inside one.
+TEST_F(ConnectionTest, SavepointUndoesOnlyItsPart)
+{
+    EXPECT_THROW(Savepoint outside(c()), EZSQLException);
+    Transaction tx(c());
+    auto insert = [&](const char* code) {
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QString::fromLatin1(code)});
+    };
+    insert("A");
+    for (int i = 0; i < 3; ++i) {
+        Savepoint kept(c());
+        insert("K");
+        kept.release();
+        Savepoint undone(c());
+        insert("U");
+        EXPECT_THROW(c().exec(QStringLiteral("INSERT INTO PROBE (P_NOPE) VALUES (?)"), {1}), EZSQLException);
+    }
+    EXPECT_TRUE(c().inTransaction());
+    tx.commit();
+    QStringList codes;
+    Query q = c().query(QStringLiteral("SELECT P_COD FROM PROBE ORDER BY P_COD"));
+    while (q.next())
+        codes.append(q.text(0).trimmed());
+    EXPECT_EQ(codes, (QStringList {"A", "K", "K", "K"}));
+}
+
 TEST_F(ConnectionTest, FailedStatementThrowsAndNestedTransactionIsRefused)
 {
     EXPECT_THROW(c().exec(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (?)"), {1}), EZSQLException);
