@@ -88,6 +88,7 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu505"),
         QStringLiteral("menu506"),
         QStringLiteral("menu508"),
+        QStringLiteral("menu509"),
         QStringLiteral("menu601"),
         QStringLiteral("menu602"),
     };
