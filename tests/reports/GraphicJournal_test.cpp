@@ -6,6 +6,9 @@
 #include "platform/report/ReportExport.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -330,6 +333,23 @@ TEST_P(GraphicJournalTest, AmountStandsInTheColumnOfItsSide)
         EXPECT_DOUBLE_EQ(valor->rect.left(), debit[i] ? debitX : creditX) << i;
     }
     EXPECT_EQ(elementOf(rows[4], QStringLiteral("valor"))->text, QStringLiteral("5.25"));
+}
+
+// The preview's text filter is the one export the journals carry.
+TEST_P(GraphicJournalTest, ExportsAsText)
+{
+    buildOverflowAndMonthJournal(db.connection());
+    form = journalForm(db.connection(), GetParam(), params(6, 7));
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("diario.txt"));
+    form->run({report::Destination::TextFile, 2, path});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("TOTAL GERAL"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("35.25"))) << text.toStdString();
+    EXPECT_THROW(form->run({report::Destination::PdfFile, 2, out.filePath(QStringLiteral("diario.pdf"))}),
+                 std::logic_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts,

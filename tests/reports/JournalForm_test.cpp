@@ -3,13 +3,16 @@
 #include "controls/CharEdit.h"
 #include "controls/MaskEdit.h"
 #include "frame/Contabil.h"
+#include "frame/FormRegistry.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "reports/ReportForms.h"
 
 #include "JournalBooks.h"
 #include "support/Builders.h"
 #include "support/Session.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -268,4 +271,44 @@ TEST_F(JournalFormTest, ClosingResetsTheFields)
     EXPECT_EQ(dialog->numero->text(), QStringLiteral("12"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
+}
+
+// From the menu the user prints the text journal of a year: the book of the golden file, sent raw
+// to the printer route with the final page-break line.
+TEST_F(JournalFormTest, FromTheMenuTheUserPrintsTheTextJournal)
+{
+    SessionState& s = ::session();
+    s.PageLength = 10;
+    s.PrinterCondensedCodes = QStringLiteral("[C]");
+    reports::registerReportForms();
+    session.main().refreshMenuAvailability();
+    QAction* action = session.main().menuAction(QStringLiteral("menu509"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    QPointer<Tctb_diario> menuForm = frame::instanceOf<Tctb_diario>(QStringLiteral("Tctb_diario"));
+    ASSERT_FALSE(menuForm.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menuForm.data()));
+    menuForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menuForm.data()));
+    EXPECT_EQ(menuForm->windowTitle(), QStringLiteral("Emissão do Diário Geral"));
+    const auto typeInto = [&menuForm](QLineEdit* edit, const char* text) {
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        menuForm->n_pag->setFocus(Qt::TabFocusReason);
+    };
+    typeInto(menuForm->exerc, "2024");
+    typeInto(menuForm->mesi, "1");
+    typeInto(menuForm->mesf, "4");
+    typeInto(menuForm->numero, "3");
+    menuForm->tipo_imp->setCurrentIndex(1);
+    ASSERT_TRUE(menuForm->imprimir->isEnabled());
+    menuForm->imprimir->click();
+
+    const QByteArray golden = spoolBytes(QStringLiteral(JOURNAL_GOLDEN_DIR "/journal-two-months.009"));
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(spoolBytes(folder.filePath(QStringLiteral("CTB_TESTE.009"))), golden + "[FF]\r\n");
+    EXPECT_EQ(spoolBytes(folder.filePath(QStringLiteral("r"))), golden + "[FF]\r\n");
+    EXPECT_EQ(rec->texts(), QStringList({QStringLiteral("Fim de impressão.")}));
+    menuForm->close();
+    frame::unregisterForm(QStringLiteral("Tctb_diario"));
 }
