@@ -200,6 +200,9 @@ TEST_P(GraphicJournalTest, PageHeaderOfTheRun)
     buildTwoMonthsJournal(db.connection());
     const report::PageModel model = layout(params(2, 4), 2);
     EXPECT_EQ(model.landscape, GetParam() == Layout::Landscape);
+    // 10 mm at the top, the foot and the left; 17 mm at the right in landscape, 16 in portrait.
+    EXPECT_EQ(form->report().page.marginsMm, QMarginsF(10, 10, GetParam() == Layout::Landscape ? 17 : 16, 10));
+    EXPECT_EQ(form->report().title, QStringLiteral("Diário Geral"));
     const report::PlacedBand head = model.pages[0].bandsNamed(QStringLiteral("QRBand1")).first();
     EXPECT_EQ(head.text(QStringLiteral("empresa")), QStringLiteral("EMPRESA TESTE LTDA"));
     EXPECT_EQ(head.text(QStringLiteral("cgc")), QStringLiteral("11.111.111/0001-11"));
