@@ -65,6 +65,9 @@ FiscalYearField fiscalYearVariant(const QString& member)
         f.lowYear = LowYearRule::Ignore;
         f.status = YearStatusRule::ShowOnly;
         f.checksBlankPlan = false;
+    } else if (member == QLatin1String("Tctb_diario.exercExit")) {
+        // A year without a plan only keeps the journal's print buttons disabled.
+        f.checksBlankPlan = false;
     }
     return f;
 }

@@ -46,7 +46,8 @@ struct FiscalYearField
 // "TT_SdInic.EcodiExit", "TT_partida.anoExit", "TT_recalc.EcodiExit") and of the report queries
 // and dialogs ("Tcon_diario.exercExit", "Tcon_razao.exercExit", "Tcon_balanc.exercExit",
 // "Tcon_critica.exercExit": a year of 1990 or less refused; "Tctb_saldo.exercExit": ignored, the
-// status shown). An unknown name gives the plain field: no status rule, CurrentPlan set.
+// status shown; "Tctb_diario.exercExit": a year without a plan shows no message). An unknown name
+// gives the plain field: no status rule, CurrentPlan set.
 FiscalYearField fiscalYearVariant(const QString& member);
 
 // A year field's exit: the plan display is cleared; a blank year stops. The year is read for

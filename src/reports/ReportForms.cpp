@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include "reports/u_demonstra_RD.h"
 #include "reports/u_posicao_financeira.h"
+#include "reports/U_diario.h"
 
 namespace reports {
 
@@ -58,6 +59,7 @@ void registerReportForms()
                         [](QWidget* parent) { return new Tctb_demonstra_RD(parent); });
     frame::registerForm(QStringLiteral("Tctb_posicao_financeira"),
                         [](QWidget* parent) { return new Tctb_posicao_financeira(parent); });
+    frame::registerForm(QStringLiteral("Tctb_diario"), [](QWidget* parent) { return new Tctb_diario(parent); });
 }
 
 } // namespace reports

@@ -95,6 +95,7 @@ TEST(ProgramMenu, EveryBuiltFormOpensFromTheMenu)
         QStringLiteral("menu510"),
         QStringLiteral("p1"),
         QStringLiteral("D1"),
+        QStringLiteral("menu509"),
         QStringLiteral("menu601"),
         QStringLiteral("menu602"),
     };

@@ -1,0 +1,152 @@
+#include "reports/GeneralJournal.h"
+
+#include "frame/Generic.h"
+#include "reports/CarryOverTotals.h"
+
+namespace reports {
+
+namespace {
+
+int monthOr(const QString& typed, int whenEmpty)
+{
+    bool ok = false;
+    const int month = typed.trimmed().toInt(&ok);
+    return ok ? month : whenEmpty;
+}
+
+QString twoDigits(int n)
+{
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+// The last day of the final month in the fiscal year; 0 for a month no calendar has.
+int lastDayOfFinalMonth(const JournalSelection& s)
+{
+    const QDate first(s.year, s.finalMonth, 1);
+    return first.isValid() ? first.daysInMonth() : 0;
+}
+
+const QString LinesOfBranch = QStringLiteral(
+    "Select * FROM CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=? AND L_FIL=? AND L_ANO=? AND L_MES>=? AND L_MES<=?"
+    " AND C_PC=? AND C_CO=L_CON ORDER BY L_EMP,L_FIL,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
+const QString LinesOfCompany =
+    QStringLiteral("Select * FROM CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=? AND L_ANO=? AND L_MES>=? AND L_MES<=?"
+                   " AND C_PC=? AND C_CO=L_CON ORDER BY L_EMP,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
+
+} // namespace
+
+int journalStartMonth(const QString& typed)
+{
+    return monthOr(typed, 1);
+}
+
+int journalFinalMonth(const QString& typed)
+{
+    return monthOr(typed, 12);
+}
+
+std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s)
+{
+    Query q = s.consolidate ? c.query(LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth, s.plan})
+                            : c.query(LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth, s.plan});
+    std::vector<JournalLine> lines;
+    while (q.next()) {
+        JournalLine l;
+        l.branch = q.text(QStringLiteral("L_FIL"));
+        l.month = int(q.integer(QStringLiteral("L_MES")));
+        l.date = q.date(QStringLiteral("L_DAT"));
+        l.account = q.text(QStringLiteral("L_CON")).trimmed();
+        l.description = q.text(QStringLiteral("C_DE"));
+        l.history = q.text(QStringLiteral("L_HIS"));
+        l.history2 = q.text(QStringLiteral("L_HIS2"));
+        l.history3 = q.text(QStringLiteral("L_HIS3"));
+        l.counterpart = q.text(QStringLiteral("L_PAR"));
+        l.debit = q.text(QStringLiteral("L_D_C")) == QLatin1String("1");
+        l.amount = q.money(QStringLiteral("L_VAL"));
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+QStringList JournalPageHeader(const TextJournalParams& p, int page)
+{
+    const JournalSelection& s = p.selection;
+    const QString heading = PadRightCut(p.title.trimmed() + QStringLiteral("  No. ") + p.bookNumber.trimmed(), 50);
+    return {
+        p.text.printerCodes,
+        QLatin1Char(' ') + PadRightCut(p.text.companyName, 40) + blanks(66) + QStringLiteral("Periodo: 01/") +
+            twoDigits(s.startMonth) + QStringLiteral(" a ") + twoDigits(lastDayOfFinalMonth(s)) + QLatin1Char('/') +
+            twoDigits(s.finalMonth),
+        QStringLiteral(" CONTABILIDADE") + blanks(106) + QStringLiteral("Ano: ") + QString::number(s.year),
+        QLatin1Char(' ') + heading + blanks(67) + QStringLiteral("Folha: ") +
+            QString::number(page).rightJustified(4, QLatin1Char('0')),
+        QStringLiteral(" DATA  CONT DESCRICAO                      HISTORICO"
+                       "                                                          DEBITO      CREDITO"),
+        QLatin1Char(' ') + QString(128, QLatin1Char('-')),
+    };
+}
+
+QString journalEntryLine(const JournalLine& line)
+{
+    const QString amount = FormatMoneyGrouped(line.amount, 12);
+    return QLatin1Char(' ') + line.date.toString(QStringLiteral("dd/MM")) + QLatin1Char(' ') + line.account +
+        QLatin1Char(' ') + PadRightCut(line.description, 30) + QLatin1Char(' ') + PadRightCut(line.history, 60) +
+        QLatin1Char(' ') + (line.debit ? amount : blanks(13) + amount);
+}
+
+QString journalHistoryLine(const QString& history)
+{
+    return blanks(43) + history;
+}
+
+QString journalTotalsLine(const QString& label, Currency debit, Currency credit)
+{
+    return PadRightCut(blanks(58) + label, 104) + FormatMoneyGrouped(debit, 12) + QLatin1Char(' ') +
+        FormatMoneyGrouped(credit, 12);
+}
+
+QString writeTextJournal(Connection& c, const TextJournalParams& p, const std::function<void(int page)>& pageStarted)
+{
+    JournalSelection selection = p.selection;
+    // The text journal is the book of one branch, whatever the dialog's consolidation box says.
+    selection.consolidate = false;
+    const std::vector<JournalLine> lines = JournalLines(c, selection);
+
+    TextReportLayout layout;
+    layout.extension = QStringLiteral(".009");
+    layout.header = [&p](int page) { return JournalPageHeader(p, page); };
+    layout.linesBeforeDetail = 6;
+    layout.pageBreaks = TextReportLayout::PageBreaks::Report;
+    TextReportWriter writer(p.text, layout);
+    writer.pageStarted = pageStarted;
+    writer.begin(p.firstPage);
+
+    CarryOverTotals totals(writer, journalTotalsLine, {.runTotal = QStringLiteral("Total neste Mes")});
+    int month = selection.startMonth;
+    for (const JournalLine& line : lines) {
+        totals.carryIfFull();
+        if (line.month != month) {
+            month = line.month;
+            totals.endRun();
+            writer.newPage();
+        }
+        writer.writeLine(journalEntryLine(line));
+        totals.add(line.debit, line.amount);
+        if (!line.history2.trimmed().isEmpty())
+            writer.writeLine(journalHistoryLine(line.history2));
+        if (!line.history3.trimmed().isEmpty())
+            writer.writeLine(journalHistoryLine(line.history3));
+    }
+    if (totals.anyAboveZero())
+        totals.endRun();
+    writer.writeLine(QStringLiteral(" "));
+    writer.finish();
+    return writer.path();
+}
+
+} // namespace reports

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "frame/TextReportWriter.h"
+#include "platform/Connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// The general journal ("Diário Geral"): the entry lines of a fiscal year's range of months in date
+// order, each with its account, the account's description, the history and the amount on its side;
+// written as the fixed-width text journal or fed to the graphic journals. Nothing is written to the
+// database.
+namespace reports {
+
+// A month edit of the journal's dialog as a number: an empty one counts as the first month (start)
+// or the last one (final), which is what leaving the month out of the selection means.
+int journalStartMonth(const QString& typed);
+int journalFinalMonth(const QString& typed);
+
+struct JournalSelection
+{
+    QString company;
+    QString branch;           // the current branch
+    bool consolidate = false; // every branch of the company, mixed in date order
+    int year = 0;
+    int startMonth = 1;
+    int finalMonth = 12;
+    QString plan; // the year's chart plan, for the account descriptions
+    bool operator==(const JournalSelection&) const = default;
+};
+
+struct JournalLine
+{
+    QString branch;  // L_FIL
+    int month = 0;   // L_MES
+    QDate date;      // L_DAT
+    QString account; // L_CON
+    QString description;
+    QString history; // L_HIS
+    QString history2;
+    QString history3;
+    QString counterpart; // L_PAR
+    bool debit = true;   // L_D_C "1"; any other value is a credit
+    Currency amount;
+};
+
+// The lines of the period ordered by month, date, document and batch (by branch first unless
+// consolidated); the lines of one document come in the database's order.
+std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s);
+
+// What the text journal prints besides its lines.
+struct TextJournalParams
+{
+    JournalSelection selection; // the text journal always holds the current branch alone
+    TextReportParams text;      // the session's printer settings, codes by "Impressão Condensada"
+    QString title;              // "titulo"
+    QString bookNumber;         // "numero"
+    int firstPage = 1;
+};
+
+// The six header lines of a text journal page.
+QStringList JournalPageHeader(const TextJournalParams& p, int page);
+// An entry line: date, account, description, history and the amount in its column. A five-digit
+// account moves what follows it one column to the right.
+QString journalEntryLine(const JournalLine& line);
+// A second or third history row, under the history column.
+QString journalHistoryLine(const QString& history);
+// "A Transportar", "Transporte" and "Total neste Mes" with the two totals.
+QString journalTotalsLine(const QString& label, Currency debit, Currency credit);
+
+// Writes the text journal to its spool file (".009") and returns the path. Each month starts on a
+// page of its own and ends with "Total neste Mes"; a page that fills up inside a month carries its
+// totals to the next. pageStarted is told every page begun.
+QString
+writeTextJournal(Connection& c, const TextJournalParams& p, const std::function<void(int page)>& pageStarted = {});
+
+} // namespace reports

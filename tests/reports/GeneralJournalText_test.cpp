@@ -1,0 +1,182 @@
+#include "reports/GeneralJournal.h"
+
+#include "JournalBooks.h"
+#include "support/TestDatabase.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace reports;
+using namespace testsupport;
+
+namespace {
+
+QByteArray golden(const char* name)
+{
+    const QByteArray bytes = spoolBytes(QStringLiteral(JOURNAL_GOLDEN_DIR "/") + QString::fromLatin1(name));
+    EXPECT_FALSE(bytes.isEmpty()) << "golden file " << name;
+    return bytes;
+}
+
+QStringList linesOf(const QByteArray& bytes)
+{
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+class GeneralJournalTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { insertJournalAccounts(db.connection()); }
+
+    // Company "001", branch "000", ten lines a page: a fixture of a few dozen lines overflows.
+    TextJournalParams params(int year, int startMonth, int finalMonth, const QString& plan = QStringLiteral("000"))
+    {
+        TextJournalParams p;
+        p.selection.company = JournalCompany;
+        p.selection.branch = QStringLiteral("000");
+        p.selection.year = year;
+        p.selection.startMonth = startMonth;
+        p.selection.finalMonth = finalMonth;
+        p.selection.plan = plan;
+        p.text.exeDir = dir.path();
+        p.text.currentUser = QStringLiteral("TESTE");
+        p.text.companyName = QStringLiteral("EMPRESA TESTE");
+        p.text.printerCodes = QStringLiteral("[C]");
+        p.text.pageLength = 10;
+        p.text.pageBreakMarker = QStringLiteral("[FF]");
+        p.text.printerMode = QStringLiteral("0");
+        p.title = QStringLiteral("DIARIO GERAL");
+        p.bookNumber = QStringLiteral("3");
+        return p;
+    }
+
+    QByteArray write(const TextJournalParams& p)
+    {
+        const QString path = writeTextJournal(db.connection(), p, [this](int page) { pages.append(page); });
+        EXPECT_EQ(path, dir.filePath(QStringLiteral("CTB_TESTE.009")));
+        return spoolBytes(path);
+    }
+
+    TestDatabase db;
+    QTemporaryDir dir;
+    QList<int> pages;
+};
+
+} // namespace
+
+// Nothing in January and March, a page overflow inside February, a line with three history rows in
+// April that makes April overflow too; the other branch and May stay out.
+TEST_F(GeneralJournalTextTest, TwoMonthsWithAnOverflowInsideEach)
+{
+    buildTwoMonthsJournal(db.connection());
+    EXPECT_EQ(write(params(2024, 1, 4)), golden("journal-two-months.009"));
+    EXPECT_EQ(pages, QList<int>({1, 2, 3, 4, 5}));
+}
+
+TEST_F(GeneralJournalTextTest, OverflowAndMonthChangeBeforeTheSameLine)
+{
+    buildOverflowAndMonthJournal(db.connection());
+    TextJournalParams p = params(2024, 6, 7);
+    p.text.printerCodes = QStringLiteral("[N]");
+    EXPECT_EQ(write(p), golden("journal-overflow-and-month.009"));
+}
+
+TEST_F(GeneralJournalTextTest, FiveDigitAccountsMoveTheColumnsOnePlace)
+{
+    buildFiveDigitJournal(db.connection());
+    EXPECT_EQ(write(params(2025, 3, 3, QStringLiteral("005"))), golden("journal-five-digit-accounts.009"));
+}
+
+// One header and a blank line; the final page-break line only for the raw printer.
+TEST_F(GeneralJournalTextTest, PeriodWithoutLines)
+{
+    buildTwoMonthsJournal(db.connection());
+    TextJournalParams p = params(2023, 1, 12);
+    p.text.printerMode = QStringLiteral("1");
+    const QByteArray raw = golden("journal-no-lines.009");
+    EXPECT_EQ(write(p), raw);
+    p.text.printerMode = QStringLiteral("0");
+    const QByteArray plain = raw.left(raw.size() - int(qstrlen("[FF]\r\n")));
+    EXPECT_EQ(write(p), plain);
+}
+
+// The text journal is the book of the current branch, whatever the consolidation box says.
+TEST_F(GeneralJournalTextTest, ConsolidationLeavesTheFileAlone)
+{
+    buildTwoMonthsJournal(db.connection());
+    TextJournalParams p = params(2024, 1, 4);
+    p.selection.consolidate = true;
+    EXPECT_EQ(write(p), golden("journal-two-months.009"));
+}
+
+TEST_F(GeneralJournalTextTest, HeaderDetails)
+{
+    const struct
+    {
+        int year, startMonth, finalMonth, page;
+        const char* period;
+        const char* sheet;
+    } cases[] = {
+        {2024, 1, 2, 1, "Periodo: 01/01 a 29/02", "Folha: 0001"},
+        {2023, 1, 2, 12, "Periodo: 01/01 a 28/02", "Folha: 0012"},
+        {2024, 3, 4, 1, "Periodo: 01/03 a 30/04", "Folha: 0001"},
+        {2024, 1, 12, 123, "Periodo: 01/01 a 31/12", "Folha: 0123"},
+    };
+    for (const auto& c : cases) {
+        const QStringList h = JournalPageHeader(params(c.year, c.startMonth, c.finalMonth), c.page);
+        ASSERT_EQ(h.size(), 6);
+        EXPECT_EQ(h[0], QStringLiteral("[C]"));
+        for (int i = 1; i < 6; ++i)
+            EXPECT_EQ(h[i].size(), 129) << i;
+        EXPECT_TRUE(h[1].endsWith(QLatin1String(c.period))) << h[1].toStdString();
+        EXPECT_TRUE(h[2].endsWith(QStringLiteral("Ano: ") + QString::number(c.year))) << h[2].toStdString();
+        EXPECT_TRUE(h[3].endsWith(QLatin1String(c.sheet))) << h[3].toStdString();
+    }
+    // A long title is cut to leave the sheet number in its place.
+    TextJournalParams p = params(2024, 1, 12);
+    p.title = QString(60, QLatin1Char('T'));
+    EXPECT_EQ(JournalPageHeader(p, 1)[3],
+              QLatin1Char(' ') + QString(50, QLatin1Char('T')) + QString(67, QLatin1Char(' ')) +
+                  QStringLiteral("Folha: 0001"));
+}
+
+// Every page of a later month still shows the period of the whole run.
+TEST_F(GeneralJournalTextTest, EveryPageShowsThePeriodOfTheRun)
+{
+    buildTwoMonthsJournal(db.connection());
+    const QStringList lines = linesOf(write(params(2024, 1, 4)));
+    int headers = 0;
+    for (const QString& l : lines) {
+        if (l.contains(QLatin1String("Periodo: "))) {
+            ++headers;
+            EXPECT_TRUE(l.endsWith(QLatin1String("Periodo: 01/01 a 30/04"))) << l.toStdString();
+        }
+    }
+    EXPECT_EQ(headers, 5);
+}
+
+TEST(GeneralJournalLines, EmptyMonthsCountAsTheFirstAndTheLast)
+{
+    EXPECT_EQ(journalStartMonth(QString()), 1);
+    EXPECT_EQ(journalStartMonth(QStringLiteral("  ")), 1);
+    EXPECT_EQ(journalStartMonth(QStringLiteral("03")), 3);
+    EXPECT_EQ(journalFinalMonth(QString()), 12);
+    EXPECT_EQ(journalFinalMonth(QStringLiteral("02")), 2);
+}
+
+// An amount too wide for its column pushes the rest of the line to the right rather than losing digits.
+TEST(GeneralJournalLines, WideAmountKeepsEveryDigit)
+{
+    JournalLine l;
+    l.date = QDate(2024, 1, 2);
+    l.account = QStringLiteral("1101");
+    l.debit = false;
+    Currency::fromText(QStringLiteral("12345678901.23"), l.amount);
+    const QString line = journalEntryLine(l);
+    EXPECT_TRUE(line.endsWith(QLatin1String(" 12,345,678,901.23"))) << line.toStdString();
+    EXPECT_EQ(line.size(), 104 + 13 + 17);
+}
