@@ -2,18 +2,18 @@
 
 #include "controls/MaskEdit.h"
 #include "frame/FormRegistry.h"
-#include "reports/C_crit.h"
-#include "reports/U_balanc.h"
-#include "reports/U_crit.h"
 #include "registers/LookupAnswers.h"
+#include "reports/C_crit.h"
 #include "reports/C_diario.h"
 #include "reports/C_razao.h"
+#include "reports/U_balanc.h"
+#include "reports/U_crit.h"
 #include "reports/U_raz.h"
 
-#include <QLineEdit>
+#include "reports/U_diario.h"
 #include "reports/u_demonstra_RD.h"
 #include "reports/u_posicao_financeira.h"
-#include "reports/U_diario.h"
+#include <QLineEdit>
 
 namespace reports {
 
