@@ -2,6 +2,7 @@
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
+#include "reports/ReportStyles.h"
 
 #include <QLineF>
 #include <QRectF>
@@ -16,15 +17,6 @@ constexpr double BandWidth = 726;
 constexpr double RowHeight = 14;
 constexpr double ValueWidth = 80;
 constexpr double TitleWidth = 83;
-
-TextStyle styled(bool bold, Qt::Alignment horizontal = Qt::AlignLeft, double size = 7)
-{
-    TextStyle s;
-    s.bold = bold;
-    s.pointSize = size;
-    s.alignment = horizontal | Qt::AlignVCenter;
-    return s;
-}
 
 // An amount in the summary's debit column when above zero, in its credit column when below.
 void showSigned(Band& band, const QString& row, Currency amount, bool accumulated)
