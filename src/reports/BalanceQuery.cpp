@@ -206,8 +206,11 @@ std::array<QString, 5> GroupResultNames(Connection& c, const QString& company)
         c.query(QStringLiteral("SELECT CTB_NAT1, CTB_NAT2, CTB_NAT3, CTB_NAT4, CTB_NAT5 FROM CTBPARA2 WHERE C_COD = ?"),
                 {company});
     if (q.next()) {
-        for (int i = 0; i < 5; ++i)
-            names[std::size_t(i)] = q.text(i);
+        // A name the parameters leave empty keeps its default, so that no row of the box is unlabelled.
+        for (int i = 0; i < 5; ++i) {
+            if (!q.text(i).trimmed().isEmpty())
+                names[std::size_t(i)] = q.text(i);
+        }
     }
     return names;
 }

@@ -94,7 +94,7 @@ QString groupTopClassifier(int digit, const QString& mask);
 GroupResult LoadGroupResult(Connection& c, const BalanceQueryParams& p);
 
 // The group names of the rows ct1..ct5: CTB_NAT1..CTB_NAT5 of the company's parameters, or
-// "Ativo", "Passivo", "Receita", "Despesa" and "Custo" when it has none.
+// "Ativo", "Passivo", "Receita", "Despesa" and "Custo" where it has none or leaves one empty.
 std::array<QString, 5> GroupResultNames(Connection& c, const QString& company);
 
 // An amount as a debit/credit column pair shows it: above zero in the debit column, below zero in

@@ -2,6 +2,7 @@
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
+#include "reports/BalanceQuery.h"
 #include "reports/ReportStyles.h"
 
 #include <QLineF>
@@ -25,8 +26,9 @@ void showSigned(Band& band, const QString& row, Currency amount, bool accumulate
     const QString credit = row + (accumulated ? QStringLiteral("_ac") : QStringLiteral("_pc"));
     Element& d = band.element(debit);
     Element& c = band.element(credit);
-    d.text = amount > Currency() ? FormatMoneyGrouped(amount, 0) : QString();
-    c.text = amount < Currency() ? FormatMoneyGrouped(amount, 0) : QString();
+    const SignedCells cells = placeSigned(amount);
+    d.text = cells.debit;
+    c.text = cells.credit;
     d.amount = amount > Currency() ? std::optional<Currency>(amount) : std::nullopt;
     c.amount = amount < Currency() ? std::optional<Currency>(amount) : std::nullopt;
 }

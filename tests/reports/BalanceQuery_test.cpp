@@ -225,6 +225,9 @@ TEST_F(BalanceQueryTest, GroupNamesComeFromTheParametersOrTheDefaults)
     const std::array<QString, 5> names = GroupResultNames(c, SmallCompany);
     EXPECT_EQ(names[0], QStringLiteral("A T I V O"));
     EXPECT_EQ(names[4], QStringLiteral("CUSTOS"));
+    // The names the parameters leave empty keep their defaults.
+    EXPECT_EQ(names[1], QStringLiteral("Passivo"));
+    EXPECT_EQ(names[3], QStringLiteral("Despesa"));
     const std::array<QString, 5> defaults = {QStringLiteral("Ativo"),
                                              QStringLiteral("Passivo"),
                                              QStringLiteral("Receita"),
