@@ -226,3 +226,20 @@ TEST_F(BalanceQueryFormTest, ResultBoxStaysCentred)
         EXPECT_NEAR(centre.x(), page->width() / 2, page->width() / 10) << size.width();
     }
 }
+
+// A month typed before its year was never checked: the year's exit lists nothing for it rather
+// than reading a thirteenth month.
+TEST_F(BalanceQueryFormTest, MonthTypedBeforeTheYearIsNotListedUnchecked)
+{
+    type(form->mesi, QStringLiteral("13"));
+    EXPECT_TRUE(messages().isEmpty());
+    type(form->exerc, QStringLiteral("2024"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(form->resultLabel(QStringLiteral("ct1"), 2)->text(), QString());
+    // Leaving the month checks it now.
+    type(form->mesi, QStringLiteral("13"));
+    EXPECT_EQ(messages(), QStringList {QStringLiteral("Mes Contabil não encontrado...")});
+    type(form->mesi, QStringLiteral("05"));
+    EXPECT_EQ(rows().size(), 10);
+}
