@@ -152,11 +152,16 @@ void ReportDialog::ButtonClick(QObject* Sender)
         dialogs::showMessage(QString::fromStdString(e.what()));
         return;
     }
-    session().CondensedPrint = impressao->isChecked();
+    session().CondensedPrint = condensedPrintAfterText();
     if (show)
         showTextReportFile(path, windowTitle());
     else
         printTextReportFile(path, windowTitle());
+}
+
+bool ReportDialog::condensedPrintAfterText() const
+{
+    return impressao->isChecked();
 }
 
 QString ReportDialog::writeText()

@@ -77,6 +77,9 @@ protected:
     // The text report: writes the spool file and returns its path. Dialogs without text printing
     // keep the type box disabled on "Impressão Gráfica" and never get here.
     virtual QString writeText();
+    // What CondensedPrint becomes after a text report: the condensed box, unless the report's own
+    // layout prints in the normal font whatever the box says.
+    virtual bool condensedPrintAfterText() const;
     // The first page number the dialog's page field gives.
     virtual int firstPageNumber() const { return 1; }
     // The resets of closing (the dialog's FormCloseQuery).

@@ -2,6 +2,8 @@
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
+#include "reports/BalanceQuery.h"
+#include "reports/ReportStyles.h"
 
 #include <QLineF>
 #include <QRectF>
@@ -17,15 +19,6 @@ constexpr double RowHeight = 14;
 constexpr double ValueWidth = 80;
 constexpr double TitleWidth = 83;
 
-TextStyle styled(bool bold, Qt::Alignment horizontal = Qt::AlignLeft, double size = 7)
-{
-    TextStyle s;
-    s.bold = bold;
-    s.pointSize = size;
-    s.alignment = horizontal | Qt::AlignVCenter;
-    return s;
-}
-
 // An amount in the summary's debit column when above zero, in its credit column when below.
 void showSigned(Band& band, const QString& row, Currency amount, bool accumulated)
 {
@@ -33,8 +26,9 @@ void showSigned(Band& band, const QString& row, Currency amount, bool accumulate
     const QString credit = row + (accumulated ? QStringLiteral("_ac") : QStringLiteral("_pc"));
     Element& d = band.element(debit);
     Element& c = band.element(credit);
-    d.text = amount > Currency() ? FormatMoneyGrouped(amount, 0) : QString();
-    c.text = amount < Currency() ? FormatMoneyGrouped(amount, 0) : QString();
+    const SignedCells cells = placeSigned(amount);
+    d.text = cells.debit;
+    c.text = cells.credit;
     d.amount = amount > Currency() ? std::optional<Currency>(amount) : std::nullopt;
     c.amount = amount < Currency() ? std::optional<Currency>(amount) : std::nullopt;
 }
