@@ -10,7 +10,10 @@ namespace {
 
 constexpr double LineHeight = 13;
 constexpr double TitlesTop = 64;
-constexpr double TitlesHeight = 48;
+constexpr double GroupHeight = 11;
+constexpr double ColumnTitlesTop = TitlesTop + 2 * GroupHeight;
+constexpr double ColumnTitlesHeight = 26;
+constexpr double TextInset = 3; // keeps a text clear of the amount on its left
 
 TextStyle style(double points, bool bold = false, bool right = false)
 {
@@ -59,8 +62,8 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookReportSpec spec)
     };
 
     Band& head = r.addBand(BandKind::PageHeader, QStringLiteral("titulo"), m_spec.laterHeaderHeight);
-    head.addText(QStringLiteral("lbl_firma"), QRectF(0, 0, 40, 16), QStringLiteral("FIRMA:"), bold);
-    head.addText(QStringLiteral("firma"), QRectF(40, 0, 460, 16), m_params.companyName2, bold);
+    head.addText(QStringLiteral("lbl_firma"), QRectF(0, 0, 46, 16), QStringLiteral("FIRMA:"), bold);
+    head.addText(QStringLiteral("firma"), QRectF(48, 0, 452, 16), m_params.companyName2, bold);
     head.addText(QStringLiteral("lbl_cnpj"), QRectF(510, 0, 40, 16), QStringLiteral("CNPJ:"), bold);
     head.addText(QStringLiteral("cnpj"), QRectF(550, 0, 150, 16), m_params.companyCnpj, bold);
     head.addText(QStringLiteral("lbl_ie"), QRectF(710, 0, 70, 16), QStringLiteral("INSC.EST:"), bold);
@@ -74,10 +77,20 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookReportSpec spec)
     const QString period = m_params.start.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" A ") +
         m_params.end.toString(QStringLiteral("dd/MM/yyyy"));
     head.addText(QStringLiteral("periodo"), QRectF(60, 40, 200, 16), period, bold);
+    TextStyle titles = style(5, true);
+    titles.alignment = Qt::AlignCenter;
+    int group = 0;
+    for (const BookTitleGroup& g : m_spec.groups) {
+        head.addText(QStringLiteral("grupo_%1").arg(group++),
+                     QRectF(g.x, TitlesTop + g.row * GroupHeight, g.width, GroupHeight),
+                     g.title,
+                     titles);
+    }
     for (const BookColumn& c : m_spec.columns) {
-        TextStyle s = style(5, true);
-        s.alignment = Qt::AlignCenter;
-        head.addText(lineOf(QStringLiteral("col"), c.name), QRectF(c.x, TitlesTop, c.width, TitlesHeight), c.title, s);
+        head.addText(lineOf(QStringLiteral("col"), c.name),
+                     QRectF(c.x, ColumnTitlesTop, c.width, ColumnTitlesHeight),
+                     c.title,
+                     titles);
     }
     head.addText(QStringLiteral("lbl_transporte"),
                  QRectF(0, m_spec.firstHeaderHeight, 120, LineHeight),
@@ -98,8 +111,10 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookReportSpec spec)
     };
 
     Band& det = r.addBand(BandKind::Detail, QStringLiteral("detalhes"), LineHeight);
-    for (const BookColumn& c : m_spec.columns)
-        det.addText(c.name, QRectF(c.x, 0, c.width, LineHeight), {}, c.amount ? amountStyle : small);
+    for (const BookColumn& c : m_spec.columns) {
+        const double inset = c.amount ? 0 : TextInset;
+        det.addText(c.name, QRectF(c.x + inset, 0, c.width - inset, LineHeight), {}, c.amount ? amountStyle : small);
+    }
     det.beforePrint = [this](BandContext& ctx) {
         const QStringList texts = cells(ctx.row.value(0).toInt());
         for (qsizetype i = 0; i < m_spec.columns.size(); ++i)
@@ -117,7 +132,8 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookReportSpec spec)
     const BookColumn& cfop = columnOf(m_spec.cfopColumn);
     TextStyle codes = small;
     codes.alignment = Qt::AlignLeft | Qt::AlignTop;
-    sum.addText(QStringLiteral("soma_codigos"), QRectF(cfop.x, 0, cfop.width, LineHeight), {}, codes);
+    sum.addText(
+        QStringLiteral("soma_codigos"), QRectF(cfop.x + TextInset, 0, cfop.width - TextInset, LineHeight), {}, codes);
     TextStyle sums = amountStyle;
     sums.alignment = Qt::AlignRight | Qt::AlignTop;
     for (const QString& name : m_spec.totalColumns) {

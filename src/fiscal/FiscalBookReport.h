@@ -22,12 +22,22 @@ struct BookColumn
     bool amount = false;
 };
 
+// A title over several columns, on the first or second title row.
+struct BookTitleGroup
+{
+    QString title;
+    double x = 0;
+    double width = 0;
+    int row = 0;
+};
+
 struct BookReportSpec
 {
     QString reportTitle;
     double firstHeaderHeight = 0; // on the first page, without the "TRANSPORTE" line
     double laterHeaderHeight = 0;
     QList<BookColumn> columns;
+    QList<BookTitleGroup> groups;
     QStringList totalColumns; // the columns that carry the totals, in the order of the book's values
     QString cfopColumn;
     QString summaryCaption;

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -256,4 +257,25 @@ TEST_F(SintegraForm, AValueThatDoesNotFitRefusesTheFile)
                   "Registro 50, documento 001234: Isenta ou Não Tributada negativo não pode ser gravado.")});
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(countRows(c(), QStringLiteral("CTBSINTEGRA")), 0);
+}
+
+// The generation lets the window process its events; a second start meanwhile is refused, and the
+// first one completes its file.
+TEST_F(SintegraForm, ASecondStartIsRefusedWhileOneRuns)
+{
+    Tgerar_ICMS* form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    typePeriod(form);
+    form->num1->setText(QStringLiteral("12"));
+    bool secondRan = false;
+    QTimer::singleShot(0, form, [&] {
+        secondRan = true;
+        EXPECT_TRUE(form->frame->running());
+        form->ProcessarClick();
+    });
+    form->ProcessarClick();
+    EXPECT_TRUE(secondRan);
+    EXPECT_FALSE(form->frame->running());
+    EXPECT_EQ(rec->texts(), QStringList {Success});
+    EXPECT_FALSE(fileBytes(QDir(out.path()).filePath(QStringLiteral("ICMS0324.TXT"))).isEmpty());
 }

@@ -174,3 +174,65 @@ TEST_F(SintegraWorkTable, TwoInterleavedRunsWriteTheirOwnFiles)
     EXPECT_EQ(lines[2].mid(30, 8), QByteArray("20240402"));
     EXPECT_EQ(countRows(c(), QStringLiteral("CTBSINTEGRA")), 0);
 }
+
+// Which records a document gives, by book, model and amounts: the model lists of each book, an entry
+// total of zero, and an exit whose ICMS and IPI bases decide on their own.
+TEST_F(SintegraWorkTable, RecordsByModelAndAmounts)
+{
+    struct Case
+    {
+        bool entry;
+        const char* model;
+        const char* value;    // E_VAL or S_VAL
+        const char* icmsBase; // exits: S_BDC
+        const char* ipiBase;  // exits: I_BDC
+        const char* records;
+    };
+    const Case cases[] = {
+        {true, "01", "100", "100", "0", "50 51 54"},
+        {true, "05", "100", "100", "0", "50 51 54"},
+        {true, "06", "100", "100", "0", "54"},
+        {true, "08", "100", "100", "0", "54 70"},
+        {true, "11", "100", "100", "0", "54 70"},
+        {true, "55", "100", "100", "0", "54"},
+        {true, "57", "100", "100", "0", "54"},
+        {true, "1B", "100", "100", "0", "54"},
+        {true, "13", "100", "100", "0", "54"},
+        {true, "01", "0", "0", "0", "54"},
+        {true, "09", "0", "0", "0", "54 70"},
+        {false, "06", "100", "100", "0", "50 54"},
+        {false, "05", "100", "100", "0", "54"},
+        {false, "01", "100", "0", "50", "51 54"},
+        {false, "01", "100", "100", "50", "50 51 54"},
+        {false, "01", "100", "0", "0", "54"},
+        {false, "10", "0", "0", "0", "54 70"},
+        {false, "55", "100", "100", "100", "54"},
+    };
+    int day = 0;
+    for (const Case& k : cases) {
+        ++day;
+        SCOPED_TRACE(std::string(k.entry ? "entry " : "exit ") + k.model + " " + k.value);
+        const QDate date(2024, 5, day);
+        if (k.entry) {
+            fiscal::EntryDocument d = sintegraEntry(date, "A-0001", "1", k.model);
+            d.value = sintegraMoney(k.value);
+            d.icmsBase = sintegraMoney(k.icmsBase);
+            d.items = {sintegraItem(0, "P1", "1", "10", "0")};
+            fiscal::InsertEntryDocument(c(), d);
+        } else {
+            fiscal::ExitDocument d = sintegraExit(date, "1", k.model);
+            d.value = sintegraMoney(k.value);
+            d.icmsBase = sintegraMoney(k.icmsBase);
+            d.ipiBase = sintegraMoney(k.ipiBase);
+            d.items = {sintegraItem(0, "P1", "1", "10", "0")};
+            fiscal::InsertExitDocument(c(), d);
+        }
+        const QString key = BuildSintegraWorkTable(c(), {QStringLiteral("001"), date, date, true, true}, {});
+        QStringList types;
+        Query q = c().query(QStringLiteral("SELECT S_REG FROM CTBSINTEGRA WHERE S_RUN=? ORDER BY S_REG"), {key});
+        while (q.next())
+            types.append(q.text(0));
+        EXPECT_EQ(types.join(QLatin1Char(' ')), QString::fromLatin1(k.records));
+        RemoveSintegraRun(c(), key);
+    }
+}
