@@ -40,6 +40,12 @@ public:
         const QString d = StripAndZeroPad(value, width);
         if (d.size() > width)
             refuse(QStringLiteral("%1 não cabe em %2 posições").arg(field).arg(width));
+        // A numeric field of the layout takes digits only ("S/N" for a street number, a phone with
+        // its punctuation): the file would be refused by the tax authority's validator.
+        for (QChar ch : d) {
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                refuse(QStringLiteral("%1 deve conter apenas algarismos").arg(field));
+        }
         m_text += d;
         return *this;
     }

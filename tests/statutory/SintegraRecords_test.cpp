@@ -240,9 +240,29 @@ TEST(SintegraRecords, RefusesWhatDoesNotFitOrIsNegative)
     row.value = money("99999999999.99");
     EXPECT_EQ(at(SintegraRecord50(row), 57, 69), QStringLiteral("9999999999999"));
 
-    SintegraIdentity id = identity();
-    id.number = QStringLiteral("1 2 3 4 5 6");
-    EXPECT_THROW(SintegraRecord11(id), SintegraValueError);
+    struct IdentityCase
+    {
+        std::function<void(SintegraIdentity&)> change;
+        const char* message;
+    };
+    const IdentityCase identityCases[] = {
+        {[](SintegraIdentity& id) { id.number = QStringLiteral("1 2 3 4 5 6"); },
+         "Registro 11: Número não cabe em 5 posições."},
+        {[](SintegraIdentity& id) { id.number = QStringLiteral("S/N"); },
+         "Registro 11: Número deve conter apenas algarismos."},
+        {[](SintegraIdentity& id) { id.phone = QStringLiteral("(21)22223333"); },
+         "Registro 11: Telefone deve conter apenas algarismos."},
+    };
+    for (const IdentityCase& c : identityCases) {
+        SintegraIdentity id = identity();
+        c.change(id);
+        try {
+            SintegraRecord11(id);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const SintegraValueError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
 }
 
 // A longer CNPJ is written with its first 14 digits; text fields are cut, never lengthen a record.
