@@ -48,11 +48,6 @@ QComboBox* fixedList(QWidget* parent, const char* name, const QStringList& items
     return list;
 }
 
-bool filled(const QString& text)
-{
-    return !QString(text).remove(QLatin1Char('/')).trimmed().isEmpty();
-}
-
 } // namespace
 
 Tgerar_ICMS::Tgerar_ICMS(QWidget* parent)
@@ -269,7 +264,8 @@ void Tgerar_ICMS::com1Exit()
 {
     frame->Processar->setEnabled(false);
     frame->arquivo->clear();
-    if (filled(frame->com1->text()) && filled(frame->com2->text()) && filled(emi->text())) {
+    if (StatutoryFrame::dateFilled(frame->com1->text()) && StatutoryFrame::dateFilled(frame->com2->text()) &&
+        StatutoryFrame::dateFilled(emi->text())) {
         frame->arquivo->setText(QStringLiteral("ICMS") + frame->com2->text().mid(3, 2) + frame->com2->text().mid(8, 2) +
                                 QStringLiteral(".TXT"));
         frame->Processar->setEnabled(true);
