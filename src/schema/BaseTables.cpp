@@ -461,6 +461,24 @@ const QList<Table>& baseTables()
           {QStringLiteral("X_ITE"), T::Varchar, 120}},
          {QStringLiteral("X_EMP"), QStringLiteral("X_DAT"), QStringLiteral("X_NUM"), QStringLiteral("X_SEQ")}},
 
+        // Work rows of the SINTEGRA file, one per future record; inserted positionally. S_RES is our name
+        // for the column always written empty; S_RUN marks the rows of one generation, so that two
+        // generations for one company never mix or remove each other's rows.
+        {QStringLiteral("CTBSINTEGRA"),
+         {{QStringLiteral("S_EMP"), T::Char, 3},       {QStringLiteral("S_REG"), T::Char, 2},
+          {QStringLiteral("S_DAT"), T::Date},          {QStringLiteral("S_CNP"), T::Varchar, 18},
+          {QStringLiteral("S_INS"), T::Varchar, 14},   {QStringLiteral("S_DOC"), T::Varchar, 6},
+          {QStringLiteral("S_SEQ"), T::Number, 4, 0},  {QStringLiteral("S_EST"), T::Varchar, 2},
+          {QStringLiteral("S_ESP"), T::Varchar, 2},    {QStringLiteral("S_SER"), T::Varchar, 3},
+          {QStringLiteral("S_FIS"), T::Varchar, 4},    {QStringLiteral("S_TIP"), T::Varchar, 1},
+          {QStringLiteral("S_VAL"), T::Number, 18, 4}, {QStringLiteral("S_BDC"), T::Number, 18, 4},
+          {QStringLiteral("S_IMC"), T::Number, 18, 4}, {QStringLiteral("S_ION"), T::Number, 18, 4},
+          {QStringLiteral("S_OUT"), T::Number, 18, 4}, {QStringLiteral("S_ALI"), T::Number, 18, 4},
+          {QStringLiteral("S_SIT"), T::Varchar, 1},    {QStringLiteral("S_CST"), T::Varchar, 1},
+          {QStringLiteral("S_COD"), T::Varchar, 10},   {QStringLiteral("S_QTD"), T::Number, 18, 4},
+          {QStringLiteral("S_RES"), T::Varchar, 1},    {QStringLiteral("S_RUN"), T::Varchar, 36}},
+         {}},
+
         // Work table of the stock invoice integration: its current preview and its last posted document.
         {QStringLiteral("CTB_INT_NF"),
          {{QStringLiteral("IN_EMP"), T::Char, 3},
@@ -907,6 +925,10 @@ const QList<Index>& baseIndexes()
           QStringLiteral("L_MES"),
           QStringLiteral("L_DOC"),
           QStringLiteral("L_SEQ")}},
+        // A generation reads its own rows in the file's order.
+        {QStringLiteral("CTBSINTEGRA_01"),
+         QStringLiteral("CTBSINTEGRA"),
+         {QStringLiteral("S_RUN"), QStringLiteral("S_REG"), QStringLiteral("S_DAT")}},
         // The entries book is read by document and by company and period; it has no key of its own.
         {QStringLiteral("CTBENTRA_01"),
          QStringLiteral("CTBENTRA"),

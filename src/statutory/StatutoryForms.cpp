@@ -1,6 +1,7 @@
 #include "statutory/StatutoryForms.h"
 
 #include "frame/FormRegistry.h"
+#include "statutory/g_icms.h"
 #include "statutory/u_manad.h"
 #include "statutory/u_sped.h"
 
@@ -10,6 +11,7 @@ void registerStatutoryForms()
 {
     frame::registerForm(QStringLiteral("TT_sped"), [](QWidget* parent) { return new TT_sped(parent); });
     frame::registerForm(QStringLiteral("TManad"), [](QWidget* parent) { return new TManad(parent); });
+    frame::registerForm(QStringLiteral("Tgerar_ICMS"), [](QWidget* parent) { return new Tgerar_ICMS(parent); });
 }
 
 } // namespace statutory

@@ -111,6 +111,11 @@ bool StatutoryFrame::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+bool StatutoryFrame::dateFilled(const QString& text)
+{
+    return !QString(text).remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
 bool StatutoryFrame::checkDestination()
 {
     if (diretor->text().trimmed().isEmpty()) {

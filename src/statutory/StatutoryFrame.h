@@ -61,6 +61,9 @@ public:
     void escolherClick();
     void errosDblClick();
 
+    // Whether a date edit's text holds anything besides its separators.
+    static bool dateFilled(const QString& text);
+
     // The destination's checks: a folder chosen and a bare file name. Shows the message and returns
     // false when one fails.
     bool checkDestination();

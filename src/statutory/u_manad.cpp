@@ -41,11 +41,6 @@ QCheckBox* box(QWidget* parent, const char* name, const QString& caption, bool t
     return b;
 }
 
-bool filled(const QString& text)
-{
-    return !QString(text).remove(QLatin1Char('/')).trimmed().isEmpty();
-}
-
 } // namespace
 
 TManad::TManad(QWidget* parent)
@@ -179,8 +174,9 @@ void TManad::FormActivate()
 
 void TManad::com1Exit()
 {
-    frame->Processar->setEnabled(filled(frame->com1->text()) && filled(frame->com2->text()) &&
-                                 !frame->municipio->isBlank() && !frame->arquivo->text().trimmed().isEmpty());
+    frame->Processar->setEnabled(StatutoryFrame::dateFilled(frame->com1->text()) &&
+                                 StatutoryFrame::dateFilled(frame->com2->text()) && !frame->municipio->isBlank() &&
+                                 !frame->arquivo->text().trimmed().isEmpty());
 }
 
 void TManad::cancelarClick()

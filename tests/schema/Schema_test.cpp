@@ -122,6 +122,16 @@ TEST(BaseSchema, PositionalLayoutsThatWritersAndReadersRelyOn)
          {{1, QStringLiteral("RJ_dataVenda")},
           {8, QStringLiteral("RJ_chave")},
           {33, QStringLiteral("RJ_vlrFormaPagto2")}}},
+        // The 23 columns of the SINTEGRA work rows in their binding order, then the run key.
+        {QStringLiteral("CTBSINTEGRA"),
+         24,
+         {{0, QStringLiteral("S_EMP")},
+          {6, QStringLiteral("S_SEQ")},
+          {12, QStringLiteral("S_VAL")},
+          {17, QStringLiteral("S_ALI")},
+          {21, QStringLiteral("S_QTD")},
+          {22, QStringLiteral("S_RES")},
+          {23, QStringLiteral("S_RUN")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table.toStdString());

@@ -1,0 +1,350 @@
+#include "statutory/SintegraFile.h"
+
+#include "frame/Generic.h"
+
+namespace statutory {
+
+SintegraValueError::SintegraValueError(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+namespace {
+
+constexpr int RecordLength = 126;
+
+// Builds one record field by field; a value that does not fit its field refuses the record.
+class RecordBuilder
+{
+public:
+    RecordBuilder(const QString& type, const QString& document)
+        : m_type(type)
+        , m_document(document)
+        , m_text(type)
+    {
+    }
+
+    RecordBuilder& raw(const QString& value)
+    {
+        m_text += value;
+        return *this;
+    }
+    RecordBuilder& text(const QString& value, int width)
+    {
+        m_text += PadRightCut(value, width);
+        return *this;
+    }
+    RecordBuilder& digits(const QString& value, int width, const QString& field)
+    {
+        const QString d = StripAndZeroPad(value, width);
+        if (d.size() > width)
+            refuse(QStringLiteral("%1 não cabe em %2 posições").arg(field).arg(width));
+        // A numeric field of the layout takes digits only ("S/N" for a street number, a phone with
+        // its punctuation): the file would be refused by the tax authority's validator.
+        for (QChar ch : d) {
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                refuse(QStringLiteral("%1 deve conter apenas algarismos").arg(field));
+        }
+        m_text += d;
+        return *this;
+    }
+    RecordBuilder& count(qint64 value, int width, const QString& field)
+    {
+        return digits(QString::number(value), width, field);
+    }
+    // Cents of an amount, hundredths of a rate: the value times 100, any finer fraction dropped.
+    RecordBuilder& amount(Currency value, int width, const QString& field) { return scaled(value, 100, width, field); }
+    // Thousandths of a quantity.
+    RecordBuilder& quantity(Currency value, int width, const QString& field) { return scaled(value, 10, width, field); }
+    RecordBuilder& date(const QDate& value)
+    {
+        m_text += PadRightCut(value.isValid() ? value.toString(QStringLiteral("yyyyMMdd")) : QString(), 8);
+        return *this;
+    }
+
+    QString finish() const
+    {
+        if (m_text.size() != RecordLength)
+            refuse(QStringLiteral("o registro tem %1 posições").arg(m_text.size()));
+        return m_text;
+    }
+
+private:
+    RecordBuilder& scaled(Currency value, int divisor, int width, const QString& field)
+    {
+        if (value.isNegative())
+            refuse(QStringLiteral("%1 negativo não pode ser gravado").arg(field));
+        // Integer division of ten-thousandths truncates toward zero, as the layout wants.
+        return digits(QString::number(value.raw() / divisor), width, field);
+    }
+
+    [[noreturn]] void refuse(const QString& what) const
+    {
+        QString where = QStringLiteral("Registro ") + m_type;
+        if (!m_document.isEmpty())
+            where += QStringLiteral(", documento ") + m_document;
+        throw SintegraValueError(where + QStringLiteral(": ") + what + QStringLiteral("."));
+    }
+
+    QString m_type;
+    QString m_document;
+    QString m_text;
+};
+
+QString documentOf(const SintegraWorkRow& row)
+{
+    return row.number.left(6);
+}
+
+// Partner, date, state, model, series, number and CFOP: positions 3 to 55 of records 50 and 70.
+RecordBuilder& documentHead(RecordBuilder& r, const SintegraWorkRow& row)
+{
+    return r.text(row.cnpj.left(14), 14)
+        .text(row.registration.left(14), 14)
+        .date(row.date)
+        .text(row.uf, 2)
+        .text(row.model.left(2), 2)
+        .text(row.series, 3)
+        .text(row.number.left(6), 6)
+        .digits(row.cfop, 4, QStringLiteral("CFOP"));
+}
+
+} // namespace
+
+QString SintegraRecord10(const SintegraIdentity& id)
+{
+    RecordBuilder r(QStringLiteral("10"), QString());
+    r.text(CnpjDigits(id.cnpj), 14)
+        .text(id.stateRegistration, 14)
+        .text(id.companyName, 35)
+        .text(id.city, 30)
+        .text(id.uf, 2)
+        .raw(QStringLiteral("0000000000"))
+        .date(id.start)
+        .date(id.end)
+        .count(id.agreement, 1, QStringLiteral("Identificação do Convênio"))
+        .count(id.nature, 1, QStringLiteral("Natureza das Operações"))
+        .count(id.purpose, 1, QStringLiteral("Finalidade"));
+    return r.finish();
+}
+
+QString SintegraRecord11(const SintegraIdentity& id)
+{
+    RecordBuilder r(QStringLiteral("11"), QString());
+    r.text(id.street, 34)
+        .digits(id.number, 5, QStringLiteral("Número"))
+        .text(id.complement, 22)
+        .text(id.district, 15)
+        .digits(id.postalCode, 8, QStringLiteral("CEP"))
+        .text(id.contact, 28)
+        .digits(id.phone, 12, QStringLiteral("Telefone"));
+    return r.finish();
+}
+
+QString SintegraRecord50(const SintegraWorkRow& row)
+{
+    RecordBuilder r(QStringLiteral("50"), documentOf(row));
+    documentHead(r, row)
+        .text(row.issuer, 1)
+        .amount(row.value, 13, QStringLiteral("Valor Total"))
+        .amount(row.base, 13, QStringLiteral("Base de Cálculo do ICMS"))
+        .amount(row.tax, 13, QStringLiteral("Valor do ICMS"))
+        .amount(row.exempt, 13, QStringLiteral("Isenta ou Não Tributada"))
+        .amount(row.other, 13, QStringLiteral("Outras"))
+        .amount(row.rate, 4, QStringLiteral("Alíquota do ICMS"))
+        .text(row.situation, 1);
+    return r.finish();
+}
+
+QString SintegraRecord51(const SintegraWorkRow& row)
+{
+    RecordBuilder r(QStringLiteral("51"), documentOf(row));
+    r.text(row.cnpj.left(14), 14)
+        .text(row.registration.left(14), 14)
+        .date(row.date)
+        .text(row.uf, 2)
+        .text(row.series, 3)
+        .text(row.number.left(6), 6)
+        .digits(row.cfop, 4, QStringLiteral("CFOP"))
+        .amount(row.value, 13, QStringLiteral("Valor Total"))
+        .amount(row.tax, 13, QStringLiteral("Valor do IPI"))
+        .amount(row.exempt, 13, QStringLiteral("Isenta ou Não Tributada do IPI"))
+        .amount(row.other, 13, QStringLiteral("Outras do IPI"))
+        .text(QString(), 20)
+        .text(row.situation, 1);
+    return r.finish();
+}
+
+QString SintegraRecord54(const SintegraWorkRow& row)
+{
+    RecordBuilder r(QStringLiteral("54"), documentOf(row));
+    r.text(row.cnpj.left(14), 14)
+        .text(row.model.left(2), 2)
+        .text(row.series, 3)
+        .text(row.number.left(6), 6)
+        .digits(row.cfop, 4, QStringLiteral("CFOP"))
+        .digits(QStringLiteral("0") + row.cst + QStringLiteral("0"), 3, QStringLiteral("Situação Tributária"))
+        .count(row.sequence, 3, QStringLiteral("Número do Item"))
+        .text(row.code, 14)
+        .quantity(row.quantity, 11, QStringLiteral("Quantidade"))
+        .amount(row.value, 12, QStringLiteral("Valor do Produto"))
+        .amount(row.base, 12, QStringLiteral("Desconto"))
+        .amount(row.tax, 12, QStringLiteral("Base de Cálculo do ICMS"))
+        .amount(row.exempt, 12, QStringLiteral("Base de Cálculo do ICMS ST"))
+        .amount(row.other, 12, QStringLiteral("Valor do IPI"))
+        .amount(row.rate, 4, QStringLiteral("Alíquota do ICMS"));
+    return r.finish();
+}
+
+QString SintegraRecord70(const SintegraWorkRow& row)
+{
+    RecordBuilder r(QStringLiteral("70"), documentOf(row));
+    documentHead(r, row)
+        .amount(row.value, 13, QStringLiteral("Valor Total"))
+        .amount(row.base, 14, QStringLiteral("Base de Cálculo do ICMS"))
+        .amount(row.tax, 14, QStringLiteral("Valor do ICMS"))
+        .amount(row.exempt, 14, QStringLiteral("Isenta ou Não Tributada"))
+        .amount(row.other, 14, QStringLiteral("Outras"))
+        .raw(QStringLiteral("1"))
+        .text(row.situation, 1);
+    return r.finish();
+}
+
+QString SintegraRecord90(const SintegraIdentity& id, const SintegraCounts& counts)
+{
+    RecordBuilder r(QStringLiteral("90"), QString());
+    r.text(CnpjDigits(id.cnpj), 14).text(id.stateRegistration, 14);
+    const QString total = QStringLiteral("Total de Registros");
+    r.raw(QStringLiteral("50")).count(counts.r50, 8, total);
+    r.raw(QStringLiteral("51")).count(counts.r51, 8, total);
+    r.raw(QStringLiteral("54")).count(counts.r54, 8, total);
+    r.raw(QStringLiteral("70")).count(counts.r70, 8, total);
+    r.raw(QStringLiteral("99")).count(qint64(counts.r50) + counts.r51 + counts.r54 + counts.r70 + 3, 8, total);
+    r.text(QString(), 45).raw(QStringLiteral("1"));
+    return r.finish();
+}
+
+std::optional<SintegraCompanyFields> LoadSintegraCompanyFields(Connection& c, const QString& company)
+{
+    Query q = c.query(QStringLiteral("Select * from CTBEMPR2 NOHOLDLOCK WHERE E_CO=?"), {company});
+    if (!q.next())
+        return std::nullopt;
+    SintegraCompanyFields f;
+    f.cnpj = q.text(QStringLiteral("E_CGC"));
+    f.stateRegistration = q.text(QStringLiteral("E_IES"));
+    f.street = q.text(QStringLiteral("E_LOG")).left(34);
+    f.district = q.text(QStringLiteral("E_BAI")).left(15);
+    f.city = q.text(QStringLiteral("E_CID"));
+    f.postalCode = q.text(QStringLiteral("E_CEP"));
+    f.phone = q.text(QStringLiteral("E_TEL"));
+    f.contact = q.text(QStringLiteral("E_RNO")).left(28);
+    return f;
+}
+
+QString SintegraFileName(const QDate& end)
+{
+    return QStringLiteral("ICMS") + end.toString(QStringLiteral("MMyy")) + QStringLiteral(".TXT");
+}
+
+SintegraCounts WriteSintegraFile(Connection& c,
+                                 const QString& company,
+                                 const QString& runKey,
+                                 const SintegraIdentity& id,
+                                 StatutoryFileWriter& writer,
+                                 const StatutoryProgress& progress)
+{
+    SintegraCounts counts;
+    writer.appendLine(QStringLiteral("10"), SintegraRecord10(id));
+    writer.appendLine(QStringLiteral("11"), SintegraRecord11(id));
+    Query q = c.query(QStringLiteral("Select * from CTBSINTEGRA NOHOLDLOCK WHERE S_EMP=? AND S_RUN=? "
+                                     "ORDER BY S_EMP,S_REG,S_DAT,S_CNP,S_INS,S_DOC,S_SEQ"),
+                      {company, runKey});
+    while (q.next()) {
+        progress.next();
+        SintegraWorkRow row;
+        row.type = q.text(QStringLiteral("S_REG"));
+        row.date = q.date(QStringLiteral("S_DAT"));
+        row.cnpj = q.text(QStringLiteral("S_CNP"));
+        row.registration = q.text(QStringLiteral("S_INS"));
+        row.number = q.text(QStringLiteral("S_DOC"));
+        row.sequence = int(q.integer(QStringLiteral("S_SEQ")));
+        row.uf = q.text(QStringLiteral("S_EST"));
+        row.model = q.text(QStringLiteral("S_ESP"));
+        row.series = q.text(QStringLiteral("S_SER"));
+        row.cfop = q.text(QStringLiteral("S_FIS"));
+        row.issuer = q.text(QStringLiteral("S_TIP"));
+        row.value = q.money(QStringLiteral("S_VAL"));
+        row.base = q.money(QStringLiteral("S_BDC"));
+        row.tax = q.money(QStringLiteral("S_IMC"));
+        row.exempt = q.money(QStringLiteral("S_ION"));
+        row.other = q.money(QStringLiteral("S_OUT"));
+        row.rate = q.money(QStringLiteral("S_ALI"));
+        row.situation = q.text(QStringLiteral("S_SIT"));
+        row.cst = q.text(QStringLiteral("S_CST"));
+        row.code = q.text(QStringLiteral("S_COD"));
+        row.quantity = q.money(QStringLiteral("S_QTD"));
+        if (row.type == QLatin1String("50")) {
+            writer.appendLine(row.type, SintegraRecord50(row));
+            ++counts.r50;
+        } else if (row.type == QLatin1String("51")) {
+            writer.appendLine(row.type, SintegraRecord51(row));
+            ++counts.r51;
+        } else if (row.type == QLatin1String("54")) {
+            writer.appendLine(row.type, SintegraRecord54(row));
+            ++counts.r54;
+        } else if (row.type == QLatin1String("70")) {
+            writer.appendLine(row.type, SintegraRecord70(row));
+            ++counts.r70;
+        }
+    }
+    writer.appendLine(QStringLiteral("90"), SintegraRecord90(id, counts));
+    return counts;
+}
+
+namespace {
+
+// The rows of a run go when the run ends, however it ends.
+class RunRows
+{
+public:
+    RunRows(Connection& c, QString key)
+        : m_c(c)
+        , m_key(std::move(key))
+    {
+    }
+    ~RunRows()
+    {
+        try {
+            RemoveSintegraRun(m_c, m_key);
+        } catch (...) {
+            // The run's own failure is the one to report; its rows are read by no other run.
+        }
+    }
+    RunRows(const RunRows&) = delete;
+    RunRows& operator=(const RunRows&) = delete;
+    const QString& key() const { return m_key; }
+
+private:
+    Connection& m_c;
+    QString m_key;
+};
+
+} // namespace
+
+SintegraCounts RunSintegraGeneration(Connection& c,
+                                     const SintegraBuildParams& params,
+                                     const SintegraIdentity& id,
+                                     const QString& folder,
+                                     const QString& fileName,
+                                     const StatutoryProgress& progress)
+{
+    const RunRows rows(c, BuildSintegraWorkTable(c, params, progress));
+    StatutoryFileWriter writer(folder, fileName);
+    writer.open();
+    const SintegraCounts counts = WriteSintegraFile(c, params.company, rows.key(), id, writer, progress);
+    writer.finish();
+    return counts;
+}
+
+} // namespace statutory
