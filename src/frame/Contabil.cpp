@@ -11,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QScreen>
 
@@ -118,7 +117,7 @@ void TMenuPrinc::FormCreate()
     bool connected = false;
     try {
         const bool firstUse = dialectForProtocol(params.protocol) == Dialect::Sqlite && !params.database.isEmpty() &&
-            !QFileInfo::exists(params.database);
+            !databaseFileExists(params.database);
         if (firstUse) {
             if (!createFirstDatabase(params)) {
                 m_terminate = true;

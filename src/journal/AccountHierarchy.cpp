@@ -80,6 +80,48 @@ void UpdateBalanceRows(Connection& c,
            values);
 }
 
+void BalanceChanges::add(const QStringList& accounts, Side side, Currency amount, Direction direction)
+{
+    const Currency signedAmount = direction == Direction::Add ? amount : -amount;
+    QStringList codes = accounts;
+    codes.removeDuplicates(); // a row receives a line's amount once
+    for (const QString& code : std::as_const(codes)) {
+        Delta& delta = m_deltas[code];
+        (side == Side::Debit ? delta.debit : delta.credit) += signedAmount;
+    }
+}
+
+void BalanceChanges::apply(Connection& c, const QString& company, const QString& branch, int year, int month) const
+{
+    QStringList codes;
+    for (auto it = m_deltas.cbegin(); it != m_deltas.cend(); ++it)
+        if (!it->debit.isZero() || !it->credit.isZero())
+            codes.append(it.key());
+    if (codes.isEmpty())
+        return;
+    // One text per number of rows, whatever the amounts, so that the prepared statement serves
+    // again; a row that moves on one side only receives 0 on the other. The cast gives the
+    // parameters a decimal type where the server would take the type of the 0 that ends the CASE.
+    QString cases;
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        cases += QStringLiteral(" WHEN ? THEN CAST(? AS NUMERIC(18,2))");
+    const QString debit = monthColumn(Side::Debit, month);
+    const QString credit = monthColumn(Side::Credit, month);
+    QVariantList values;
+    for (const QString& code : std::as_const(codes))
+        values << code << sqlMoney(m_deltas.value(code).debit);
+    for (const QString& code : std::as_const(codes))
+        values << code << sqlMoney(m_deltas.value(code).credit);
+    values << company << branch << year;
+    for (const QString& code : std::as_const(codes))
+        values << code;
+    c.exec(QStringLiteral("UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) + CASE S_CON%3 ELSE 0 END, "
+                          "%2 = COALESCE(%2, 0) + CASE S_CON%3 ELSE 0 END "
+                          "WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND S_CON IN (%4)")
+               .arg(debit, credit, cases, placeholders(codes.size())),
+           values);
+}
+
 QStringList FindAccountsByClassifiers(Connection& c, const QString& plan, const QStringList& classifiers)
 {
     if (classifiers.isEmpty())
@@ -100,39 +142,61 @@ QStringList FindAccountsByClassifiers(Connection& c, const QString& plan, const 
     return codes;
 }
 
-LineAccounts ReadLineAccounts(
-    Connection& c, const QString& plan, const QString& account, const QString& classifier, const QString& mask)
+QList<LineAccounts>
+ReadLinesAccounts(Connection& c, const QString& plan, const QList<LineAccountRef>& lines, const QString& mask)
 {
-    const QStringList parents = classifier.isEmpty() ? QStringList() : ParentClassifiers(classifier, mask);
-    // Two indexed searches in one statement: an OR of both tests would scan the whole plan.
-    const QString columns = QStringLiteral("SELECT C_CO, C_CL, C_LA, C_DE, C_CC FROM CTBCONTA WHERE C_PC = ? AND ");
-    QString sql = columns + QStringLiteral("C_CO = ?");
-    QVariantList values {plan, account};
-    if (!parents.isEmpty()) {
-        sql +=
-            QStringLiteral(" UNION ALL ") + columns + QStringLiteral("C_CL IN (%1)").arg(placeholders(parents.size()));
-        values.append(plan);
-        for (const QString& parent : parents)
-            values.append(parent);
-    }
-    Query q = c.query(sql, values);
-    LineAccounts result;
-    QHash<QString, QString> codeOf;
-    while (q.next()) {
-        const QString code = q.text(0);
-        if (code == account) {
-            result.found = true;
-            result.classifier = q.text(1);
-            result.analytic = q.text(2) == QLatin1String("0");
-            result.description = q.text(3);
-            result.costCentreFlag = q.text(4);
+    QList<LineAccounts> result(lines.size());
+    if (lines.isEmpty())
+        return result;
+    QStringList codes;
+    for (const LineAccountRef& line : lines)
+        if (!codes.contains(line.account))
+            codes.append(line.account);
+    QVariantList values {plan};
+    for (const QString& code : std::as_const(codes))
+        values.append(code);
+    QHash<QString, LineAccounts> accountOf;
+    {
+        Query q = c.query(QStringLiteral("SELECT C_CO, C_CL, C_LA, C_DE, C_CC FROM CTBCONTA WHERE C_PC = ? AND "
+                                         "C_CO IN (%1)")
+                              .arg(placeholders(codes.size())),
+                          values);
+        while (q.next()) {
+            LineAccounts a;
+            a.found = true;
+            a.classifier = q.text(1);
+            a.analytic = q.text(2) == QLatin1String("0");
+            a.description = q.text(3);
+            a.costCentreFlag = q.text(4);
+            accountOf.insert(q.text(0), a);
         }
-        if (parents.contains(q.text(1)))
-            codeOf.insert(q.text(1), code);
     }
-    for (const QString& parent : parents)
-        if (const QString code = codeOf.value(parent); !code.isEmpty())
-            result.parentCodes.append(code);
+
+    QList<QStringList> parentsOf;
+    QStringList allParents;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        result[i] = accountOf.value(lines[i].account);
+        const QString classifier = lines[i].classifier.isEmpty() ? result[i].classifier : lines[i].classifier;
+        parentsOf.append(classifier.isEmpty() ? QStringList() : ParentClassifiers(classifier, mask));
+        for (const QString& parent : std::as_const(parentsOf.last()))
+            if (!allParents.contains(parent))
+                allParents.append(parent);
+    }
+    if (allParents.isEmpty())
+        return result;
+    QVariantList parentValues {plan};
+    for (const QString& parent : std::as_const(allParents))
+        parentValues.append(parent);
+    QHash<QString, QString> codeOf;
+    Query q = c.query(QStringLiteral("SELECT C_CO, C_CL FROM CTBCONTA WHERE C_PC = ? AND C_CL IN (%1)")
+                          .arg(placeholders(allParents.size())),
+                      parentValues);
+    while (q.next())
+        codeOf.insert(q.text(1), q.text(0));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const QString& parent : std::as_const(parentsOf[i]))
+            if (const QString code = codeOf.value(parent); !code.isEmpty())
+                result[i].parentCodes.append(code);
     return result;
 }
 

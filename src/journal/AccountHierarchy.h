@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -42,8 +43,29 @@ void UpdateBalanceRows(Connection& connection,
                        Currency amount,
                        Direction direction);
 
-// A line's account as the plan holds it, and the codes of its parents that have an account, read
-// in one statement. Parents come from the classifier given; none when it is empty.
+// The month movements that a set of lines brings to the balance rows, summed per account code, and
+// written in one relative update of the debit and credit columns. One statement takes the rows in
+// one order, so writers that share rows (the top parents of a company) wait for each other instead
+// of each holding some and waiting for the rest.
+class BalanceChanges
+{
+public:
+    void add(const QStringList& accounts, Side side, Currency amount, Direction direction);
+    bool isEmpty() const { return m_deltas.isEmpty(); }
+    // Adds the movements to the month's columns of the company's, branch's and year's rows; an
+    // account without a row is skipped.
+    void apply(Connection& connection, const QString& company, const QString& branch, int year, int month) const;
+
+private:
+    struct Delta
+    {
+        Currency debit;
+        Currency credit;
+    };
+    QMap<QString, Delta> m_deltas; // by access code
+};
+
+// A line's account as the plan holds it, and the codes of its parents that have an account.
 struct LineAccounts
 {
     bool found = false;
@@ -53,11 +75,15 @@ struct LineAccounts
     QString costCentreFlag;
     QStringList parentCodes; // top level first
 };
-LineAccounts ReadLineAccounts(Connection& connection,
-                              const QString& plan,
-                              const QString& account,
-                              const QString& classifier,
-                              const QString& mask);
+struct LineAccountRef
+{
+    QString account;
+    QString classifier; // the parents come from it; empty: from the plan's classifier of the account
+};
+// The accounts of a document's lines and their parents, in two reads whatever the number of lines
+// (the accounts, then all their parents), in the lines' order.
+QList<LineAccounts>
+ReadLinesAccounts(Connection& connection, const QString& plan, const QList<LineAccountRef>& lines, const QString& mask);
 
 // Adds the amount to (or subtracts it from) the month column of the balance rows of the account's
 // parents, never the account's own row. All parents are looked up before the first update; a parent

@@ -307,8 +307,9 @@ void TT_Digl::D_DATExit()
     bot_doc->setEnabled(true);
     if (D_LAN->text().trimmed().isEmpty()) {
         try {
-            D_LAN->setText(journal::NextDocumentNumber(
-                c, session().CurrentCompany, session().CurrentBranch, date->year(), date->month()));
+            m_proposedNumber = journal::NextDocumentNumber(
+                c, session().CurrentCompany, session().CurrentBranch, date->year(), date->month());
+            D_LAN->setText(m_proposedNumber);
         } catch (const journal::JournalError& e) {
             dialogs::showMessage(e.message());
         }
@@ -591,6 +592,7 @@ void TT_Digl::FecharClick()
     request.branch = session().CurrentBranch;
     request.date = documentDate().value_or(QDate());
     request.number = D_LAN->text().trimmed();
+    request.numberProposed = !m_proposedNumber.isEmpty() && request.number == m_proposedNumber;
     request.batch = D_LOT->text();
     request.plan = session().CurrentPlan;
     request.classifierMask = session().ClassifierMask;
@@ -640,6 +642,7 @@ void TT_Digl::fullClear()
     D_DAT->clear();
     pco->clear();
     D_LAN->clear();
+    m_proposedNumber.clear();
     D_LOT->clear();
     bot_doc->setEnabled(false);
     ValDeb->setValue(Currency());

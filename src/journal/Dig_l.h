@@ -134,5 +134,6 @@ private:
 
     registers::CompanyBranchSelector* m_selector = nullptr; // owned by the company list
     QString m_classifier;                                   // of the account last accepted by D_CON
-    QString m_historyMemory; // the history last left, or the standard history last loaded
+    QString m_historyMemory;  // the history last left, or the standard history last loaded
+    QString m_proposedNumber; // the number D_LAN received from NextDocumentNumber, while the user keeps it
 };

@@ -1,6 +1,7 @@
 #include "journal/EntryMaintenance.h"
 
 #include "journal/PostJournalDocument.h"
+#include "journal/WriteTransaction.h"
 
 namespace journal {
 
@@ -72,9 +73,7 @@ void DeleteEntryLine(Connection& c,
                      const StoredLineKey& line,
                      const ReversalContext& context)
 {
-    Transaction transaction(c);
-    removeStoredLine(c, document, line, context);
-    transaction.commit();
+    RunWriteTransactionAndCommit(c, [&] { removeStoredLine(c, document, line, context); });
 }
 
 void AlterEntryLine(Connection& c,
@@ -93,39 +92,39 @@ void AlterEntryLine(Connection& c,
         throw JournalError(posting.message);
     const Currency amount = changed.amount.roundedToCents();
 
-    Transaction transaction(c);
-    removeStoredLine(c, document, line, context);
-    c.exec(QStringLiteral("INSERT INTO CTBLANC2 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {document.company,
-            document.year,
-            document.month,
-            sqlDate(header.date),
-            document.number,
-            header.batch,
-            account,
-            QStringLiteral("0"),
-            sideCode(changed.side),
-            sqlMoney(amount),
-            changed.history1.left(60),
-            changed.costCentre,
-            line.sequence,
-            changed.history2.left(60),
-            changed.history3.left(60),
-            QStringLiteral(""),
-            document.branch});
-    ApplyLineToBalances(c,
-                        {document.company,
-                         document.branch,
-                         document.year,
-                         document.month,
-                         account,
-                         posting.classifier,
-                         changed.side,
-                         amount},
-                        Direction::Add,
-                        context.classifierMask,
-                        context.plan);
-    transaction.commit();
+    RunWriteTransactionAndCommit(c, [&] {
+        removeStoredLine(c, document, line, context);
+        c.exec(QStringLiteral("INSERT INTO CTBLANC2 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {document.company,
+                document.year,
+                document.month,
+                sqlDate(header.date),
+                document.number,
+                header.batch,
+                account,
+                QStringLiteral("0"),
+                sideCode(changed.side),
+                sqlMoney(amount),
+                changed.history1.left(60),
+                changed.costCentre,
+                line.sequence,
+                changed.history2.left(60),
+                changed.history3.left(60),
+                QStringLiteral(""),
+                document.branch});
+        ApplyLineToBalances(c,
+                            {document.company,
+                             document.branch,
+                             document.year,
+                             document.month,
+                             account,
+                             posting.classifier,
+                             changed.side,
+                             amount},
+                            Direction::Add,
+                            context.classifierMask,
+                            context.plan);
+    });
 }
 
 } // namespace journal

@@ -1,6 +1,7 @@
 #include "journal/PostJournalDocument.h"
 
 #include "frame/Generic.h"
+#include "journal/WriteTransaction.h"
 
 namespace journal {
 
@@ -162,56 +163,171 @@ PostingAccount ValidatePostingAccount(Connection& c, const QString& plan, const 
     return result;
 }
 
-PostingResult PostJournalDocument(Connection& c, const PostingRequest& request, const PostingOptions& options)
+namespace {
+
+// One run of a posting inside its transaction. Everything is read before the first write; the
+// writes then follow in a fixed order: the company's C_ULT (which every posting of the company
+// writes, so that two of them queue there), the header, the lines, and last the balance rows of
+// the whole document in one statement.
+class PostingAttempt
 {
-    const bool isNew = request.lines.isEmpty() || !request.lines.first().stored;
-    const int year = request.date.year();
-    const int month = request.date.month();
+public:
+    PostingAttempt(Connection& c, const PostingRequest& request, const PostingOptions& options)
+        : m_c(c)
+        , m_request(request)
+        , m_options(options)
+        , m_isNew(request.lines.isEmpty() || !request.lines.first().stored)
+        , m_year(request.date.year())
+        , m_month(request.date.month())
+    {
+        for (const PostingLine& line : request.lines)
+            m_amounts.append(line.amount.roundedToCents());
+        m_policy = options.numberPolicy;
+        // A number the form proposed and the user kept is the next free one, not a choice: taken
+        // meanwhile by another desk, the document goes under the next.
+        if (request.numberProposed && m_policy == NumberPolicy::RefuseTaken)
+            m_policy = NumberPolicy::ReplaceTaken;
+    }
 
-    // The amounts as they will be stored, so that the balance test sees what the books will hold.
-    QList<Currency> amounts;
-    for (const PostingLine& line : request.lines)
-        amounts.append(line.amount.roundedToCents());
+    // The refusals that need no database, in the order the user meets them after the balance test.
+    std::optional<PostingResult> checkFields() const
+    {
+        const bool numberNeeded = !m_isNew || m_options.numberPolicy != NumberPolicy::AlwaysNext;
+        const QString givenNumber = m_request.number.trimmed();
+        if (!m_request.date.isValid())
+            return refusal(kBlankDate, PostingField::Date);
+        if (numberNeeded && givenNumber.isEmpty())
+            return refusal(kBlankNumber, PostingField::Number);
+        if (m_request.batch.trimmed().isEmpty())
+            return refusal(kBlankBatch, PostingField::Batch);
+        if (numberNeeded && givenNumber.size() > 3)
+            return refusal(kNumberTooLong, PostingField::Number);
+        if (m_request.lines.isEmpty())
+            return refusal(kNoLines, PostingField::Lines);
+        return std::nullopt;
+    }
 
-    if (const std::optional<QString> refused = balanceRefusal(c, request, options, amounts))
-        return refusal(*refused, PostingField::Lines);
+    WriteOutcome run(PostingResult& result)
+    {
+        result = PostingResult();
+        if (const std::optional<QString> refused = balanceRefusal(m_c, m_request, m_options, m_amounts)) {
+            result = refusal(*refused, PostingField::Lines);
+            return WriteOutcome::RollBack;
+        }
+        if (std::optional<PostingResult> refused = checkFields()) {
+            result = *refused;
+            return WriteOutcome::RollBack;
+        }
+        result.plan = m_request.plan;
+        result.number = m_request.number.trimmed();
+        if (m_isNew) {
+            if (std::optional<PostingResult> refused = checkNewDocument(result)) {
+                result = *refused;
+                return WriteOutcome::RollBack;
+            }
+        }
+        QList<QStringList> balanceCodes;
+        if (std::optional<PostingResult> refused = readAccounts(result.plan, balanceCodes)) {
+            result = *refused;
+            return WriteOutcome::RollBack;
+        }
+        int lastSequence = 0;
+        if (!m_isNew)
+            lastSequence = m_c.scalar(QStringLiteral("SELECT MAX(L_SEQ) FROM CTBLANC2 WHERE L_EMP = ? AND L_FIL = ? "
+                                                     "AND L_ANO = ? AND L_MES = ? AND L_DOC = ?"),
+                                      {m_request.company, m_request.branch, m_year, m_month, result.number})
+                               .toInt();
 
-    const bool numberNeeded = !isNew || options.numberPolicy != NumberPolicy::AlwaysNext;
-    const QString givenNumber = request.number.trimmed();
-    if (!request.date.isValid())
-        return refusal(kBlankDate, PostingField::Date);
-    if (numberNeeded && givenNumber.isEmpty())
-        return refusal(kBlankNumber, PostingField::Number);
-    if (request.batch.trimmed().isEmpty())
-        return refusal(kBlankBatch, PostingField::Batch);
-    if (numberNeeded && givenNumber.size() > 3)
-        return refusal(kNumberTooLong, PostingField::Number);
-    if (request.lines.isEmpty())
-        return refusal(kNoLines, PostingField::Lines);
+        if (m_isNew) {
+            if (m_options.writeLastNumber)
+                m_c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = ? WHERE C_COD = ?"),
+                         {result.number.toInt(), m_request.company});
+            try {
+                m_c.exec(QStringLiteral("INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {m_request.company,
+                          m_year,
+                          m_month,
+                          sqlDate(m_request.date),
+                          result.number,
+                          m_request.batch,
+                          QStringLiteral(""),
+                          m_request.branch});
+            } catch (const EZSQLException& e) {
+                // Stored by another desk after this one looked: the same answer as the look would
+                // have given, or the next free number when the number is the engine's to choose.
+                if (e.kind() != DatabaseErrorKind::DuplicateKey)
+                    throw;
+                if (m_policy == NumberPolicy::ReplaceTaken || m_policy == NumberPolicy::AlwaysNext)
+                    return WriteOutcome::Retry;
+                result = refusal(m_options.takenMessage, PostingField::Number);
+                return WriteOutcome::RollBack;
+            }
+        }
 
-    PostingResult result;
-    result.plan = request.plan;
-    result.number = givenNumber;
-    if (isNew) {
-        if (options.checkPeriod) {
-            const PeriodCheck period = CheckPostingPeriod(c, request.company, request.date);
+        BalanceChanges balances;
+        for (int i = 0; i < m_request.lines.size(); ++i) {
+            const PostingLine& line = m_request.lines[i];
+            if (line.stored)
+                continue;
+            int sequence = line.sequence;
+            if (sequence <= 0)
+                sequence = m_isNew ? i + 1 : ++lastSequence;
+            const HistoryParts history = splitHistory(line.history, m_options.historyLayout);
+            m_c.exec(QStringLiteral("INSERT INTO CTBLANC2 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {m_request.company,
+                      m_year,
+                      m_month,
+                      sqlDate(m_request.date),
+                      result.number,
+                      m_request.batch,
+                      line.account.trimmed(),
+                      QStringLiteral("0"),
+                      line.side == Side::Debit ? QStringLiteral("1") : QStringLiteral("2"),
+                      sqlMoney(m_amounts[i]),
+                      history.first,
+                      line.costCentre,
+                      sequence,
+                      history.second,
+                      history.third,
+                      line.counterpart,
+                      m_request.branch});
+            balances.add(balanceCodes[i], line.side, m_amounts[i], Direction::Add);
+            result.sequences.append(sequence);
+            if (m_options.afterLine)
+                m_options.afterLine(m_c, {i, sequence, result.number});
+        }
+        balances.apply(m_c, m_request.company, m_request.branch, m_year, m_month);
+        result.stored = true;
+        result.message = kStored + result.number;
+        return WriteOutcome::Commit;
+    }
+
+private:
+    // The period of a new document and whether its number is free, read in the transaction.
+    std::optional<PostingResult> checkNewDocument(PostingResult& result)
+    {
+        if (m_options.checkPeriod) {
+            const PeriodCheck period = CheckPostingPeriod(m_c, m_request.company, m_request.date);
             if (!period.ok())
                 return refusal(period.message, PostingField::Date);
             result.plan = period.plan;
         }
         try {
             const auto next = [&] {
-                return options.numberScope == NumberScope::AllBranches
-                    ? NextDocumentNumberAllBranches(c, request.company, year, month)
-                    : NextDocumentNumber(c, request.company, request.branch, year, month);
+                return m_options.numberScope == NumberScope::AllBranches
+                    ? NextDocumentNumberAllBranches(m_c, m_request.company, m_year, m_month)
+                    : NextDocumentNumber(m_c, m_request.company, m_request.branch, m_year, m_month);
             };
-            switch (options.numberPolicy) {
+            const auto taken = [&] {
+                return documentExists(m_c, m_request.company, m_request.branch, m_year, m_month, result.number);
+            };
+            switch (m_policy) {
             case NumberPolicy::RefuseTaken:
-                if (documentExists(c, request.company, request.branch, year, month, givenNumber))
-                    return refusal(options.takenMessage, PostingField::Number);
+                if (taken())
+                    return refusal(m_options.takenMessage, PostingField::Number);
                 break;
             case NumberPolicy::ReplaceTaken:
-                if (documentExists(c, request.company, request.branch, year, month, givenNumber))
+                if (taken())
                     result.number = next();
                 break;
             case NumberPolicy::AlwaysNext:
@@ -223,97 +339,62 @@ PostingResult PostJournalDocument(Connection& c, const PostingRequest& request, 
         } catch (const JournalError& e) {
             return refusal(e.message(), PostingField::Number);
         }
+        return std::nullopt;
     }
 
-    // Every account and its parents are read before the transaction, one read a line (two when the
-    // line does not know its classifier), and nothing of it outlives this posting: an account added
-    // to the chart meanwhile is found by the next one.
-    QList<QStringList> balanceCodes(request.lines.size());
-    for (int i = 0; i < request.lines.size(); ++i) {
-        const PostingLine& line = request.lines[i];
-        if (line.stored)
-            continue;
-        const QString account = line.account.trimmed();
-        QString classifier = line.classifier;
-        if (classifier.isEmpty() && !options.validateAccounts) {
-            balanceCodes[i] = QStringList {account}; // no classifier, no parents to find
-            continue;
+    // Every new line's account and parents, in two reads for the whole document. Nothing of it
+    // outlives the posting: an account added to the chart meanwhile is found by the next one.
+    std::optional<PostingResult> readAccounts(const QString& plan, QList<QStringList>& balanceCodes)
+    {
+        balanceCodes = QList<QStringList>(m_request.lines.size());
+        QList<LineAccountRef> refs;
+        QList<int> lineOf;
+        for (int i = 0; i < m_request.lines.size(); ++i) {
+            const PostingLine& line = m_request.lines[i];
+            if (line.stored)
+                continue;
+            const QString account = line.account.trimmed();
+            if (line.classifier.isEmpty() && !m_options.validateAccounts) {
+                balanceCodes[i] = QStringList {account}; // no classifier, no parents to find
+                continue;
+            }
+            refs.append({account, line.classifier});
+            lineOf.append(i);
         }
-        if (classifier.isEmpty()) {
-            const PostingAccount found = ValidatePostingAccount(c, result.plan, account);
-            if (!found.ok())
-                return refusal(found.message, PostingField::Lines, i);
-            classifier = found.classifier;
+        const QList<LineAccounts> accounts = ReadLinesAccounts(m_c, plan, refs, m_request.classifierMask);
+        for (qsizetype k = 0; k < refs.size(); ++k) {
+            const int i = lineOf[k];
+            if (m_options.validateAccounts && !accounts[k].found)
+                return refusal(kAccountNotFound, PostingField::Lines, i);
+            if (m_options.validateAccounts && !accounts[k].analytic)
+                return refusal(kAccountSynthetic, PostingField::Lines, i);
+            balanceCodes[i] = accounts[k].parentCodes;
+            balanceCodes[i].append(refs[k].account);
         }
-        const LineAccounts accounts = ReadLineAccounts(c, result.plan, account, classifier, request.classifierMask);
-        if (options.validateAccounts && !accounts.found)
-            return refusal(kAccountNotFound, PostingField::Lines, i);
-        if (options.validateAccounts && !accounts.analytic)
-            return refusal(kAccountSynthetic, PostingField::Lines, i);
-        balanceCodes[i] = accounts.parentCodes;
-        balanceCodes[i].append(account);
+        return std::nullopt;
     }
 
-    Transaction transaction(c);
-    if (isNew) {
-        if (options.writeLastNumber)
-            c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = ? WHERE C_COD = ?"),
-                   {result.number.toInt(), request.company});
-        c.exec(QStringLiteral("INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {request.company,
-                year,
-                month,
-                sqlDate(request.date),
-                result.number,
-                request.batch,
-                QStringLiteral(""),
-                request.branch});
+    Connection& m_c;
+    const PostingRequest& m_request;
+    const PostingOptions& m_options;
+    const bool m_isNew;
+    const int m_year;
+    const int m_month;
+    QList<Currency> m_amounts; // as they will be stored, so that the balance test sees what the books will hold
+    NumberPolicy m_policy;
+};
+
+} // namespace
+
+PostingResult PostJournalDocument(Connection& c, const PostingRequest& request, const PostingOptions& options)
+{
+    PostingAttempt attempt(c, request, options);
+    PostingResult result;
+    try {
+        RunWriteTransaction(c, [&] { return attempt.run(result); });
+    } catch (const ConcurrentWriteError& e) {
+        return refusal(e.message(), PostingField::None);
     }
-
-    // Read inside the transaction: a line added meanwhile by another user is counted.
-    int lastSequence = 0;
-    if (!isNew)
-        lastSequence = c.scalar(QStringLiteral("SELECT MAX(L_SEQ) FROM CTBLANC2 WHERE L_EMP = ? AND L_FIL = ? AND "
-                                               "L_ANO = ? AND L_MES = ? AND L_DOC = ?"),
-                                {request.company, request.branch, year, month, result.number})
-                           .toInt();
-
-    for (int i = 0; i < request.lines.size(); ++i) {
-        const PostingLine& line = request.lines[i];
-        if (line.stored)
-            continue;
-        int sequence = line.sequence;
-        if (sequence <= 0)
-            sequence = isNew ? i + 1 : ++lastSequence;
-        const HistoryParts history = splitHistory(line.history, options.historyLayout);
-        c.exec(QStringLiteral("INSERT INTO CTBLANC2 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {request.company,
-                year,
-                month,
-                sqlDate(request.date),
-                result.number,
-                request.batch,
-                line.account.trimmed(),
-                QStringLiteral("0"),
-                line.side == Side::Debit ? QStringLiteral("1") : QStringLiteral("2"),
-                sqlMoney(amounts[i]),
-                history.first,
-                line.costCentre,
-                sequence,
-                history.second,
-                history.third,
-                line.counterpart,
-                request.branch});
-        UpdateBalanceRows(
-            c, request.company, request.branch, year, month, balanceCodes[i], line.side, amounts[i], Direction::Add);
-        result.sequences.append(sequence);
-        if (options.afterLine)
-            options.afterLine(c, {i, sequence, result.number});
-    }
-    transaction.commit();
-
-    result.stored = true;
-    result.message = kStored + result.number;
     return result;
 }
 

@@ -82,6 +82,9 @@ struct PostingRequest
     QString branch;
     QDate date;
     QString number; // three digits; ignored with NumberPolicy::AlwaysNext
+    // The number is NextDocumentNumber's proposal, not typed by the user: when another desk stores
+    // it first, the document takes the next free number instead of being refused.
+    bool numberProposed = false;
     QString batch;
     // The plan whose accounts receive the roll-up and validate the lines when the period is not
     // checked; a period check replaces it with the year's plan.
@@ -132,8 +135,9 @@ struct PostingOptions
     QString takenMessage = QStringLiteral("Documento já existe !");
     bool writeLastNumber = true; // C_ULT of CTBPARA2
     HistoryLayout historyLayout = HistoryLayout::SplitTrimmed;
-    // Runs inside the posting's transaction after each new line and its balances, for the writes
-    // that belong to the line (integration flags and links); an exception rolls everything back.
+    // Runs inside the posting's transaction after each new line is inserted, for the writes that
+    // belong to the line (integration flags and links); an exception rolls everything back. The
+    // balances of all new lines follow the last line. Runs again when the posting is retried.
     std::function<void(Connection&, const PostedLine&)> afterLine;
 };
 
@@ -153,8 +157,12 @@ struct PostingResult
 
 // Checks the document and then, in one transaction, stores C_ULT and the header (new documents),
 // the new lines, and their amounts in the month column of the balance rows of each account and all
-// its parents. A refusal writes nothing and comes back as the result's message; a database error
-// rolls the whole posting back and is thrown. Starts its own transaction: none may be open.
+// its parents. The checks read inside the transaction, before its first write. A refusal writes
+// nothing and comes back as the result's message; so does a posting that still meets another
+// user's after its retries (kConcurrentWriteMessage). A number stored meanwhile by another user is
+// refused with takenMessage, or replaced by the next free one when the number was proposed. Any
+// other database error rolls the whole posting back and is thrown. Starts its own transaction: none
+// may be open.
 PostingResult
 PostJournalDocument(Connection& connection, const PostingRequest& request, const PostingOptions& options = {});
 

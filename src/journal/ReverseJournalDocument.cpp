@@ -1,6 +1,7 @@
 #include "journal/ReverseJournalDocument.h"
 
 #include "frame/Generic.h"
+#include "journal/WriteTransaction.h"
 
 namespace journal {
 
@@ -153,33 +154,34 @@ int ResetIntegrationLinks(Connection& c, const PostedDocumentKey& key, const Rev
 ReversalResult ReverseJournalDocument(Connection& c, const PostedDocumentKey& key, const ReversalContext& context)
 {
     ReversalResult result;
-    Transaction transaction(c);
-    c.exec(QStringLiteral("DELETE FROM CTBDOCUM WHERE D_EMP = ? AND D_FIL = ? AND D_ANO = ? AND D_MES = ? AND "
-                          "D_DOC = ?"),
-           keyParams(key));
+    RunWriteTransactionAndCommit(c, [&] {
+        result = ReversalResult();
+        c.exec(QStringLiteral("DELETE FROM CTBDOCUM WHERE D_EMP = ? AND D_FIL = ? AND D_ANO = ? AND D_MES = ? AND "
+                              "D_DOC = ?"),
+               keyParams(key));
 
-    // The lines as stored inside the transaction, not as a form listed them: what is deleted is
-    // exactly what leaves the balances.
-    struct StoredLine
-    {
-        QString account;
-        Side side;
-        Currency amount;
-    };
-    QList<StoredLine> lines;
-    Query q =
-        c.query(QStringLiteral("SELECT L_CON, L_D_C, L_VAL FROM CTBLANC2 WHERE ") + kDocumentCondition, keyParams(key));
-    while (q.next())
-        lines.append({q.text(0), q.text(1) == QLatin1String("1") ? Side::Debit : Side::Credit, q.money(2)});
-    result.lines = c.exec(QStringLiteral("DELETE FROM CTBLANC2 WHERE ") + kDocumentCondition, keyParams(key));
-    for (const StoredLine& l : lines)
-        ReverseStoredLine(c, key, l.account, l.side, l.amount, context);
+        // The lines as stored inside the transaction, not as a form listed them: what is deleted is
+        // exactly what leaves the balances.
+        struct StoredLine
+        {
+            QString account;
+            Side side;
+            Currency amount;
+        };
+        QList<StoredLine> lines;
+        Query q = c.query(QStringLiteral("SELECT L_CON, L_D_C, L_VAL FROM CTBLANC2 WHERE ") + kDocumentCondition,
+                          keyParams(key));
+        while (q.next())
+            lines.append({q.text(0), q.text(1) == QLatin1String("1") ? Side::Debit : Side::Credit, q.money(2)});
+        result.lines = c.exec(QStringLiteral("DELETE FROM CTBLANC2 WHERE ") + kDocumentCondition, keyParams(key));
+        for (const StoredLine& l : lines)
+            ReverseStoredLine(c, key, l.account, l.side, l.amount, context);
 
-    result.entriesBookRows = c.exec(QStringLiteral("DELETE FROM CTBENTRA WHERE E_EMP = ? AND E_ANO = ? AND "
-                                                   "E_MES = ? AND E_DOC = ? AND E_FIL = ?"),
-                                    {key.company, key.year, key.month, key.number, key.branch});
-    result.links = ResetIntegrationLinks(c, key, context);
-    transaction.commit();
+        result.entriesBookRows = c.exec(QStringLiteral("DELETE FROM CTBENTRA WHERE E_EMP = ? AND E_ANO = ? AND "
+                                                       "E_MES = ? AND E_DOC = ? AND E_FIL = ?"),
+                                        {key.company, key.year, key.month, key.number, key.branch});
+        result.links = ResetIntegrationLinks(c, key, context);
+    });
     return result;
 }
 

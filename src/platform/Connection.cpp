@@ -2,6 +2,7 @@
 
 #include "platform/ConnectionBackend.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -17,6 +18,12 @@ Dialect dialectForProtocol(const QString& protocol)
     if (p == QLatin1String("sqlite"))
         return Dialect::Sqlite;
     return Dialect::Other;
+}
+
+bool databaseFileExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && (!info.isFile() || info.size() > 0);
 }
 
 QVariant sqlDate(const QDate& date)
@@ -35,14 +42,43 @@ bool dbbackend::isSchemaStatement(const QString& sql)
         word == QLatin1String("RECREATE");
 }
 
+QString dbbackend::positionalPlaceholders(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            qsizetype j = i + 1;
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            out += QLatin1Char('?');
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 // ---- Query
 
 Query::Query(std::shared_ptr<dbbackend::Cursor> cursor, QString sql)
     : m_cursor(std::move(cursor))
     , m_sql(std::move(sql))
 {
-    for (int i = m_cursor->fieldCount() - 1; i >= 0; --i)
-        m_index.insert(m_cursor->fieldName(i).toUpper(), i); // the first of equal names wins
 }
 
 bool Query::next()
@@ -62,6 +98,11 @@ QString Query::fieldName(int index) const
 
 int Query::indexOf(const QString& name) const
 {
+    if (!m_indexed) {
+        for (int i = m_cursor->fieldCount() - 1; i >= 0; --i)
+            m_index.insert(m_cursor->fieldName(i).toUpper(), i); // the first of equal names wins
+        m_indexed = true;
+    }
     return m_index.value(name.toUpper(), -1);
 }
 
@@ -137,12 +178,12 @@ void Connection::open(const ConnectionParams& params)
     std::unique_ptr<dbbackend::Backend> backend;
     switch (m_dialect) {
     case Dialect::Sqlite:
-        if (!QFileInfo::exists(params.database))
+        if (!databaseFileExists(params.database))
             throw EZDatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(params.database));
-        backend = dbbackend::makeQtSqlBackend(m_name, m_dialect);
+        backend = dbbackend::makeSqliteBackend();
         break;
     case Dialect::SqlServer:
-        backend = dbbackend::makeQtSqlBackend(m_name, m_dialect);
+        backend = dbbackend::makeQtSqlBackend(m_name);
         break;
     case Dialect::Firebird:
         backend = dbbackend::makeFirebirdBackend();
@@ -250,8 +291,10 @@ void Connection::rollback()
 
 void Connection::createDatabase(const ConnectionParams& params)
 {
-    if (QFileInfo::exists(params.database))
+    if (databaseFileExists(params.database))
         throw EZDatabaseError(QStringLiteral("O banco de dados já existe: %1").arg(params.database));
+    if (QFileInfo::exists(params.database) && !QFile::remove(params.database))
+        throw EZDatabaseError(QStringLiteral("Não foi possível substituir o arquivo vazio %1").arg(params.database));
     switch (dialectForProtocol(params.protocol)) {
     case Dialect::Sqlite:
         dbbackend::createSqliteDatabase(params.database);

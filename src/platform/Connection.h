@@ -35,6 +35,10 @@ struct ConnectionParams
     bool operator==(const ConnectionParams&) const = default;
 };
 
+// A database file that holds something. A file of 0 bytes (an interrupted copy or creation) is no
+// database yet: opening it would silently give an empty one.
+bool databaseFileExists(const QString& path);
+
 // Bound parameter of an amount, rounded (halves away from zero) to the decimals it is stored
 // with: two for money, as every amount written into a statement has always been.
 inline QVariant sqlMoney(Currency value, int decimals = 2)
@@ -76,7 +80,10 @@ private:
     int checkedIndex(const QString& name) const;
 
     std::shared_ptr<dbbackend::Cursor> m_cursor;
-    QHash<QString, int> m_index; // upper-case field name -> position
+    // Upper-case field name -> position, built on the first look-up by name: most reads take
+    // their fields by position.
+    mutable QHash<QString, int> m_index;
+    mutable bool m_indexed = false;
     QString m_sql;
 };
 
@@ -121,7 +128,8 @@ public:
     int preparedStatementCount() const;
 
     // Creates an empty database: a SQLite file, or a Firebird file through the client library.
-    // Throws EZDatabaseError when it cannot, or when the file already exists.
+    // Throws EZDatabaseError when it cannot, or when the database already exists (a file of 0
+    // bytes in its place is replaced).
     static void createDatabase(const ConnectionParams& params);
 
 private:

@@ -92,8 +92,14 @@ private:
 // unprepared, and the connection forgets the statements it kept.
 bool isSchemaStatement(const QString& sql);
 
-// SQLite and SQL Server (ODBC) through Qt's drivers.
-std::unique_ptr<Backend> makeQtSqlBackend(const QString& connectionName, Dialect dialect);
+// "?" placeholders for ":name" ones, outside quoted text: the values bind in the order the
+// placeholders stand.
+QString positionalPlaceholders(const QString& sql);
+
+// SQL Server (ODBC) through Qt's driver.
+std::unique_ptr<Backend> makeQtSqlBackend(const QString& connectionName);
+// SQLite through its own library.
+std::unique_ptr<Backend> makeSqliteBackend();
 // Firebird through its client library: embedded file or server, read committed transactions.
 std::unique_ptr<Backend> makeFirebirdBackend();
 

@@ -4,39 +4,64 @@
 
 #include <stdexcept>
 
+// What a server's refusal means to a writer that can act on it rather than show it.
+enum class DatabaseErrorKind {
+    Other,
+    // Another transaction holds or has just changed the rows (update conflict, deadlock, busy or
+    // locked database): the whole transaction may be run again.
+    Conflict,
+    DuplicateKey, // a primary or unique key already stored
+};
+
 // A statement that the server refused. The application-wide handler treats exactly this class
 // (not classes derived from it) as a database error.
 class EZSQLException : public std::runtime_error
 {
 public:
-    EZSQLException(const QString& message, const QString& sql = {})
+    EZSQLException(const QString& message, const QString& sql = {}, DatabaseErrorKind kind = DatabaseErrorKind::Other)
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_sql(sql)
+        , m_kind(kind)
     {
     }
     const QString& message() const { return m_message; }
     const QString& sql() const { return m_sql; }
+    DatabaseErrorKind kind() const { return m_kind; }
 
 private:
     QString m_message;
     QString m_sql;
+    DatabaseErrorKind m_kind;
 };
 
 // The connection itself failed (opening it, a transaction call).
 class EZDatabaseError : public std::runtime_error
 {
 public:
-    explicit EZDatabaseError(const QString& message)
+    explicit EZDatabaseError(const QString& message, DatabaseErrorKind kind = DatabaseErrorKind::Other)
         : std::runtime_error(message.toStdString())
         , m_message(message)
+        , m_kind(kind)
     {
     }
     const QString& message() const { return m_message; }
+    DatabaseErrorKind kind() const { return m_kind; }
 
 private:
     QString m_message;
+    DatabaseErrorKind m_kind;
 };
+
+// The kind of a database error of either class; Other for any other exception.
+inline DatabaseErrorKind databaseErrorKind(const std::exception& e)
+{
+    if (auto* s = dynamic_cast<const EZSQLException*>(&e))
+        return s->kind();
+    if (auto* d = dynamic_cast<const EZDatabaseError*>(&e))
+        return d->kind();
+    return DatabaseErrorKind::Other;
+}
 
 // The message of any exception as text, for the error handler and for forms that list failures.
 inline QString exceptionText(const std::exception& e)

@@ -33,6 +33,33 @@ QString statusText(const ISC_STATUS* status)
     return msg.isEmpty() ? QStringLiteral("Erro do servidor Firebird") : msg;
 }
 
+// The codes of the status vector, the main one and those that detail it, say what kind of refusal
+// it is; the text is the server's and is never needed for that.
+DatabaseErrorKind statusKind(const ISC_STATUS* status)
+{
+    DatabaseErrorKind kind = DatabaseErrorKind::Other;
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS type = p[0];
+        if (type == isc_arg_gds) {
+            switch (p[1]) {
+            case isc_deadlock:
+            case isc_update_conflict:
+            case isc_lock_conflict:
+            case isc_lock_timeout:
+                return DatabaseErrorKind::Conflict;
+            case isc_no_dup:
+            case isc_unique_key_violation:
+                kind = DatabaseErrorKind::DuplicateKey;
+                break;
+            default:
+                break;
+            }
+        }
+        p += type == isc_arg_cstring ? 3 : 2;
+    }
+    return kind;
+}
+
 bool failed(const ISC_STATUS* status)
 {
     return status[0] == 1 && status[1] != 0;
@@ -55,38 +82,6 @@ struct Sqlda
     }
     XSQLDA* da = nullptr;
 };
-
-// "?" placeholders for ":name" ones, outside quoted text; the values bind in order.
-QByteArray positionalSql(const QString& sql)
-{
-    QString out;
-    out.reserve(sql.size());
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            out += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c == QLatin1Char(':') && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
-            qsizetype j = i + 1;
-            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
-                ++j;
-            out += QLatin1Char('?');
-            i = j - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out.toUtf8();
-}
 
 QString scaledText(qint64 value, int scale)
 {
@@ -232,7 +227,7 @@ public:
         ISC_STATUS_ARRAY st {};
         isc_tr_handle tr = 0;
         if (isc_start_transaction(st, &tr, 1, &m_db, static_cast<unsigned short>(sizeof tpb), tpb))
-            throw EZDatabaseError(statusText(st));
+            throw EZDatabaseError(statusText(st), statusKind(st));
         return tr;
     }
 
@@ -243,11 +238,12 @@ public:
         ISC_STATUS_ARRAY st {};
         if (commit ? isc_commit_transaction(st, &tr) : isc_rollback_transaction(st, &tr)) {
             const QString msg = statusText(st);
+            const DatabaseErrorKind kind = statusKind(st);
             ISC_STATUS_ARRAY ignored {};
             if (commit)
                 isc_rollback_transaction(ignored, &tr);
             tr = 0;
-            throw EZDatabaseError(msg);
+            throw EZDatabaseError(msg, kind);
         }
         tr = 0;
     }
@@ -301,7 +297,7 @@ QByteArray FirebirdBackend::readBlob(ISC_QUAD id, isc_tr_handle* tr, const QStri
     ISC_STATUS_ARRAY st {};
     isc_blob_handle blob = 0;
     if (isc_open_blob2(st, &m_db, tr, &blob, &id, 0, nullptr))
-        throw EZSQLException(statusText(st), sql);
+        throw EZSQLException(statusText(st), sql, statusKind(st));
     QByteArray data;
     char segment[16384];
     unsigned short length = 0;
@@ -327,7 +323,7 @@ ISC_QUAD FirebirdBackend::writeBlob(const QByteArray& bytes, isc_tr_handle* tr, 
     isc_blob_handle blob = 0;
     ISC_QUAD id {};
     if (isc_create_blob2(st, &m_db, tr, &blob, &id, 0, nullptr))
-        throw EZSQLException(statusText(st), sql);
+        throw EZSQLException(statusText(st), sql, statusKind(st));
     for (qsizetype offset = 0; offset < bytes.size(); offset += 32768) {
         const auto n = static_cast<unsigned short>(qMin<qsizetype>(32768, bytes.size() - offset));
         if (isc_put_segment(st, &blob, n, bytes.constData() + offset)) {
@@ -338,7 +334,7 @@ ISC_QUAD FirebirdBackend::writeBlob(const QByteArray& bytes, isc_tr_handle* tr, 
         }
     }
     if (isc_close_blob(st, &blob))
-        throw EZSQLException(statusText(st), sql);
+        throw EZSQLException(statusText(st), sql, statusKind(st));
     return id;
 }
 
@@ -587,11 +583,11 @@ std::unique_ptr<Prepared> FirebirdBackend::prepare(const QString& sql, isc_tr_ha
     ISC_STATUS_ARRAY st {};
     const auto check = [&] {
         if (failed(st))
-            throw EZSQLException(statusText(st), sql);
+            throw EZSQLException(statusText(st), sql, statusKind(st));
     };
     isc_dsql_allocate_statement(st, &m_db, &p->stmt);
     check();
-    const QByteArray text = positionalSql(sql);
+    const QByteArray text = positionalPlaceholders(sql).toUtf8();
     isc_dsql_prepare(st, tr, &p->stmt, 0, text.constData(), SQL_DIALECT_V6, p->out.da);
     check();
     if (p->out.da->sqld > p->out.da->sqln) {
@@ -638,16 +634,16 @@ std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVari
     isc_tr_handle* tr = m_tr ? &m_tr : &own;
     std::unique_ptr<Prepared> p;
     // A failure leaves the statement prepared and kept: the next run of the text may succeed.
-    auto fail = [&](const QString& msg) {
+    auto fail = [&](const QString& msg, DatabaseErrorKind kind = DatabaseErrorKind::Other) {
         release(sql, std::move(p));
         ISC_STATUS_ARRAY ignored {};
         if (own)
             isc_rollback_transaction(ignored, &own);
-        throw EZSQLException(msg, sql);
+        throw EZSQLException(msg, sql, kind);
     };
     auto check = [&] {
         if (failed(st))
-            fail(statusText(st));
+            fail(statusText(st), statusKind(st));
     };
 
     if (!schema)
@@ -656,7 +652,7 @@ std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVari
         try {
             p = prepare(sql, tr);
         } catch (const EZSQLException& e) {
-            fail(e.message());
+            fail(e.message(), e.kind());
         }
     }
     XSQLDA* in = p->in.da;
@@ -698,7 +694,7 @@ std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVari
         try {
             endTransaction(own, true);
         } catch (const EZDatabaseError& e) {
-            throw EZSQLException(e.message(), sql);
+            throw EZSQLException(e.message(), sql, e.kind());
         }
     }
     return std::make_unique<RowCursor>(columns, row, singleton);
@@ -729,8 +725,9 @@ bool FirebirdCursor::next()
     }
     if (r != 0 || failed(st)) {
         const QString msg = statusText(st);
+        const DatabaseErrorKind kind = statusKind(st);
         finish();
-        throw EZSQLException(msg, m_sql);
+        throw EZSQLException(msg, m_sql, kind);
     }
     isc_tr_handle* tr = m_ownTransaction ? &m_ownTransaction : &m_owner->m_tr;
     m_row = m_owner->decodeRow(m_prepared->out.da, tr, m_sql);

@@ -24,6 +24,22 @@ QString sqlErrorText(const QSqlError& e)
     return t;
 }
 
+// SQL Server's error numbers that say what kind of refusal an error is.
+DatabaseErrorKind sqlErrorKind(const QSqlError& e)
+{
+    bool ok = false;
+    switch (e.nativeErrorCode().toInt(&ok)) {
+    case 1205: // chosen as a deadlock victim
+    case 1222: // lock request time out
+        return DatabaseErrorKind::Conflict;
+    case 2601:
+    case 2627:
+        return DatabaseErrorKind::DuplicateKey;
+    default:
+        return DatabaseErrorKind::Other;
+    }
+}
+
 QString odbcConnectString(const ConnectionParams& p)
 {
     QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;TDS_Version=7.3;ClientCharset=UTF-8;")
@@ -58,37 +74,29 @@ public:
 class QtSqlBackend : public Backend
 {
 public:
-    QtSqlBackend(QString name, Dialect dialect)
+    explicit QtSqlBackend(QString name)
         : m_name(std::move(name))
-        , m_dialect(dialect)
     {
     }
     ~QtSqlBackend() override { close(); }
 
     void open(const ConnectionParams& params) override
     {
-        const QString driver = m_dialect == Dialect::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC");
+        const QString driver = QStringLiteral("QODBC");
         if (!QSqlDatabase::isDriverAvailable(driver))
             throw EZDatabaseError(QStringLiteral("Driver %1 não disponível").arg(driver));
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_name);
-        if (m_dialect == Dialect::Sqlite) {
-            db.setDatabaseName(params.database);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        } else {
-            db.setDatabaseName(odbcConnectString(params));
-            db.setUserName(params.user);
-            db.setPassword(params.password);
-        }
+        db.setDatabaseName(odbcConnectString(params));
+        db.setUserName(params.user);
+        db.setPassword(params.password);
         if (!db.open()) {
             const QString err = sqlErrorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
             throw EZDatabaseError(err);
         }
-        if (m_dialect == Dialect::SqlServer) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-        }
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     }
 
     void close() override
@@ -120,14 +128,15 @@ public:
             // Exact decimal text for scaled numbers; Currency reads it without a floating detour.
             q->setNumericalPrecisionPolicy(QSql::HighPrecision);
             if (!q->prepare(sql))
-                throw EZSQLException(sqlErrorText(q->lastError()), sql);
+                throw EZSQLException(sqlErrorText(q->lastError()), sql, sqlErrorKind(q->lastError()));
         }
         for (int i = 0; i < params.size(); ++i)
             q->bindValue(i, bindable(params[i]));
         if (!q->exec()) {
             const QString err = sqlErrorText(q->lastError());
+            const DatabaseErrorKind kind = sqlErrorKind(q->lastError());
             release(sql, std::move(q), !schema);
-            throw EZSQLException(err, sql);
+            throw EZSQLException(err, sql, kind);
         }
         if (q->isSelect())
             return std::make_unique<QtSqlCursor>(this, sql, std::move(q));
@@ -139,17 +148,17 @@ public:
     void begin() override
     {
         if (!db().transaction())
-            throw EZDatabaseError(sqlErrorText(db().lastError()));
+            throw EZDatabaseError(sqlErrorText(db().lastError()), sqlErrorKind(db().lastError()));
     }
     void commit() override
     {
         if (!db().commit())
-            throw EZDatabaseError(sqlErrorText(db().lastError()));
+            throw EZDatabaseError(sqlErrorText(db().lastError()), sqlErrorKind(db().lastError()));
     }
     void rollback() override
     {
         if (!db().rollback())
-            throw EZDatabaseError(sqlErrorText(db().lastError()));
+            throw EZDatabaseError(sqlErrorText(db().lastError()), sqlErrorKind(db().lastError()));
     }
 
     int preparedStatementCount() const override { return m_cache.size() + static_cast<int>(m_cursors.size()); }
@@ -167,20 +176,15 @@ public:
 private:
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
-    QVariant bindable(const QVariant& v) const
+    static QVariant bindable(const QVariant& v)
     {
-        if (v.metaType() == QMetaType::fromType<Currency>()) {
-            const Currency c = v.value<Currency>();
-            // SQLite keeps amounts as REAL; SQL Server converts the exact text to its type.
-            if (m_dialect == Dialect::Sqlite)
-                return c.toDouble();
-            return c.toText(4);
-        }
+        // SQL Server converts the exact text to its type.
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            return v.value<Currency>().toText(4);
         return v;
     }
 
     QString m_name;
-    Dialect m_dialect;
     StatementCache<std::unique_ptr<QSqlQuery>> m_cache;
 };
 
@@ -219,33 +223,9 @@ void QtSqlCursor::finish()
 
 } // namespace
 
-std::unique_ptr<Backend> makeQtSqlBackend(const QString& connectionName, Dialect dialect)
+std::unique_ptr<Backend> makeQtSqlBackend(const QString& connectionName)
 {
-    return std::make_unique<QtSqlBackend>(connectionName, dialect);
-}
-
-void createSqliteDatabase(const QString& path)
-{
-    const QString name = QStringLiteral("contabil-create");
-    QString err;
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        ok = db.open();
-        err = sqlErrorText(db.lastError());
-        if (ok) {
-            // Writing the first page makes the file a database, not an empty file.
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("PRAGMA user_version = 1"));
-            if (!ok)
-                err = sqlErrorText(q.lastError());
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!ok)
-        throw EZDatabaseError(err.isEmpty() ? QStringLiteral("Não foi possível criar %1").arg(path) : err);
+    return std::make_unique<QtSqlBackend>(connectionName);
 }
 
 } // namespace dbbackend

@@ -24,6 +24,26 @@ bool holdsMoreThanItsMask(const QString& masked)
     return false;
 }
 
+// A LIKE pattern is bound as a text of its own width: bound against the column's type, a pattern
+// longer than the column (the text and its '%') is refused by Firebird. No text longer than the
+// widest column can match, so cutting a longer one to the width changes no answer.
+constexpr int kPatternWidth = 255;
+
+QString likeParameter(const QString& column)
+{
+    return QStringLiteral("%1 LIKE CAST(? AS VARCHAR(%2))").arg(column).arg(kPatternWidth);
+}
+
+QString containsPattern(const QString& text)
+{
+    return QLatin1Char('%') + text.left(kPatternWidth - 2) + QLatin1Char('%');
+}
+
+QString startsWithPattern(const QString& text)
+{
+    return text.left(kPatternWidth - 1) + QLatin1Char('%');
+}
+
 } // namespace
 
 QList<LookupRow> FetchLookupRows(Connection& c, const LookupStatement& statement)
@@ -54,8 +74,8 @@ LookupStatement AccountLookupStatement(const QString& plan, AccountKind kind, co
         s.params.append(kind == AccountKind::Synthetic ? QStringLiteral("1") : QStringLiteral("0"));
     }
     if (!description.trimmed().isEmpty()) {
-        s.sql += QStringLiteral(" AND C_DE LIKE ?");
-        s.params.append(QLatin1Char('%') + description.trimmed() + QLatin1Char('%'));
+        s.sql += QStringLiteral(" AND ") + likeParameter(QStringLiteral("C_DE"));
+        s.params.append(containsPattern(description.trimmed()));
     }
     s.sql += orderFor({QStringLiteral(" ORDER BY C_PC,C_CO"),
                        QStringLiteral(" ORDER BY C_PC,C_CL"),
@@ -110,19 +130,19 @@ ClientLookupStatement(const QString& company, const QString& name, const QString
     LookupStatement s {QStringLiteral("Select * from PROCLIEN NOHOLDLOCK WHERE C_EMP=?"), {company}};
     // One filter at most: the name wins over the CNPJ, the CNPJ over the CPF.
     if (!name.trimmed().isEmpty()) {
-        s.sql += QStringLiteral(" AND C_DES LIKE ?");
-        s.params.append(QLatin1Char('%') + name + QLatin1Char('%'));
+        s.sql += QStringLiteral(" AND ") + likeParameter(QStringLiteral("C_DES"));
+        s.params.append(containsPattern(name));
     } else if (holdsMoreThanItsMask(cnpj)) {
         const QString prefix = typedPrefix(cnpj);
         if (!prefix.trimmed().isEmpty()) {
-            s.sql += QStringLiteral(" AND C_CNP LIKE ?");
-            s.params.append(prefix + QLatin1Char('%'));
+            s.sql += QStringLiteral(" AND ") + likeParameter(QStringLiteral("C_CNP"));
+            s.params.append(startsWithPattern(prefix));
         }
     } else if (holdsMoreThanItsMask(cpf)) {
         const QString prefix = typedPrefix(cpf);
         if (!prefix.trimmed().isEmpty()) {
-            s.sql += QStringLiteral(" AND C_CPF LIKE ?");
-            s.params.append(prefix + QLatin1Char('%'));
+            s.sql += QStringLiteral(" AND ") + likeParameter(QStringLiteral("C_CPF"));
+            s.params.append(startsWithPattern(prefix));
         }
     }
     s.sql += orderFor({QStringLiteral(" ORDER BY C_EMP,C_COD"),
@@ -139,8 +159,8 @@ LookupStatement SupplierLookupStatement(const QString& name, const QString& situ
     LookupStatement s {QStringLiteral("Select * from ESTFORNE NOHOLDLOCK"), {}};
     bool where = false;
     if (!name.trimmed().isEmpty()) {
-        s.sql += QStringLiteral(" WHERE F_NO LIKE ?");
-        s.params.append(name.trimmed() + QLatin1Char('%'));
+        s.sql += QStringLiteral(" WHERE ") + likeParameter(QStringLiteral("F_NO"));
+        s.params.append(startsWithPattern(name.trimmed()));
         where = true;
     }
     static const QHash<QString, QString> codes = {{QStringLiteral("Cancelado"), QStringLiteral("C")},

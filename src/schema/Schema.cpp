@@ -53,11 +53,18 @@ QString renderType(const Column& c, Dialect dialect)
     return {};
 }
 
+QString sqliteWidthCheck(const QString& column, int width)
+{
+    return QStringLiteral("CHECK (length(rtrim(%1)) <= %2)").arg(column).arg(width);
+}
+
 QString renderCreateTable(const Table& t, Dialect dialect)
 {
     QStringList parts;
     for (const Column& c : t.columns) {
         QString line = c.name + QLatin1Char(' ') + renderType(c, dialect);
+        if (dialect == Dialect::Sqlite && (c.type == Type::Char || c.type == Type::Varchar))
+            line += QLatin1Char(' ') + sqliteWidthCheck(c.name, c.size);
         // Key columns are NOT NULL on every server (Firebird and SQL Server require it).
         if (c.notNull || t.primaryKey.contains(c.name))
             line += QLatin1String(" NOT NULL");

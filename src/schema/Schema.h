@@ -49,6 +49,10 @@ const Table* findBaseTable(const QString& name);
 // SMALLINT; NUMBER(p,s) becomes NUMERIC(p,s), or MONEY on SQL Server when s is 2.
 QString renderType(const Column& column, Dialect dialect);
 QString renderCreateTable(const Table& table, Dialect dialect);
+// SQLite keeps a text of any length in any column; this constraint makes a text column refuse
+// what a server would refuse: more characters than its width (trailing blanks aside, as a server
+// drops them from CHAR values).
+QString sqliteWidthCheck(const QString& column, int width);
 QString renderCreateIndex(const Index& index, Dialect dialect);
 // Every statement that creates the base schema, in order.
 QStringList baseSchemaStatements(Dialect dialect);

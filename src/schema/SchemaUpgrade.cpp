@@ -3,6 +3,8 @@
 #include "schema/Schema.h"
 #include "schema/UpgradeScript.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 #include <stdexcept>
 
@@ -165,6 +167,17 @@ StatementKind statementKind(const QStringList& statement)
 
 QString rewriteScriptLine(const QString& line, Dialect dialect)
 {
+    if (dialect == Dialect::Sqlite) {
+        static const QRegularExpression text(
+            QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_$]*)\\s+(?:VARCHAR2|VARCHAR|CHAR)\\((\\d+)\\)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = text.match(line);
+        if (!m.hasMatch())
+            return line;
+        QString out = line;
+        out.insert(m.capturedEnd(), QLatin1Char(' ') + sqliteWidthCheck(m.captured(1), m.captured(2).toInt()));
+        return out;
+    }
     if (dialect != Dialect::Firebird && dialect != Dialect::SqlServer)
         return line;
     QString out = line;

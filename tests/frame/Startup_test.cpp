@@ -264,20 +264,25 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("data")));
         writeIni(exePath(), QStringLiteral("[DataBase]\r\nProtocolo=sqlite\r\nBanco_de_Dados=%1\r\n").arg(dbPath()));
     }
+    // The first company and user of ACME, counting how often the questions are asked.
+    static std::function<std::optional<frame::FirstUseData>()> answersCounting(int& asked)
+    {
+        return [&asked]() -> std::optional<frame::FirstUseData> {
+            ++asked;
+            return frame::FirstUseData {QStringLiteral("1"),
+                                        QStringLiteral("ACME LTDA"),
+                                        QStringLiteral("ana"),
+                                        QStringLiteral("Ana Souza"),
+                                        QStringLiteral("a1b"),
+                                        QStringLiteral("A1B")};
+        };
+    }
 };
 
 TEST_F(FirstUseTest, NewDatabaseGetsTheFirstCompanyAndUser)
 {
     int asked = 0;
-    auto answers = [&]() -> std::optional<frame::FirstUseData> {
-        ++asked;
-        return frame::FirstUseData {QStringLiteral("1"),
-                                    QStringLiteral("ACME LTDA"),
-                                    QStringLiteral("ana"),
-                                    QStringLiteral("Ana Souza"),
-                                    QStringLiteral("a1b"),
-                                    QStringLiteral("A1B")};
-    };
+    const auto answers = answersCounting(asked);
     {
         TMenuPrinc main({exePath(), answers, {}});
         ASSERT_FALSE(main.terminationRequested());
@@ -311,6 +316,26 @@ TEST_F(FirstUseTest, NewDatabaseGetsTheFirstCompanyAndUser)
     again.FormActivate();
     EXPECT_TRUE(again.loggedIn()) << rec->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(session().CurrentUser, QStringLiteral("ANA"));
+}
+
+// A file of 0 bytes (an interrupted copy) is no database: first use runs instead of logging into
+// an empty one.
+TEST_F(FirstUseTest, EmptyFileIsTakenAsNoDatabaseYet)
+{
+    {
+        QFile empty(dbPath());
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(QFileInfo(dbPath()).size(), 0);
+    int asked = 0;
+    const auto answers = answersCounting(asked);
+    TMenuPrinc main({exePath(), answers, {}});
+    ASSERT_FALSE(main.terminationRequested()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(
+        main.ZConnection1.scalar(QStringLiteral("SELECT E_NO FROM CTBEMPR2 WHERE E_CO = ?"), {QStringLiteral("001")})
+            .toString(),
+        QStringLiteral("ACME LTDA"));
 }
 
 TEST_F(FirstUseTest, GivingUpLeavesNoDatabase)

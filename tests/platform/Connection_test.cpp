@@ -2,6 +2,7 @@
 
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,26 @@ TEST(ConnectionOpen, MissingEmbeddedDatabaseFailsAndIsNotCreated)
     Connection c(QStringLiteral("open-test"));
     EXPECT_THROW(c.open(p), EZDatabaseError);
     EXPECT_FALSE(QFileInfo::exists(p.database));
+}
+
+TEST(ConnectionOpen, EmptyFileIsNoDatabaseAndIsReplacedWhenOneIsCreated)
+{
+    QTemporaryDir dir;
+    ConnectionParams p = testsupport::newDatabaseParams(dir.path(), QStringLiteral("empty"));
+    {
+        QFile empty(p.database);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(databaseFileExists(p.database));
+    Connection c(QStringLiteral("open-test"));
+    EXPECT_THROW(c.open(p), EZDatabaseError);
+    Connection::createDatabase(p);
+    EXPECT_TRUE(databaseFileExists(p.database));
+    c.open(p);
+    c.exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (?)"), {1}), 1);
+    c.close();
+    EXPECT_THROW(Connection::createDatabase(p), EZDatabaseError); // a database that holds something stays
 }
 
 TEST(Dialects, ProtocolNames)

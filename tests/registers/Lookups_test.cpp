@@ -7,6 +7,7 @@
 #include "registers/Fornec2.h"
 #include "registers/His2.h"
 #include "registers/LookupAnswers.h"
+#include "registers/LookupQueries.h"
 #include "registers/RegisterForms.h"
 #include "registers/u_con_clientes.h"
 #include "registers/u_municipios.h"
@@ -395,4 +396,38 @@ TEST(QueryGrid, TitleClickListsInTheColumnsOrder)
     EXPECT_EQ(grid.rows()->rows().size(), 3);
     EXPECT_EQ(grid.titles()->sectionColor(2), TitleColorOrdered);
     EXPECT_EQ(listed, (QList<int> {0, 1, 2}));
+}
+
+// A filter as long as the column (or longer, as typed) is a valid statement on every server: the
+// pattern with its '%' does not have to fit the column.
+TEST_F(LookupsTest, DescriptionFiltersAsLongAsTheirColumnsFindTheirRows)
+{
+    Connection& c = session.connection();
+    const QString account = QStringLiteral("CONTA DE DESCRICAO COM QUARENTA LETRAS X");
+    ASSERT_EQ(account.size(), 40);
+    insertAccount(c, {QStringLiteral("000"), QStringLiteral("0005"), QStringLiteral("1.1.01.01.0003"), account, true});
+    const QString client = QStringLiteral("CLIENTE COM UM NOME DE CINQUENTA LETRAS EXATAMENTE");
+    ASSERT_EQ(client.size(), 50);
+    c.exec(QStringLiteral("INSERT INTO PROCLIEN (C_EMP, C_COD, C_DES) VALUES (?, ?, ?)"),
+           {QStringLiteral("001"), QStringLiteral("A-0007"), client});
+    const QString noMask = QStringLiteral("  .   .   /    -  ");
+    const QString noCpf = QStringLiteral("   .   .   -  ");
+
+    for (const QString& typed : {account.mid(1), account}) {
+        const QList<LookupRow> rows =
+            FetchLookupRows(c, AccountLookupStatement(QStringLiteral("000"), AccountKind::All, typed, 0));
+        ASSERT_EQ(rows.size(), 1) << typed.size();
+        EXPECT_EQ(rows[0].value(QStringLiteral("C_CO")), QStringLiteral("0005"));
+    }
+    for (const QString& typed : {client.mid(1), client}) {
+        const QList<LookupRow> rows =
+            FetchLookupRows(c, ClientLookupStatement(QStringLiteral("001"), typed, noMask, noCpf, 0));
+        ASSERT_EQ(rows.size(), 1) << typed.size();
+        EXPECT_EQ(rows[0].value(QStringLiteral("C_COD")), QStringLiteral("A-0007"));
+    }
+    // Longer than any column: nothing matches, and nothing fails.
+    const QString tooLong = account + QString(300, QLatin1Char('X'));
+    EXPECT_TRUE(
+        FetchLookupRows(c, AccountLookupStatement(QStringLiteral("000"), AccountKind::All, tooLong, 0)).isEmpty());
+    EXPECT_TRUE(FetchLookupRows(c, ClientLookupStatement(QStringLiteral("001"), tooLong, noMask, noCpf, 0)).isEmpty());
 }

@@ -318,3 +318,44 @@ TEST(BaseSchema, RenderTypePerServer)
         EXPECT_EQ(schema::renderType(c.column, Dialect::Oracle), QLatin1String(c.oracle));
     }
 }
+
+// The embedded database keeps what a server keeps: a text as wide as its column is stored, one
+// character more is refused, in the base tables and in the columns the upgrade script adds.
+TEST(BaseSchema, TextColumnsRefuseMoreCharactersThanTheirWidth)
+{
+    TestDatabase db;
+    Connection& c = db.connection();
+    struct Case
+    {
+        const char* what;
+        QString sql;
+        int width;
+        QVariantList before; // the values bound ahead of the text
+    };
+    const Case cases[] = {
+        {"a history, VARCHAR(80)", QStringLiteral("INSERT INTO CTBHISTO (H_CO, H_DE) VALUES (?, ?)"), 80, {}},
+        {"a key column, CHAR(3)",
+         QStringLiteral("INSERT INTO CTBHISTO (H_DE, H_CO) VALUES (?, ?)"),
+         3,
+         {QStringLiteral("H")}},
+        {"a column the upgrade adds, CHAR(6)",
+         QStringLiteral("INSERT INTO CTBPARA2 (C_COD, MASK_FOR) VALUES (?, ?)"),
+         6,
+         {}},
+    };
+    int key = 100;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto values = [&](const QString& text) {
+            QVariantList v = k.before;
+            if (v.isEmpty())
+                v << QString::number(++key);
+            v << text;
+            return v;
+        };
+        EXPECT_EQ(c.exec(k.sql, values(QString(k.width, QLatin1Char('A')))), 1);
+        EXPECT_THROW(c.exec(k.sql, values(QString(k.width + 1, QLatin1Char('B')))), EZSQLException);
+        EXPECT_THROW(c.exec(k.sql, values(QString(10000, QLatin1Char('C')))), EZSQLException);
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBHISTO")).toInt(), 2);
+}

@@ -1,0 +1,375 @@
+#include "platform/ConnectionBackend.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+// SQLite through its own library rather than Qt's driver: a posting runs a dozen short statements,
+// and the driver's bookkeeping around each (a record of every column described anew on every run,
+// the values copied twice) cost more than SQLite's own work. The values are the driver's: integers
+// as qlonglong, reals as double, text as QString, blobs as QByteArray, dates bound as ISO text.
+namespace dbbackend {
+
+namespace {
+
+DatabaseErrorKind kindOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY: // also a snapshot made stale by another connection's commit
+    case SQLITE_LOCKED:
+        return DatabaseErrorKind::Conflict;
+    case SQLITE_CONSTRAINT:
+        return code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE
+            ? DatabaseErrorKind::DuplicateKey
+            : DatabaseErrorKind::Other;
+    default:
+        return DatabaseErrorKind::Other;
+    }
+}
+
+// A prepared statement and the names of its columns, read once.
+struct Statement
+{
+    Statement() = default;
+    ~Statement()
+    {
+        if (stmt)
+            sqlite3_finalize(stmt);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* stmt = nullptr;
+    QStringList names;
+};
+using StatementPtr = std::unique_ptr<Statement>;
+
+class SqliteBackend;
+
+// The rows of a SELECT. Values are read from the statement while it stands on a row; once the rows
+// are read (or the cursor goes) the statement is reset and handed back.
+class SqliteCursor : public Cursor
+{
+public:
+    SqliteCursor(SqliteBackend* owner, QString sql, StatementPtr statement, bool firstRow);
+    ~SqliteCursor() override { finish(); }
+    bool next() override;
+    int fieldCount() const override { return static_cast<int>(m_names.size()); }
+    QString fieldName(int index) const override { return m_names.at(index); }
+    QVariant value(int index) const override;
+    void finish();
+
+    SqliteBackend* m_owner; // null once finished
+    QString m_sql;
+    StatementPtr m_statement;
+    QStringList m_names;
+    bool m_pending; // the first row, stepped to by execute, is not yet handed out
+    bool m_onRow = false;
+};
+
+// What a statement without rows leaves: nothing to read.
+class EmptyCursor : public Cursor
+{
+public:
+    bool next() override { return false; }
+    int fieldCount() const override { return 0; }
+    QString fieldName(int) const override { return {}; }
+    QVariant value(int) const override { return {}; }
+};
+
+class SqliteBackend : public Backend
+{
+public:
+    ~SqliteBackend() override { close(); }
+
+    void open(const ConnectionParams& params) override
+    {
+        const QByteArray path = params.database.toUtf8();
+        // Not created here: a missing file is refused by the connection before.
+        const int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString message =
+                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+            throw EZDatabaseError(message, kindOf(rc));
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, 10000);
+    }
+
+    void close() override
+    {
+        while (!m_cursors.empty())
+            m_cursors.back()->finish();
+        m_cache.clear();
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+
+    bool isOpen() const override { return m_db != nullptr; }
+
+    std::unique_ptr<Cursor> execute(const QString& sql, const QVariantList& params, int& rowsAffected) override
+    {
+        const bool schema = isSchemaStatement(sql);
+        if (schema)
+            m_cache.clear();
+        StatementPtr s = schema ? nullptr : m_cache.take(sql);
+        if (!s)
+            s = prepare(sql);
+        const int expected = sqlite3_bind_parameter_count(s->stmt);
+        if (expected != params.size()) {
+            release(sql, std::move(s), !schema);
+            throw EZSQLException(
+                QStringLiteral("O comando tem %1 parâmetros e recebeu %2").arg(expected).arg(params.size()), sql);
+        }
+        for (int i = 0; i < expected; ++i) {
+            const int rc = bind(s->stmt, i + 1, params[i]);
+            if (rc != SQLITE_OK) {
+                const QString message = errorText();
+                release(sql, std::move(s), !schema);
+                throw EZSQLException(message, sql, kindOf(rc));
+            }
+        }
+        const int rc = sqlite3_step(s->stmt);
+        if (rc == SQLITE_ROW)
+            return std::make_unique<SqliteCursor>(this, sql, std::move(s), true);
+        if (rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(m_db);
+            const QString message = errorText();
+            release(sql, std::move(s), !schema);
+            throw EZSQLException(message, sql, kindOf(code));
+        }
+        const bool rows = sqlite3_column_count(s->stmt) > 0;
+        rowsAffected = rows ? 0 : sqlite3_changes(m_db);
+        if (rows) // a SELECT without rows still names its columns
+            return std::make_unique<SqliteCursor>(this, sql, std::move(s), false);
+        release(sql, std::move(s), !schema);
+        return std::make_unique<EmptyCursor>();
+    }
+
+    // Transactions begin IMMEDIATE: a writer takes the database's write lock at once, waiting for
+    // it through the busy timeout, instead of failing when it first writes after another
+    // connection committed.
+    void begin() override { control(QStringLiteral("BEGIN IMMEDIATE")); }
+    void commit() override { control(QStringLiteral("COMMIT")); }
+    void rollback() override
+    {
+        if (!sqlite3_get_autocommit(m_db)) // SQLite may have rolled back by itself after an error
+            control(QStringLiteral("ROLLBACK"));
+    }
+
+    int preparedStatementCount() const override { return m_cache.size() + static_cast<int>(m_cursors.size()); }
+
+    // A statement done with: reset (its read lock released) and kept for the next run of its text.
+    void release(const QString& sql, StatementPtr s, bool keep)
+    {
+        sqlite3_reset(s->stmt);
+        if (keep)
+            m_cache.give(sql, std::move(s));
+    }
+
+    QString errorText() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+    std::vector<SqliteCursor*> m_cursors; // open cursors, finished before the connection closes
+
+private:
+    StatementPtr prepare(const QString& sql)
+    {
+        auto s = std::make_unique<Statement>();
+        const QByteArray text = positionalPlaceholders(sql).toUtf8();
+        const int rc = sqlite3_prepare_v3(
+            m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &s->stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw EZSQLException(errorText(), sql, kindOf(sqlite3_extended_errcode(m_db)));
+        if (!s->stmt)
+            throw EZSQLException(QStringLiteral("Comando vazio"), sql);
+        const int columns = sqlite3_column_count(s->stmt);
+        for (int i = 0; i < columns; ++i)
+            s->names << QString::fromUtf8(sqlite3_column_name(s->stmt, i)).remove(QLatin1Char('"'));
+        return s;
+    }
+
+    // A null text, date or byte array is NULL, as Qt's drivers bind it.
+    static bool isNullValue(const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull())
+            return true;
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            return static_cast<const QString*>(v.constData())->isNull();
+        case QMetaType::QByteArray:
+            return static_cast<const QByteArray*>(v.constData())->isNull();
+        case QMetaType::QDate:
+            return static_cast<const QDate*>(v.constData())->isNull();
+        case QMetaType::QDateTime:
+            return static_cast<const QDateTime*>(v.constData())->isNull();
+        case QMetaType::QTime:
+            return static_cast<const QTime*>(v.constData())->isNull();
+        default:
+            return false;
+        }
+    }
+
+    static int bind(sqlite3_stmt* s, int i, const QVariant& v)
+    {
+        if (isNullValue(v))
+            return sqlite3_bind_null(s, i);
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            return sqlite3_bind_double(s, i, v.value<Currency>().toDouble()); // amounts are REAL here
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return sqlite3_bind_int64(s, i, v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(s, i, v.toDouble());
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            return sqlite3_bind_blob64(
+                s, i, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::QDate:
+            return bindText(s, i, v.toDate().toString(Qt::ISODate));
+        case QMetaType::QDateTime:
+            return bindText(s, i, v.toDateTime().toString(Qt::ISODateWithMs));
+        case QMetaType::QTime:
+            return bindText(s, i, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+        default:
+            return bindText(s, i, v.toString());
+        }
+    }
+
+    static int bindText(sqlite3_stmt* s, int i, const QString& text)
+    {
+        return sqlite3_bind_text16(s, i, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+
+    void control(const QString& sql)
+    {
+        StatementPtr s = m_cache.take(sql);
+        if (!s) {
+            const QByteArray text = sql.toUtf8();
+            s = std::make_unique<Statement>();
+            if (sqlite3_prepare_v3(m_db, text.constData(), -1, SQLITE_PREPARE_PERSISTENT, &s->stmt, nullptr) !=
+                SQLITE_OK)
+                throw EZDatabaseError(errorText(), kindOf(sqlite3_extended_errcode(m_db)));
+        }
+        const int rc = sqlite3_step(s->stmt);
+        const int code = sqlite3_extended_errcode(m_db);
+        const QString message = rc == SQLITE_DONE ? QString() : errorText();
+        release(sql, std::move(s), true);
+        if (rc != SQLITE_DONE)
+            throw EZDatabaseError(message, kindOf(code));
+    }
+
+    sqlite3* m_db = nullptr;
+    StatementCache<StatementPtr> m_cache;
+};
+
+SqliteCursor::SqliteCursor(SqliteBackend* owner, QString sql, StatementPtr statement, bool firstRow)
+    : m_owner(owner)
+    , m_sql(std::move(sql))
+    , m_statement(std::move(statement))
+    , m_names(m_statement->names)
+    , m_pending(firstRow)
+{
+    m_owner->m_cursors.push_back(this);
+    if (!firstRow)
+        finish();
+}
+
+bool SqliteCursor::next()
+{
+    if (!m_owner)
+        return false;
+    if (m_pending) {
+        m_pending = false;
+        m_onRow = true;
+        return true;
+    }
+    const int rc = sqlite3_step(m_statement->stmt);
+    if (rc == SQLITE_ROW)
+        return m_onRow = true;
+    m_onRow = false;
+    if (rc == SQLITE_DONE) {
+        finish();
+        return false;
+    }
+    const QString message = m_owner->errorText();
+    const int code = rc;
+    finish();
+    throw EZSQLException(message, m_sql, kindOf(code));
+}
+
+QVariant SqliteCursor::value(int index) const
+{
+    if (!m_onRow || !m_statement)
+        return {};
+    sqlite3_stmt* s = m_statement->stmt;
+    switch (sqlite3_column_type(s, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(s, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, index));
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(s, index));
+        return QByteArray(data, sqlite3_column_bytes(s, index));
+    }
+    default: {
+        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(s, index));
+        return QString::fromUtf16(text, sqlite3_column_bytes16(s, index) / static_cast<int>(sizeof(char16_t)));
+    }
+    }
+}
+
+void SqliteCursor::finish()
+{
+    m_onRow = false;
+    if (!m_owner)
+        return;
+    SqliteBackend* owner = m_owner;
+    m_owner = nullptr;
+    std::erase(owner->m_cursors, this);
+    owner->release(m_sql, std::move(m_statement), !isSchemaStatement(m_sql));
+}
+
+} // namespace
+
+std::unique_ptr<Backend> makeSqliteBackend()
+{
+    return std::make_unique<SqliteBackend>();
+}
+
+void createSqliteDatabase(const QString& path)
+{
+    const QByteArray file = path.toUtf8();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    char* error = nullptr;
+    // Writing the first page makes the file a database, not an empty file.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, &error);
+    QString message;
+    if (rc != SQLITE_OK)
+        message = error ? QString::fromUtf8(error)
+                        : (db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_free(error);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK)
+        throw EZDatabaseError(message.isEmpty() ? QStringLiteral("Não foi possível criar %1").arg(path) : message);
+}
+
+} // namespace dbbackend

@@ -1,0 +1,147 @@
+#include "journal/WriteTransaction.h"
+
+#include "ConcurrentDesks.h"
+
+#include <QThread>
+
+#include <thread>
+
+using journal::Side;
+
+class ConcurrentPostingTest : public ConcurrentDesksTest
+{
+};
+
+TEST_F(ConcurrentPostingTest, FourDesksStoreEveryDocumentOnceUnderConsecutiveNumbers)
+{
+    const std::vector<Desk> results = postFromDesks(db.params(), 4, 50);
+    expectBooksWhole(db.connection(), results, 4, 50);
+}
+
+// Another desk stores the number while this one is saving: a typed number is refused with the
+// form's message, a proposed one goes under the next free number. On a server the race shows as
+// the key violation of the header, on SQLite as the read that checks it.
+TEST_F(ConcurrentPostingTest, NumberStoredMeanwhileIsRefusedWhenTypedAndReplacedWhenProposed)
+{
+    for (const bool proposed : {false, true}) {
+        SCOPED_TRACE(proposed ? "proposed" : "typed");
+        Connection& c = db.connection();
+        c.exec(QStringLiteral("DELETE FROM CTBLANC2"));
+        c.exec(QStringLiteral("DELETE FROM CTBDOCUM"));
+        const Currency before = balance("1101", "S_DEB03");
+
+        journal::PostingResult result;
+        c.startTransaction();
+        c.exec(QStringLiteral("INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {kCompany,
+                kYear,
+                3,
+                sqlDate(QDate(kYear, 3, 1)),
+                QStringLiteral("001"),
+                QStringLiteral("01"),
+                QStringLiteral(""),
+                kBranch});
+        std::thread desk([&] {
+            Connection other(QStringLiteral("other-desk"));
+            other.open(db.params());
+            journal::PostingRequest r;
+            r.company = kCompany;
+            r.branch = kBranch;
+            r.date = QDate(kYear, 3, 10);
+            r.number = QStringLiteral("001");
+            r.numberProposed = proposed;
+            r.batch = QStringLiteral("01");
+            r.plan = kPlan;
+            r.classifierMask = kMask;
+            r.lines.append(postingLine("1101", Side::Debit, Currency::fromUnits(10), QStringLiteral("H")));
+            r.lines.append(postingLine("2101", Side::Credit, Currency::fromUnits(10), QStringLiteral("H")));
+            result = journal::PostJournalDocument(other, r);
+        });
+        QThread::msleep(300); // the other desk has read and waits for this one's header
+        c.commit();
+        desk.join();
+
+        if (proposed) {
+            EXPECT_TRUE(result.stored) << qPrintable(result.message);
+            EXPECT_EQ(result.number, QStringLiteral("002"));
+            EXPECT_EQ(result.message, QStringLiteral("Documento Gravado sob o Nº 002"));
+            EXPECT_EQ(balance("1101", "S_DEB03"), before + Currency::fromUnits(10));
+        } else {
+            EXPECT_FALSE(result.stored);
+            EXPECT_EQ(result.message, QStringLiteral("Documento já existe !"));
+            EXPECT_EQ(result.field, journal::PostingField::Number);
+            EXPECT_EQ(testsupport::countRows(c, QStringLiteral("CTBLANC2")), 0);
+            EXPECT_EQ(balance("1101", "S_DEB03"), before);
+        }
+    }
+}
+
+// The retry itself: a conflict rolls everything back and runs the writes again; one that never
+// clears ends with the plain message and nothing written; any other error is not retried.
+TEST_F(ConcurrentPostingTest, ConflictsAreRetriedFromTheStartAndOtherErrorsAreNot)
+{
+    Connection& c = db.connection();
+    const auto write = [&](int attempt) {
+        c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT + ? WHERE C_COD = ?"), {attempt, kCompany});
+    };
+    const auto lastNumber = [&] {
+        return c.scalar(QStringLiteral("SELECT C_ULT FROM CTBPARA2 WHERE C_COD = ?"), {kCompany}).toInt();
+    };
+    c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = 0 WHERE C_COD = ?"), {kCompany});
+    const journal::RetryPolicy quick {5, 2};
+
+    int runs = 0;
+    journal::RunWriteTransactionAndCommit(
+        c,
+        [&] {
+            write(++runs);
+            if (runs < 3)
+                throw EZSQLException(
+                    QStringLiteral("update conflicts with concurrent update"), QString(), DatabaseErrorKind::Conflict);
+        },
+        quick);
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(lastNumber(), 3); // only the third run's write is kept
+    EXPECT_FALSE(c.inTransaction());
+
+    runs = 0;
+    try {
+        journal::RunWriteTransactionAndCommit(
+            c,
+            [&] {
+                write(++runs);
+                throw EZDatabaseError(QStringLiteral("database is locked"), DatabaseErrorKind::Conflict);
+            },
+            quick);
+        ADD_FAILURE() << "no error after the last attempt";
+    } catch (const journal::ConcurrentWriteError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("O documento não foi gravado: outro usuário está gravando nesta empresa. Tente "
+                                 "novamente."));
+    }
+    EXPECT_EQ(runs, 5);
+    EXPECT_EQ(lastNumber(), 3);
+
+    runs = 0;
+    EXPECT_THROW(journal::RunWriteTransactionAndCommit(
+                     c,
+                     [&] {
+                         write(++runs);
+                         c.exec(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (?)"), {1});
+                     },
+                     quick),
+                 EZSQLException);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(lastNumber(), 3);
+
+    runs = 0;
+    journal::RunWriteTransaction(
+        c,
+        [&] {
+            write(++runs);
+            return runs < 2 ? journal::WriteOutcome::Retry : journal::WriteOutcome::RollBack;
+        },
+        quick);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(lastNumber(), 3);
+}

@@ -1,0 +1,196 @@
+#include "support/FirebirdServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+const QString kUser = QStringLiteral("SYSDBA");
+const QString kPassword = QStringLiteral("test");
+
+std::runtime_error failure(const QString& what)
+{
+    return std::runtime_error(what.toStdString());
+}
+
+// The installation folder that holds the engine's plug-ins, messages and character sets.
+QString installationRoot()
+{
+    QStringList candidates;
+    if (const QString root = qEnvironmentVariable("CONTABIL_FIREBIRD_ROOT"); !root.isEmpty())
+        candidates << root;
+    candidates << QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0")
+               << QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0") << QStringLiteral("/usr/lib/firebird/3.0")
+               << QStringLiteral("/opt/firebird");
+    for (const QString& c : std::as_const(candidates))
+        if (QFileInfo::exists(c + QStringLiteral("/plugins")) && QFileInfo::exists(c + QStringLiteral("/firebird.msg")))
+            return c;
+    return {};
+}
+
+// A port nobody listens on now: the system's choice for a socket bound to port 0.
+int freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return 0;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(s);
+    return port;
+}
+
+bool accepts(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return false;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return ok;
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+        throw failure(QStringLiteral("cannot write %1").arg(path));
+}
+
+} // namespace
+
+QString FirebirdServer::serverProgram()
+{
+    QString program = qEnvironmentVariable("CONTABIL_FIREBIRD_SERVER");
+    if (program.isEmpty())
+        program = QStringLiteral("/usr/sbin/firebird");
+    return QFileInfo(program).isExecutable() ? program : QString();
+}
+
+bool FirebirdServer::required()
+{
+    return !qEnvironmentVariable("CONTABIL_REQUIRE_FIREBIRD_SERVER").isEmpty();
+}
+
+FirebirdServer::FirebirdServer() = default;
+
+FirebirdServer::~FirebirdServer()
+{
+    stop();
+}
+
+void FirebirdServer::start()
+{
+    const QString program = serverProgram();
+    if (program.isEmpty())
+        throw failure(QStringLiteral("no Firebird server program"));
+    const QString installed = installationRoot();
+    if (installed.isEmpty())
+        throw failure(QStringLiteral("no Firebird installation folder (plugins, firebird.msg) found"));
+    if (!m_root.isValid())
+        throw failure(QStringLiteral("cannot create a temporary folder"));
+    const QString root = m_root.path();
+
+    // The server takes everything from its root folder: the installation's engine parts by link,
+    // and a configuration, security database and lock folder of its own.
+    for (const char* part : {"plugins", "intl", "UDF", "lib", "firebird.msg", "plugins.conf"}) {
+        const QString target = installed + QLatin1Char('/') + QLatin1String(part);
+        if (QFileInfo::exists(target))
+            QFile::link(target, root + QLatin1Char('/') + QLatin1String(part));
+    }
+    QDir(root).mkpath(QStringLiteral("lock"));
+    m_port = freePort();
+    if (m_port == 0)
+        throw failure(QStringLiteral("no free port"));
+    const QString security = root + QStringLiteral("/security.fdb");
+    writeFile(root + QStringLiteral("/firebird.conf"),
+              QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n"
+                             "ServerMode = Super\nUdfAccess = None\n")
+                  .arg(m_port)
+                  .arg(security)
+                  .toUtf8());
+    writeFile(root + QStringLiteral("/databases.conf"), QByteArray());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), root);
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), root + QStringLiteral("/lock"));
+
+    // The security database with the one user the tests log in as, made by the embedded engine
+    // under the same configuration.
+    QProcess isql;
+    isql.setProcessEnvironment(environment);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), kUser});
+    if (!isql.waitForStarted(10000))
+        throw failure(QStringLiteral("cannot run isql-fb"));
+    isql.write(QStringLiteral("CREATE DATABASE '%1';\nCREATE USER %2 PASSWORD '%3';\nCOMMIT;\nEXIT;\n")
+                   .arg(security, kUser, kPassword)
+                   .toUtf8());
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(60000) || isql.exitCode() != 0 || !QFileInfo::exists(security))
+        throw failure(
+            QStringLiteral("cannot create the security database: %1").arg(QString::fromLocal8Bit(isql.readAll())));
+
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(program, {});
+    if (!m_process.waitForStarted(10000))
+        throw failure(QStringLiteral("cannot start %1").arg(program));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!accepts(m_port)) {
+        if (m_process.state() != QProcess::Running)
+            throw failure(QStringLiteral("the server ended: %1").arg(QString::fromLocal8Bit(m_process.readAll())));
+        if (std::chrono::steady_clock::now() > deadline)
+            throw failure(QStringLiteral("the server does not listen on port %1").arg(m_port));
+        QThread::msleep(50);
+    }
+}
+
+void FirebirdServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+ConnectionParams FirebirdServer::params(const QString& databaseFile) const
+{
+    ConnectionParams p;
+    p.protocol = QStringLiteral("firebird-2.0");
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = m_port;
+    p.database = databaseFile;
+    p.user = kUser;
+    p.password = kPassword;
+    return p;
+}
+
+} // namespace testsupport
