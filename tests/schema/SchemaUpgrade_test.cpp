@@ -4,6 +4,8 @@
 
 #include "support/TestDatabase.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace schema {
@@ -264,7 +266,10 @@ TEST(SchemaUpgrade, FourCharacterBookAccountsAreWidenedKeepingTheirValues)
                 column.size = 4;
         }
         c.exec(QStringLiteral("DROP TABLE %1").arg(old.name));
-        c.exec(schema::renderCreateTable(old, c.dialect()));
+        QString ddl = schema::renderCreateTable(old, c.dialect());
+        // SQLite databases of the four-character books were made before text columns checked their width.
+        ddl.remove(QRegularExpression(QStringLiteral(" CHECK \\(length\\(rtrim\\(\\w+\\)\\) <= \\d+\\)")));
+        c.exec(ddl);
         insert(old.name, QString::fromLatin1(book.prefix), "1", "1101");
         // Firebird holds a CHAR to its width; SQLite keeps any length.
         if (c.dialect() == Dialect::Firebird) {
