@@ -28,7 +28,7 @@ struct Run
 };
 
 // Every stored row of the tables a posting writes, as text, in key order. Amounts are compared in
-// cents and an empty text equals NULL, so that two servers' renderings of the same row agree.
+// cents (whole or not, however the server typed them) and an empty text equals NULL, so that two servers' renderings of the same row agree.
 QByteArray rowsDigest(Connection& c, qint64& rows)
 {
     static const char* const tables[] = {
@@ -49,7 +49,8 @@ QByteArray rowsDigest(Connection& c, qint64& rows)
                 QString text;
                 if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
                     text = Query::asDate(v).toString(Qt::ISODate);
-                else if (v.typeId() == QMetaType::Double || Query::asText(v).contains(QLatin1Char('.')))
+                else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
+                         v.typeId() == QMetaType::LongLong || Query::asText(v).contains(QLatin1Char('.')))
                     text = Currency::fromVariant(v).roundedToCents().toText(2);
                 else
                     text = Query::asText(v).trimmed();
