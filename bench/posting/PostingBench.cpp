@@ -28,7 +28,8 @@ struct Run
 };
 
 // Every stored row of the tables a posting writes, as text, in key order. Amounts are compared in
-// cents (whole or not, however the server typed them) and an empty text equals NULL, so that two servers' renderings of the same row agree.
+// cents (whole or not, however the server typed them) and an empty text equals NULL, so that two servers' renderings of
+// the same row agree.
 QByteArray rowsDigest(Connection& c, qint64& rows)
 {
     static const char* const tables[] = {
