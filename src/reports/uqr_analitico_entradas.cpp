@@ -2,7 +2,7 @@
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
-#include "reports/ReportText.h"
+#include "reports/ReportStyles.h"
 #include "reports/uqr_posicao_financeira.h"
 
 #include <QLineF>
@@ -67,7 +67,7 @@ Tqr_analitico_entradas::Tqr_analitico_entradas(Connection& db, AnalyticEntriesRe
         head.addText(QStringLiteral("t_") + QLatin1String(c.name),
                      QRectF(c.x, StockHeaderTop + 16, c.width, RowHeight),
                      QString::fromUtf8(c.title),
-                     reportText(true, c.right ? Qt::AlignRight : Qt::AlignLeft));
+                     styled(true, c.right ? Qt::AlignRight : Qt::AlignLeft));
 
     Group& conta = r.addGroup(QStringLiteral("QRGroup1"), byField(QStringLiteral("AT_CON")));
 
@@ -76,7 +76,7 @@ Tqr_analitico_entradas::Tqr_analitico_entradas(Connection& db, AnalyticEntriesRe
         det.addText(QLatin1String(c.name),
                     QRectF(c.x, 0, c.width, RowHeight),
                     {},
-                    reportText(false, c.right ? Qt::AlignRight : Qt::AlignLeft));
+                    styled(false, c.right ? Qt::AlignRight : Qt::AlignLeft));
     det.beforePrint = [this](BandContext& ctx) {
         const AnalyticEntryRow& row = m_rows.at(std::size_t(ctx.row.value(QStringLiteral("ROW")).toLongLong()));
         Band& b = ctx.band;
@@ -95,9 +95,8 @@ Tqr_analitico_entradas::Tqr_analitico_entradas(Connection& db, AnalyticEntriesRe
     foot.addText(QStringLiteral("t_conta_total"),
                  columnRect("nome").translated(0, 2),
                  QStringLiteral("TOTAL DESTA CONTA"),
-                 reportText(true));
-    foot.addText(
-        QStringLiteral("total_conta"), columnRect("valor").translated(0, 2), {}, reportText(true, Qt::AlignRight));
+                 styled(true));
+    foot.addText(QStringLiteral("total_conta"), columnRect("valor").translated(0, 2), {}, styled(true, Qt::AlignRight));
     foot.beforePrint = [this](BandContext& ctx) {
         showTotal(ctx.band, QStringLiteral("total_conta"), m_accountTotal);
         m_accountTotal = Currency();
@@ -108,8 +107,8 @@ Tqr_analitico_entradas::Tqr_analitico_entradas(Connection& db, AnalyticEntriesRe
     sum.addText(QStringLiteral("t_total"),
                 columnRect("nome").translated(0, 4),
                 QStringLiteral("TOTAL DA EMPRESA:"),
-                reportText(true));
-    sum.addText(QStringLiteral("total"), columnRect("valor").translated(0, 4), {}, reportText(true, Qt::AlignRight));
+                styled(true));
+    sum.addText(QStringLiteral("total"), columnRect("valor").translated(0, 4), {}, styled(true, Qt::AlignRight));
     sum.beforePrint = [this](BandContext& ctx) { showTotal(ctx.band, QStringLiteral("total"), m_total); };
 
     r.beforeReport = [this, &db](Report& rep) {

@@ -1,4 +1,5 @@
 #include "reports/uqr_critica.h"
+#include "reports/ReportStyles.h"
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
@@ -23,15 +24,6 @@ constexpr double CreditX = 432;
 constexpr double AmountWidth = 92;
 constexpr double CounterpartX = 528;
 constexpr double HistoryX = 582;
-
-TextStyle styled(bool bold, Qt::Alignment horizontal = Qt::AlignLeft, double size = 7)
-{
-    TextStyle s;
-    s.bold = bold;
-    s.pointSize = size;
-    s.alignment = horizontal | Qt::AlignVCenter;
-    return s;
-}
 
 QString joinedHistory(const CritiqueLine& l)
 {

@@ -2,7 +2,7 @@
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
-#include "reports/ReportText.h"
+#include "reports/ReportStyles.h"
 
 #include <QLineF>
 #include <QRectF>
@@ -16,7 +16,7 @@ namespace {
 // The statement's smaller type, for twelve month columns on a landscape page.
 report::TextStyle rdText(bool bold, Qt::Alignment horizontal = Qt::AlignLeft, double size = 6.5)
 {
-    return reportText(bold, horizontal, size);
+    return styled(bold, horizontal, size);
 }
 
 constexpr double BandWidth = 1046;

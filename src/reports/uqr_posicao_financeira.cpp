@@ -2,7 +2,7 @@
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
-#include "reports/ReportText.h"
+#include "reports/ReportStyles.h"
 
 #include <QLineF>
 #include <QRectF>
@@ -40,10 +40,8 @@ void showAmounts(Band& band, const QString& prefix, const StockPositionRow& row)
 void addAmountCells(Band& band, const QString& prefix, bool bold)
 {
     for (const AmountColumn& c : Columns)
-        band.addText(prefix + QLatin1String(c.name),
-                     QRectF(c.x, 0, AmountWidth, RowHeight),
-                     {},
-                     reportText(bold, Qt::AlignRight));
+        band.addText(
+            prefix + QLatin1String(c.name), QRectF(c.x, 0, AmountWidth, RowHeight), {}, styled(bold, Qt::AlignRight));
 }
 
 } // namespace
@@ -57,20 +55,20 @@ QString stockPeriodText(const StockPeriod& period)
 Band& addStockReportHeader(Report& r, const QString& companyName, const QString& subtitle, const QDate& today)
 {
     Band& head = r.addBand(BandKind::PageHeader, QStringLiteral("QRBand1"), StockHeaderTop + 36);
-    head.addText(QStringLiteral("empresa"), QRectF(0, 0, 480, 16), companyName, reportText(true, Qt::AlignLeft, 9));
+    head.addText(QStringLiteral("empresa"), QRectF(0, 0, 480, 16), companyName, styled(true, Qt::AlignLeft, 9));
     head.addText(QStringLiteral("titulo"),
                  QRectF(0, 16, 480, 16),
                  QStringLiteral("Controle de Estoque"),
-                 reportText(true, Qt::AlignLeft, 9));
-    head.addText(QStringLiteral("subtitulo"), QRectF(0, 32, 480, 14), subtitle, reportText(true));
-    head.addText(QStringLiteral("lbl_emissao"), QRectF(540, 0, 60, 14), QStringLiteral("Emissão:"), reportText(false));
+                 styled(true, Qt::AlignLeft, 9));
+    head.addText(QStringLiteral("subtitulo"), QRectF(0, 32, 480, 14), subtitle, styled(true));
+    head.addText(QStringLiteral("lbl_emissao"), QRectF(540, 0, 60, 14), QStringLiteral("Emissão:"), styled(false));
     head.addText(QStringLiteral("emissao"),
                  QRectF(600, 0, 118, 14),
                  today.toString(QStringLiteral("dd/MM/yyyy")),
-                 reportText(false, Qt::AlignRight));
-    head.addText(QStringLiteral("lbl_pagina"), QRectF(540, 14, 60, 14), QStringLiteral("Página:"), reportText(false));
-    head.addText(QStringLiteral("pagina"), QRectF(600, 14, 118, 14), {}, reportText(false, Qt::AlignRight));
-    head.addText(QStringLiteral("produtor"), QRectF(540, 28, 178, 14), ProducerName, reportText(true, Qt::AlignRight));
+                 styled(false, Qt::AlignRight));
+    head.addText(QStringLiteral("lbl_pagina"), QRectF(540, 14, 60, 14), QStringLiteral("Página:"), styled(false));
+    head.addText(QStringLiteral("pagina"), QRectF(600, 14, 118, 14), {}, styled(false, Qt::AlignRight));
+    head.addText(QStringLiteral("produtor"), QRectF(540, 28, 178, 14), ProducerName, styled(true, Qt::AlignRight));
     head.addLine(QStringLiteral("linha"), QLineF(0, StockHeaderTop + 34, BandWidth, StockHeaderTop + 34));
     head.beforePrint = [](BandContext& ctx) {
         ctx.band.element(QStringLiteral("pagina")).text = QString::number(ctx.pageNumber);
@@ -90,13 +88,13 @@ Tqr_posicao_financeira::Tqr_posicao_financeira(Connection& db, StockPositionRepo
                              m_params.companyName,
                              QStringLiteral("Posição Financeira (Entradas/Saídas) ") + stockPeriodText(m_params.period),
                              m_params.today);
-    head.addText(QStringLiteral("almox"), QRectF(0, 46, 480, 14), m_params.warehouseLabel, reportText(false));
+    head.addText(QStringLiteral("almox"), QRectF(0, 46, 480, 14), m_params.warehouseLabel, styled(false));
     const double y1 = StockHeaderTop;
     const double y2 = StockHeaderTop + 16;
-    head.addText(QStringLiteral("t_grupo"), QRectF(0, y1, 250, RowHeight), QStringLiteral("GRUPO"), reportText(true));
-    head.addText(QStringLiteral("t_codigo"), QRectF(0, y2, 50, RowHeight), QStringLiteral("CÓDIGO"), reportText(true));
+    head.addText(QStringLiteral("t_grupo"), QRectF(0, y1, 250, RowHeight), QStringLiteral("GRUPO"), styled(true));
+    head.addText(QStringLiteral("t_codigo"), QRectF(0, y2, 50, RowHeight), QStringLiteral("CÓDIGO"), styled(true));
     head.addText(
-        QStringLiteral("t_descricao"), QRectF(50, y2, 200, RowHeight), QStringLiteral("DESCRIÇÃO"), reportText(true));
+        QStringLiteral("t_descricao"), QRectF(50, y2, 200, RowHeight), QStringLiteral("DESCRIÇÃO"), styled(true));
     const struct
     {
         const char* name;
@@ -111,17 +109,17 @@ Tqr_posicao_financeira::Tqr_posicao_financeira(Connection& db, StockPositionRepo
         head.addText(QString::fromLatin1(o.name),
                      QRectF(o.x, y1, o.width, RowHeight),
                      QString::fromUtf8(o.text),
-                     reportText(true, Qt::AlignHCenter));
+                     styled(true, Qt::AlignHCenter));
     const char* under[] = {"R$", "QTD", "R$", "QTD", "R$", "R$"};
     for (std::size_t i = 0; i < std::size(Columns); ++i)
         head.addText(QStringLiteral("t_") + QLatin1String(Columns[i].name),
                      QRectF(Columns[i].x, y2, AmountWidth, RowHeight),
                      QString::fromLatin1(under[i]),
-                     reportText(true, Qt::AlignRight));
+                     styled(true, Qt::AlignRight));
 
     Band& det = r.addBand(BandKind::Detail, QStringLiteral("detalhes"), RowHeight);
-    det.addText(QStringLiteral("codigo"), QRectF(0, 0, 50, RowHeight), {}, reportText(false));
-    det.addText(QStringLiteral("descricao"), QRectF(50, 0, 198, RowHeight), {}, reportText(false));
+    det.addText(QStringLiteral("codigo"), QRectF(0, 0, 50, RowHeight), {}, styled(false));
+    det.addText(QStringLiteral("descricao"), QRectF(50, 0, 198, RowHeight), {}, styled(false));
     addAmountCells(det, QString(), false);
     det.beforePrint = [this](BandContext& ctx) {
         const StockPositionRow& row = m_rows.at(std::size_t(ctx.row.value(QStringLiteral("ROW")).toLongLong()));
@@ -132,10 +130,8 @@ Tqr_posicao_financeira::Tqr_posicao_financeira(Connection& db, StockPositionRepo
 
     Band& sum = r.addBand(BandKind::Summary, QStringLiteral("QRBand2"), RowHeight + 6);
     sum.addLine(QStringLiteral("linha_total"), QLineF(0, 1, BandWidth, 1));
-    sum.addText(QStringLiteral("t_total"),
-                QRectF(50, 0, 198, RowHeight),
-                QStringLiteral("TOTAL DA EMPRESA:"),
-                reportText(true));
+    sum.addText(
+        QStringLiteral("t_total"), QRectF(50, 0, 198, RowHeight), QStringLiteral("TOTAL DA EMPRESA:"), styled(true));
     addAmountCells(sum, QStringLiteral("tot_"), true);
     for (Element& e : sum.elements())
         e.rect.translate(0, 4);

@@ -1,4 +1,5 @@
 #include "reports/uqr_razao.h"
+#include "reports/ReportStyles.h"
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
@@ -29,15 +30,6 @@ constexpr Column Historico {152, 312};
 constexpr Column Debito {466, 78};
 constexpr Column Credito {546, 78};
 constexpr Column Saldo {626, 81};
-
-TextStyle styled(bool bold, Qt::Alignment horizontal = Qt::AlignLeft, double size = 7)
-{
-    TextStyle s;
-    s.bold = bold;
-    s.pointSize = size;
-    s.alignment = horizontal | Qt::AlignVCenter;
-    return s;
-}
 
 QRectF at(const Column& c, double y = 0, double height = RowHeight)
 {
