@@ -149,50 +149,79 @@ ReadLinesAccounts(Connection& c, const QString& plan, const QList<LineAccountRef
     if (lines.isEmpty())
         return result;
     QStringList codes;
-    for (const LineAccountRef& line : lines)
+    bool classifiersGiven = true;
+    for (const LineAccountRef& line : lines) {
         if (!codes.contains(line.account))
             codes.append(line.account);
+        classifiersGiven = classifiersGiven && !line.classifier.isEmpty();
+    }
+
+    // The parents of the lines whose classifier is known; the others wait for the plan's.
+    QList<QStringList> parentsOf(lines.size());
+    QStringList allParents;
+    const auto addParents = [&](qsizetype i, const QString& classifier) {
+        parentsOf[i] = classifier.isEmpty() ? QStringList() : ParentClassifiers(classifier, mask);
+        for (const QString& parent : std::as_const(parentsOf[i]))
+            if (!allParents.contains(parent))
+                allParents.append(parent);
+    };
+    if (classifiersGiven)
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            addParents(i, lines[i].classifier);
+
+    // With every classifier given, the accounts and their parents come in one read: its first
+    // column tells an account of the lines (1) from a parent (2). Two selects rather than an OR, so
+    // that each part finds its rows by its own index.
+    const QString accountsSql = QStringLiteral("SELECT 1, C_CO, C_CL, C_LA, C_DE, C_CC FROM CTBCONTA WHERE C_PC = ? "
+                                               "AND C_CO IN (%1)")
+                                    .arg(placeholders(codes.size()));
     QVariantList values {plan};
     for (const QString& code : std::as_const(codes))
         values.append(code);
+    QString sql = accountsSql;
+    if (!allParents.isEmpty()) {
+        sql += QStringLiteral(" UNION ALL SELECT 2, C_CO, C_CL, C_LA, C_DE, C_CC FROM CTBCONTA WHERE C_PC = ? "
+                              "AND C_CL IN (%1)")
+                   .arg(placeholders(allParents.size()));
+        values.append(plan);
+        for (const QString& parent : std::as_const(allParents))
+            values.append(parent);
+    }
     QHash<QString, LineAccounts> accountOf;
+    QHash<QString, QString> codeOf; // parent classifier -> code
     {
-        Query q = c.query(QStringLiteral("SELECT C_CO, C_CL, C_LA, C_DE, C_CC FROM CTBCONTA WHERE C_PC = ? AND "
-                                         "C_CO IN (%1)")
-                              .arg(placeholders(codes.size())),
-                          values);
+        Query q = c.query(sql, values);
         while (q.next()) {
+            if (q.integer(0) == 2) {
+                codeOf.insert(q.text(2), q.text(1));
+                continue;
+            }
             LineAccounts a;
             a.found = true;
-            a.classifier = q.text(1);
-            a.analytic = q.text(2) == QLatin1String("0");
-            a.description = q.text(3);
-            a.costCentreFlag = q.text(4);
-            accountOf.insert(q.text(0), a);
+            a.classifier = q.text(2);
+            a.analytic = q.text(3) == QLatin1String("0");
+            a.description = q.text(4);
+            a.costCentreFlag = q.text(5);
+            accountOf.insert(q.text(1), a);
         }
     }
-
-    QList<QStringList> parentsOf;
-    QStringList allParents;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i)
         result[i] = accountOf.value(lines[i].account);
-        const QString classifier = lines[i].classifier.isEmpty() ? result[i].classifier : lines[i].classifier;
-        parentsOf.append(classifier.isEmpty() ? QStringList() : ParentClassifiers(classifier, mask));
-        for (const QString& parent : std::as_const(parentsOf.last()))
-            if (!allParents.contains(parent))
-                allParents.append(parent);
+
+    if (!classifiersGiven) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            addParents(i, lines[i].classifier.isEmpty() ? result[i].classifier : lines[i].classifier);
+        if (allParents.isEmpty())
+            return result;
+        QVariantList parentValues {plan};
+        for (const QString& parent : std::as_const(allParents))
+            parentValues.append(parent);
+        Query q = c.query(QStringLiteral("SELECT C_CO, C_CL FROM CTBCONTA WHERE C_PC = ? AND C_CL IN (%1)")
+                              .arg(placeholders(allParents.size())),
+                          parentValues);
+        while (q.next())
+            codeOf.insert(q.text(1), q.text(0));
     }
-    if (allParents.isEmpty())
-        return result;
-    QVariantList parentValues {plan};
-    for (const QString& parent : std::as_const(allParents))
-        parentValues.append(parent);
-    QHash<QString, QString> codeOf;
-    Query q = c.query(QStringLiteral("SELECT C_CO, C_CL FROM CTBCONTA WHERE C_PC = ? AND C_CL IN (%1)")
-                          .arg(placeholders(allParents.size())),
-                      parentValues);
-    while (q.next())
-        codeOf.insert(q.text(1), q.text(0));
     for (qsizetype i = 0; i < lines.size(); ++i)
         for (const QString& parent : std::as_const(parentsOf[i]))
             if (const QString code = codeOf.value(parent); !code.isEmpty())

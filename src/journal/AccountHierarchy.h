@@ -80,8 +80,9 @@ struct LineAccountRef
     QString account;
     QString classifier; // the parents come from it; empty: from the plan's classifier of the account
 };
-// The accounts of a document's lines and their parents, in two reads whatever the number of lines
-// (the accounts, then all their parents), in the lines' order.
+// The accounts of a document's lines and their parents, in the lines' order: one read whatever the
+// number of lines when every line gives its classifier, else two (the accounts, then all their
+// parents).
 QList<LineAccounts>
 ReadLinesAccounts(Connection& connection, const QString& plan, const QList<LineAccountRef>& lines, const QString& mask);
 

@@ -110,22 +110,23 @@ std::optional<QString> balanceRefusal(Connection& c,
 PeriodCheck CheckPostingPeriod(Connection& c, const QString& company, const QDate& date)
 {
     PeriodCheck check;
-    Query year =
-        c.query(QStringLiteral("SELECT E_PCO FROM CTBEXERC WHERE E_EMP = ? AND E_ANO = ?"), {company, date.year()});
-    if (!year.next()) {
+    // The year and its month in one read; M_MES, part of the month's key, is null when the year has
+    // no such month.
+    Query q = c.query(QStringLiteral("SELECT E_PCO, M_MES, M_SIT FROM CTBEXERC LEFT JOIN CTBMESCO ON M_EMP = E_EMP "
+                                     "AND M_ANO = E_ANO AND M_MES = ? WHERE E_EMP = ? AND E_ANO = ?"),
+                      {date.month(), company, date.year()});
+    if (!q.next()) {
         check.message = kYearNotFound;
         return check;
     }
-    check.plan = year.text(0).left(3);
+    check.plan = q.text(0).left(3);
     if (check.plan.trimmed().isEmpty()) {
         check.message = kYearWithoutPlan;
         return check;
     }
-    Query month = c.query(QStringLiteral("SELECT M_SIT FROM CTBMESCO WHERE M_EMP = ? AND M_ANO = ? AND M_MES = ?"),
-                          {company, date.year(), date.month()});
-    if (!month.next())
+    if (q.value(1).isNull())
         check.message = kMonthNotFound;
-    else if (month.text(0) != QLatin1String("AB"))
+    else if (q.text(2) != QLatin1String("AB"))
         check.message = kMonthNotOpen;
     return check;
 }

@@ -33,13 +33,21 @@ QVariant sqlDate(const QDate& date)
 
 bool dbbackend::isSchemaStatement(const QString& sql)
 {
-    const QString t = sql.trimmed();
-    qsizetype end = 0;
-    while (end < t.size() && t[end].isLetter())
+    // Runs before every statement: the first word is read in place.
+    qsizetype start = 0;
+    while (start < sql.size() && sql[start].isSpace())
+        ++start;
+    qsizetype end = start;
+    while (end < sql.size() && sql[end].isLetter())
         ++end;
-    const QString word = t.left(end).toUpper();
-    return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP") ||
-        word == QLatin1String("RECREATE");
+    const QStringView word = QStringView(sql).mid(start, end - start);
+    for (const QLatin1StringView keyword : {QLatin1StringView("CREATE"),
+                                            QLatin1StringView("ALTER"),
+                                            QLatin1StringView("DROP"),
+                                            QLatin1StringView("RECREATE")})
+        if (word.compare(keyword, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString dbbackend::positionalPlaceholders(const QString& sql)

@@ -69,6 +69,7 @@ public:
     Currency money(int index) const { return Currency::fromVariant(value(index)); }
     QDate date(const QString& name) const { return asDate(value(name)); }
     qint64 integer(const QString& name) const { return value(name).toLongLong(); }
+    qint64 integer(int index) const { return value(index).toLongLong(); }
     double number(const QString& name) const { return value(name).toDouble(); }
 
     static QString asText(const QVariant& v);

@@ -1,6 +1,7 @@
 #include "platform/ConnectionBackend.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -43,6 +44,9 @@ struct Statement
 
     sqlite3_stmt* stmt = nullptr;
     QStringList names;
+    // The UTF-8 bytes of the text values last bound: bound without a copy, they must stay until
+    // the statement is bound again or finalised.
+    QByteArray boundText;
 };
 using StatementPtr = std::unique_ptr<Statement>;
 
@@ -126,13 +130,10 @@ public:
             throw EZSQLException(
                 QStringLiteral("O comando tem %1 parâmetros e recebeu %2").arg(expected).arg(params.size()), sql);
         }
-        for (int i = 0; i < expected; ++i) {
-            const int rc = bind(s->stmt, i + 1, params[i]);
-            if (rc != SQLITE_OK) {
-                const QString message = errorText();
-                release(sql, std::move(s), !schema);
-                throw EZSQLException(message, sql, kindOf(rc));
-            }
+        if (const int rc = bindAll(*s, params); rc != SQLITE_OK) {
+            const QString message = errorText();
+            release(sql, std::move(s), !schema);
+            throw EZSQLException(message, sql, kindOf(rc));
         }
         const int rc = sqlite3_step(s->stmt);
         if (rc == SQLITE_ROW)
@@ -214,45 +215,130 @@ private:
         }
     }
 
-    static int bind(sqlite3_stmt* s, int i, const QVariant& v)
+    // Text, dates and times are written one after another into the statement's buffer as UTF-8, the
+    // database's own encoding, and bound from there once all are written (the buffer may move while
+    // it grows): no copy by SQLite and no conversion when the statement runs.
+    static int bindAll(Statement& s, const QVariantList& params)
     {
-        if (isNullValue(v))
-            return sqlite3_bind_null(s, i);
-        if (v.metaType() == QMetaType::fromType<Currency>())
-            return sqlite3_bind_double(s, i, v.value<Currency>().toDouble()); // amounts are REAL here
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return sqlite3_bind_int64(s, i, v.toLongLong());
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return sqlite3_bind_double(s, i, v.toDouble());
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            return sqlite3_bind_blob64(
-                s, i, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+        QByteArray& buffer = s.boundText;
+        buffer.resize(0);
+        struct TextSpan
+        {
+            int index;
+            qsizetype offset, size;
+        };
+        QVarLengthArray<TextSpan, 32> texts;
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant& v = params[i];
+            const int index = i + 1;
+            if (isNullValue(v)) {
+                if (const int rc = sqlite3_bind_null(s.stmt, index); rc != SQLITE_OK)
+                    return rc;
+                continue;
+            }
+            if (v.metaType() == QMetaType::fromType<Currency>()) { // amounts are REAL here
+                if (const int rc = sqlite3_bind_double(s.stmt, index, v.value<Currency>().toDouble()); rc != SQLITE_OK)
+                    return rc;
+                continue;
+            }
+            int rc = SQLITE_OK;
+            const qsizetype offset = buffer.size();
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+                rc = sqlite3_bind_int64(s.stmt, index, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(s.stmt, index, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob64(
+                    s.stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QString:
+                appendUtf8(buffer, *static_cast<const QString*>(v.constData()));
+                texts.append({index, offset, buffer.size() - offset});
+                break;
+            case QMetaType::QDate:
+                appendIsoDate(buffer, *static_cast<const QDate*>(v.constData()));
+                texts.append({index, offset, buffer.size() - offset});
+                break;
+            case QMetaType::QDateTime:
+                buffer += v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+                texts.append({index, offset, buffer.size() - offset});
+                break;
+            case QMetaType::QTime:
+                buffer += v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8();
+                texts.append({index, offset, buffer.size() - offset});
+                break;
+            default:
+                appendUtf8(buffer, v.toString());
+                texts.append({index, offset, buffer.size() - offset});
+                break;
+            }
+            if (rc != SQLITE_OK)
+                return rc;
         }
-        case QMetaType::QDate:
-            return bindText(s, i, v.toDate().toString(Qt::ISODate));
-        case QMetaType::QDateTime:
-            return bindText(s, i, v.toDateTime().toString(Qt::ISODateWithMs));
-        case QMetaType::QTime:
-            return bindText(s, i, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-        default:
-            return bindText(s, i, v.toString());
-        }
+        for (const TextSpan& t : texts)
+            if (const int rc = sqlite3_bind_text64(s.stmt,
+                                                   t.index,
+                                                   buffer.constData() + t.offset,
+                                                   static_cast<sqlite3_uint64>(t.size),
+                                                   SQLITE_STATIC,
+                                                   SQLITE_UTF8);
+                rc != SQLITE_OK)
+                return rc;
+        return SQLITE_OK;
     }
 
-    static int bindText(sqlite3_stmt* s, int i, const QString& text)
+    // Most values are plain ASCII codes and names: copied byte for byte; anything else through Qt.
+    static void appendUtf8(QByteArray& buffer, const QString& text)
     {
-        return sqlite3_bind_text16(s, i, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        const qsizetype start = buffer.size();
+        const qsizetype n = text.size();
+        const QChar* chars = text.constData();
+        qsizetype i = 0;
+        while (i < n && chars[i].unicode() < 0x80)
+            ++i;
+        if (i < n) {
+            buffer += text.toUtf8();
+            return;
+        }
+        buffer.resize(start + n);
+        char* out = buffer.data() + start;
+        for (qsizetype k = 0; k < n; ++k)
+            out[k] = static_cast<char>(chars[k].unicode());
+    }
+
+    // As QDate::toString(Qt::ISODate) writes it for the years it can write.
+    static void appendIsoDate(QByteArray& buffer, const QDate& date)
+    {
+        const int year = date.year();
+        if (year < 0 || year > 9999) {
+            buffer += date.toString(Qt::ISODate).toUtf8();
+            return;
+        }
+        char text[10];
+        const auto digits = [&](int at, int value, int width) {
+            for (int k = width - 1; k >= 0; --k, value /= 10)
+                text[at + k] = static_cast<char>('0' + value % 10);
+        };
+        digits(0, year, 4);
+        text[4] = '-';
+        digits(5, date.month(), 2);
+        text[7] = '-';
+        digits(8, date.day(), 2);
+        buffer.append(text, 10);
     }
 
     void control(const QString& sql)
@@ -329,8 +415,8 @@ QVariant SqliteCursor::value(int index) const
         return QByteArray(data, sqlite3_column_bytes(s, index));
     }
     default: {
-        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(s, index));
-        return QString::fromUtf16(text, sqlite3_column_bytes16(s, index) / static_cast<int>(sizeof(char16_t)));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
+        return QString::fromUtf8(text, sqlite3_column_bytes(s, index));
     }
     }
 }

@@ -598,16 +598,24 @@ TEST_F(PostingTest, EveryBalanceRowEqualsTheLinesBelowItAfterAMonthOfRandomDocum
                                 QStringLiteral("3001"),
                                 QStringLiteral("2102")};
 
+    QHash<QString, QString> chartClassifiers;
+    for (Query q = c.query(QStringLiteral("SELECT C_CO, C_CL FROM CTBCONTA")); q.next();)
+        chartClassifiers.insert(q.text(0), q.text(1));
+
     QRandomGenerator random(20240312);
     for (int d = 0; d < 60; ++d) {
         PostingRequest r = request({}, QStringLiteral("%1").arg(d + 1, 3, 10, QLatin1Char('0')));
         r.branch = d % 3 == 0 ? kOtherBranch : kBranch;
         r.date = QDate(kYear, 3, 1 + int(random.bounded(31)));
         const int lines = 2 + int(random.bounded(5));
+        // Every other document gives the lines' classifiers, as the entry form does.
+        const bool classifiersGiven = d % 2 == 1;
         qint64 open = 0; // debits minus credits so far, in cents
         for (int l = 0; l < lines; ++l) {
             PostingLine pl;
             pl.account = analytic[int(random.bounded(qint64(analytic.size())))];
+            if (classifiersGiven)
+                pl.classifier = chartClassifiers.value(pl.account);
             pl.history = QStringLiteral("ALEATORIO");
             const bool last = l == lines - 1;
             const qint64 cents = last ? std::abs(open) : 1 + qint64(random.bounded(100000));
@@ -659,21 +667,38 @@ TEST_F(PostingTest, EveryBalanceRowEqualsTheLinesBelowItAfterAMonthOfRandomDocum
 TEST_F(PostingTest, ParentAddedBetweenTwoPostingsReceivesTheSecond)
 {
     Connection& c = db.connection();
-    // 1.1.01.01.0003 under a chart without 1.1.01.01.0000 yet.
-    c.exec(QStringLiteral("DELETE FROM CTBCONTA WHERE C_CO = ?"), {QStringLiteral("0004")});
-    c.exec(QStringLiteral("DELETE FROM CTBSALD2 WHERE S_CON = ?"), {QStringLiteral("0004")});
-    ASSERT_TRUE(journal::PostJournalDocument(c, balanced("100.00")).stored);
+    // Lines without their classifier, as the integrations post them, and with it, as the entry
+    // form does: the chart is read anew either way.
+    for (const bool classifiersGiven : {false, true}) {
+        SCOPED_TRACE(classifiersGiven ? "classifiers given" : "classifiers read from the chart");
+        // 1.1.01.01.0003 under a chart without 1.1.01.01.0000 yet.
+        c.exec(QStringLiteral("DELETE FROM CTBCONTA WHERE C_CO = ?"), {QStringLiteral("0004")});
+        c.exec(QStringLiteral("DELETE FROM CTBSALD2 WHERE S_CON = ?"), {QStringLiteral("0004")});
+        c.exec(QStringLiteral("DELETE FROM CTBLANC2"));
+        c.exec(QStringLiteral("DELETE FROM CTBDOCUM"));
+        c.exec(QStringLiteral("UPDATE CTBSALD2 SET S_DEB03 = NULL, S_CRE03 = NULL"));
+        const auto posting = [&](const char* amount, const char* number) {
+            PostingRequest r = balanced(amount);
+            r.number = QString::fromLatin1(number);
+            if (classifiersGiven) {
+                r.lines[0].classifier = QStringLiteral("1.1.01.01.0003");
+                r.lines[1].classifier = QStringLiteral("2.1.01.01.0001");
+            }
+            return r;
+        };
+        ASSERT_TRUE(journal::PostJournalDocument(c, posting("100.00", "007")).stored);
 
-    testsupport::insertAccount(
-        c, {kPlan, QStringLiteral("0004"), QStringLiteral("1.1.01.01.0000"), QStringLiteral("NOVA"), false});
-    testsupport::insertBalance(c, {kCompany, kBranch, kYear, QStringLiteral("0004")});
-    PostingRequest second = balanced("30.00");
-    second.number = QStringLiteral("008");
-    ASSERT_TRUE(journal::PostJournalDocument(c, second).stored);
+        testsupport::insertAccount(
+            c, {kPlan, QStringLiteral("0004"), QStringLiteral("1.1.01.01.0000"), QStringLiteral("NOVA"), false});
+        testsupport::insertBalance(c, {kCompany, kBranch, kYear, QStringLiteral("0004")});
+        ASSERT_TRUE(journal::PostJournalDocument(c, posting("30.00", "008")).stored);
 
-    EXPECT_EQ(balance("0004", "S_DEB03"), Currency::fromUnits(30));
-    for (const char* code : {"1101", "0001", "0002", "0003"})
-        EXPECT_EQ(balance(code, "S_DEB03"), Currency::fromUnits(130)) << code;
+        EXPECT_EQ(balance("0004", "S_DEB03"), Currency::fromUnits(30));
+        for (const char* code : {"1101", "0001", "0002", "0003"})
+            EXPECT_EQ(balance(code, "S_DEB03"), Currency::fromUnits(130)) << code;
+        for (const char* code : {"2101", "0010", "0011", "0012", "0013"})
+            EXPECT_EQ(balance(code, "S_CRE03"), Currency::fromUnits(130)) << code;
+    }
 }
 
 TEST_F(PostingTest, AThousandLinesOfTenCentsSumToExactlyAHundred)

@@ -60,6 +60,34 @@ TEST_F(ConnectionTest, BoundValuesRoundTrip)
     EXPECT_EQ(q2.money(QStringLiteral("P_VAL")), Currency::fromCents(-1234568));
 }
 
+TEST_F(ConnectionTest, OneStatementRunAgainWithLongerAndShorterTextsKeepsEachRunsValues)
+{
+    // The same prepared INSERT, its texts (plain, accented, empty) growing and shrinking between
+    // runs, and a date between them; every row keeps exactly what its own run bound.
+    const struct
+    {
+        const char* code;
+        const char* text;
+        QDate date;
+    } rows[] = {
+        {"1", "A", QDate(2024, 1, 31)},
+        {"22", "CAIXA GERAL DA MATRIZ E FILIAIS", QDate(1999, 12, 1)},
+        {"333", "Ç", QDate(2024, 2, 29)},
+        {"4", "SÃO JOÃO DA BOA VISTA - AÇÚCAR", QDate(1, 1, 1)},
+        {"5", "", QDate(9999, 12, 31)},
+    };
+    for (const auto& r : rows)
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD, P_TXT, P_DAT) VALUES (?, ?, ?)"),
+                 {QString::fromLatin1(r.code), QString::fromUtf8(r.text), sqlDate(r.date)});
+    for (const auto& r : rows) {
+        Query q =
+            c().query(QStringLiteral("SELECT P_TXT, P_DAT FROM PROBE WHERE P_COD = ?"), {QString::fromLatin1(r.code)});
+        ASSERT_TRUE(q.next()) << r.code;
+        EXPECT_EQ(q.text(0), QString::fromUtf8(r.text)) << r.code;
+        EXPECT_EQ(Query::asDate(q.value(1)), r.date) << r.code;
+    }
+}
+
 TEST_F(ConnectionTest, AmountsSumToTheCent)
 {
     // 0.1 + 0.2 style sums must come out exact when the server adds NUMERIC values.
