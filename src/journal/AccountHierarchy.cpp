@@ -99,19 +99,38 @@ void BalanceChanges::apply(Connection& c, const QString& company, const QString&
             codes.append(it.key());
     if (codes.isEmpty())
         return;
+    const QString debit = monthColumn(Side::Debit, month);
+    const QString credit = monthColumn(Side::Credit, month);
+    QVariantList values;
+    values.reserve(3 * codes.size() + 3);
+    if (c.dialect() == Dialect::Sqlite) {
+        // SQLite joins the rows to a list of their changes, one look-up each, in code order; the
+        // CASE form below would compare every row with every code.
+        QString rows;
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            rows += i == 0 ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
+        for (const QString& code : std::as_const(codes)) {
+            const Delta& delta = *m_deltas.constFind(code);
+            values << code << sqlMoney(delta.debit) << sqlMoney(delta.credit);
+        }
+        values << company << branch << year;
+        c.exec(QStringLiteral("WITH D(D_CON, D_DEB, D_CRE) AS (VALUES %3) UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) "
+                              "+ D.D_DEB, %2 = COALESCE(%2, 0) + D.D_CRE FROM D WHERE S_EMP = ? AND S_FIL = ? AND "
+                              "S_ANO = ? AND S_CON = D.D_CON")
+                   .arg(debit, credit, rows),
+               values);
+        return;
+    }
     // One text per number of rows, whatever the amounts, so that the prepared statement serves
     // again; a row that moves on one side only receives 0 on the other. The cast gives the
     // parameters a decimal type where the server would take the type of the 0 that ends the CASE.
     QString cases;
     for (qsizetype i = 0; i < codes.size(); ++i)
         cases += QStringLiteral(" WHEN ? THEN CAST(? AS NUMERIC(18,2))");
-    const QString debit = monthColumn(Side::Debit, month);
-    const QString credit = monthColumn(Side::Credit, month);
-    QVariantList values;
     for (const QString& code : std::as_const(codes))
-        values << code << sqlMoney(m_deltas.value(code).debit);
+        values << code << sqlMoney(m_deltas.constFind(code)->debit);
     for (const QString& code : std::as_const(codes))
-        values << code << sqlMoney(m_deltas.value(code).credit);
+        values << code << sqlMoney(m_deltas.constFind(code)->credit);
     values << company << branch << year;
     for (const QString& code : std::as_const(codes))
         values << code;
