@@ -191,16 +191,13 @@ ReadLinesAccounts(Connection& c, const QString& plan, const QList<LineAccountRef
     // With every classifier given, the accounts and their parents come in one read: its first
     // column tells an account of the lines (1) from a parent (2). Two selects rather than an OR, so
     // that each part finds its rows by its own index.
-    const QString accountsSql = QStringLiteral("SELECT 1, C_CO, C_CL, C_LA, C_DE, C_CC FROM CTBCONTA WHERE C_PC = ? "
-                                               "AND C_CO IN (%1)")
-                                    .arg(placeholders(codes.size()));
+    QString sql = QStringLiteral("SELECT 1, C_CO, C_CL, C_LA FROM CTBCONTA WHERE C_PC = ? AND C_CO IN (%1)")
+                      .arg(placeholders(codes.size()));
     QVariantList values {plan};
     for (const QString& code : std::as_const(codes))
         values.append(code);
-    QString sql = accountsSql;
     if (!allParents.isEmpty()) {
-        sql += QStringLiteral(" UNION ALL SELECT 2, C_CO, C_CL, C_LA, C_DE, C_CC FROM CTBCONTA WHERE C_PC = ? "
-                              "AND C_CL IN (%1)")
+        sql += QStringLiteral(" UNION ALL SELECT 2, C_CO, C_CL, C_LA FROM CTBCONTA WHERE C_PC = ? AND C_CL IN (%1)")
                    .arg(placeholders(allParents.size()));
         values.append(plan);
         for (const QString& parent : std::as_const(allParents))
@@ -219,8 +216,6 @@ ReadLinesAccounts(Connection& c, const QString& plan, const QList<LineAccountRef
             a.found = true;
             a.classifier = q.text(2);
             a.analytic = q.text(3) == QLatin1String("0");
-            a.description = q.text(4);
-            a.costCentreFlag = q.text(5);
             accountOf.insert(q.text(1), a);
         }
     }

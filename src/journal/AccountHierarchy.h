@@ -71,8 +71,6 @@ struct LineAccounts
     bool found = false;
     bool analytic = false;
     QString classifier;
-    QString description;
-    QString costCentreFlag;
     QStringList parentCodes; // top level first
 };
 struct LineAccountRef

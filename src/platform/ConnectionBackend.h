@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 // What a server's client layer must offer the Connection. Not for use outside platform/.
@@ -59,19 +60,21 @@ public:
         const auto found = m_index.find(sql);
         if (found == m_index.end())
             return Statement();
-        Statement statement = std::move(found.value()->second);
-        m_entries.erase(found.value());
+        Statement statement = std::move(found->second->second);
+        m_entries.erase(found->second);
         m_index.erase(found);
         return statement;
     }
     void give(const QString& sql, Statement statement)
     {
-        if (m_index.contains(sql))
+        // One look-up of the text: every statement run passes here.
+        const auto [slot, added] = m_index.try_emplace(sql);
+        if (!added)
             return;
         m_entries.emplace_front(sql, std::move(statement));
-        m_index.insert(sql, m_entries.begin());
+        slot->second = m_entries.begin();
         if (m_entries.size() > kCapacity) {
-            m_index.remove(m_entries.back().first);
+            m_index.erase(m_entries.back().first);
             m_entries.pop_back();
         }
     }
@@ -85,7 +88,7 @@ public:
 private:
     using Entries = std::list<std::pair<QString, Statement>>;
     Entries m_entries; // most recently given back first
-    QHash<QString, typename Entries::iterator> m_index;
+    std::unordered_map<QString, typename Entries::iterator> m_index;
 };
 
 // CREATE, ALTER, DROP and RECREATE change what prepared statements were built on: they run
