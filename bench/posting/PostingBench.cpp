@@ -158,6 +158,11 @@ void measure(const QString& kind, bool synchronousFull, int documents, int runs)
         const Run run = runOnce(kind, synchronousFull, documents);
         engineRates.push_back(lines / run.engineSeconds);
         baselineRates.push_back(lines / run.baselineSeconds);
+        std::printf("  run %d: engine %.0f lines/s, baseline %.0f lines/s, ratio %.2f\n",
+                    r + 1,
+                    engineRates.back(),
+                    baselineRates.back(),
+                    engineRates.back() / baselineRates.back());
         statements = run.statements;
     }
     const double engine = median(engineRates);

@@ -48,7 +48,8 @@ public:
 // The prepared statements of one connection, keyed by SQL text. A statement is taken out while it
 // runs and while its rows are read, so a second use of the same text meanwhile prepares one of its
 // own; given back, it is kept unless the text already has one. The least recently used one goes
-// when more than the capacity would be kept. Statement is an owning, movable handle.
+// when more than the capacity would be kept. Statement is an owning, movable handle. A text keeps
+// its entry while its statement is out, so that a run costs two look-ups and no allocation.
 template <typename Statement> class StatementCache
 {
 public:
@@ -58,23 +59,30 @@ public:
     Statement take(const QString& sql)
     {
         const auto found = m_index.find(sql);
-        if (found == m_index.end())
+        if (found == m_index.end() || !found->second->statement)
             return Statement();
-        Statement statement = std::move(found->second->second);
-        m_entries.erase(found->second);
-        m_index.erase(found);
-        return statement;
+        const auto entry = found->second;
+        m_entries.splice(m_entries.begin(), m_entries, entry);
+        --m_kept;
+        return std::move(entry->statement);
     }
     void give(const QString& sql, Statement statement)
     {
-        // One look-up of the text: every statement run passes here.
         const auto [slot, added] = m_index.try_emplace(sql);
-        if (!added)
+        if (!added) {
+            if (!slot->second->statement) {
+                slot->second->statement = std::move(statement);
+                ++m_kept;
+            }
             return;
-        m_entries.emplace_front(sql, std::move(statement));
+        }
+        m_entries.push_front({sql, std::move(statement)});
         slot->second = m_entries.begin();
+        ++m_kept;
         if (m_entries.size() > kCapacity) {
-            m_index.erase(m_entries.back().first);
+            if (m_entries.back().statement)
+                --m_kept;
+            m_index.erase(m_entries.back().sql);
             m_entries.pop_back();
         }
     }
@@ -82,13 +90,21 @@ public:
     {
         m_index.clear();
         m_entries.clear();
+        m_kept = 0;
     }
-    int size() const { return static_cast<int>(m_entries.size()); }
+    // The statements kept, not those out.
+    int size() const { return m_kept; }
 
 private:
-    using Entries = std::list<std::pair<QString, Statement>>;
-    Entries m_entries; // most recently given back first
+    struct Entry
+    {
+        QString sql;
+        Statement statement; // empty while out
+    };
+    using Entries = std::list<Entry>;
+    Entries m_entries; // most recently used first
     std::unordered_map<QString, typename Entries::iterator> m_index;
+    int m_kept = 0;
 };
 
 // CREATE, ALTER, DROP and RECREATE change what prepared statements were built on: they run

@@ -1,3 +1,4 @@
+#include "platform/ConnectionBackend.h"
 #include "platform/Currency.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -122,4 +123,41 @@ TEST(Dialogs, StderrLineIsOneLine)
                                                dialogs::Icon::None,
                                                dialogs::Buttons::Ok}),
               QStringLiteral("Contabilidade: ATENÇÃO  Operação inválida !"));
+}
+
+TEST(StatementCache, KeepsTheMostRecentlyUsedAndCountsOnlyWhatItHolds)
+{
+    using Cache = dbbackend::StatementCache<std::unique_ptr<int>>;
+    const auto text = [](int i) { return QStringLiteral("SELECT %1").arg(i); };
+    Cache cache;
+    cache.give(text(0), std::make_unique<int>(0));
+    std::unique_ptr<int> out = cache.take(text(0));
+    ASSERT_TRUE(out);
+    EXPECT_FALSE(cache.take(text(0))) << "a statement that is out is not handed out twice";
+    EXPECT_EQ(cache.size(), 0);
+    // Given back while the text already has one, a second statement goes.
+    cache.give(text(0), std::move(out));
+    cache.give(text(0), std::make_unique<int>(99));
+    EXPECT_EQ(cache.size(), 1);
+    EXPECT_EQ(*cache.take(text(0)), 0);
+
+    // Text 1 is out while the cache fills up past its capacity: its entry goes, the statement does
+    // not come back through it, and once given back it is kept anew.
+    cache.clear();
+    cache.give(text(1), std::make_unique<int>(1));
+    out = cache.take(text(1));
+    for (int i = 2; i < int(Cache::kCapacity) + 2; ++i) {
+        cache.give(text(i), std::make_unique<int>(i));
+        if (i == 5) {
+            ASSERT_TRUE(cache.take(text(2))); // used again, and kept out
+        }
+    }
+    EXPECT_EQ(cache.size(), int(Cache::kCapacity) - 1);
+    // Back in, text 1 pushes out the least recently used (text 3); text 2 keeps its entry.
+    cache.give(text(1), std::move(out));
+    EXPECT_EQ(cache.size(), int(Cache::kCapacity) - 1);
+    EXPECT_EQ(*cache.take(text(1)), 1);
+    EXPECT_FALSE(cache.take(text(3))) << "the least recently used went first";
+    EXPECT_FALSE(cache.take(text(2))) << "taken and not given back";
+    EXPECT_EQ(*cache.take(text(int(Cache::kCapacity) + 1)), int(Cache::kCapacity) + 1);
 }
