@@ -141,19 +141,30 @@ void BalanceChanges::apply(Connection& c, const QString& company, const QString&
            values);
 }
 
-QStringList FindAccountsByClassifiers(Connection& c, const QString& plan, const QStringList& classifiers)
+namespace {
+
+// The codes of the plan's accounts that bear the classifiers, by classifier, in one read.
+QHash<QString, QString> codesByClassifier(Connection& c, const QString& plan, const QStringList& classifiers)
 {
+    QHash<QString, QString> codeOf;
     if (classifiers.isEmpty())
-        return {};
+        return codeOf;
     QVariantList values {plan};
     for (const QString& classifier : classifiers)
         values.append(classifier);
     Query q = c.query(QStringLiteral("SELECT C_CO, C_CL FROM CTBCONTA WHERE C_PC = ? AND C_CL IN (%1)")
                           .arg(placeholders(classifiers.size())),
                       values);
-    QHash<QString, QString> codeOf;
     while (q.next())
         codeOf.insert(q.text(1), q.text(0));
+    return codeOf;
+}
+
+} // namespace
+
+QStringList FindAccountsByClassifiers(Connection& c, const QString& plan, const QStringList& classifiers)
+{
+    const QHash<QString, QString> codeOf = codesByClassifier(c, plan, classifiers);
     QStringList codes;
     for (const QString& classifier : classifiers)
         if (const QString code = codeOf.value(classifier); !code.isEmpty())
@@ -225,16 +236,7 @@ ReadLinesAccounts(Connection& c, const QString& plan, const QList<LineAccountRef
     if (!classifiersGiven) {
         for (qsizetype i = 0; i < lines.size(); ++i)
             addParents(i, lines[i].classifier.isEmpty() ? result[i].classifier : lines[i].classifier);
-        if (allParents.isEmpty())
-            return result;
-        QVariantList parentValues {plan};
-        for (const QString& parent : std::as_const(allParents))
-            parentValues.append(parent);
-        Query q = c.query(QStringLiteral("SELECT C_CO, C_CL FROM CTBCONTA WHERE C_PC = ? AND C_CL IN (%1)")
-                              .arg(placeholders(allParents.size())),
-                          parentValues);
-        while (q.next())
-            codeOf.insert(q.text(1), q.text(0));
+        codeOf = codesByClassifier(c, plan, allParents);
     }
     for (qsizetype i = 0; i < lines.size(); ++i)
         for (const QString& parent : std::as_const(parentsOf[i]))

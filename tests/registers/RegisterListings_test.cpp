@@ -11,6 +11,7 @@
 #include "controls/CharEdit.h"
 #include "controls/Inteiro.h"
 #include "support/Builders.h"
+#include "support/Files.h"
 #include "support/Session.h"
 
 #include <QComboBox>
@@ -43,14 +44,6 @@ TextReportParams fixtureParams(const QString& dir, const QString& mode)
     p.printerMode = mode;
     p.today = QDate(2024, 3, 5);
     return p;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
 }
 
 QByteArray golden(const char* name)

@@ -3,6 +3,7 @@
 #include "reports/uqr_critica2.h"
 
 #include "CritiqueBooks.h"
+#include "support/Files.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -15,14 +16,6 @@ using namespace reports;
 using namespace testsupport;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 QByteArray golden(const char* name)
 {

@@ -13,6 +13,7 @@
 
 #include "LedgerBooks.h"
 #include "support/Builders.h"
+#include "support/Files.h"
 #include "support/Session.h"
 
 #include <QCheckBox>
@@ -121,12 +122,6 @@ protected:
         });
     }
 };
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "reports/Ledger.h"
 
 #include "LedgerBooks.h"
+#include "support/Files.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -12,14 +13,6 @@ using namespace reports;
 using namespace testsupport;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 QByteArray golden(const char* name)
 {

@@ -2,6 +2,7 @@
 
 #include "EcdFixture.h"
 #include "SpedLayoutChecker.h"
+#include "support/Files.h"
 #include "support/RefData.h"
 #include "support/TestDatabase.h"
 
@@ -24,21 +25,6 @@ using namespace testsupport;
 namespace {
 
 const QString FileName = QStringLiteral("ECD_001_2021.TXT");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList fileLines(const QString& path)
-{
-    QString text = QStringDecoder("windows-1252").decode(fileBytes(path));
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 int blockLines(const QStringList& lines, char block)
 {
@@ -72,7 +58,7 @@ void expectGolden(const QString& path, const char* golden)
         QFile::copy(path, kept);
         ADD_FAILURE() << golden << " differs; the file written is kept as " << kept.toStdString();
     }
-    expectWholeFileInvariants(fileLines(path));
+    expectWholeFileInvariants(statutoryFileLines(path));
 }
 
 // What every ECD file must hold, whatever its content: each block's closing record counts the
@@ -180,7 +166,7 @@ TEST_F(EcdGeneration, MarchToMayAtTheCurrentLayout)
     EXPECT_TRUE(bytes.contains("APLICA\xC7\xD5"
                                "ES")); // windows-1252, not UTF-8
     EXPECT_EQ(bytes.count("\r\n"), bytes.count("\n"));
-    const QStringList lines = fileLines(path());
+    const QStringList lines = statutoryFileLines(path());
     EXPECT_EQ(recordsOf(lines, QStringLiteral("I150")).size(), 3);
     EXPECT_EQ(recordsOf(lines, QStringLiteral("I030")).value(0).section(QLatin1Char('|'), 5, 5),
               QString::number(lines.size()));
@@ -225,7 +211,7 @@ TEST_F(EcdGeneration, EveryLineFollowsTheLayoutAtNineDotZero)
             params.consolidate = consolidate;
             params.doc1 = QStringLiteral("001");
             run();
-            for (const QString& l : fileLines(path())) {
+            for (const QString& l : statutoryFileLines(path())) {
                 const QStringList problems = checker.check(l);
                 EXPECT_TRUE(problems.isEmpty())
                     << layout << " " << l.toStdString() << ": " << problems.join(QStringLiteral("; ")).toStdString();
@@ -258,7 +244,7 @@ TEST_F(EcdGeneration, OlderLayoutsChangeTheirRecords)
     for (const Case& k : cases) {
         params.layout = k.layout;
         run();
-        const QStringList lines = fileLines(path());
+        const QStringList lines = statutoryFileLines(path());
         const QStringList r0000 = spedFields(recordsOf(lines, QStringLiteral("0000")).value(0));
         EXPECT_EQ(r0000.size(), k.fields0000) << k.layout;
         EXPECT_EQ(spedFields(recordsOf(lines, QStringLiteral("I030")).value(0)).size(), k.fieldsI030) << k.layout;
@@ -289,7 +275,7 @@ TEST_F(EcdGeneration, BookFormBLeavesTheJournalOut)
 {
     params.bookForm = QStringLiteral("B");
     run();
-    const QStringList lines = fileLines(path());
+    const QStringList lines = statutoryFileLines(path());
     EXPECT_TRUE(recordsOf(lines, QStringLiteral("I200")).isEmpty());
     EXPECT_TRUE(recordsOf(lines, QStringLiteral("I250")).isEmpty());
     EXPECT_EQ(recordsOf(lines, QStringLiteral("I030")).value(0).section(QLatin1Char('|'), 4, 4),
@@ -304,7 +290,7 @@ TEST_F(EcdGeneration, ConsolidatedBranchesShareTheChartAndTheDocuments)
     params.start = QStringLiteral("01/12/2021");
     params.doc1 = QStringLiteral("001");
     run();
-    const QStringList lines = fileLines(path());
+    const QStringList lines = statutoryFileLines(path());
     // The branch's own account is in the chart, since its balances and lines are in the file.
     EXPECT_TRUE(recordsOf(lines, QStringLiteral("I050")).join(QString()).contains(QLatin1String("|1.1.01.00.0009|")));
     EXPECT_TRUE(recordsOf(lines, QStringLiteral("I155"))
@@ -316,7 +302,7 @@ TEST_F(EcdGeneration, ConsolidatedBranchesShareTheChartAndTheDocuments)
 
     params.consolidate = false;
     run();
-    const QStringList single = fileLines(path());
+    const QStringList single = statutoryFileLines(path());
     EXPECT_FALSE(recordsOf(single, QStringLiteral("I050")).join(QString()).contains(QLatin1String("|1.1.01.00.0009|")));
     EXPECT_TRUE(
         recordsOf(single, QStringLiteral("I200")).contains(QStringLiteral("|I200|3112001|31122021|720,00|E||")));

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 
 #include "ManadFixture.h"
+#include "support/Files.h"
 #include "support/Session.h"
 
 #include <QAction>
@@ -32,12 +33,6 @@ using namespace testsupport;
 namespace {
 
 const QString Success = QStringLiteral("Fim do Processo. Arquivo MANAD gerado com Sucesso!");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class ManadForm : public ::testing::Test
 {

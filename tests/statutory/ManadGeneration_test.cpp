@@ -1,6 +1,7 @@
 #include "statutory/ManadBlocks.h"
 
 #include "ManadFixture.h"
+#include "support/Files.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -18,21 +19,6 @@ using namespace testsupport;
 namespace {
 
 const QString FileName = QStringLiteral("MANAD.TXT");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList fileLines(const QString& path)
-{
-    const QString text = QStringDecoder("windows-1252").decode(fileBytes(path));
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 QStringList recordsOf(const QStringList& lines, const QString& type)
 {
@@ -75,8 +61,8 @@ void expectCountsMatch(const QStringList& lines)
 void expectGolden(const QString& path)
 {
     const QString goldenPath = QStringLiteral(STATUTORY_GOLDEN_DIR "/MANAD.TXT");
-    const QStringList expected = fileLines(goldenPath);
-    const QStringList actual = fileLines(path);
+    const QStringList expected = statutoryFileLines(goldenPath);
+    const QStringList actual = statutoryFileLines(path);
     ASSERT_FALSE(expected.isEmpty());
     for (qsizetype i = 0; i < qMax(expected.size(), actual.size()); ++i)
         EXPECT_EQ(actual.value(i).toStdString(), expected.value(i).toStdString()) << "line " << i + 1;
@@ -98,7 +84,7 @@ protected:
     QStringList generate(const ManadParams& p)
     {
         RunManadGeneration(c(), p, out.path(), FileName);
-        return fileLines(path());
+        return statutoryFileLines(path());
     }
 
     TestDatabase db;
@@ -112,7 +98,7 @@ TEST_F(ManadGeneration, WritesTheGoldenFileOfTheFixture)
 {
     RunManadGeneration(c(), params, out.path(), FileName);
     expectGolden(path());
-    expectCountsMatch(fileLines(path()));
+    expectCountsMatch(statutoryFileLines(path()));
 }
 
 TEST_F(ManadGeneration, TakesThePlanOfTheYearWhateverPlanIsCurrent)

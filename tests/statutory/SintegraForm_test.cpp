@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 
 #include "SintegraFixture.h"
+#include "support/Files.h"
 #include "support/Session.h"
 
 #include <QAction>
@@ -32,12 +33,6 @@ using namespace testsupport;
 namespace {
 
 const QString Success = QStringLiteral("Fim do Processo. Arquivo Gerado com Sucesso!");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void setCompanyIdentity(Connection& c,
                         const QString& company,
