@@ -1,5 +1,7 @@
 #include "statutory/EcdGeneration.h"
 
+#include "statutory/SpedBlocks.h"
+
 #include "statutory/SpedAccounts.h"
 
 #include <QDate>
@@ -582,22 +584,19 @@ void WriteEcdBlockJ(Connection& c,
 
 void WriteEcdBlock9(StatutoryFileWriter& w, const StatutoryProgress& progress)
 {
-    const int before = w.lineCount();
-    progress.showGuide(QStringLiteral("REGISTRO TIPO 9001 (Abertura do Bloco 9)"));
-    w.appendRecord({QStringLiteral("9001"), QStringLiteral("0")});
-    progress.showGuide(QStringLiteral("REGISTRO TIPO 9900 (Registro dos Blocos)"));
-    // The types written so far, then the three still to come: 9900 itself, 9990 and 9999.
-    const QStringList types = w.types();
-    const int registerLines = int(types.size()) + 3;
-    for (const QString& type : types)
-        w.appendRecord({QStringLiteral("9900"), type, QString::number(w.count(type))});
-    w.appendRecord({QStringLiteral("9900"), QStringLiteral("9900"), QString::number(registerLines)});
-    w.appendRecord({QStringLiteral("9900"), QStringLiteral("9990"), QStringLiteral("1")});
-    w.appendRecord({QStringLiteral("9900"), QStringLiteral("9999"), QStringLiteral("1")});
-    progress.showGuide(QStringLiteral("REGISTRO TIPO 9990 (Encerramento do Bloco 9)"));
-    w.appendRecord({QStringLiteral("9990"), QString::number(w.lineCount() - before + 2)});
-    progress.showGuide(QStringLiteral("REGISTRO TIPO 9999 (Encerramento do Arquivo Digital)"));
-    w.appendRecordWithLineCount({QStringLiteral("9999"), QString()}, 1);
+    // The types in the order the file first wrote them, then block 9's own.
+    QList<Block9Entry> entries;
+    for (const QString& type : w.types())
+        entries.append({type});
+    for (const char* type : {"9001", "9900", "9990", "9999"})
+        entries.append({QString::fromLatin1(type)});
+    WriteSpedBlock9(w,
+                    entries,
+                    progress,
+                    {QStringLiteral("REGISTRO TIPO 9001 (Abertura do Bloco 9)"),
+                     QStringLiteral("REGISTRO TIPO 9900 (Registro dos Blocos)"),
+                     QStringLiteral("REGISTRO TIPO 9990 (Encerramento do Bloco 9)"),
+                     QStringLiteral("REGISTRO TIPO 9999 (Encerramento do Arquivo Digital)")});
 }
 
 QStringList RunEcdGeneration(Connection& connection,

@@ -246,12 +246,9 @@ std::optional<EcdCheckFailure> CheckEcdParameters(const EcdParams& p)
                                 QStringLiteral("Indique o número de ordem do instrumento de escrituração.")};
     if (const auto period = CheckStatutoryPeriod(p.start, p.end))
         return EcdCheckFailure {EcdCheckField::Period, *period};
-    if (p.boardNumber.trimmed().isEmpty())
-        return EcdCheckFailure {EcdCheckField::BoardNumber,
-                                QStringLiteral("Registro na Junta Comercial não informado.")};
-    if (SpedDateFromText(p.boardDate).isEmpty())
-        return EcdCheckFailure {EcdCheckField::BoardDate,
-                                QStringLiteral("Data do registro na Junta Comercial não informada.")};
+    if (const auto board = CheckCommercialBoard(p.boardNumber, p.boardDate))
+        return EcdCheckFailure {
+            board->field == BoardField::Number ? EcdCheckField::BoardNumber : EcdCheckField::BoardDate, board->message};
     if (p.entity != firstChars(EcdNoRegistrationEntity(), 2) && p.entityCode.trimmed().isEmpty())
         return EcdCheckFailure {
             EcdCheckField::EntityCode,

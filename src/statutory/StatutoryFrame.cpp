@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -102,8 +103,26 @@ void StatutoryFrame::errosDblClick()
     erros->setVisible(false);
 }
 
+void StatutoryFrame::setupGenerationWindow()
+{
+    m_form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+    m_form->adjustSize();
+    m_form->setFixedSize(m_form->sizeHint().expandedTo(m_form->minimumSizeHint()));
+    m_centreOnShow = true;
+    m_form->installEventFilter(this);
+}
+
 bool StatutoryFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_form && m_centreOnShow && event->type() == QEvent::Show) {
+        if (QScreen* screen = m_form->screen()) {
+            QRect frame = m_form->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            m_form->move(frame.topLeft());
+        }
+        return false;
+    }
     if (watched == erros->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         errosDblClick();
         return true;

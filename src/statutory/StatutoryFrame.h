@@ -61,6 +61,11 @@ public:
     void escolherClick();
     void errosDblClick();
 
+    // The window of the generation forms opened from the menu: on top of the program's other
+    // windows, centred on the screen each time it is shown, fixed at the size its layout asks for,
+    // with only the close and minimise buttons. Call once the form's controls are laid out.
+    void setupGenerationWindow();
+
     // Whether a date edit's text holds anything besides its separators.
     static bool dateFilled(const QString& text);
 
@@ -97,4 +102,5 @@ private:
     registers::CompanyBranchSelector* m_selector = nullptr;
     statutory::StatutoryIdentity m_identity;
     bool m_running = false;
+    bool m_centreOnShow = false;
 };

@@ -155,12 +155,25 @@ std::optional<QString> CheckStatutoryFileName(const QString& name)
     return std::nullopt;
 }
 
+std::optional<BoardCheckFailure> CheckCommercialBoard(const QString& number, const QString& dateText)
+{
+    if (number.trimmed().isEmpty())
+        return BoardCheckFailure {BoardField::Number, QStringLiteral("Registro na Junta Comercial não informado.")};
+    if (SpedDateFromText(dateText).isEmpty())
+        return BoardCheckFailure {BoardField::Date,
+                                  QStringLiteral("Data do registro na Junta Comercial não informada.")};
+    return std::nullopt;
+}
+
 StatutoryIdentity LoadStatutoryIdentity(Connection& connection, const QString& company)
 {
     StatutoryIdentity id;
     id.uf = QStringLiteral("RJ");
-    Query q = connection.query(
-        QStringLiteral("SELECT E_CGC, E_EST, E_CEP, E_CID, E_MUN, E_REG, E_FUN FROM CTBEMPR2 WHERE E_CO=?"), {company});
+    Query q =
+        connection.query(QStringLiteral("SELECT E_CGC, E_EST, E_CEP, E_CID, E_MUN, E_REG, E_FUN, E_LOG, E_NUMERO, "
+                                        "E_BAI, E_DDD, E_TEL, E_EMAIL, E_IES, E_UF, E_IMU, E_LUCRO "
+                                        "FROM CTBEMPR2 WHERE E_CO=?"),
+                         {company});
     if (!q.next())
         return id;
     id.found = true;
@@ -171,6 +184,17 @@ StatutoryIdentity LoadStatutoryIdentity(Connection& connection, const QString& c
     id.municipality = q.text(QStringLiteral("E_MUN")).trimmed();
     id.boardNumber = q.text(QStringLiteral("E_REG")).left(11).trimmed();
     id.boardDate = q.date(QStringLiteral("E_FUN"));
+    id.street = q.text(QStringLiteral("E_LOG")).left(60);
+    id.houseNumber = QString::number(q.integer(QStringLiteral("E_NUMERO"))).left(10);
+    id.district = q.text(QStringLiteral("E_BAI")).left(60);
+    id.areaCode = q.text(QStringLiteral("E_DDD")).left(2);
+    id.phone = q.text(QStringLiteral("E_TEL")).left(13);
+    id.email = q.text(QStringLiteral("E_EMAIL")).left(60);
+    id.storedStateRegistration = q.text(QStringLiteral("E_IES"));
+    id.stateRegistration = id.storedStateRegistration.trimmed();
+    id.storedUf = q.text(QStringLiteral("E_UF"));
+    id.municipalRegistration = q.text(QStringLiteral("E_IMU")).trimmed();
+    id.profitRegime = int(q.integer(QStringLiteral("E_LUCRO")));
     return id;
 }
 

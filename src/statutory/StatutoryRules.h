@@ -20,6 +20,17 @@ namespace statutory {
 // failure, or nothing.
 std::optional<QString> CheckStatutoryPeriod(const QString& start, const QString& end);
 
+// The commercial-board step of the files that carry the company's registration, after the period:
+// the registration number not blank, then its date filled ("dd/mm/yyyy" as typed).
+enum class BoardField { Number, Date };
+struct BoardCheckFailure
+{
+    BoardField field;
+    QString message;
+    bool operator==(const BoardCheckFailure&) const = default;
+};
+std::optional<BoardCheckFailure> CheckCommercialBoard(const QString& number, const QString& dateText);
+
 // An amount of a statutory file: "0,00" for zero; otherwise the absolute value with two decimals
 // (halves away from zero) and a decimal comma, "0" for a non-zero amount below half a cent. The sign
 // is never written: see SpedIndicator.
@@ -64,6 +75,18 @@ struct StatutoryIdentity
     QString municipality; // E_MUN trimmed
     QString boardNumber;  // E_REG: its first 11 characters, trimmed
     QDate boardDate;      // E_FUN
+    // Address and contact as stored (not trimmed), each cut to the width the files keep.
+    QString street;                  // E_LOG, 60
+    QString houseNumber;             // E_NUMERO as a whole number's decimal text ("0" when empty), 10
+    QString district;                // E_BAI, 60
+    QString areaCode;                // E_DDD, 2
+    QString phone;                   // E_TEL, 13
+    QString email;                   // E_EMAIL, 60
+    QString stateRegistration;       // E_IES trimmed
+    QString storedStateRegistration; // E_IES as stored
+    QString storedUf;                // E_UF as stored
+    QString municipalRegistration;   // E_IMU trimmed
+    int profitRegime = 0;            // E_LUCRO
     bool operator==(const StatutoryIdentity&) const = default;
 };
 StatutoryIdentity LoadStatutoryIdentity(Connection& connection, const QString& company);
