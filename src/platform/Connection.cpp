@@ -2,6 +2,7 @@
 
 #include "platform/ConnectionBackend.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -160,6 +161,60 @@ QDate Query::asDate(const QVariant& v)
 
 // ---- Connection
 
+namespace {
+
+QString notThisSystemMessage(const QString& path)
+{
+    return QStringLiteral("O arquivo %1 não é um banco de dados deste sistema; ele não foi alterado.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// Whether an open SQLite file is this system's: made by it (its application id), or holding its
+// companies' table (a database made before the id was written).
+bool isThisSystemsSqliteFile(dbbackend::Backend& backend)
+{
+    int rows = 0;
+    std::unique_ptr<dbbackend::Cursor> id = backend.execute(QStringLiteral("PRAGMA application_id"), {}, rows);
+    if (id->next() && id->value(0).toLongLong() == dbbackend::SqliteApplicationId)
+        return true;
+    std::unique_ptr<dbbackend::Cursor> table = backend.execute(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND UPPER(name)='CTBEMPR2'"), {}, rows);
+    return table->next();
+}
+
+} // namespace
+
+// Looks at the file for reading only before anything may change it, then opens it as it may be.
+std::unique_ptr<dbbackend::Backend> Connection::openSqliteFile(const ConnectionParams& params, bool& readOnly)
+{
+    using dbbackend::SqliteAccess;
+    const QFileInfo file(params.database);
+    if (!file.exists())
+        throw EZDatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(params.database));
+    if (!file.isFile() || file.size() == 0)
+        throw EZDatabaseError(notThisSystemMessage(params.database), DatabaseErrorKind::NotThisSystem);
+    const bool folderWritable = QFileInfo(file.absolutePath()).isWritable();
+    readOnly = !folderWritable || !file.isWritable();
+    auto look = dbbackend::makeSqliteBackend(folderWritable ? SqliteAccess::ReadOnly : SqliteAccess::Immutable);
+    look->open(params);
+    bool ours = false;
+    try {
+        ours = isThisSystemsSqliteFile(*look);
+    } catch (const EZSQLException&) {
+        ours = false; // not a database at all ("file is not a database")
+    }
+    if (!ours) {
+        look->close();
+        throw EZDatabaseError(notThisSystemMessage(params.database), DatabaseErrorKind::NotThisSystem);
+    }
+    if (readOnly)
+        return look;
+    look->close();
+    auto backend = dbbackend::makeSqliteBackend(SqliteAccess::ReadWrite);
+    backend->open(params);
+    return backend;
+}
+
 Connection::Connection(QString name)
     : m_name(std::move(name))
     , m_thread(QThread::currentThread())
@@ -184,11 +239,10 @@ void Connection::open(const ConnectionParams& params)
     m_params = params;
     m_dialect = dialectForProtocol(params.protocol);
     std::unique_ptr<dbbackend::Backend> backend;
+    bool readOnly = false;
     switch (m_dialect) {
     case Dialect::Sqlite:
-        if (!databaseFileExists(params.database))
-            throw EZDatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(params.database));
-        backend = dbbackend::makeSqliteBackend();
+        backend = openSqliteFile(params, readOnly);
         break;
     case Dialect::SqlServer:
         backend = dbbackend::makeQtSqlBackend(m_name);
@@ -200,19 +254,31 @@ void Connection::open(const ConnectionParams& params)
     case Dialect::Other:
         throw EZDatabaseError(QStringLiteral("Protocolo sem driver de banco de dados: %1").arg(params.protocol));
     }
-    backend->open(params);
+    if (m_dialect != Dialect::Sqlite)
+        backend->open(params);
     m_backend = std::move(backend);
+    m_readOnly = readOnly;
     if (m_dialect == Dialect::Sqlite) {
-        // A committed posting must survive a crash or a power loss; WAL keeps commits cheap.
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // A committed posting must survive a crash or a power loss; WAL keeps commits cheap. A file
+        // open for reading only is not switched.
+        if (!m_readOnly) {
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        }
         exec(QStringLiteral("PRAGMA cache_size=-65536"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     }
 }
 
+QString Connection::readOnlyMessage() const
+{
+    return QStringLiteral("O banco de dados %1 está aberto somente para leitura: nada pode ser gravado nele.")
+        .arg(QDir::toNativeSeparators(m_params.database));
+}
+
 void Connection::close()
 {
+    m_readOnly = false;
     if (!m_backend)
         return;
     if (m_inTransaction) {
@@ -275,6 +341,8 @@ void Connection::startTransaction()
         throw EZDatabaseError(QStringLiteral("Já existe uma transação aberta"));
     if (!isOpen())
         throw EZDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    if (m_readOnly)
+        throw EZDatabaseError(readOnlyMessage(), DatabaseErrorKind::ReadOnly);
     m_backend->begin();
     m_inTransaction = true;
 }
@@ -299,10 +367,8 @@ void Connection::rollback()
 
 void Connection::createDatabase(const ConnectionParams& params)
 {
-    if (databaseFileExists(params.database))
+    if (QFileInfo::exists(params.database))
         throw EZDatabaseError(QStringLiteral("O banco de dados já existe: %1").arg(params.database));
-    if (QFileInfo::exists(params.database) && !QFile::remove(params.database))
-        throw EZDatabaseError(QStringLiteral("Não foi possível substituir o arquivo vazio %1").arg(params.database));
     switch (dialectForProtocol(params.protocol)) {
     case Dialect::Sqlite:
         dbbackend::createSqliteDatabase(params.database);
