@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <optional>
+
 Dialect dialectForProtocol(const QString& protocol)
 {
     const QString p = protocol.trimmed().toLower();
@@ -169,49 +171,65 @@ QString notThisSystemMessage(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-// Whether an open SQLite file is this system's: made by it (its application id), or holding its
-// companies' table (a database made before the id was written).
-bool isThisSystemsSqliteFile(dbbackend::Backend& backend)
+// The application id in a SQLite file's header (bytes 68 to 71, big-endian); nothing when the file
+// does not begin as a SQLite database.
+std::optional<quint32> sqliteApplicationId(const QString& path)
 {
-    int rows = 0;
-    std::unique_ptr<dbbackend::Cursor> id = backend.execute(QStringLiteral("PRAGMA application_id"), {}, rows);
-    if (id->next() && id->value(0).toLongLong() == dbbackend::SqliteApplicationId)
-        return true;
-    std::unique_ptr<dbbackend::Cursor> table = backend.execute(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND UPPER(name)='CTBEMPR2'"), {}, rows);
-    return table->next();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = file.read(100);
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (header.size() < 100 || !header.startsWith(magic))
+        return std::nullopt;
+    return quint32(uchar(header[68])) << 24 | quint32(uchar(header[69])) << 16 | quint32(uchar(header[70])) << 8 |
+        quint32(uchar(header[71]));
+}
+
+// Whether a SQLite file without an application id holds this system's companies' table: a
+// database made before the id was written. It is read as a file that cannot change, so that no
+// lock or journal file is made beside it.
+bool holdsThisSystemsTables(const ConnectionParams& params)
+{
+    auto look = dbbackend::makeSqliteBackend(dbbackend::SqliteAccess::Immutable);
+    try {
+        look->open(params);
+        int rows = 0;
+        std::unique_ptr<dbbackend::Cursor> table = look->execute(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND UPPER(name)='CTBEMPR2'"), {}, rows);
+        const bool found = table->next();
+        table.reset();
+        look->close();
+        return found;
+    } catch (const std::exception&) {
+        return false; // not a database after all ("file is not a database")
+    }
 }
 
 } // namespace
 
-// Looks at the file for reading only before anything may change it, then opens it as it may be.
+// Looks at the file before anything may change it, then opens it as it may be opened.
 std::unique_ptr<dbbackend::Backend> Connection::openSqliteFile(const ConnectionParams& params, bool& readOnly)
 {
     using dbbackend::SqliteAccess;
     const QFileInfo file(params.database);
     if (!file.exists())
         throw EZDatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(params.database));
-    if (!file.isFile() || file.size() == 0)
+    const std::optional<quint32> id = file.isFile() ? sqliteApplicationId(params.database) : std::nullopt;
+    const bool ours =
+        id && (*id == quint32(dbbackend::SqliteApplicationId) || (*id == 0 && holdsThisSystemsTables(params)));
+    if (!ours)
         throw EZDatabaseError(notThisSystemMessage(params.database), DatabaseErrorKind::NotThisSystem);
     const bool folderWritable = QFileInfo(file.absolutePath()).isWritable();
     readOnly = !folderWritable || !file.isWritable();
-    auto look = dbbackend::makeSqliteBackend(folderWritable ? SqliteAccess::ReadOnly : SqliteAccess::Immutable);
-    look->open(params);
-    bool ours = false;
-    try {
-        ours = isThisSystemsSqliteFile(*look);
-    } catch (const EZSQLException&) {
-        ours = false; // not a database at all ("file is not a database")
-    }
-    if (!ours) {
-        look->close();
-        throw EZDatabaseError(notThisSystemMessage(params.database), DatabaseErrorKind::NotThisSystem);
-    }
-    if (readOnly)
-        return look;
-    look->close();
-    auto backend = dbbackend::makeSqliteBackend(SqliteAccess::ReadWrite);
+    auto backend = dbbackend::makeSqliteBackend(
+        readOnly ? (folderWritable ? SqliteAccess::ReadOnly : SqliteAccess::Immutable) : SqliteAccess::ReadWrite);
     backend->open(params);
+    // A database made before the id was written gets it, so that the next start knows it at once.
+    if (!readOnly && *id == 0) {
+        int rows = 0;
+        backend->execute(QStringLiteral("PRAGMA application_id = %1").arg(dbbackend::SqliteApplicationId), {}, rows);
+    }
     return backend;
 }
 

@@ -103,10 +103,11 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Throws EZDatabaseError when the server cannot be reached or the protocol has no driver.
-    // A SQLite file is first looked at for reading only: one that is not this system's (another
-    // program's database, an empty file, no database at all) is refused, kind NotThisSystem, and
-    // left byte for byte as it was. One that this process may not change (the file or its folder
-    // cannot be written) is opened for reading only.
+    // A SQLite file is first looked at without being opened for writing (its header, and the
+    // tables of a database made before the header carried this system's mark): one that is not
+    // this system's (another program's database, an empty file, no database at all) is refused,
+    // kind NotThisSystem, and left byte for byte as it was, with nothing made beside it. One that this process may not
+    // change (the file or its folder cannot be written) is opened for reading only.
     void open(const ConnectionParams& params);
     void close();
     bool isOpen() const;

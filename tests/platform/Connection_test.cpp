@@ -293,6 +293,30 @@ TEST(ConnectionOpen, FilesOfOtherProgramsAreLeftAsTheyWere)
     }
 }
 
+// A database of this system made before its files carried the application id is known by its
+// companies' table, and gets the id when it is opened for writing.
+TEST(ConnectionOpen, DatabaseMadeBeforeTheApplicationIdIsKnownByItsTables)
+{
+    if (testsupport::testDialect() != Dialect::Sqlite)
+        GTEST_SKIP() << "SQLite files only";
+    QTemporaryDir dir;
+    ConnectionParams p;
+    p.protocol = QStringLiteral("sqlite");
+    p.database = dir.filePath(QStringLiteral("older.db"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(p.database.toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(
+                      db, "PRAGMA user_version = 1; CREATE TABLE CTBEMPR2 (E_CO CHAR(3))", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Connection c(QStringLiteral("older"));
+    c.open(p);
+    EXPECT_FALSE(c.isReadOnly());
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), 0x43544231);
+}
+
 // A database in a folder that cannot be written, itself read-only, opens for reading: it is not
 // switched to another journal, reads work, and a write is refused with its message.
 TEST(ConnectionOpen, ReadOnlyDatabaseOpensForReadingAndRefusesWrites)
