@@ -84,6 +84,67 @@ QByteArray fileFor(const QList<Sample>& all, int i)
     return bytes.replace(s.key, withCheckDigit(key));
 }
 
+// Files built to hurt the reader: one nested 200,000 elements deep with a key at every level of the
+// protocol (a look-up per key that walks up the tree takes minutes there), and files just under the
+// size limit of the shapes that cost the tree most. Prints the time of each and how far the
+// process's memory rose above where it was, against the file's size.
+void hostileFiles()
+{
+    constexpr int Depth = 200000;
+    const QByteArray key = "35180834128745000152550010000476051695511860";
+    QByteArray deep = "<nfeProc><NFe><infNFe Id=\"NFe" + key + "\"/></NFe><protNFe>";
+    for (int i = 0; i < Depth; ++i)
+        deep += "<a><chNFe>" + key + "</chNFe>";
+    for (int i = 0; i < Depth; ++i)
+        deep += "</a>";
+    deep += "</protNFe></nfeProc>";
+    {
+        fiscal::XmlDocument doc;
+        double parse = 0;
+        const double load = bench::secondsOf([&] { doc.loadData(deep); });
+        parse = bench::secondsOf([&] { fiscal::ParseNFeDocument(doc); });
+        std::printf("deep file (%d levels, %lld bytes): load %.3f s, read %.3f s\n",
+                    Depth,
+                    qlonglong(deep.size()),
+                    load,
+                    parse);
+    }
+    deep = QByteArray();
+
+    const qint64 room = fiscal::XmlDocument::MaxFileBytes - 64;
+    struct Shape
+    {
+        const char* name;
+        QByteArray unit;
+    };
+    const Shape shapes[] = {
+        {"empty elements", "<a/>"},
+        {"elements with a text", "<a>1</a>"},
+        {"elements with an attribute", "<a b=\"1\"/>"},
+        {"NF-e items",
+         "<det nItem=\"1\"><prod><cProd>1</cProd><xProd>PRODUTO</xProd><CFOP>5102</CFOP>"
+         "<qCom>1.0000</qCom><vProd>10.00</vProd></prod></det>"},
+    };
+    for (const Shape& shape : shapes) {
+        QByteArray bytes = "<r>";
+        bytes.reserve(room + 64);
+        while (bytes.size() + shape.unit.size() < room)
+            bytes += shape.unit;
+        bytes += "</r>";
+        bench::resetPeakResident();
+        const long before = bench::currentResidentKilobytes();
+        fiscal::XmlDocument doc;
+        const double load = bench::secondsOf([&] { doc.loadData(bytes); });
+        const long peak = bench::peakResidentKilobytes() - before;
+        std::printf("%s (%lld bytes): load %.2f s, the reader's memory %ld kB, %.1f times the file\n",
+                    shape.name,
+                    qlonglong(bytes.size()),
+                    load,
+                    peak,
+                    double(peak) * 1024.0 / double(bytes.size()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,6 +155,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "xml-import: reference data folder shared/refdata not found\n");
         return 1;
     }
+    hostileFiles();
     QTemporaryDir folder;
     const QList<Sample> all = samples();
     for (int i = 0; i < options.lines; ++i)

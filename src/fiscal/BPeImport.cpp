@@ -3,6 +3,7 @@
 #include "fiscal/FiscalValues.h"
 #include "fiscal/NFeImport.h"
 #include "platform/Connection.h"
+#include "platform/Digits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,13 +46,7 @@ QString component(const XmlDocument& doc, const QString& type)
 
 bool isKey(const QString& key)
 {
-    if (key.size() != 44)
-        return false;
-    for (QChar c : key) {
-        if (!c.isDigit())
-            return false;
-    }
-    return true;
+    return key.size() == 44 && allAsciiDigits(key);
 }
 
 // The sale's key from its QR-code text, when the authorisation protocol and the ticket name it too.
@@ -68,8 +63,8 @@ QString saleKey(const XmlDocument& doc)
     if (!isKey(key))
         return {};
     bool authorised = false;
-    for (const XmlDocument::Element& e : doc.elementsByTagName(QStringLiteral("chBPe"))) {
-        if (e.ancestor(QStringLiteral("protBPe")).isValid() && e.text().trimmed() == key)
+    for (const XmlDocument::Element& e : doc.elementsByTagName(QStringLiteral("chBPe"), QStringLiteral("protBPe"))) {
+        if (e.text().trimmed() == key)
             authorised = true;
     }
     bool own = false;
@@ -92,10 +87,14 @@ QString cancellationKey(const XmlDocument& doc)
     if (!cancellation || keys.isEmpty())
         return {};
     const QString key = keys.last().text().trimmed();
-    if (!isKey(key) || !keys.last().ancestor(QStringLiteral("retEventoBPe")).isValid())
+    if (!isKey(key))
         return {};
-    for (const XmlDocument::Element& e : keys) {
-        if (e.ancestor(QStringLiteral("eventoBPe")).isValid() && e.text().trimmed() == key)
+    const QList<XmlDocument::Element> registered =
+        doc.elementsByTagName(QStringLiteral("chBPe"), QStringLiteral("retEventoBPe"));
+    if (registered.isEmpty() || !(registered.last() == keys.last()))
+        return {};
+    for (const XmlDocument::Element& e : doc.elementsByTagName(QStringLiteral("chBPe"), QStringLiteral("eventoBPe"))) {
+        if (e.text().trimmed() == key)
             return key;
     }
     return {};
@@ -134,9 +133,13 @@ public:
         return *v;
     }
 
-    QString text(const QString& kind, int width)
+    // A code the layout writes in digits (the form of payment): ASCII digits only.
+    QString code(const QString& kind, const QString& element, int width)
     {
-        return columnText(ReadBPeValue(m_doc, kind).value_or(QString()), width);
+        const QString t = ReadBPeValue(m_doc, kind).value_or(QString());
+        if (!allAsciiDigits(QStringView(t).trimmed()))
+            refuse(element);
+        return columnText(t, width);
     }
 
     QDate date(const QString& tag)
@@ -199,9 +202,9 @@ QVariantList saleRow(const XmlDocument& doc, const BPeImportOptions& o, const QS
         v.amount(V, QStringLiteral("vDesconto"), QStringLiteral("vDesconto")),
         v.amount(V, QStringLiteral("vICMS"), QStringLiteral("vICMS")),
         v.amount(QStringLiteral("pago"), {}, QStringLiteral("vPag")),
-        v.text(QStringLiteral("formaPagto0"), 2),
-        v.text(QStringLiteral("formaPagto1"), 2),
-        v.text(QStringLiteral("formaPagto2"), 2),
+        v.code(QStringLiteral("formaPagto0"), QStringLiteral("tPag"), 2),
+        v.code(QStringLiteral("formaPagto1"), QStringLiteral("tPag"), 2),
+        v.code(QStringLiteral("formaPagto2"), QStringLiteral("tPag"), 2),
         v.amount(QStringLiteral("vlrFormaPagto0"), {}, QStringLiteral("vPag")),
         v.amount(QStringLiteral("vlrFormaPagto1"), {}, QStringLiteral("vPag")),
         v.amount(QStringLiteral("vlrFormaPagto2"), {}, QStringLiteral("vPag")),
@@ -324,8 +327,9 @@ BPeFileResult ImportBPeFile(Connection& connection, const BPeImportOptions& o, c
     if (key.isEmpty()) {
         code = Cancellation;
         key = cancellationKey(doc);
-        for (const XmlDocument::Element& e : doc.elementsByTagName(QStringLiteral("infEvento"))) {
-            if (e.ancestor(QStringLiteral("eventoBPe")).isValid() && e.child(QStringLiteral("CNPJ")).isValid())
+        for (const XmlDocument::Element& e :
+             doc.elementsByTagName(QStringLiteral("infEvento"), QStringLiteral("eventoBPe"))) {
+            if (e.child(QStringLiteral("CNPJ")).isValid())
                 parties.append(e.child(QStringLiteral("CNPJ")).text().trimmed());
         }
     } else {
@@ -339,6 +343,11 @@ BPeFileResult ImportBPeFile(Connection& connection, const BPeImportOptions& o, c
     if (!belongsToCompany(parties, o.roots))
         return {Outcome::Problem, fileName + OtherCompanySuffix};
 
+    // Everything the file says is read before the transaction, which then only looks up and writes.
+    QString refused;
+    const QVariantList saleValues = code == Sale ? saleRow(doc, o, key, refused) : QVariantList();
+    const QString eventTime = doc.firstText(QStringLiteral("dhEvento"));
+    doc.clear();
     try {
         Transaction transaction(connection);
         Query sale = connection.query(SelectTicket, {o.company, key, Sale});
@@ -347,14 +356,12 @@ BPeFileResult ImportBPeFile(Connection& connection, const BPeImportOptions& o, c
         if (code == Sale) {
             if (saleStored)
                 return {Outcome::AlreadyStored, {}};
-            QString refused;
-            row = saleRow(doc, o, key, refused);
             if (!refused.isEmpty())
                 return {Outcome::Problem, key + InsertErrorText + refused};
+            row = saleValues;
         } else {
             if (!saleStored)
                 return {Outcome::CancellationWithoutSale, {}};
-            const QString eventTime = doc.firstText(QStringLiteral("dhEvento"));
             if (!xmlDate(eventTime).isValid())
                 return {Outcome::Problem, key + InsertErrorText + QStringLiteral("dhEvento")};
             row = cancellationRow(sale, o, key, eventTime);

@@ -1,6 +1,7 @@
 #include "fiscal/FiscalValues.h"
 
 #include "platform/Connection.h"
+#include "platform/Digits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ bool isDecimalText(const QString& t)
             if (point)
                 return false;
             point = true;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        } else if (isAsciiDigit(c)) {
             digits = true;
         } else {
             return false;
@@ -33,7 +34,9 @@ QString cnpjRoot(const QString& cnpj)
 {
     QString plain;
     for (QChar c : cnpj) {
-        if (c.isLetterOrNumber())
+        if (isAsciiDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            plain.append(c);
+        else if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             plain.append(c.toUpper());
     }
     return plain.size() >= 8 ? plain.left(8) : QString();
@@ -75,7 +78,7 @@ QDate xmlDate(const QString& dateTime)
     if (dateTime.size() < 10 || dateTime[4] != QLatin1Char('-') || dateTime[7] != QLatin1Char('-'))
         return {};
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (!dateTime[i].isDigit())
+        if (!isAsciiDigit(dateTime[i]))
             return {};
     }
     return QDate(dateTime.mid(0, 4).toInt(), dateTime.mid(5, 2).toInt(), dateTime.mid(8, 2).toInt());

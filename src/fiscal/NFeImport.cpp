@@ -2,11 +2,15 @@
 
 #include "fiscal/FiscalValues.h"
 #include "platform/Connection.h"
+#include "platform/Digits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
+#include <optional>
 
 #include <utility>
 #include <vector>
@@ -49,6 +53,27 @@ public:
         return columnText(values.value(name), width);
     }
 
+    // A code the layout writes in digits (state, model, series, number, CFOP, CPF ...): ASCII
+    // digits only; an absent or empty one stays empty.
+    QVariant digits(const Values& values, const QString& name, int width)
+    {
+        if (!allAsciiDigits(QStringView(values.value(name)).trimmed()))
+            refuse(name);
+        return text(values, name, width);
+    }
+
+    // A CNPJ: ASCII digits, and upper-case ASCII letters where an alphanumeric CNPJ has them.
+    QVariant cnpj(const Values& values, const QString& name, int width)
+    {
+        const QString t = values.value(name).trimmed();
+        const bool plain = std::all_of(t.cbegin(), t.cend(), [](QChar c) {
+            return isAsciiDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        });
+        if (!plain || !allAsciiDigits(QStringView(t).right(2)))
+            refuse(name);
+        return text(values, name, width);
+    }
+
     QVariant number(const Values& values, const QString& name, int precision, int scale)
     {
         const auto it = values.constFind(name);
@@ -83,16 +108,12 @@ QString protocolKey(const XmlDocument& doc, const QString& kind)
     const QString keyTag = kind == NFe ? QStringLiteral("chNFe") : QStringLiteral("chCTe");
     const QString infoTag = kind == NFe ? QStringLiteral("infNFe") : QStringLiteral("infCte");
     QString key;
-    for (const XmlDocument::Element& e : doc.elementsByTagName(keyTag)) {
-        if (e.hasChildNodes() && e.ancestor(protocol).isValid())
+    for (const XmlDocument::Element& e : doc.elementsByTagName(keyTag, protocol)) {
+        if (e.hasChildNodes())
             key = e.text().trimmed();
     }
-    if (key.size() != 44)
+    if (key.size() != 44 || !allAsciiDigits(key))
         return {};
-    for (QChar c : key) {
-        if (!c.isDigit())
-            return {};
-    }
     for (const XmlDocument::Element& info : doc.elementsByTagName(infoTag)) {
         if (info.attribute(QStringLiteral("Id")) == kind + key)
             return key;
@@ -117,12 +138,8 @@ QStringList partyCnpjs(const XmlDocument& doc, const QStringList& parties)
 std::optional<QString> accessCode(const Values& ide, const QString& name)
 {
     const QString code = ide.value(name).trimmed();
-    if (code.size() > 8)
+    if (code.size() > 8 || !allAsciiDigits(code))
         return std::nullopt;
-    for (QChar c : code) {
-        if (!c.isDigit())
-            return std::nullopt;
-    }
     return code.rightJustified(8, QLatin1Char('0'));
 }
 
@@ -226,19 +243,19 @@ NFeParseResult ParseNFeDocument(const XmlDocument& doc)
         cv.refuse(QStringLiteral("dhEmi"));
 
     QVariantList& h = r.header;
-    h << key << kind << cv.text(ide, QStringLiteral("cUF"), 2) << access.value_or(QStringLiteral("00000000"))
-      << cv.text(ide, QStringLiteral("natOp"), 60) << cv.text(ide, QStringLiteral("mod"), 2)
-      << cv.text(ide, QStringLiteral("serie"), 3)
-      << cv.text(ide, nfe ? QStringLiteral("nNF") : QStringLiteral("nCT"), 9) << sqlDate(emission)
-      << (nfe ? QVariant(QStringLiteral("")) : cv.text(ide, QStringLiteral("CFOP"), 4))
-      << cv.text(ide, nfe ? QStringLiteral("tpNF") : QStringLiteral("tpCTe"), 1)
-      << cv.text(ide, QStringLiteral("idDest"), 1)
-      << cv.text(ide, nfe ? QStringLiteral("cMunFG") : QStringLiteral("cMunEnv"), 7)
-      << (nfe ? cv.text(ide, QStringLiteral("cDV"), 1) : QVariant(QStringLiteral("")))
-      << cv.text(ide, nfe ? QStringLiteral("finNFe") : QStringLiteral("tpServ"), 1)
-      << cv.text(issuer, QStringLiteral("CNPJ"), 14) << cv.text(issuer, QStringLiteral("CPF"), 11)
+    h << key << kind << cv.digits(ide, QStringLiteral("cUF"), 2) << access.value_or(QStringLiteral("00000000"))
+      << cv.text(ide, QStringLiteral("natOp"), 60) << cv.digits(ide, QStringLiteral("mod"), 2)
+      << cv.digits(ide, QStringLiteral("serie"), 3)
+      << cv.digits(ide, nfe ? QStringLiteral("nNF") : QStringLiteral("nCT"), 9) << sqlDate(emission)
+      << (nfe ? QVariant(QStringLiteral("")) : cv.digits(ide, QStringLiteral("CFOP"), 4))
+      << cv.digits(ide, nfe ? QStringLiteral("tpNF") : QStringLiteral("tpCTe"), 1)
+      << cv.digits(ide, QStringLiteral("idDest"), 1)
+      << cv.digits(ide, nfe ? QStringLiteral("cMunFG") : QStringLiteral("cMunEnv"), 7)
+      << (nfe ? cv.digits(ide, QStringLiteral("cDV"), 1) : QVariant(QStringLiteral("")))
+      << cv.digits(ide, nfe ? QStringLiteral("finNFe") : QStringLiteral("tpServ"), 1)
+      << cv.cnpj(issuer, QStringLiteral("CNPJ"), 14) << cv.digits(issuer, QStringLiteral("CPF"), 11)
       << cv.text(issuer, QStringLiteral("xNome"), 60) << cv.text(issuer, QStringLiteral("IE"), 14)
-      << cv.text(issuer, QStringLiteral("CRT"), 1);
+      << cv.digits(issuer, QStringLiteral("CRT"), 1);
 
     const QVariant zero = sqlMoney(Currency(), 2);
     if (nfe) {
@@ -272,6 +289,8 @@ NFeParseResult ParseNFeDocument(const XmlDocument& doc)
             if (sn.isValid())
                 cst = sn.child(QStringLiteral("CST")).text();
         }
+        if (!allAsciiDigits(QStringView(cst).trimmed()))
+            cv.refuse(QStringLiteral("CST"));
         const QVariant rec = amount(cv, prest, QStringLiteral("vRec"));
         const QVariant total = amount(cv, prest, QStringLiteral("vTPrest"));
         const QVariant taxes = amount(cv, imp, QStringLiteral("vTotTrib"));
@@ -315,7 +334,7 @@ NFeParseResult ParseNFeDocument(const XmlDocument& doc)
                                        seq,
                                        cv.text(p, QStringLiteral("cProd"), 60),
                                        cv.text(p, QStringLiteral("xProd"), 120),
-                                       cv.text(p, QStringLiteral("CFOP"), 4),
+                                       cv.digits(p, QStringLiteral("CFOP"), 4),
                                        cv.text(p, QStringLiteral("uCom"), 6),
                                        cv.number(p, QStringLiteral("qCom"), 12, 4),
                                        amount(cv, p, QStringLiteral("vUnCom")),
@@ -323,7 +342,7 @@ NFeParseResult ParseNFeDocument(const XmlDocument& doc)
                                        cv.text(p, QStringLiteral("uTrib"), 6),
                                        cv.number(p, QStringLiteral("qTrib"), 12, 4),
                                        amount(cv, p, QStringLiteral("vUnTrib")),
-                                       cv.text(p, QStringLiteral("indTot"), 1)});
+                                       cv.digits(p, QStringLiteral("indTot"), 1)});
                 } else if (part.name() == QLatin1String("imposto")) {
                     const QList<XmlDocument::Element> taxes = part.children();
                     for (const XmlDocument::Element& icms : taxes) {
@@ -341,8 +360,8 @@ NFeParseResult ParseNFeDocument(const XmlDocument& doc)
                                                            QStringLiteral("vICMS")});
                             r.icms.append({key,
                                            seq,
-                                           cv.text(g, QStringLiteral("orig"), 1),
-                                           cv.text(g, QStringLiteral("CST"), 2),
+                                           cv.digits(g, QStringLiteral("orig"), 1),
+                                           cv.digits(g, QStringLiteral("CST"), 2),
                                            amount(cv, g, QStringLiteral("vBC")),
                                            cv.number(g, QStringLiteral("pICMS"), 12, 4),
                                            amount(cv, g, QStringLiteral("vICMS"))});
@@ -411,34 +430,53 @@ bool storeNFe(Connection& connection, const QString& company, const NFeRecord& r
     return stored;
 }
 
-NFeFileResult importFile(
-    Connection& connection, const QString& company, const QStringList& roots, const QString& path, StoreMode mode)
+// A file read and checked before anything is stored: its outcome, or the document to store.
+struct PreparedFile
+{
+    NFeFileResult result;
+    std::optional<NFeRecord> record;
+};
+
+// Reads, parses and checks one file; nothing is written, and no transaction is needed.
+PreparedFile prepareFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
 {
     using Outcome = NFeFileResult::Outcome;
     const QString fileName = QFileInfo(path).fileName();
-    XmlDocument doc;
-    if (doc.load(path) != XmlDocument::LoadResult::Loaded)
-        return {Outcome::NotRecognised, fileName + NotRecognisedSuffix};
-    const NFeParseResult parsed = ParseNFeDocument(doc);
-    doc.clear();
+    NFeParseResult parsed;
+    {
+        XmlDocument doc;
+        if (doc.load(path) != XmlDocument::LoadResult::Loaded)
+            return {{Outcome::NotRecognised, fileName + NotRecognisedSuffix}, std::nullopt};
+        parsed = ParseNFeDocument(doc);
+    }
     if (parsed.status == NFeParseResult::Status::NotRecognised)
-        return {Outcome::NotRecognised, fileName + NotRecognisedSuffix};
+        return {{Outcome::NotRecognised, fileName + NotRecognisedSuffix}, std::nullopt};
     const QString& key = parsed.record.key;
     if (parsed.status == NFeParseResult::Status::Refused) {
         if (NFeStored(connection, company, key))
-            return {Outcome::AlreadyStored, {}};
-        return {Outcome::Problem, key + InsertErrorText + parsed.refusedElement};
+            return {{Outcome::AlreadyStored, {}}, std::nullopt};
+        return {{Outcome::Problem, key + InsertErrorText + parsed.refusedElement}, std::nullopt};
     }
     if (!belongsToCompany(parsed.record.partyCnpjs, roots))
-        return {Outcome::Problem, fileName + OtherCompanySuffix};
+        return {{Outcome::Problem, fileName + OtherCompanySuffix}, std::nullopt};
+    return {{Outcome::Imported, {}}, std::move(parsed.record)};
+}
+
+// Stores what a prepared file holds.
+NFeFileResult
+storePrepared(Connection& connection, const QString& company, const PreparedFile& prepared, StoreMode mode)
+{
+    using Outcome = NFeFileResult::Outcome;
+    if (!prepared.record)
+        return prepared.result;
     try {
-        if (!storeNFe(connection, company, parsed.record, mode))
+        if (!storeNFe(connection, company, *prepared.record, mode))
             return {Outcome::AlreadyStored, {}};
     } catch (const EZSQLException&) {
         // Part of a batch, the run decides: a server may have lost the whole transaction with it.
         if (mode == StoreMode::PartOfBatch)
             throw;
-        return {Outcome::Problem, key + InsertErrorText};
+        return {Outcome::Problem, prepared.record->key + InsertErrorText};
     }
     return {Outcome::Imported, {}};
 }
@@ -453,7 +491,7 @@ bool StoreNFeRecord(Connection& connection, const QString& company, const NFeRec
 NFeFileResult
 ImportNFeFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
 {
-    return importFile(connection, company, roots, path, StoreMode::OwnTransaction);
+    return storePrepared(connection, company, prepareFile(connection, company, roots, path), StoreMode::OwnTransaction);
 }
 
 bool CheckNFeFileImported(Connection& connection, const QString& company, const QString& fileName)
@@ -497,61 +535,70 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     const QStringList files = ListXmlFiles(folder);
     const QDir dir(folder);
 
-    // Files are stored a batch at a time, each file a savepoint of the batch's transaction: a file
-    // that fails leaves nothing of itself and does not touch the others, and the durable commit is
-    // paid once a batch instead of once a file. Nothing counts before its batch is committed.
+    // Files are read and checked outside any transaction, a batch at a time; then the batch is
+    // stored in one transaction, each file a savepoint of it. The database's write lock is held
+    // only while parsed rows are written, never while a file is read; a file that fails leaves
+    // nothing of itself and does not touch the others, and the durable commit is paid once a batch
+    // instead of once a file. Nothing counts before its batch is committed.
     constexpr int BatchFiles = 200;
     constexpr qint64 BatchMilliseconds = 1000;
-    std::vector<std::pair<int, NFeFileResult>> pending;
-    QElapsedTimer batchClock;
-    auto publish = [&] {
-        for (const auto& [index, result] : pending)
-            totals.add(result);
+    struct Pending
+    {
+        PreparedFile file;
+        NFeFileResult result;
+    };
+    std::vector<Pending> pending;
+    QElapsedTimer readClock;
+    // The batch's transaction is lost: nothing of it was kept, so its files are stored again, each
+    // in its own transaction.
+    auto storeAlone = [&] {
+        connection.rollback();
+        for (Pending& p : pending)
+            p.result = storePrepared(connection, company, p.file, StoreMode::OwnTransaction);
+    };
+    auto storeBatch = [&] {
+        const bool anyRows =
+            std::any_of(pending.begin(), pending.end(), [](const Pending& p) { return bool(p.file.record); });
+        if (anyRows) {
+            connection.startTransaction();
+            bool stored = true;
+            try {
+                for (Pending& p : pending)
+                    p.result = storePrepared(connection, company, p.file, StoreMode::PartOfBatch);
+            } catch (const EZSQLException&) {
+                stored = false;
+            }
+            if (stored) {
+                try {
+                    connection.commit();
+                } catch (const std::exception&) {
+                    stored = false;
+                }
+            }
+            if (!stored)
+                storeAlone();
+        } else {
+            for (Pending& p : pending)
+                p.result = p.file.result;
+        }
+        for (const Pending& p : pending)
+            totals.add(p.result);
         pending.clear();
         if (afterFile)
             afterFile(totals);
     };
-    // The batch's transaction is lost: nothing of it was kept, so its files are stored again, each
-    // in its own transaction.
-    auto redoAlone = [&] {
-        connection.rollback();
-        for (auto& [index, result] : pending) {
-            if (result.outcome == NFeFileResult::Outcome::Imported)
-                result = ImportNFeFile(connection, company, roots, dir.filePath(files[index]));
-        }
-    };
-    auto commitBatch = [&] {
-        if (connection.inTransaction()) {
-            try {
-                connection.commit();
-            } catch (const std::exception&) {
-                redoAlone();
-            }
-        }
-        publish();
-    };
 
     try {
         for (int i = 0; i < files.size(); ++i) {
+            if (pending.empty())
+                readClock.start();
             if (beforeFile)
                 beforeFile(i);
-            if (!connection.inTransaction()) {
-                connection.startTransaction();
-                batchClock.start();
-            }
-            const QString path = dir.filePath(files[i]);
-            try {
-                pending.emplace_back(i, importFile(connection, company, roots, path, StoreMode::PartOfBatch));
-            } catch (const EZSQLException&) {
-                redoAlone();
-                pending.emplace_back(i, ImportNFeFile(connection, company, roots, path));
-                publish();
-                continue;
-            }
-            if (int(pending.size()) >= BatchFiles || batchClock.elapsed() >= BatchMilliseconds)
-                commitBatch();
+            pending.push_back({prepareFile(connection, company, roots, dir.filePath(files[i])), {}});
+            if (int(pending.size()) >= BatchFiles || readClock.elapsed() >= BatchMilliseconds)
+                storeBatch();
         }
-        commitBatch();
+        storeBatch();
     } catch (...) {
         connection.rollback();
         throw;

@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace fiscal {
 
 namespace {
@@ -40,25 +42,45 @@ XmlDocument::LoadResult XmlDocument::load(const QString& path)
     clear();
     const QFileInfo info(path);
     QFile file(path);
+    if (info.isFile() && info.size() > MaxFileBytes) {
+        m_error = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(MaxFileBytes);
+        return LoadResult::TooLarge;
+    }
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("cannot read %1").arg(path);
         return LoadResult::Unreadable;
     }
-    return loadData(file.readAll());
+    // The file may have grown since its size was read: never more than the limit is read.
+    return loadData(file.read(MaxFileBytes + 1));
 }
 
 XmlDocument::LoadResult XmlDocument::loadData(const QByteArray& raw)
 {
     clear();
+    if (raw.size() > MaxFileBytes) {
+        m_error = QStringLiteral("larger than %1 bytes").arg(MaxFileBytes);
+        return LoadResult::TooLarge;
+    }
     QByteArray data = raw;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     const QByteArray encoding = declaredEncoding(data);
     if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8") {
         // The stream reader replaces bad sequences silently; a file with them is not what it says.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = decoder.decode(data);
-        if (decoder.hasError()) {
+        // Checked a slice at a time, so the whole file is never held decoded twice; a slice ends
+        // before a lead byte, never inside a sequence.
+        constexpr qsizetype Slice = 1 << 20;
+        bool valid = true;
+        for (qsizetype at = 0; valid && at < data.size();) {
+            qsizetype end = std::min(data.size(), at + Slice);
+            for (int back = 0; back < 3 && end < data.size() && (uchar(data[end]) & 0xC0) == 0x80; ++back)
+                --end;
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            (void)QString(decoder.decode(QByteArrayView(data).sliced(at, end - at)));
+            valid = !decoder.hasError();
+            at = end;
+        }
+        if (!valid) {
             m_error = QStringLiteral("content is not valid UTF-8");
             return LoadResult::NotWellFormed;
         }
@@ -68,7 +90,13 @@ XmlDocument::LoadResult XmlDocument::loadData(const QByteArray& raw)
     // Nothing outside the file is ever read: the reader resolves no external entity, and a DTD,
     // the only place entities can be declared, refuses the file before anything is kept.
     reader.setNamespaceProcessing(false);
-    std::vector<int> open;
+    // The path from the root to the element being read, with the last child seen of each.
+    struct Open
+    {
+        int index;
+        int lastChild;
+    };
+    std::vector<Open> open;
     bool lastWasText = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -84,19 +112,28 @@ XmlDocument::LoadResult XmlDocument::loadData(const QByteArray& raw)
         case QXmlStreamReader::StartElement: {
             const int index = int(m_nodes.size());
             Node node;
-            node.name = reader.qualifiedName().toString();
-            node.parent = open.empty() ? -1 : open.back();
+            node.name = internName(reader.qualifiedName());
+            node.parent = open.empty() ? -1 : open.back().index;
             const QXmlStreamAttributes attributes = reader.attributes();
-            for (const QXmlStreamAttribute& a : attributes)
-                node.attributes.append({a.qualifiedName().toString(), a.value().toString()});
-            if (node.parent >= 0) {
-                Node& parent = m_nodes[size_t(node.parent)];
-                parent.hasChildNodes = true;
-                parent.children.append(index);
+            node.attributeBegin = int(m_attributes.size());
+            node.attributeCount = int(attributes.size());
+            for (const QXmlStreamAttribute& a : attributes) {
+                const int begin = int(m_pool.size());
+                m_pool += a.value();
+                m_attributes.push_back({internName(a.qualifiedName()), begin, int(a.value().size())});
             }
-            m_byName[node.name].append(index);
-            m_nodes.push_back(std::move(node));
-            open.push_back(index);
+            if (!open.empty()) {
+                Open& parent = open.back();
+                m_nodes[size_t(parent.index)].hasChildNodes = true;
+                if (parent.lastChild < 0)
+                    m_nodes[size_t(parent.index)].firstChild = index;
+                else
+                    m_nodes[size_t(parent.lastChild)].nextSibling = index;
+                parent.lastChild = index;
+            }
+            m_byName[size_t(node.name)].push_back(index);
+            m_nodes.push_back(node);
+            open.push_back({index, -1});
             lastWasText = false;
             break;
         }
@@ -107,11 +144,15 @@ XmlDocument::LoadResult XmlDocument::loadData(const QByteArray& raw)
         case QXmlStreamReader::Characters: {
             if (open.empty() || reader.isWhitespace())
                 break;
-            Node& node = m_nodes[size_t(open.back())];
+            Node& node = m_nodes[size_t(open.back().index)];
+            // Consecutive pieces of one text follow each other at the end of the pool.
             if (lastWasText) {
-                node.text += reader.text();
+                m_pool += reader.text();
+                node.textLength += int(reader.text().size());
             } else if (!node.hasChildNodes) {
-                node.text = reader.text().toString();
+                node.textBegin = int(m_pool.size());
+                node.textLength = int(reader.text().size());
+                m_pool += reader.text();
                 node.hasChildNodes = true;
                 lastWasText = true;
             }
@@ -123,52 +164,108 @@ XmlDocument::LoadResult XmlDocument::loadData(const QByteArray& raw)
     }
     if (reader.hasError()) {
         m_error = QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+        const QString error = m_error.isEmpty() ? QStringLiteral("not well formed") : m_error;
         clear();
-        m_error = m_error.isEmpty() ? QStringLiteral("not well formed") : m_error;
+        m_error = error;
         return LoadResult::NotWellFormed;
     }
     if (m_nodes.empty()) {
         m_error = QStringLiteral("no root element");
         return LoadResult::NotWellFormed;
     }
+    m_pool.squeeze();
+    m_nodes.shrink_to_fit();
     return LoadResult::Loaded;
 }
 
 void XmlDocument::clear()
 {
-    m_nodes.clear();
-    m_byName.clear();
+    m_nodes = {};
+    m_attributes = {};
+    m_names = {};
+    m_nameIds.clear();
+    m_byName = {};
+    m_pool = QString();
     m_error.clear();
+}
+
+int XmlDocument::nameId(const QString& name) const
+{
+    return m_nameIds.value(name, -1);
+}
+
+int XmlDocument::internName(QStringView name)
+{
+    const QString key = name.toString();
+    const auto it = m_nameIds.constFind(key);
+    if (it != m_nameIds.constEnd())
+        return *it;
+    const int id = int(m_names.size());
+    m_names.push_back(key);
+    m_nameIds.insert(key, id);
+    m_byName.emplace_back();
+    return id;
+}
+
+QString XmlDocument::pooled(int begin, int length) const
+{
+    return length < 0 ? QString() : m_pool.mid(begin, length);
 }
 
 QList<XmlDocument::Element> XmlDocument::elementsByTagName(const QString& name) const
 {
     QList<Element> result;
-    const auto it = m_byName.constFind(name);
-    if (it == m_byName.constEnd())
+    const int id = nameId(name);
+    if (id < 0)
         return result;
-    result.reserve(it->size());
-    for (int index : *it)
+    const std::vector<int>& indexes = m_byName[size_t(id)];
+    result.reserve(qsizetype(indexes.size()));
+    for (int index : indexes)
         result.append(Element(this, index));
+    return result;
+}
+
+QList<XmlDocument::Element> XmlDocument::elementsByTagName(const QString& name, const QString& within) const
+{
+    QList<Element> result;
+    const int id = nameId(name);
+    const int outer = nameId(within);
+    if (id < 0 || outer < 0)
+        return result;
+    // One pass in document order: a node lies inside when its parent is such an element or lies
+    // inside one itself, and every parent has been seen before its children.
+    std::vector<bool> inside(m_nodes.size(), false);
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const int p = m_nodes[i].parent;
+        inside[i] = p >= 0 && (m_nodes[size_t(p)].name == outer || inside[size_t(p)]);
+    }
+    for (int index : m_byName[size_t(id)]) {
+        if (inside[size_t(index)])
+            result.append(Element(this, index));
+    }
     return result;
 }
 
 QString XmlDocument::firstText(const QString& name) const
 {
-    const auto it = m_byName.constFind(name);
-    if (it == m_byName.constEnd() || it->isEmpty())
+    const int id = nameId(name);
+    if (id < 0 || m_byName[size_t(id)].empty())
         return {};
-    return m_nodes[size_t(it->first())].text;
+    const Node& node = m_nodes[size_t(m_byName[size_t(id)].front())];
+    return pooled(node.textBegin, node.textLength);
 }
 
 QString XmlDocument::Element::name() const
 {
-    return m_doc ? m_doc->m_nodes[size_t(m_index)].name : QString();
+    return m_doc ? m_doc->m_names[size_t(m_doc->m_nodes[size_t(m_index)].name)] : QString();
 }
 
 QString XmlDocument::Element::text() const
 {
-    return m_doc ? m_doc->m_nodes[size_t(m_index)].text : QString();
+    if (!m_doc)
+        return {};
+    const Node& node = m_doc->m_nodes[size_t(m_index)];
+    return m_doc->pooled(node.textBegin, node.textLength);
 }
 
 bool XmlDocument::Element::hasChildNodes() const
@@ -180,9 +277,14 @@ QString XmlDocument::Element::attribute(const QString& name) const
 {
     if (!m_doc)
         return {};
-    for (const auto& [key, value] : m_doc->m_nodes[size_t(m_index)].attributes) {
-        if (key == name)
-            return value;
+    const int id = m_doc->nameId(name);
+    if (id < 0)
+        return {};
+    const Node& node = m_doc->m_nodes[size_t(m_index)];
+    for (int i = node.attributeBegin; i < node.attributeBegin + node.attributeCount; ++i) {
+        const Attribute& a = m_doc->m_attributes[size_t(i)];
+        if (a.name == id)
+            return m_doc->pooled(a.valueBegin, a.valueLength);
     }
     return {};
 }
@@ -192,10 +294,8 @@ QList<XmlDocument::Element> XmlDocument::Element::children() const
     QList<Element> result;
     if (!m_doc)
         return result;
-    const QList<int>& children = m_doc->m_nodes[size_t(m_index)].children;
-    result.reserve(children.size());
-    for (int index : children)
-        result.append(Element(m_doc, index));
+    for (int c = m_doc->m_nodes[size_t(m_index)].firstChild; c >= 0; c = m_doc->m_nodes[size_t(c)].nextSibling)
+        result.append(Element(m_doc, c));
     return result;
 }
 
@@ -203,20 +303,12 @@ XmlDocument::Element XmlDocument::Element::child(const QString& name) const
 {
     if (!m_doc)
         return {};
-    for (int index : m_doc->m_nodes[size_t(m_index)].children) {
-        if (m_doc->m_nodes[size_t(index)].name == name)
-            return Element(m_doc, index);
-    }
-    return {};
-}
-
-XmlDocument::Element XmlDocument::Element::ancestor(const QString& name) const
-{
-    if (!m_doc)
+    const int id = m_doc->nameId(name);
+    if (id < 0)
         return {};
-    for (int p = m_doc->m_nodes[size_t(m_index)].parent; p >= 0; p = m_doc->m_nodes[size_t(p)].parent) {
-        if (m_doc->m_nodes[size_t(p)].name == name)
-            return Element(m_doc, p);
+    for (int c = m_doc->m_nodes[size_t(m_index)].firstChild; c >= 0; c = m_doc->m_nodes[size_t(c)].nextSibling) {
+        if (m_doc->m_nodes[size_t(c)].name == id)
+            return Element(m_doc, c);
     }
     return {};
 }

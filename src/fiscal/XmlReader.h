@@ -15,11 +15,16 @@ namespace fiscal {
 //
 // Loading is safe for files that come from outside: a DOCTYPE refuses the file, so no DTD, internal
 // or external entity is ever read or expanded, and nothing is fetched. A UTF-8 byte-order mark is
-// accepted; content that is not in the declared encoding refuses the file.
+// accepted; content that is not in the declared encoding refuses the file. A file larger than
+// MaxFileBytes is refused before it is read. Every look-up is linear in the size of the tree, however
+// deep the file nests, and the tree takes a small multiple of the file's size.
 class XmlDocument
 {
 public:
-    enum class LoadResult { Loaded, Unreadable, NotWellFormed, Doctype };
+    // Larger than any real fiscal document (they stay well below one megabyte).
+    static constexpr qint64 MaxFileBytes = 20 * 1024 * 1024;
+
+    enum class LoadResult { Loaded, Unreadable, NotWellFormed, Doctype, TooLarge };
 
     LoadResult load(const QString& path);
     LoadResult loadData(const QByteArray& data);
@@ -41,8 +46,7 @@ public:
         QList<Element> children() const;
         // The first child element of that name, or an invalid handle.
         Element child(const QString& name) const;
-        // The nearest enclosing element of that name, or an invalid handle.
-        Element ancestor(const QString& name) const;
+        bool operator==(const Element& other) const { return m_doc == other.m_doc && m_index == other.m_index; }
 
     private:
         friend class XmlDocument;
@@ -56,21 +60,43 @@ public:
     };
 
     QList<Element> elementsByTagName(const QString& name) const;
+    // The elements of that name that lie inside an element named within (at any depth), in
+    // document order.
+    QList<Element> elementsByTagName(const QString& name, const QString& within) const;
     // Text of the first element of that name, empty when there is none.
     QString firstText(const QString& name) const;
 
 private:
+    // Nodes are kept in document order, so a parent always comes before its children. Names are
+    // kept once each; texts and attribute values lie in one pool.
     struct Node
     {
-        QString name;
-        QString text;
-        bool hasChildNodes = false;
+        int name = -1;
         int parent = -1;
-        QList<int> children;
-        QList<std::pair<QString, QString>> attributes;
+        int firstChild = -1;
+        int nextSibling = -1;
+        int textBegin = 0;
+        int textLength = -1; // -1: no text
+        int attributeBegin = 0;
+        int attributeCount = 0;
+        bool hasChildNodes = false;
     };
+    struct Attribute
+    {
+        int name = -1;
+        int valueBegin = 0;
+        int valueLength = 0;
+    };
+    int nameId(const QString& name) const;
+    int internName(QStringView name);
+    QString pooled(int begin, int length) const;
+
     std::vector<Node> m_nodes;
-    QHash<QString, QList<int>> m_byName;
+    std::vector<Attribute> m_attributes;
+    std::vector<QString> m_names;
+    QHash<QString, int> m_nameIds;
+    std::vector<std::vector<int>> m_byName; // by name id
+    QString m_pool;
     QString m_error;
 };
 

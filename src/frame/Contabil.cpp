@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QScreen>
 
@@ -113,11 +114,12 @@ void TMenuPrinc::FormCreate()
     if (auto* app = ContabilApplication::instance())
         app->setErrorHandler([this](const std::exception& e) { Tratamento_de_Erros(e); });
 
-    // 7. The connection. A new embedded database is created on first use.
+    // 7. The connection. A new embedded database is created on first use, where no file is; a
+    // file that is there, even an empty one, is never replaced.
     bool connected = false;
     try {
         const bool firstUse = dialectForProtocol(params.protocol) == Dialect::Sqlite && !params.database.isEmpty() &&
-            !databaseFileExists(params.database);
+            !QFileInfo::exists(params.database);
         if (firstUse) {
             if (!createFirstDatabase(params)) {
                 m_terminate = true;
@@ -127,7 +129,10 @@ void TMenuPrinc::FormCreate()
             ZConnection1.open(params);
         }
         connected = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Another program's file is named before the failure itself: it was left as it was.
+        if (databaseErrorKind(e) == DatabaseErrorKind::NotThisSystem)
+            dialogs::showMessage(exceptionText(e));
         connected = false;
     }
     if (!connected) {
@@ -137,6 +142,9 @@ void TMenuPrinc::FormCreate()
         m_terminate = true;
         return;
     }
+
+    if (ZConnection1.isReadOnly())
+        dialogs::showMessage(ZConnection1.readOnlyMessage());
 
     // 8-9. The one query binds to the connection when it runs; Oracle's session language and
     // date format.

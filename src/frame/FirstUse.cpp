@@ -4,6 +4,7 @@
 #include "frame/CompanyCreation.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "platform/Digits.h"
 #include "schema/SchemaUpgrade.h"
 
 #include <QDialogButtonBox>
@@ -42,7 +43,7 @@ QString CheckFirstUse(const FirstUseData& d)
     const QString code = d.companyCode.trimmed();
     bool digits = !code.isEmpty() && code.size() <= 3;
     for (const QChar c : code)
-        digits = digits && c.isDigit();
+        digits = digits && isAsciiDigit(c);
     if (!digits || companyCode(d) == QLatin1String("000"))
         return QStringLiteral("Informe o código da empresa (de 001 a 999).");
     if (d.companyName.trimmed().isEmpty())

@@ -1,6 +1,7 @@
 #include "frame/Generic.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Digits.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ const DocumentRule& cnpjRule()
                                     {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2},
                                     {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}};
     return rule;
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 bool isDigitPosition(const DocumentRule& rule, qsizetype i)

@@ -222,6 +222,8 @@ public:
         result.plan = m_request.plan;
         result.number = m_request.number.trimmed();
         if (m_isNew) {
+            if (m_options.writeLastNumber)
+                holdLastNumber();
             if (std::optional<PostingResult> refused = checkNewDocument(result)) {
                 result = *refused;
                 return WriteOutcome::RollBack;
@@ -304,6 +306,27 @@ public:
     }
 
 private:
+    // Takes the company's C_ULT row before the document's number is read, and holds it to the end
+    // of the transaction: the postings of a company queue there, each reads the numbers the ones
+    // before it stored, and none meets another's header. The wait is the server's (a lock wait
+    // on Firebird; on SQLite the write lock is already taken). A holder that commits while this
+    // one waits makes Firebird refuse the statement alone; nothing else has been written, so the
+    // statement runs again at once in the same transaction. A wait that runs out of time is
+    // thrown as it is.
+    void holdLastNumber()
+    {
+        constexpr int kMostRestarts = 1000;
+        for (int restart = 0;; ++restart) {
+            try {
+                m_c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {m_request.company});
+                return;
+            } catch (const EZSQLException& e) {
+                if (e.kind() != DatabaseErrorKind::Conflict || restart >= kMostRestarts)
+                    throw;
+            }
+        }
+    }
+
     // The period of a new document and whether its number is free, read in the transaction.
     std::optional<PostingResult> checkNewDocument(PostingResult& result)
     {

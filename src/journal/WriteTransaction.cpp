@@ -32,6 +32,9 @@ void RunWriteTransaction(Connection& c, const std::function<WriteOutcome()>& bod
             if (outcome == WriteOutcome::RollBack)
                 return;
         } catch (const std::exception& e) {
+            // A wait that ran out is not run again: the rows stayed taken for the whole timeout.
+            if (databaseErrorKind(e) == DatabaseErrorKind::Timeout)
+                throw ConcurrentWriteError();
             if (databaseErrorKind(e) != DatabaseErrorKind::Conflict)
                 throw;
         }

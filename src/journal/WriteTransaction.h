@@ -40,7 +40,9 @@ struct RetryPolicy
 // the transaction because another one holds or has just changed the same rows (update conflict,
 // deadlock, busy database), or the body asks for it, everything is rolled back and the body runs
 // again from the start after a short random pause, a bounded number of times; after the last one it
-// throws ConcurrentWriteError. Any other error rolls back and is thrown as it is.
+// throws ConcurrentWriteError. A wait for rows or for the write lock that runs out of time is not
+// retried: it rolls back and throws ConcurrentWriteError at once. Any other error rolls back and is
+// thrown as it is.
 // The body must read again whatever it writes from, and set afresh what it keeps outside the
 // database: each run starts from nothing. No transaction may be open.
 void RunWriteTransaction(Connection& connection,

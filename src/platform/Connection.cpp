@@ -2,9 +2,12 @@
 
 #include "platform/ConnectionBackend.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <optional>
 
 Dialect dialectForProtocol(const QString& protocol)
 {
@@ -160,6 +163,76 @@ QDate Query::asDate(const QVariant& v)
 
 // ---- Connection
 
+namespace {
+
+QString notThisSystemMessage(const QString& path)
+{
+    return QStringLiteral("O arquivo %1 não é um banco de dados deste sistema; ele não foi alterado.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// The application id in a SQLite file's header (bytes 68 to 71, big-endian); nothing when the file
+// does not begin as a SQLite database.
+std::optional<quint32> sqliteApplicationId(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = file.read(100);
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (header.size() < 100 || !header.startsWith(magic))
+        return std::nullopt;
+    return quint32(uchar(header[68])) << 24 | quint32(uchar(header[69])) << 16 | quint32(uchar(header[70])) << 8 |
+        quint32(uchar(header[71]));
+}
+
+// Whether a SQLite file without an application id holds this system's companies' table: a
+// database made before the id was written. It is read as a file that cannot change, so that no
+// lock or journal file is made beside it.
+bool holdsThisSystemsTables(const ConnectionParams& params)
+{
+    auto look = dbbackend::makeSqliteBackend(dbbackend::SqliteAccess::Immutable);
+    try {
+        look->open(params);
+        int rows = 0;
+        std::unique_ptr<dbbackend::Cursor> table = look->execute(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND UPPER(name)='CTBEMPR2'"), {}, rows);
+        const bool found = table->next();
+        table.reset();
+        look->close();
+        return found;
+    } catch (const std::exception&) {
+        return false; // not a database after all ("file is not a database")
+    }
+}
+
+} // namespace
+
+// Looks at the file before anything may change it, then opens it as it may be opened.
+std::unique_ptr<dbbackend::Backend> Connection::openSqliteFile(const ConnectionParams& params, bool& readOnly)
+{
+    using dbbackend::SqliteAccess;
+    const QFileInfo file(params.database);
+    if (!file.exists())
+        throw EZDatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(params.database));
+    const std::optional<quint32> id = file.isFile() ? sqliteApplicationId(params.database) : std::nullopt;
+    const bool ours =
+        id && (*id == quint32(dbbackend::SqliteApplicationId) || (*id == 0 && holdsThisSystemsTables(params)));
+    if (!ours)
+        throw EZDatabaseError(notThisSystemMessage(params.database), DatabaseErrorKind::NotThisSystem);
+    const bool folderWritable = QFileInfo(file.absolutePath()).isWritable();
+    readOnly = !folderWritable || !file.isWritable();
+    auto backend = dbbackend::makeSqliteBackend(
+        readOnly ? (folderWritable ? SqliteAccess::ReadOnly : SqliteAccess::Immutable) : SqliteAccess::ReadWrite);
+    backend->open(params);
+    // A database made before the id was written gets it, so that the next start knows it at once.
+    if (!readOnly && *id == 0) {
+        int rows = 0;
+        backend->execute(QStringLiteral("PRAGMA application_id = %1").arg(dbbackend::SqliteApplicationId), {}, rows);
+    }
+    return backend;
+}
+
 Connection::Connection(QString name)
     : m_name(std::move(name))
     , m_thread(QThread::currentThread())
@@ -184,11 +257,10 @@ void Connection::open(const ConnectionParams& params)
     m_params = params;
     m_dialect = dialectForProtocol(params.protocol);
     std::unique_ptr<dbbackend::Backend> backend;
+    bool readOnly = false;
     switch (m_dialect) {
     case Dialect::Sqlite:
-        if (!databaseFileExists(params.database))
-            throw EZDatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(params.database));
-        backend = dbbackend::makeSqliteBackend();
+        backend = openSqliteFile(params, readOnly);
         break;
     case Dialect::SqlServer:
         backend = dbbackend::makeQtSqlBackend(m_name);
@@ -200,19 +272,31 @@ void Connection::open(const ConnectionParams& params)
     case Dialect::Other:
         throw EZDatabaseError(QStringLiteral("Protocolo sem driver de banco de dados: %1").arg(params.protocol));
     }
-    backend->open(params);
+    if (m_dialect != Dialect::Sqlite)
+        backend->open(params);
     m_backend = std::move(backend);
+    m_readOnly = readOnly;
     if (m_dialect == Dialect::Sqlite) {
-        // A committed posting must survive a crash or a power loss; WAL keeps commits cheap.
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // A committed posting must survive a crash or a power loss; WAL keeps commits cheap. A file
+        // open for reading only is not switched.
+        if (!m_readOnly) {
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        }
         exec(QStringLiteral("PRAGMA cache_size=-65536"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     }
 }
 
+QString Connection::readOnlyMessage() const
+{
+    return QStringLiteral("O banco de dados %1 está aberto somente para leitura: nada pode ser gravado nele.")
+        .arg(QDir::toNativeSeparators(m_params.database));
+}
+
 void Connection::close()
 {
+    m_readOnly = false;
     if (!m_backend)
         return;
     if (m_inTransaction) {
@@ -275,6 +359,8 @@ void Connection::startTransaction()
         throw EZDatabaseError(QStringLiteral("Já existe uma transação aberta"));
     if (!isOpen())
         throw EZDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    if (m_readOnly)
+        throw EZDatabaseError(readOnlyMessage(), DatabaseErrorKind::ReadOnly);
     m_backend->begin();
     m_inTransaction = true;
 }
@@ -299,10 +385,8 @@ void Connection::rollback()
 
 void Connection::createDatabase(const ConnectionParams& params)
 {
-    if (databaseFileExists(params.database))
+    if (QFileInfo::exists(params.database))
         throw EZDatabaseError(QStringLiteral("O banco de dados já existe: %1").arg(params.database));
-    if (QFileInfo::exists(params.database) && !QFile::remove(params.database))
-        throw EZDatabaseError(QStringLiteral("Não foi possível substituir o arquivo vazio %1").arg(params.database));
     switch (dialectForProtocol(params.protocol)) {
     case Dialect::Sqlite:
         dbbackend::createSqliteDatabase(params.database);

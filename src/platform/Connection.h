@@ -103,6 +103,11 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Throws EZDatabaseError when the server cannot be reached or the protocol has no driver.
+    // A SQLite file is first looked at without being opened for writing (its header, and the
+    // tables of a database made before the header carried this system's mark): one that is not
+    // this system's (another program's database, an empty file, no database at all) is refused,
+    // kind NotThisSystem, and left byte for byte as it was, with nothing made beside it. One that this process may not
+    // change (the file or its folder cannot be written) is opened for reading only.
     void open(const ConnectionParams& params);
     void close();
     bool isOpen() const;
@@ -120,6 +125,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Opened for reading only: a transaction is refused, kind ReadOnly, with ReadOnlyMessage().
+    bool isReadOnly() const { return m_readOnly; }
+    QString readOnlyMessage() const;
 
     // Statements run through exec, query and scalar since the connection was created; for
     // measuring how many statements an operation costs.
@@ -129,11 +137,12 @@ public:
     int preparedStatementCount() const;
 
     // Creates an empty database: a SQLite file, or a Firebird file through the client library.
-    // Throws EZDatabaseError when it cannot, or when the database already exists (a file of 0
-    // bytes in its place is replaced).
+    // Throws EZDatabaseError when it cannot, or when a file of that name exists (even one of 0
+    // bytes: what is there is never replaced).
     static void createDatabase(const ConnectionParams& params);
 
 private:
+    static std::unique_ptr<dbbackend::Backend> openSqliteFile(const ConnectionParams& params, bool& readOnly);
     std::unique_ptr<dbbackend::Cursor> run(const QString& sql, const QVariantList& params, int& rowsAffected);
     void checkThread() const;
 
@@ -142,6 +151,7 @@ private:
     ConnectionParams m_params;
     Dialect m_dialect = Dialect::Other;
     bool m_inTransaction = false;
+    bool m_readOnly = false;
     qint64 m_statementCount = 0;
     QThread* m_thread = nullptr;
 };

@@ -115,10 +115,20 @@ bool isSchemaStatement(const QString& sql);
 // placeholders stand.
 QString positionalPlaceholders(const QString& sql);
 
+// How long a write waits for rows or a write lock that another connection holds before it gives
+// up with a timeout.
+inline constexpr int LockTimeoutSeconds = 10;
+
 // SQL Server (ODBC) through Qt's driver.
 std::unique_ptr<Backend> makeQtSqlBackend(const QString& connectionName);
+// How a SQLite file is opened: for reading and writing; for reading only (nothing in the file is
+// changed); or for reading a file that nobody can change, in a folder where no lock or journal
+// file can be made.
+enum class SqliteAccess { ReadWrite, ReadOnly, Immutable };
+// The application id that marks a SQLite file made by this system.
+inline constexpr int SqliteApplicationId = 0x43544231; // "CTB1"
 // SQLite through its own library.
-std::unique_ptr<Backend> makeSqliteBackend();
+std::unique_ptr<Backend> makeSqliteBackend(SqliteAccess access = SqliteAccess::ReadWrite);
 // Firebird through its client library: embedded file or server, read committed transactions.
 std::unique_ptr<Backend> makeFirebirdBackend();
 

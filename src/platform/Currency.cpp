@@ -1,5 +1,7 @@
 #include "platform/Currency.h"
 
+#include "platform/Digits.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -56,10 +58,10 @@ bool Currency::fromText(const QString& text, Currency& out)
             inFraction = true;
             continue;
         }
-        if (!c.isDigit())
+        if (!isAsciiDigit(c))
             return false;
         anyDigit = true;
-        const int d = c.digitValue();
+        const int d = c.unicode() - u'0';
         if (!inFraction) {
             if (units > (INT64_MAX / 10000 - 9) / 10)
                 return false;

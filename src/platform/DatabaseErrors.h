@@ -11,6 +11,14 @@ enum class DatabaseErrorKind {
     // locked database): the whole transaction may be run again.
     Conflict,
     DuplicateKey, // a primary or unique key already stored
+    // A wait for rows or for the database's write lock ran out of time (Firebird's lock timeout,
+    // SQLite's busy timeout): another user holds them for longer than a write may wait.
+    Timeout,
+    // The database file is not this system's (another program's, or an empty file): it was left
+    // as it was.
+    NotThisSystem,
+    // The database is open for reading only: nothing can be written.
+    ReadOnly,
 };
 
 // A statement that the server refused. The application-wide handler treats exactly this class

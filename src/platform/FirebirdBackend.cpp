@@ -42,14 +42,17 @@ DatabaseErrorKind statusKind(const ISC_STATUS* status)
         const ISC_STATUS type = p[0];
         if (type == isc_arg_gds) {
             switch (p[1]) {
+            case isc_lock_timeout: // detailing a lock conflict: the wait ran out
+                return DatabaseErrorKind::Timeout;
             case isc_deadlock:
             case isc_update_conflict:
             case isc_lock_conflict:
-            case isc_lock_timeout:
-                return DatabaseErrorKind::Conflict;
+                kind = DatabaseErrorKind::Conflict;
+                break;
             case isc_no_dup:
             case isc_unique_key_violation:
-                kind = DatabaseErrorKind::DuplicateKey;
+                if (kind == DatabaseErrorKind::Other)
+                    kind = DatabaseErrorKind::DuplicateKey;
                 break;
             default:
                 break;
@@ -222,8 +225,19 @@ public:
 
     isc_tr_handle startTransaction()
     {
-        static const char tpb[] = {
-            isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+        // A row another transaction holds is waited for, as long as SQLite waits for its write
+        // lock; a wait that runs out is a timeout, not a conflict to retry.
+        static const char tpb[] = {isc_tpb_version3,
+                                   isc_tpb_write,
+                                   isc_tpb_read_committed,
+                                   isc_tpb_rec_version,
+                                   isc_tpb_wait,
+                                   isc_tpb_lock_timeout,
+                                   4,
+                                   static_cast<char>(LockTimeoutSeconds),
+                                   0,
+                                   0,
+                                   0};
         ISC_STATUS_ARRAY st {};
         isc_tr_handle tr = 0;
         if (isc_start_transaction(st, &tr, 1, &m_db, static_cast<unsigned short>(sizeof tpb), tpb))

@@ -1,6 +1,8 @@
 #include "platform/ConnectionBackend.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QUrl>
 #include <QVarLengthArray>
 
 #include <sqlite3.h>
@@ -18,7 +20,12 @@ namespace {
 DatabaseErrorKind kindOf(int code)
 {
     switch (code & 0xff) {
-    case SQLITE_BUSY: // also a snapshot made stale by another connection's commit
+    case SQLITE_BUSY:
+        // The busy handler gave up: the write lock stayed taken for the whole timeout. A snapshot
+        // made stale by another connection's commit is a conflict to run again.
+        return code == SQLITE_BUSY || code == (SQLITE_BUSY | (3 << 8)) // SQLITE_BUSY_TIMEOUT
+            ? DatabaseErrorKind::Timeout
+            : DatabaseErrorKind::Conflict;
     case SQLITE_LOCKED:
         return DatabaseErrorKind::Conflict;
     case SQLITE_CONSTRAINT:
@@ -86,13 +93,23 @@ public:
 class SqliteBackend : public Backend
 {
 public:
+    explicit SqliteBackend(SqliteAccess access)
+        : m_access(access)
+    {
+    }
     ~SqliteBackend() override { close(); }
 
     void open(const ConnectionParams& params) override
     {
-        const QByteArray path = params.database.toUtf8();
         // Not created here: a missing file is refused by the connection before.
-        const int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        QByteArray path = params.database.toUtf8();
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+        if (m_access != SqliteAccess::ReadWrite) {
+            path = QUrl::fromLocalFile(QFileInfo(params.database).absoluteFilePath()).toEncoded() +
+                (m_access == SqliteAccess::Immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+            flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+        }
+        const int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString message =
                 m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -101,7 +118,7 @@ public:
             throw EZDatabaseError(message, kindOf(rc));
         }
         sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, 10000);
+        sqlite3_busy_timeout(m_db, LockTimeoutSeconds * 1000);
     }
 
     void close() override
@@ -178,6 +195,7 @@ public:
     std::vector<SqliteCursor*> m_cursors; // open cursors, finished before the connection closes
 
 private:
+    SqliteAccess m_access;
     StatementPtr prepare(const QString& sql)
     {
         auto s = std::make_unique<Statement>();
@@ -434,9 +452,9 @@ void SqliteCursor::finish()
 
 } // namespace
 
-std::unique_ptr<Backend> makeSqliteBackend()
+std::unique_ptr<Backend> makeSqliteBackend(SqliteAccess access)
 {
-    return std::make_unique<SqliteBackend>();
+    return std::make_unique<SqliteBackend>(access);
 }
 
 void createSqliteDatabase(const QString& path)
@@ -445,9 +463,12 @@ void createSqliteDatabase(const QString& path)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     char* error = nullptr;
-    // Writing the first page makes the file a database, not an empty file.
+    // Writing the first page makes the file a database, not an empty file; the application id
+    // tells it from another program's database.
+    const QByteArray marks =
+        "PRAGMA user_version = 1; PRAGMA application_id = " + QByteArray::number(SqliteApplicationId) + ";";
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, &error);
+        rc = sqlite3_exec(db, marks.constData(), nullptr, nullptr, &error);
     QString message;
     if (rc != SQLITE_OK)
         message = error ? QString::fromUtf8(error)

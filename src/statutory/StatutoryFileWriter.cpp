@@ -2,12 +2,14 @@
 
 #include "statutory/StatutoryRules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace statutory {
 
@@ -29,6 +31,18 @@ QByteArray StatutoryFileWriter::encoded(const QString& text)
 }
 
 namespace {
+
+// Why a write failed: the device's own reason, else the system's (a full disk says "No space left
+// on device"), else what was being done. A device that sets no reason answers "Unknown error".
+QString failureReason(const QIODevice* device, int systemError, const QString& what)
+{
+    const QString own = device ? device->errorString() : QString();
+    if (!own.isEmpty() && own != QCoreApplication::translate("QIODevice", "Unknown error"))
+        return own;
+    if (systemError != 0)
+        return qt_error_string(systemError);
+    return what;
+}
 
 } // namespace
 
@@ -58,9 +72,17 @@ void StatutoryFileWriter::fail(const QString& reason)
                                  .toStdString());
 }
 
+void StatutoryFileWriter::checkName() const
+{
+    // Whatever the caller checked: the file goes into the chosen folder and nowhere else.
+    if (const std::optional<QString> refused = CheckStatutoryFileName(m_fileName))
+        throw StatutoryFileError(refused->toStdString());
+}
+
 void StatutoryFileWriter::open()
 {
     discard();
+    checkName();
     m_lines = 0;
     m_counts.clear();
     m_types.clear();
@@ -70,8 +92,9 @@ void StatutoryFileWriter::open()
     // Beside the target, so that the file never crosses a file system and no other folder is used.
     m_temp = std::make_unique<QTemporaryFile>(
         QDir(m_folder).filePath(QStringLiteral(".") + m_fileName + QStringLiteral(".XXXXXX")));
+    errno = 0;
     if (!m_temp->open())
-        fail(m_temp->errorString());
+        fail(failureReason(m_temp.get(), errno, QStringLiteral("falha na criação.")));
     m_out = m_temp.get();
     if (m_wrapper) {
         m_tempDevice = m_wrapper(m_temp.get());
@@ -83,8 +106,9 @@ void StatutoryFileWriter::write(QIODevice* device, const QString& text, const QS
 {
     QByteArray bytes = encoded(text);
     bytes += LineEnd;
+    errno = 0;
     if (device->write(bytes) != bytes.size())
-        fail(device->errorString().isEmpty() ? what : device->errorString());
+        fail(failureReason(device, errno, what));
 }
 
 void StatutoryFileWriter::countLine(const QString& type)
@@ -126,12 +150,16 @@ void StatutoryFileWriter::finish()
 {
     if (!m_out)
         fail(QStringLiteral("o arquivo não foi aberto."));
+    checkName();
+    const QString writing = QStringLiteral("falha na gravação.");
+    errno = 0;
     if (!m_temp->flush() || !m_temp->seek(0))
-        fail(m_temp->errorString());
+        fail(failureReason(m_temp.get(), errno, writing));
 
     QSaveFile target(path());
+    errno = 0;
     if (!target.open(QIODevice::WriteOnly))
-        fail(target.errorString());
+        fail(failureReason(&target, errno, QStringLiteral("falha na criação.")));
     std::unique_ptr<QIODevice> wrapped;
     QIODevice* out = &target;
     if (m_wrapper) {
@@ -151,19 +179,25 @@ void StatutoryFileWriter::finish()
             p.fields[p.field] = total;
             bytes = encoded(SpedRecord(p.fields)) + LineEnd;
         }
+        errno = 0;
         if (out->write(bytes) != bytes.size()) {
+            // The reason is taken before the target is given up, which sets a reason of its own.
+            const int systemError = errno;
+            const QString reason = failureReason(out, systemError, failureReason(&target, systemError, writing));
             target.cancelWriting();
-            fail(out->errorString().isEmpty() ? target.errorString() : out->errorString());
+            fail(reason);
         }
         ++line;
     }
     if (m_temp->error() != QFileDevice::NoError) {
+        const QString reason = failureReason(m_temp.get(), 0, writing);
         target.cancelWriting();
-        fail(m_temp->errorString());
+        fail(reason);
     }
     wrapped.reset();
+    errno = 0;
     if (!target.commit())
-        fail(target.errorString());
+        fail(failureReason(&target, errno, writing));
     discard();
 }
 

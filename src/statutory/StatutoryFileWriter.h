@@ -35,7 +35,8 @@ public:
     // Tests put a failing device between the writer and its files.
     using DeviceWrapper = std::function<std::unique_ptr<QIODevice>(QIODevice* file)>;
 
-    // folder: the chosen destination; fileName: a bare name, already checked by CheckStatutoryFileName.
+    // folder: the chosen destination; fileName: a bare name. open() and finish() refuse, as
+    // CheckStatutoryFileName does, a name with a folder, a drive or "..", whatever the caller checked.
     StatutoryFileWriter(QString folder, QString fileName, DeviceWrapper wrapper = {});
     ~StatutoryFileWriter();
     StatutoryFileWriter(const StatutoryFileWriter&) = delete;
@@ -66,6 +67,7 @@ public:
     void discard();
 
 private:
+    void checkName() const;
     QByteArray encoded(const QString& text);
     void write(QIODevice* device, const QString& text, const QString& what);
     void countLine(const QString& type);

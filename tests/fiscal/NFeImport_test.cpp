@@ -297,3 +297,26 @@ TEST_F(NFeImportTest, FileFailingToStoreInARunLeavesNothingAndSparesTheOthers)
     EXPECT_EQ(
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBNF_PRODUTOS WHERE NFP_CHAVE=?"), {CteSimplesKey}).toInt(), 0);
 }
+
+// A file larger than any real document is listed as one the run does not take, before it is read,
+// and the run goes on with the next file. Every file is read with no transaction open: the write
+// lock is taken only to store what was read.
+TEST_F(NFeImportTest, OversizedFileIsListedAndFilesAreReadOutsideTheTransaction)
+{
+    QByteArray big = xmlSample(Icms70);
+    big.insert(big.indexOf("</nfeProc>"), QByteArray(25 * 1024 * 1024, ' '));
+    put(QStringLiteral("a.xml"), big);
+    put(QStringLiteral("b.xml"), xmlSample(Icms70));
+    put(QStringLiteral("c.xml"), withCteProtocol(xmlSample(CteSimples)));
+
+    QList<bool> openWhileReading;
+    const NFeRunTotals totals =
+        ImportNFeFolder(c, QStringLiteral("001"), CompanyCnpjRoots(c, QStringLiteral("001")), folder.path(), [&](int) {
+            openWhileReading.append(c.inTransaction());
+        });
+    EXPECT_EQ(totals.imported, 2);
+    EXPECT_EQ(totals.lines, QStringList {QStringLiteral("a.xml") + NotRecognisedSuffix});
+    EXPECT_EQ(openWhileReading, (QList<bool> {false, false, false}));
+    EXPECT_TRUE(NFeStored(c, QStringLiteral("001"), Icms70Key));
+    EXPECT_TRUE(NFeStored(c, QStringLiteral("001"), CteSimplesKey));
+}

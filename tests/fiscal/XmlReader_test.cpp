@@ -6,6 +6,7 @@
 #include "platform/Currency.h"
 #include "support/RefData.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -329,6 +330,10 @@ TEST(XmlReader, LoadsOnlySafeWellFormedFiles)
         {"internal entity", "<!DOCTYPE a [<!ENTITY x \"yyyy\">]><a>&x;</a>", R::Doctype},
         {"undeclared entity", "<a>&x;</a>", R::NotWellFormed},
         {"empty", "", R::NotWellFormed},
+        {"cut sequence at the end", "<a>x</a>\xC3", R::NotWellFormed},
+        // A two-byte character across the first megabyte's end, where the check cuts its slices.
+        {"character across a slice", "<a>" + QByteArray((1 << 20) - 4, 'x') + "\xC3\xA7</a>", R::Loaded},
+        {"larger than any document", "<a>" + QByteArray(XmlDocument::MaxFileBytes, 'x') + "</a>", R::TooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,7 +362,10 @@ TEST(XmlReader, ElementsAndText)
     EXPECT_EQ(doc.elementsByTagName(QStringLiteral("p:n")).size(), 1);
     EXPECT_EQ(doc.firstText(QStringLiteral("N")), QStringLiteral("4"));
     EXPECT_FALSE(doc.elementsByTagName(QStringLiteral("n"))[3].hasChildNodes());
-    EXPECT_EQ(doc.elementsByTagName(QStringLiteral("i"))[0].ancestor(QStringLiteral("g")).name(), QStringLiteral("g"));
+    EXPECT_EQ(doc.elementsByTagName(QStringLiteral("n"), QStringLiteral("g")).size(), 2);
+    EXPECT_EQ(doc.elementsByTagName(QStringLiteral("i"), QStringLiteral("g")).size(), 1);
+    EXPECT_TRUE(doc.elementsByTagName(QStringLiteral("g"), QStringLiteral("n")).isEmpty());
+    EXPECT_TRUE(doc.elementsByTagName(QStringLiteral("n"), QStringLiteral("absent")).isEmpty());
     doc.clear();
     EXPECT_FALSE(doc.isActive());
     EXPECT_TRUE(doc.elementsByTagName(QStringLiteral("n")).isEmpty());
@@ -414,4 +422,116 @@ TEST(FiscalValues, ConvertNFeValueAndDates)
     EXPECT_FALSE(xmlDate(QStringLiteral("2019-5-10")).isValid());
     EXPECT_FALSE(xmlDate(QString()).isValid());
     EXPECT_EQ(xmlTime(QStringLiteral("2026-07-06T08:05:00-03:00")), QStringLiteral("08:05"));
+}
+
+// A file nested 200,000 elements deep, with a key at every level inside the protocol: every look-up
+// walks the tree once, so the file is read and refused (it has no identification) in about the time
+// its parse takes. Walking up from each key, as a naive look-up does, takes minutes here.
+TEST(XmlReader, DeepNestingIsReadInLinearTime)
+{
+    constexpr int Depth = 200000;
+    const QByteArray key = "35180834128745000152550010000476051695511860";
+    QByteArray bytes = "<nfeProc><NFe><infNFe Id=\"NFe" + key + "\"/></NFe><protNFe>";
+    bytes.reserve(Depth * 70);
+    for (int i = 0; i < Depth; ++i)
+        bytes += "<a><chNFe>" + key + "</chNFe>";
+    for (int i = 0; i < Depth; ++i)
+        bytes += "</a>";
+    bytes += "</protNFe></nfeProc>";
+
+    QElapsedTimer clock;
+    clock.start();
+    XmlDocument doc;
+    ASSERT_EQ(doc.loadData(bytes), XmlDocument::LoadResult::Loaded) << doc.errorString().toStdString();
+    const qint64 parsed = clock.elapsed();
+    const NFeParseResult result = ParseNFeDocument(doc);
+    const qint64 total = clock.elapsed();
+    EXPECT_EQ(result.status, Status::Refused);
+    EXPECT_EQ(result.record.key, QString::fromLatin1(key));
+    EXPECT_EQ(doc.elementsByTagName(QStringLiteral("chNFe"), QStringLiteral("protNFe")).size(), Depth);
+    RecordProperty("bytes", int(bytes.size()));
+    RecordProperty("parse_ms", int(parsed));
+    RecordProperty("total_ms", int(total));
+    // Generous, for slow and instrumented builds: the quadratic walk takes minutes.
+    EXPECT_LT(total, 30000) << "parse " << parsed << " ms, total " << total << " ms";
+}
+
+// A file larger than any real document is refused from its size, before it is read.
+TEST(XmlReader, FileLargerThanTheLimitIsNotRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xml"));
+    writeFile(path, "<a>" + QByteArray(25 * 1024 * 1024, 'x') + "</a>");
+    XmlDocument doc;
+    EXPECT_EQ(doc.load(path), XmlDocument::LoadResult::TooLarge);
+    EXPECT_FALSE(doc.isActive());
+    const QString limit = dir.filePath(QStringLiteral("limit.xml"));
+    writeFile(limit, "<a>" + QByteArray(XmlDocument::MaxFileBytes - 7, 'x') + "</a>");
+    EXPECT_EQ(doc.load(limit), XmlDocument::LoadResult::Loaded);
+    EXPECT_EQ(doc.firstText(QStringLiteral("a")).size(), XmlDocument::MaxFileBytes - 7);
+}
+
+// Keys, CNPJ, CPF, codes and amounts take ASCII digits only: the digits of other scripts pass
+// QChar::isDigit but no key or code holds them.
+TEST(NFeParse, DigitsOfOtherScriptsAreRefused)
+{
+    const QString key = QStringLiteral("35180834128745000152550010000476051695511860");
+    auto script = [](const QString& ascii, char16_t zero) {
+        QString out = ascii;
+        for (QChar& c : out) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                c = QChar(char16_t(zero + (c.unicode() - u'0')));
+        }
+        return out;
+    };
+    const char16_t ArabicIndic = u'\u0660';
+    const char16_t FullWidth = u'\uFF10';
+    auto document = [&](const QString& k,
+                        const QString& cnpj,
+                        const QString& cpf,
+                        const QString& number,
+                        const QString& code,
+                        const QString& total) {
+        return QStringLiteral("<nfeProc><NFe><infNFe Id=\"NFe%1\"><ide><cUF>35</cUF><cNF>%5</cNF><nNF>%4</nNF>"
+                              "<dhEmi>2018-08-17T10:00:00-03:00</dhEmi></ide><emit><CNPJ>%2</CNPJ><CPF>%3</CPF>"
+                              "</emit><total><ICMSTot><vNF>%6</vNF></ICMSTot></total></infNFe></NFe><protNFe>"
+                              "<infProt><chNFe>%1</chNFe></infProt></protNFe></nfeProc>")
+            .arg(k, cnpj, cpf, number, code, total)
+            .toUtf8();
+    };
+    const QString cnpj = QStringLiteral("34128745000152");
+    const QString cpf = QStringLiteral("12345678909");
+    const QString number = QStringLiteral("47605");
+    const QString code = QStringLiteral("69551186");
+    const QString total = QStringLiteral("100.00");
+    {
+        const NFeParseResult plain = parseBytes(document(key, cnpj, cpf, number, code, total));
+        ASSERT_EQ(plain.status, Status::Parsed) << plain.refusedElement.toStdString();
+        EXPECT_EQ(plain.record.headerValue(QStringLiteral("NF_CNPJ")).toString(), cnpj);
+    }
+    // An alphanumeric CNPJ keeps its upper-case ASCII letters.
+    EXPECT_EQ(parseBytes(document(key, QStringLiteral("12ABC34501DE35"), cpf, number, code, total)).status,
+              Status::Parsed);
+    for (const char16_t zero : {ArabicIndic, FullWidth}) {
+        SCOPED_TRACE(int(zero));
+        EXPECT_EQ(parseBytes(document(script(key, zero), cnpj, cpf, number, code, total)).status,
+                  Status::NotRecognised);
+        struct Case
+        {
+            QByteArray bytes;
+            const char* refused;
+        };
+        const Case cases[] = {
+            {document(key, script(cnpj, zero), cpf, number, code, total), "CNPJ"},
+            {document(key, cnpj, script(cpf, zero), number, code, total), "CPF"},
+            {document(key, cnpj, cpf, script(number, zero), code, total), "nNF"},
+            {document(key, cnpj, cpf, number, script(code, zero), total), "cNF"},
+            {document(key, cnpj, cpf, number, code, script(total, zero)), "vNF"},
+        };
+        for (const Case& c : cases) {
+            const NFeParseResult r = parseBytes(c.bytes);
+            EXPECT_EQ(r.status, Status::Refused) << c.refused;
+            EXPECT_EQ(r.refusedElement, QString::fromLatin1(c.refused));
+        }
+    }
 }

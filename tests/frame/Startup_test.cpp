@@ -8,6 +8,7 @@
 
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -318,24 +319,31 @@ TEST_F(FirstUseTest, NewDatabaseGetsTheFirstCompanyAndUser)
     EXPECT_EQ(session().CurrentUser, QStringLiteral("ANA"));
 }
 
-// A file of 0 bytes (an interrupted copy) is no database: first use runs instead of logging into
-// an empty one.
-TEST_F(FirstUseTest, EmptyFileIsTakenAsNoDatabaseYet)
+// A file that is there but is not this system's database (0 bytes, another program's) is neither
+// replaced nor changed: the start names it, says the connection failed, and ends.
+TEST_F(FirstUseTest, FileThatIsNotThisSystemsIsLeftAsItWas)
 {
-    {
-        QFile empty(dbPath());
-        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    const QByteArray sqliteHeader = QByteArray("SQLite format 3") + '\0' + QByteArray(84, '\0');
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("planilha de outro programa\n"), sqliteHeader}) {
+        rec->clear();
+        {
+            QFile file(dbPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        int asked = 0;
+        TMenuPrinc main({exePath(), answersCounting(asked), {}});
+        EXPECT_TRUE(main.terminationRequested());
+        EXPECT_EQ(asked, 0);
+        ASSERT_EQ(rec->texts().size(), 2) << rec->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(rec->texts()[0].contains(QLatin1String("não é um banco de dados deste sistema")));
+        EXPECT_EQ(rec->texts()[1], kConnectionFailed);
+        QFile file(dbPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList {QStringLiteral("contabil.db")});
     }
-    ASSERT_EQ(QFileInfo(dbPath()).size(), 0);
-    int asked = 0;
-    const auto answers = answersCounting(asked);
-    TMenuPrinc main({exePath(), answers, {}});
-    ASSERT_FALSE(main.terminationRequested()) << rec->texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(
-        main.ZConnection1.scalar(QStringLiteral("SELECT E_NO FROM CTBEMPR2 WHERE E_CO = ?"), {QStringLiteral("001")})
-            .toString(),
-        QStringLiteral("ACME LTDA"));
 }
 
 TEST_F(FirstUseTest, GivingUpLeavesNoDatabase)

@@ -44,12 +44,17 @@ protected:
         return Currency::fromRaw((desk * 1000 + document + 1) * 100 + 1700);
     }
 
-    static std::vector<Desk> postFromDesks(const ConnectionParams& params, int desks, int documents)
+    // Who numbers a document: the form, proposing the next free number, or the engine, taking it
+    // afresh inside the posting's transaction.
+    enum class Numbering { Proposed, Engine };
+
+    static std::vector<Desk>
+    postFromDesks(const ConnectionParams& params, int desks, int documents, Numbering numbering = Numbering::Proposed)
     {
         std::vector<Desk> results(desks);
         std::vector<std::thread> threads;
         for (int d = 0; d < desks; ++d)
-            threads.emplace_back([&params, &results, d, documents] {
+            threads.emplace_back([&params, &results, d, documents, numbering] {
                 Desk& out = results[d];
                 try {
                     Connection c(QStringLiteral("desk-%1").arg(d));
@@ -62,14 +67,18 @@ protected:
                             r.company = kCompany;
                             r.branch = kBranch;
                             r.date = QDate(kYear, 3, 10);
-                            r.number = journal::NextDocumentNumber(c, kCompany, kBranch, kYear, 3);
-                            r.numberProposed = true;
+                            journal::PostingOptions options;
+                            if (numbering == Numbering::Engine)
+                                options.numberPolicy = journal::NumberPolicy::AlwaysNext;
+                            else
+                                r.number = journal::NextDocumentNumber(c, kCompany, kBranch, kYear, 3);
+                            r.numberProposed = numbering == Numbering::Proposed;
                             r.batch = QStringLiteral("01");
                             r.plan = kPlan;
                             r.classifierMask = kMask;
                             r.lines.append(postingLine("1101", journal::Side::Debit, posting.amount, history(d, i)));
                             r.lines.append(postingLine("2101", journal::Side::Credit, posting.amount, history(d, i)));
-                            const journal::PostingResult result = journal::PostJournalDocument(c, r);
+                            const journal::PostingResult result = journal::PostJournalDocument(c, r, options);
                             posting.stored = result.stored;
                             posting.number = result.number;
                             posting.message = result.message;

@@ -145,3 +145,49 @@ TEST_F(ConcurrentPostingTest, ConflictsAreRetriedFromTheStartAndOtherErrorsAreNo
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(lastNumber(), 3);
 }
+
+// A wait that really ran out of time is not run again: the posting ends at once with the plain
+// message and nothing written. A desk that holds the company's C_ULT row for longer than a write
+// waits makes the posting end that way, on both databases.
+TEST_F(ConcurrentPostingTest, WaitThatRunsOutEndsWithTheMessageAndIsNotRetried)
+{
+    Connection& c = db.connection();
+    int runs = 0;
+    try {
+        journal::RunWriteTransactionAndCommit(c, [&] {
+            ++runs;
+            throw EZSQLException(
+                QStringLiteral("lock time-out on wait transaction"), QString(), DatabaseErrorKind::Timeout);
+        });
+        ADD_FAILURE() << "no error after a timeout";
+    } catch (const journal::ConcurrentWriteError& e) {
+        EXPECT_EQ(e.message(), journal::kConcurrentWriteMessage);
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(c.inTransaction());
+
+    c.startTransaction();
+    c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {kCompany});
+    journal::PostingResult result;
+    std::thread desk([&] {
+        Connection other(QStringLiteral("other-desk"));
+        other.open(db.params());
+        journal::PostingRequest r;
+        r.company = kCompany;
+        r.branch = kBranch;
+        r.date = QDate(kYear, 3, 10);
+        r.batch = QStringLiteral("01");
+        r.plan = kPlan;
+        r.classifierMask = kMask;
+        r.lines.append(postingLine("1101", Side::Debit, Currency::fromUnits(10), QStringLiteral("H")));
+        r.lines.append(postingLine("2101", Side::Credit, Currency::fromUnits(10), QStringLiteral("H")));
+        journal::PostingOptions options;
+        options.numberPolicy = journal::NumberPolicy::AlwaysNext;
+        result = journal::PostJournalDocument(other, r, options);
+    });
+    desk.join();
+    c.rollback();
+    EXPECT_FALSE(result.stored);
+    EXPECT_EQ(result.message, journal::kConcurrentWriteMessage);
+    EXPECT_EQ(testsupport::countRows(c, QStringLiteral("CTBDOCUM")), 0);
+}

@@ -2,8 +2,8 @@
 
 #include "ConcurrentDesks.h"
 
-// Four programs' worth of connections posting into one company, branch and month on a Firebird
-// server of the test's own, as an office with four desks does.
+// Programs' worth of connections posting into one company, branch and month on a Firebird server
+// of the test's own, as an office with several desks does.
 class ServerPostingTest : public ConcurrentDesksTest
 {
 protected:
@@ -30,4 +30,15 @@ TEST_F(ServerPostingTest, FourDesksStoreEveryDocumentOnceUnderConsecutiveNumbers
     Connection check(QStringLiteral("server-check"));
     check.open(params);
     expectBooksWhole(check, results, 4, 50);
+}
+
+// Eight desks, the engine numbering every document inside its transaction: every posting of the
+// company updates the same C_ULT row, and each waits for it rather than failing.
+TEST_F(ServerPostingTest, EightDesksWithTheEnginesNumbersStoreEveryDocument)
+{
+    const ConnectionParams params = server.params(db.params().database);
+    const std::vector<Desk> results = postFromDesks(params, 8, 40, Numbering::Engine);
+    Connection check(QStringLiteral("server-check"));
+    check.open(params);
+    expectBooksWhole(check, results, 8, 40);
 }

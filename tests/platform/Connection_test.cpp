@@ -2,8 +2,16 @@
 
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -180,7 +188,9 @@ TEST(ConnectionOpen, MissingEmbeddedDatabaseFailsAndIsNotCreated)
     EXPECT_FALSE(QFileInfo::exists(p.database));
 }
 
-TEST(ConnectionOpen, EmptyFileIsNoDatabaseAndIsReplacedWhenOneIsCreated)
+// A file of 0 bytes in the database's place is no database, and nothing replaces it: creating a
+// database there is refused too.
+TEST(ConnectionOpen, EmptyFileIsNoDatabaseAndIsNeverReplaced)
 {
     QTemporaryDir dir;
     ConnectionParams p = testsupport::newDatabaseParams(dir.path(), QStringLiteral("empty"));
@@ -191,13 +201,173 @@ TEST(ConnectionOpen, EmptyFileIsNoDatabaseAndIsReplacedWhenOneIsCreated)
     EXPECT_FALSE(databaseFileExists(p.database));
     Connection c(QStringLiteral("open-test"));
     EXPECT_THROW(c.open(p), EZDatabaseError);
-    Connection::createDatabase(p);
-    EXPECT_TRUE(databaseFileExists(p.database));
+    EXPECT_THROW(Connection::createDatabase(p), EZDatabaseError);
+    EXPECT_TRUE(QFileInfo::exists(p.database));
+    EXPECT_EQ(QFileInfo(p.database).size(), 0);
+}
+
+namespace {
+
+// A SQLite database of another program: a table of its own and a row.
+void writeOtherProgramsDatabase(const QString& path, const char* journalMode)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = QByteArray("PRAGMA journal_mode=") + journalMode +
+        "; CREATE TABLE clientes (id INTEGER PRIMARY KEY, nome TEXT); INSERT INTO clientes VALUES (1, 'Ana');";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Makes a file or folder unchangeable for this process: its write permissions off, and, for the
+// superuser, whom permissions do not stop, the file system's immutable flag.
+bool setUnchangeable(const QString& path, bool on)
+{
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    QFile::setPermissions(path, on ? owner : owner | QFileDevice::WriteOwner);
+    if (geteuid() != 0)
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+// Another program's SQLite file, an empty file and a file that is no database are refused before
+// anything is changed: each stays byte for byte as it was, and no journal is left beside it.
+TEST(ConnectionOpen, FilesOfOtherProgramsAreLeftAsTheyWere)
+{
+    if (testsupport::testDialect() != Dialect::Sqlite)
+        GTEST_SKIP() << "SQLite files only";
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* name;
+        const char* journal; // a SQLite database in that journal mode, or none
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"other.db", "DELETE", {}},
+        {"other-wal.db", "WAL", {}},
+        {"empty.db", nullptr, {}},
+        {"text.db", nullptr, "not a database at all\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ConnectionParams p;
+        p.protocol = QStringLiteral("sqlite");
+        p.database = dir.filePath(QString::fromLatin1(k.name));
+        if (k.journal) {
+            writeOtherProgramsDatabase(p.database, k.journal);
+        } else {
+            QFile f(p.database);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(k.bytes);
+        }
+        const QByteArray before = bytesOf(p.database);
+        const QStringList around = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        Connection c(QStringLiteral("open-test"));
+        try {
+            c.open(p);
+            ADD_FAILURE() << "opened";
+        } catch (const EZDatabaseError& e) {
+            EXPECT_EQ(e.kind(), DatabaseErrorKind::NotThisSystem);
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(p.database))) << e.what();
+        }
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_EQ(bytesOf(p.database), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), around);
+    }
+}
+
+// A database of this system made before its files carried the application id is known by its
+// companies' table, and gets the id when it is opened for writing.
+TEST(ConnectionOpen, DatabaseMadeBeforeTheApplicationIdIsKnownByItsTables)
+{
+    if (testsupport::testDialect() != Dialect::Sqlite)
+        GTEST_SKIP() << "SQLite files only";
+    QTemporaryDir dir;
+    ConnectionParams p;
+    p.protocol = QStringLiteral("sqlite");
+    p.database = dir.filePath(QStringLiteral("older.db"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(p.database.toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(
+                      db, "PRAGMA user_version = 1; CREATE TABLE CTBEMPR2 (E_CO CHAR(3))", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Connection c(QStringLiteral("older"));
     c.open(p);
-    c.exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
-    EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (?)"), {1}), 1);
+    EXPECT_FALSE(c.isReadOnly());
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), 0x43544231);
+}
+
+// A database in a folder that cannot be written, itself read-only, opens for reading: it is not
+// switched to another journal, reads work, and a write is refused with its message.
+TEST(ConnectionOpen, ReadOnlyDatabaseOpensForReadingAndRefusesWrites)
+{
+    if (testsupport::testDialect() != Dialect::Sqlite)
+        GTEST_SKIP() << "SQLite files only";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ConnectionParams p = testsupport::newDatabaseParams(folder, QStringLiteral("books"));
+    Connection::createDatabase(p);
+    {
+        Connection w(QStringLiteral("write"));
+        w.open(p);
+        EXPECT_FALSE(w.isReadOnly());
+        w.exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+        w.exec(QStringLiteral("INSERT INTO T VALUES (7)"));
+        w.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    const QByteArray before = bytesOf(p.database);
+    const bool locked = setUnchangeable(p.database, true) && setUnchangeable(folder, true);
+    struct Unlock
+    {
+        QString file, folder;
+        ~Unlock()
+        {
+            setUnchangeable(folder, false);
+            setUnchangeable(file, false);
+        }
+    } unlock {p.database, folder};
+    if (!locked)
+        GTEST_SKIP() << "this file system cannot make the folder unchangeable";
+
+    Connection c(QStringLiteral("read-only"));
+    c.open(p);
+    EXPECT_TRUE(c.isReadOnly());
+    EXPECT_TRUE(c.readOnlyMessage().contains(QLatin1String("somente para leitura")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT A FROM T")).toInt(), 7);
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    try {
+        c.startTransaction();
+        ADD_FAILURE() << "a transaction on a read-only database";
+    } catch (const EZDatabaseError& e) {
+        EXPECT_EQ(e.kind(), DatabaseErrorKind::ReadOnly);
+        EXPECT_EQ(e.message(), c.readOnlyMessage());
+    }
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO T VALUES (8)")), EZSQLException);
     c.close();
-    EXPECT_THROW(Connection::createDatabase(p), EZDatabaseError); // a database that holds something stays
+    EXPECT_EQ(bytesOf(p.database), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {QFileInfo(p.database).fileName()});
 }
 
 TEST(Dialects, ProtocolNames)

@@ -36,6 +36,12 @@ TEST(Currency, TextConversionRoundsHalvesAwayFromZero)
         EXPECT_FALSE(Currency::fromText(QString::fromLatin1(bad), v)) << bad;
         EXPECT_EQ(v.raw(), 99);
     }
+    // Digits of other scripts (Arabic-Indic, full-width) are no amount.
+    for (const QString& bad : {QStringLiteral("\u0661\u0662.5"), QStringLiteral("1\uFF12"), QStringLiteral("\u06F3")}) {
+        Currency v = Currency::fromRaw(99);
+        EXPECT_FALSE(Currency::fromText(bad, v)) << bad.toStdString();
+        EXPECT_EQ(v.raw(), 99);
+    }
 }
 
 TEST(Currency, DoublesFromTheDatabaseAndRoundingToCents)

@@ -196,7 +196,7 @@ TEST_F(TrialBalanceTest, ADocumentInBothGroupsIsPurgedOnce)
     TrialBalanceParams p = params({1, 2024}, {12, 2024});
     p.purgeInitial = {QStringLiteral("901")};
     p.purgeFinal = {QStringLiteral("901")};
-    const TrialBalanceRow& r = rowOf(run(p), "0016");
+    const TrialBalanceRow r = rowOf(run(p), "0016");
     EXPECT_EQ(r.purgedDebits, Currency::fromUnits(999));
     EXPECT_EQ(r.debits, Currency());
     EXPECT_EQ(r.credits, Currency::fromUnits(999));
@@ -210,7 +210,7 @@ TEST_F(TrialBalanceTest, OpeningAtMonthOneIsTheYearsOpeningBalance)
     ASSERT_TRUE(q.next());
     TrialBalanceParams p = params({1, 2024}, {1, 2024});
     p.consolidate = true;
-    const TrialBalanceRow& r = rowOf(run(p), "0005");
+    const TrialBalanceRow r = rowOf(run(p), "0005");
     EXPECT_EQ(r.opening, q.money(0));
     EXPECT_EQ(r.opening, Currency::fromUnits(1000 - 200 + 500));
 }

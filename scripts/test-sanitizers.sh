@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the test programs once more with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/, and runs the tests that need no database server of their own: the database-free
+# ones and the SQLite half of the database ones. Any report of either sanitizer fails the test.
+# CONTABIL_JOBS limits the parallel compile jobs (all processors by default).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-asan"
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+# Only the test programs: the application and the benchmarks are not run here.
+mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\([a-z_]*_tests\): phony$/\1/p' |
+    grep -v -e '^journal_server_tests$' -e '^cmake_' | sort -u)
+ninja -C "$build" ${CONTABIL_JOBS:+-j"$CONTABIL_JOBS"} "${targets[@]}"
+export QT_QPA_PLATFORM=offscreen
+# Qt and the font libraries keep caches to the end of the program: leaks are not looked for.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900 -E '^firebird'

@@ -1,0 +1,121 @@
+#include "statutory/StatutoryFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <limits>
+#include <memory>
+
+using namespace statutory;
+
+namespace {
+
+// A device that passes writes on to a file until a number of bytes, then fails as a full disk does
+// under a plain file: the write returns -1 with errno set and no reason of its own, so the device
+// answers "Unknown error".
+class FullDisk : public QIODevice
+{
+public:
+    FullDisk(QIODevice* inner, qint64 bytes)
+        : m_inner(inner)
+        , m_left(bytes)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (size > m_left) {
+            errno = ENOSPC;
+            return -1;
+        }
+        m_left -= size;
+        return m_inner->write(data, size);
+    }
+
+private:
+    QIODevice* m_inner;
+    qint64 m_left;
+};
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString messageOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const StatutoryFileError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+} // namespace
+
+// The writer keeps to its folder whatever name it is given: a name with a folder or ".." is refused
+// before anything is created, here or anywhere else.
+TEST(StatutoryFileWriter, RefusesNamesThatLeaveTheFolder)
+{
+    QTemporaryDir root;
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = QDir(root.path()).filePath(QStringLiteral("ECD.TXT"));
+    const QString names[] = {
+        outside, QStringLiteral("../ECD.TXT"), QStringLiteral("sub/ECD.TXT"), QStringLiteral("..")};
+    for (const QString& name : names) {
+        StatutoryFileWriter writer(folder, name);
+        const QString message = messageOf([&] { writer.open(); });
+        EXPECT_TRUE(message.contains(name)) << name.toStdString() << ": " << message.toStdString();
+        EXPECT_FALSE(QFile::exists(outside)) << name.toStdString();
+        EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({QStringLiteral("out")}));
+    }
+}
+
+// A full disk while the lines are written and while the file is put in place: the message names
+// the file and the system's reason, and the file of an earlier run stays as it was.
+TEST(StatutoryFileWriter, FullDiskNamesTheFileAndTheReason)
+{
+    QTemporaryDir folder;
+    const QString target = QDir(folder.path()).filePath(QStringLiteral("ECD.TXT"));
+    {
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("EARLIER\r\n");
+    }
+    const qint64 none = std::numeric_limits<qint64>::max();
+    const std::pair<qint64, qint64> limits[] = {{0, none}, {30, none}, {none, 0}, {none, 30}};
+    for (const auto& [whileWriting, whilePlacing] : limits) {
+        const std::string label = std::to_string(whileWriting) + " " + std::to_string(whilePlacing);
+        int devices = 0;
+        // The first device is the temporary file's, the second the target's.
+        StatutoryFileWriter writer(folder.path(), QStringLiteral("ECD.TXT"), [&](QIODevice* file) {
+            return std::make_unique<FullDisk>(file, ++devices == 1 ? whileWriting : whilePlacing);
+        });
+        const QString message = messageOf([&] {
+            writer.open();
+            for (int i = 0; i < 10; ++i)
+                writer.appendRecord({QStringLiteral("I200"), QString::number(i)});
+            writer.finish();
+        });
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << label << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String("No space left on device")))
+            << label << ": " << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("Unknown error"))) << label;
+        EXPECT_EQ(bytesOf(target), QByteArray("EARLIER\r\n")) << label;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList({QStringLiteral("ECD.TXT")}))
+            << label;
+    }
+}
