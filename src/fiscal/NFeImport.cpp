@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -504,6 +505,9 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     constexpr qint64 BatchMilliseconds = 1000;
     std::vector<std::pair<int, NFeFileResult>> pending;
     QElapsedTimer batchClock;
+    // The batch's transaction is guarded while events are processed between its files, so that a
+    // failure elsewhere never ends it; leaving the run by an exception rolls it back.
+    std::optional<Transaction> batch;
     auto publish = [&] {
         for (const auto& [index, result] : pending)
             totals.add(result);
@@ -514,16 +518,17 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     // The batch's transaction is lost: nothing of it was kept, so its files are stored again, each
     // in its own transaction.
     auto redoAlone = [&] {
-        connection.rollback();
+        batch.reset();
         for (auto& [index, result] : pending) {
             if (result.outcome == NFeFileResult::Outcome::Imported)
                 result = ImportNFeFile(connection, company, roots, dir.filePath(files[index]));
         }
     };
     auto commitBatch = [&] {
-        if (connection.inTransaction()) {
+        if (batch) {
             try {
-                connection.commit();
+                batch->commit();
+                batch.reset();
             } catch (const std::exception&) {
                 redoAlone();
             }
@@ -531,31 +536,26 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
         publish();
     };
 
-    try {
-        for (int i = 0; i < files.size(); ++i) {
-            if (beforeFile)
-                beforeFile(i);
-            if (!connection.inTransaction()) {
-                connection.startTransaction();
-                batchClock.start();
-            }
-            const QString path = dir.filePath(files[i]);
-            try {
-                pending.emplace_back(i, importFile(connection, company, roots, path, StoreMode::PartOfBatch));
-            } catch (const EZSQLException&) {
-                redoAlone();
-                pending.emplace_back(i, ImportNFeFile(connection, company, roots, path));
-                publish();
-                continue;
-            }
-            if (int(pending.size()) >= BatchFiles || batchClock.elapsed() >= BatchMilliseconds)
-                commitBatch();
+    for (int i = 0; i < files.size(); ++i) {
+        if (beforeFile)
+            beforeFile(i);
+        if (!batch) {
+            batch.emplace(connection);
+            batchClock.start();
         }
-        commitBatch();
-    } catch (...) {
-        connection.rollback();
-        throw;
+        const QString path = dir.filePath(files[i]);
+        try {
+            pending.emplace_back(i, importFile(connection, company, roots, path, StoreMode::PartOfBatch));
+        } catch (const EZSQLException&) {
+            redoAlone();
+            pending.emplace_back(i, ImportNFeFile(connection, company, roots, path));
+            publish();
+            continue;
+        }
+        if (int(pending.size()) >= BatchFiles || batchClock.elapsed() >= BatchMilliseconds)
+            commitBatch();
     }
+    commitBatch();
     return totals;
 }
 

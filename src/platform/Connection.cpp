@@ -223,6 +223,7 @@ void Connection::close()
         }
     }
     m_inTransaction = false;
+    m_guarded = false;
     m_backend->close();
     m_backend.reset();
 }
@@ -277,6 +278,7 @@ void Connection::startTransaction()
         throw EZDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
     m_backend->begin();
     m_inTransaction = true;
+    m_guarded = false;
 }
 
 void Connection::commit()
@@ -286,6 +288,7 @@ void Connection::commit()
         throw EZDatabaseError(QStringLiteral("Nenhuma transação aberta"));
     m_backend->commit();
     m_inTransaction = false;
+    m_guarded = false;
 }
 
 void Connection::rollback()
@@ -294,6 +297,7 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_guarded = false;
     m_backend->rollback();
 }
 
@@ -318,9 +322,26 @@ void Connection::createDatabase(const ConnectionParams& params)
 
 // ---- Savepoint
 
+SavepointStatements savepointStatements(Dialect dialect, const QString& name)
+{
+    switch (dialect) {
+    case Dialect::SqlServer:
+        return {QStringLiteral("SAVE TRANSACTION ") + name, QStringLiteral("ROLLBACK TRANSACTION ") + name, {}};
+    case Dialect::Oracle:
+        return {QStringLiteral("SAVEPOINT ") + name, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name, {}};
+    case Dialect::Sqlite:
+    case Dialect::Firebird:
+    case Dialect::Other:
+        break;
+    }
+    return {QStringLiteral("SAVEPOINT ") + name,
+            QStringLiteral("ROLLBACK TO SAVEPOINT ") + name,
+            QStringLiteral("RELEASE SAVEPOINT ") + name};
+}
+
 namespace {
 // One name serves: savepoints here never nest, and a name reused in a transaction refers to the
-// latest one on both servers.
+// latest one on every server.
 const QString SavepointName = QStringLiteral("CTB_PART");
 } // namespace
 
@@ -329,7 +350,7 @@ Savepoint::Savepoint(Connection& connection)
 {
     if (!m_connection.inTransaction())
         throw EZSQLException(QStringLiteral("Savepoint fora de uma transação."));
-    m_connection.exec(QStringLiteral("SAVEPOINT ") + SavepointName);
+    m_connection.exec(savepointStatements(m_connection.dialect(), SavepointName).set);
 }
 
 Savepoint::~Savepoint()
@@ -337,9 +358,11 @@ Savepoint::~Savepoint()
     if (!m_open)
         return;
     try {
-        m_connection.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + SavepointName);
+        const SavepointStatements sql = savepointStatements(m_connection.dialect(), SavepointName);
+        m_connection.exec(sql.rollbackTo);
         // SQLite keeps a savepoint rolled back to; it is of no further use.
-        m_connection.exec(QStringLiteral("RELEASE SAVEPOINT ") + SavepointName);
+        if (!sql.release.isEmpty())
+            m_connection.exec(sql.release);
     } catch (...) {
         // The undo of a failed part must not hide the failure that got us here.
     }
@@ -347,7 +370,9 @@ Savepoint::~Savepoint()
 
 void Savepoint::release()
 {
-    m_connection.exec(QStringLiteral("RELEASE SAVEPOINT ") + SavepointName);
+    const QString sql = savepointStatements(m_connection.dialect(), SavepointName).release;
+    if (!sql.isEmpty())
+        m_connection.exec(sql);
     m_open = false;
 }
 
@@ -357,6 +382,7 @@ Transaction::Transaction(Connection& connection)
     : m_connection(connection)
 {
     m_connection.startTransaction();
+    m_connection.m_guarded = true;
 }
 
 Transaction::~Transaction()

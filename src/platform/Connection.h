@@ -120,6 +120,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Whether the open transaction belongs to a Transaction guard that is still alive: the operation
+    // that opened it is under way further up the stack (a long run letting events through) and
+    // ends it itself, by commit or by the guard's rollback.
+    bool transactionGuarded() const { return m_inTransaction && m_guarded; }
 
     // Statements run through exec, query and scalar since the connection was created; for
     // measuring how many statements an operation costs.
@@ -134,6 +138,8 @@ public:
     static void createDatabase(const ConnectionParams& params);
 
 private:
+    friend class Transaction;
+
     std::unique_ptr<dbbackend::Cursor> run(const QString& sql, const QVariantList& params, int& rowsAffected);
     void checkThread() const;
 
@@ -142,9 +148,21 @@ private:
     ConnectionParams m_params;
     Dialect m_dialect = Dialect::Other;
     bool m_inTransaction = false;
+    bool m_guarded = false;
     qint64 m_statementCount = 0;
     QThread* m_thread = nullptr;
 };
+
+// The statements of a named savepoint in a server's dialect. SQL Server and Oracle have no release:
+// there a savepoint stays until its transaction ends, and a later one of the same name hides it.
+struct SavepointStatements
+{
+    QString set;
+    QString rollbackTo;
+    QString release; // empty where the server has none
+    bool operator==(const SavepointStatements&) const = default;
+};
+SavepointStatements savepointStatements(Dialect dialect, const QString& name);
 
 // A savepoint inside the open transaction, for one part of a larger write that may fail alone:
 // on leaving the scope the part is undone unless release() succeeded; the transaction stays open.

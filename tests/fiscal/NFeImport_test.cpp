@@ -297,3 +297,31 @@ TEST_F(NFeImportTest, FileFailingToStoreInARunLeavesNothingAndSparesTheOthers)
     EXPECT_EQ(
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBNF_PRODUTOS WHERE NFP_CHAVE=?"), {CteSimplesKey}).toInt(), 0);
 }
+
+// Between the files of a batch the form lets the window process its events: the batch's transaction
+// is then held by its guard, so that a failure elsewhere never ends it. A run that an exception ends
+// leaves nothing of its open batch.
+TEST_F(NFeImportTest, BatchTransactionIsGuardedWhileEventsRunBetweenItsFiles)
+{
+    put(QStringLiteral("a.xml"), xmlSample(Icms70));
+    put(QStringLiteral("b.xml"), withCteProtocol(xmlSample(CteSimples)));
+    QList<bool> guarded;
+    const QString one = QStringLiteral("001");
+    const NFeRunTotals totals = ImportNFeFolder(
+        c, one, CompanyCnpjRoots(c, one), folder.path(), [&](int) { guarded.append(c.transactionGuarded()); });
+    EXPECT_EQ(totals.imported, 2);
+    EXPECT_EQ(guarded, (QList<bool> {false, true}));
+
+    const QString two = QStringLiteral("002");
+    EXPECT_THROW(ImportNFeFolder(c,
+                                 two,
+                                 CompanyCnpjRoots(c, two),
+                                 folder.path(),
+                                 [](int index) {
+                                     if (index == 1)
+                                         throw std::runtime_error("interrompida");
+                                 }),
+                 std::runtime_error);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_FALSE(NFeStored(c, two, Icms70Key));
+}
