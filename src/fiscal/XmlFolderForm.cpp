@@ -4,8 +4,8 @@
 #include "fiscal/FiscalValues.h"
 #include "frame/Contabil.h"
 #include "frame/Generic.h"
+#include "platform/RunEvents.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -112,7 +112,7 @@ QString XmlFolderForm::filePath(int row) const
 void XmlFolderForm::selectFile(int row)
 {
     arquivos->setCurrentRow(row);
-    QCoreApplication::processEvents();
+    ProcessRunEvents(this, connection());
 }
 
 void XmlFolderForm::addProblemLines(const QStringList& lines, qsizetype& shown)

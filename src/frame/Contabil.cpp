@@ -175,8 +175,10 @@ bool TMenuPrinc::createFirstDatabase(const ConnectionParams& params)
 void TMenuPrinc::Tratamento_de_Erros(const std::exception& e)
 {
     const bool databaseError = typeid(e) == typeid(EZSQLException) || typeid(e) == typeid(EZDatabaseError);
-    // No transaction may stay open after a failure, whatever failed.
-    if (ZConnection1.inTransaction()) {
+    // No transaction may stay open after a failure, whatever failed; but one that a guard still
+    // holds belongs to an operation under way further up the stack (a long run whose progress let
+    // this event through), not to the one that failed, and its guard ends it.
+    if (ZConnection1.inTransaction() && !ZConnection1.transactionGuarded()) {
         try {
             ZConnection1.rollback();
         } catch (const std::exception&) {

@@ -214,6 +214,7 @@ void Tcheck_tables::SpeedButton1Click()
         }
     };
     schema::runUpgrade(m_connection, cabeca->text(), oracle->toPlainText().split(QLatin1Char('\n')), progress);
+    schema::runStepsAfterScript(m_connection, cabeca->text());
 
     Memo1->clear();
     status->clear();

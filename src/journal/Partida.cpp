@@ -6,12 +6,12 @@
 #include "journal/CounterEntries.h"
 #include "journal/EntryFormParts.h"
 #include "platform/Dialogs.h"
+#include "platform/RunEvents.h"
 #include "registers/FormBehaviour.h"
 #include "registers/PeriodFields.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -190,7 +190,7 @@ void TT_partida::FecharClick()
             status->setRange(0, total);
             status->setValue(done);
             showLines(rows);
-            QCoreApplication::processEvents();
+            ProcessRunEvents(this, registers::sharedConnection());
         });
     dialogs::showMessage(kDone);
 }

@@ -6,12 +6,12 @@
 #include "journal/FormParts.h"
 #include "journal/MonthRecalculation.h"
 #include "platform/Dialogs.h"
+#include "platform/RunEvents.h"
 #include "registers/FormBehaviour.h"
 #include "registers/PeriodFields.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -194,7 +194,7 @@ void TT_recalc::FecharClick()
                 bar->setMaximum(qMax(total, 1));
                 bar->setValue(done);
             }
-            QCoreApplication::processEvents();
+            ProcessRunEvents(this, registers::sharedConnection());
         });
     for (const QString& line : result.critique)
         critica->append(line);

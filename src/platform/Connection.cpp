@@ -307,6 +307,7 @@ void Connection::close()
         }
     }
     m_inTransaction = false;
+    m_guarded = false;
     m_backend->close();
     m_backend.reset();
 }
@@ -363,6 +364,7 @@ void Connection::startTransaction()
         throw EZDatabaseError(readOnlyMessage(), DatabaseErrorKind::ReadOnly);
     m_backend->begin();
     m_inTransaction = true;
+    m_guarded = false;
 }
 
 void Connection::commit()
@@ -372,6 +374,7 @@ void Connection::commit()
         throw EZDatabaseError(QStringLiteral("Nenhuma transação aberta"));
     m_backend->commit();
     m_inTransaction = false;
+    m_guarded = false;
 }
 
 void Connection::rollback()
@@ -380,6 +383,7 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_guarded = false;
     m_backend->rollback();
 }
 
@@ -402,9 +406,26 @@ void Connection::createDatabase(const ConnectionParams& params)
 
 // ---- Savepoint
 
+SavepointStatements savepointStatements(Dialect dialect, const QString& name)
+{
+    switch (dialect) {
+    case Dialect::SqlServer:
+        return {QStringLiteral("SAVE TRANSACTION ") + name, QStringLiteral("ROLLBACK TRANSACTION ") + name, {}};
+    case Dialect::Oracle:
+        return {QStringLiteral("SAVEPOINT ") + name, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name, {}};
+    case Dialect::Sqlite:
+    case Dialect::Firebird:
+    case Dialect::Other:
+        break;
+    }
+    return {QStringLiteral("SAVEPOINT ") + name,
+            QStringLiteral("ROLLBACK TO SAVEPOINT ") + name,
+            QStringLiteral("RELEASE SAVEPOINT ") + name};
+}
+
 namespace {
 // One name serves: savepoints here never nest, and a name reused in a transaction refers to the
-// latest one on both servers.
+// latest one on every server.
 const QString SavepointName = QStringLiteral("CTB_PART");
 } // namespace
 
@@ -413,7 +434,7 @@ Savepoint::Savepoint(Connection& connection)
 {
     if (!m_connection.inTransaction())
         throw EZSQLException(QStringLiteral("Savepoint fora de uma transação."));
-    m_connection.exec(QStringLiteral("SAVEPOINT ") + SavepointName);
+    m_connection.exec(savepointStatements(m_connection.dialect(), SavepointName).set);
 }
 
 Savepoint::~Savepoint()
@@ -421,9 +442,11 @@ Savepoint::~Savepoint()
     if (!m_open)
         return;
     try {
-        m_connection.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + SavepointName);
+        const SavepointStatements sql = savepointStatements(m_connection.dialect(), SavepointName);
+        m_connection.exec(sql.rollbackTo);
         // SQLite keeps a savepoint rolled back to; it is of no further use.
-        m_connection.exec(QStringLiteral("RELEASE SAVEPOINT ") + SavepointName);
+        if (!sql.release.isEmpty())
+            m_connection.exec(sql.release);
     } catch (...) {
         // The undo of a failed part must not hide the failure that got us here.
     }
@@ -431,7 +454,9 @@ Savepoint::~Savepoint()
 
 void Savepoint::release()
 {
-    m_connection.exec(QStringLiteral("RELEASE SAVEPOINT ") + SavepointName);
+    const QString sql = savepointStatements(m_connection.dialect(), SavepointName).release;
+    if (!sql.isEmpty())
+        m_connection.exec(sql);
     m_open = false;
 }
 
@@ -441,6 +466,7 @@ Transaction::Transaction(Connection& connection)
     : m_connection(connection)
 {
     m_connection.startTransaction();
+    m_connection.m_guarded = true;
 }
 
 Transaction::~Transaction()

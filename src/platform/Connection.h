@@ -128,6 +128,10 @@ public:
     // Opened for reading only: a transaction is refused, kind ReadOnly, with ReadOnlyMessage().
     bool isReadOnly() const { return m_readOnly; }
     QString readOnlyMessage() const;
+    // Whether the open transaction belongs to a Transaction guard that is still alive: the operation
+    // that opened it is under way further up the stack (a long run letting events through) and
+    // ends it itself, by commit or by the guard's rollback.
+    bool transactionGuarded() const { return m_inTransaction && m_guarded; }
 
     // Statements run through exec, query and scalar since the connection was created; for
     // measuring how many statements an operation costs.
@@ -143,6 +147,8 @@ public:
 
 private:
     static std::unique_ptr<dbbackend::Backend> openSqliteFile(const ConnectionParams& params, bool& readOnly);
+    friend class Transaction;
+
     std::unique_ptr<dbbackend::Cursor> run(const QString& sql, const QVariantList& params, int& rowsAffected);
     void checkThread() const;
 
@@ -152,9 +158,21 @@ private:
     Dialect m_dialect = Dialect::Other;
     bool m_inTransaction = false;
     bool m_readOnly = false;
+    bool m_guarded = false;
     qint64 m_statementCount = 0;
     QThread* m_thread = nullptr;
 };
+
+// The statements of a named savepoint in a server's dialect. SQL Server and Oracle have no release:
+// there a savepoint stays until its transaction ends, and a later one of the same name hides it.
+struct SavepointStatements
+{
+    QString set;
+    QString rollbackTo;
+    QString release; // empty where the server has none
+    bool operator==(const SavepointStatements&) const = default;
+};
+SavepointStatements savepointStatements(Dialect dialect, const QString& name);
 
 // A savepoint inside the open transaction, for one part of a larger write that may fail alone:
 // on leaving the scope the part is undone unless release() succeeded; the transaction stays open.

@@ -4,13 +4,13 @@
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "platform/RunEvents.h"
 #include "registers/FormBehaviour.h"
 #include "registers/ReportDialog.h"
 #include "reports/uqr_analitico_entradas.h"
 #include "reports/uqr_posicao_financeira.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -174,7 +174,7 @@ void Tctb_posicao_financeira::runAnalytic(QObject* Sender)
     progress.started = [this](int documents) { status->setMaximum(std::max(documents, 1)); };
     progress.advanced = [this](int done) {
         status->setValue(done);
-        QCoreApplication::processEvents();
+        ProcessRunEvents(this, registers::sharedConnection());
     };
     RebuildAnalyticEntries(db, run, rebuild, progress);
 

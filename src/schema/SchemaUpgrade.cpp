@@ -242,7 +242,7 @@ UpgradeCounters runUpgrade(Connection& connection,
 UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, const UpgradeProgress& progress)
 {
     const UpgradeCounters counters = runUpgrade(connection, protocol, upgradeScriptLines(), progress);
-    widenColumns(connection, protocol);
+    runStepsAfterScript(connection, protocol);
     return counters;
 }
 
@@ -293,6 +293,52 @@ void widenColumns(Connection& connection, const QString& protocol)
         if (width && *width < w.width)
             execute(connection, wideningSql(dialect, w), dialect != Dialect::SqlServer);
     }
+}
+
+namespace {
+
+// The table's columns in their order, upper case; nothing when the table is missing.
+std::optional<QStringList> heldColumns(Connection& connection, const QString& table)
+{
+    try {
+        Query q = connection.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+        QStringList names;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            names << q.fieldName(i).toUpper();
+        return names;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void reshapeWorkTables(Connection& connection, const QString& protocol)
+{
+    const Dialect dialect = dialectForProtocol(protocol);
+    const bool ownTransactions = dialect != Dialect::SqlServer;
+    for (const Table& table : reshapedWorkTables()) {
+        QStringList current;
+        for (const Column& column : table.columns)
+            current << column.name.toUpper();
+        const std::optional<QStringList> held = heldColumns(connection, table.name);
+        if (held == current)
+            continue;
+        if (held)
+            execute(connection, QStringLiteral("DROP TABLE ") + table.name, ownTransactions);
+        if (!execute(connection, renderCreateTable(table, dialect), ownTransactions))
+            continue;
+        for (const Index& index : baseIndexes()) {
+            if (index.table == table.name)
+                execute(connection, renderCreateIndex(index, dialect), ownTransactions);
+        }
+    }
+}
+
+void runStepsAfterScript(Connection& connection, const QString& protocol)
+{
+    widenColumns(connection, protocol);
+    reshapeWorkTables(connection, protocol);
 }
 
 UpgradeCounters createCompleteSchema(Connection& connection)

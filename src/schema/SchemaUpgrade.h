@@ -67,7 +67,7 @@ UpgradeCounters runUpgrade(Connection& connection,
                            const QString& protocol,
                            const QStringList& scriptLines,
                            const UpgradeProgress& progress = {});
-// The same with the program's own script, followed by widenColumns.
+// The same with the program's own script, followed by runStepsAfterScript.
 UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, const UpgradeProgress& progress = {});
 
 // Widens the columns of columnWidenings() that the database holds narrower, keeping every stored
@@ -75,6 +75,15 @@ UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, cons
 // keeps any length in a CHAR column, so there nothing changes. Not counted: the counters are the
 // script's.
 void widenColumns(Connection& connection, const QString& protocol);
+
+// Makes each table of reshapedWorkTables() again, empty and in its current shape, with its indexes,
+// where the database holds it with other columns or not at all; a table already in its shape keeps
+// its rows. Those tables hold only the rows of single runs, which no run can write while they have
+// the old shape. Not counted, like widenColumns.
+void reshapeWorkTables(Connection& connection, const QString& protocol);
+
+// What the upgrade does after its script: widenColumns, then reshapeWorkTables.
+void runStepsAfterScript(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's
 // protocol. Throws std::runtime_error when a table or index creation of the script failed, since

@@ -69,8 +69,7 @@ AT_EMI          DATE,
 AT_ENT          DATE,
 AT_VLR          NUMBER(12,2),
 AT_NUM          NUMBER(3,0),
-AT_RUN          CHAR(32) NOT NULL,
-PRIMARY KEY (AT_RUN,AT_EMP,AT_CON,AT_FOR,AT_DOC));
+PRIMARY KEY (AT_EMP,AT_CON,AT_FOR,AT_DOC));
 
 CREATE TABLE CTBDOCUM_INTEGRADOS (
 CTB_EMP         CHAR(3) NOT NULL,
@@ -338,6 +337,31 @@ const QList<ColumnWidening>& columnWidenings()
         {QStringLiteral("CTBSAIDA"), QStringLiteral("S_CON"), 5},
     };
     return widenings;
+}
+
+const QList<Table>& reshapedWorkTables()
+{
+    using T = Type;
+    static const QList<Table> tables = [] {
+        // The table of statement 30 with the run's key in front of its own.
+        Table analytic {QStringLiteral("CTBANALITICO_TEMP"),
+                        {{QStringLiteral("AT_EMP"), T::Char, 3, 0, true},
+                         {QStringLiteral("AT_CON"), T::Char, 5, 0, true},
+                         {QStringLiteral("AT_FOR"), T::Char, 6, 0, true},
+                         {QStringLiteral("AT_DOC"), T::Char, 10, 0, true},
+                         {QStringLiteral("AT_EMI"), T::Date},
+                         {QStringLiteral("AT_ENT"), T::Date},
+                         {QStringLiteral("AT_VLR"), T::Number, 12, 2},
+                         {QStringLiteral("AT_NUM"), T::Number, 3, 0},
+                         {QStringLiteral("AT_RUN"), T::Char, 32, 0, true}},
+                        {QStringLiteral("AT_RUN"),
+                         QStringLiteral("AT_EMP"),
+                         QStringLiteral("AT_CON"),
+                         QStringLiteral("AT_FOR"),
+                         QStringLiteral("AT_DOC")}};
+        return QList<Table> {analytic, *findBaseTable(QStringLiteral("CTBSINTEGRA"))};
+    }();
+    return tables;
 }
 
 } // namespace schema

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/Schema.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,5 +24,10 @@ struct ColumnWidening
 };
 // The widenings the upgrade applies after its script, in order.
 const QList<ColumnWidening>& columnWidenings();
+
+// Work tables that hold only the rows of one run and whose shape changed after older versions made
+// them: each now carries the key of the run that wrote a row. The upgrade makes each one again,
+// empty, where the database holds it in another shape.
+const QList<Table>& reshapedWorkTables();
 
 } // namespace schema

@@ -5,10 +5,10 @@
 #include "controls/MaskEdit.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "platform/RunEvents.h"
 #include "registers/FormBehaviour.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -155,11 +155,11 @@ statutory::StatutoryProgress StatutoryFrame::progress()
     statutory::StatutoryProgress p;
     p.step = [this](const QString& text) {
         status0->setText(text);
-        QCoreApplication::processEvents();
+        ProcessRunEvents(m_form, registers::sharedConnection());
     };
     p.guide = [this](const QString& text) {
         guia->setText(text);
-        QCoreApplication::processEvents();
+        ProcessRunEvents(m_form, registers::sharedConnection());
     };
     p.begin = [this](int rows) {
         status->setRange(0, qMax(rows, 1));
@@ -167,7 +167,7 @@ statutory::StatutoryProgress StatutoryFrame::progress()
     };
     p.advance = [this]() {
         status->setValue(qMin(status->value() + 1, status->maximum()));
-        QCoreApplication::processEvents();
+        ProcessRunEvents(m_form, registers::sharedConnection());
     };
     return p;
 }

@@ -320,3 +320,23 @@ TEST_F(NFeImportTest, OversizedFileIsListedAndFilesAreReadOutsideTheTransaction)
     EXPECT_TRUE(NFeStored(c, QStringLiteral("001"), Icms70Key));
     EXPECT_TRUE(NFeStored(c, QStringLiteral("001"), CteSimplesKey));
 }
+
+// A run that an exception ends between its files leaves no transaction open and nothing of the
+// files it had not stored.
+TEST_F(NFeImportTest, RunEndedByAnExceptionLeavesNothingOpen)
+{
+    put(QStringLiteral("a.xml"), xmlSample(Icms70));
+    put(QStringLiteral("b.xml"), withCteProtocol(xmlSample(CteSimples)));
+    const QString two = QStringLiteral("002");
+    EXPECT_THROW(ImportNFeFolder(c,
+                                 two,
+                                 CompanyCnpjRoots(c, two),
+                                 folder.path(),
+                                 [](int index) {
+                                     if (index == 1)
+                                         throw std::runtime_error("interrompida");
+                                 }),
+                 std::runtime_error);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_FALSE(NFeStored(c, two, Icms70Key));
+}

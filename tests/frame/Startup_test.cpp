@@ -240,6 +240,22 @@ TEST_F(ErrorHandlerTest, OtherExceptionsShowTheirOwnMessageAndRollBack)
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("derived")});
 }
 
+// A failure while a run holds its transaction under a guard (an event its progress let through)
+// is not the run's: the handler shows it and leaves the run's transaction to the run.
+TEST_F(ErrorHandlerTest, ATransactionThatAGuardHoldsIsLeftToItsOperation)
+{
+    {
+        Transaction run(main->ZConnection1);
+        main->ZConnection1.exec(QStringLiteral("INSERT INTO USUARIOS (U_COD, U_LIB) VALUES (?, ?)"),
+                                {QStringLiteral("ANA"), QStringLiteral("S")});
+        main->Tratamento_de_Erros(EZDatabaseError(QStringLiteral("Já existe uma transação aberta")));
+        EXPECT_TRUE(main->ZConnection1.inTransaction());
+        run.commit();
+    }
+    EXPECT_EQ(users(), 1);
+    EXPECT_EQ(rec->texts(), (QStringList {kDependencies, QStringLiteral("Já existe uma transação aberta")}));
+}
+
 TEST_F(ErrorHandlerTest, ExceptionEscapingAnEventHandlerReachesTheHandler)
 {
     QPushButton button;

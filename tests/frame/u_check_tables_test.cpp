@@ -1,6 +1,7 @@
 #include "frame/u_check_tables.h"
 
 #include "platform/Dialogs.h"
+#include "schema/Schema.h"
 #include "schema/UpgradeScript.h"
 
 #include "support/TestDatabase.h"
@@ -121,6 +122,29 @@ TEST(CheckTables, VerificarAgoraRunsTheScriptAndCountsTwiceOver)
                             QStringLiteral("19"),
                             QStringLiteral("0")}));
     EXPECT_EQ(rec->texts(), (QStringList {kEnd, kEnd}));
+}
+
+// After its script the run brings the run work tables to their current shape: a SINTEGRA table
+// without S_RUN, and the analytic stock table that statement 30 creates without AT_RUN.
+TEST(CheckTables, VerificarAgoraMakesTheRunWorkTablesAgainInTheirShape)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    schema::Table oldSintegra = *schema::findBaseTable(QStringLiteral("CTBSINTEGRA"));
+    oldSintegra.columns.removeLast();
+    c.exec(QStringLiteral("DROP TABLE CTBSINTEGRA"));
+    c.exec(schema::renderCreateTable(oldSintegra, c.dialect()));
+    dialogs::ScopedRecorder rec;
+    Tcheck_tables form(c, nullptr);
+    form.show();
+
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(rec->texts(), QStringList {kEnd});
+    for (const schema::Table& table : schema::reshapedWorkTables()) {
+        Query q = c.query(QStringLiteral("SELECT * FROM %1").arg(table.name));
+        ASSERT_EQ(q.fieldCount(), table.columns.size()) << table.name.toStdString();
+        EXPECT_EQ(q.fieldName(q.fieldCount() - 1).toUpper(), table.columns.last().name) << table.name.toStdString();
+    }
 }
 
 TEST(CheckTables, AClickDuringARunIsRefused)

@@ -8,6 +8,7 @@
 #include "journal/Recalc.h"
 #include "journal/Sd_inic.h"
 #include "platform/Dialogs.h"
+#include "platform/RunEvents.h"
 
 #include "support/Builders.h"
 #include "support/Session.h"
@@ -124,6 +125,21 @@ protected:
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         rec->clear();
+    }
+    // March 2024 with 150.00 posted from 1101 to 2101, and the parent 0002 holding 777 in its March
+    // debits, which a recalculation sets right.
+    void postMarchWithAWrongParent()
+    {
+        post(QDate(2024, 3, 10), "1101", "2101", "150.00");
+        c().exec(QStringLiteral("UPDATE CTBSALD2 SET S_DEB03 = 777 WHERE S_CON = ? AND S_FIL = ?"),
+                 {QStringLiteral("0002"), branch});
+    }
+    // The recalculation form shown, with the year 2024 and the month typed as "3".
+    void openForMarch(TT_recalc& form)
+    {
+        open(form);
+        type(form.Ecodi, QStringLiteral("2024"), form.mes);
+        type(form.mes, QStringLiteral("3"), form.Ecodi);
     }
     // Types into a field and leaves it, which runs its exit handler.
     static void type(QWidget* field, const QString& text, QWidget* next)
@@ -288,17 +304,13 @@ TEST_F(BalanceFormsTest, OpeningBalanceFormChecksTheYearAndRebuilds)
 // while it runs starts nothing.
 TEST_F(BalanceFormsTest, RecalculationFormRebuildsTheMonthOnce)
 {
-    post(QDate(2024, 3, 10), "1101", "2101", "150.00");
+    postMarchWithAWrongParent();
     const DocumentRow doc {kCompany, branch, QDate(2024, 3, 11), QStringLiteral("050")};
     insertDocument(c(), doc);
     insertEntryLine(c(), {doc, QStringLiteral("9999"), true, money("5"), 1});
-    c().exec(QStringLiteral("UPDATE CTBSALD2 SET S_DEB03 = 777 WHERE S_CON = ? AND S_FIL = ?"),
-             {QStringLiteral("0002"), branch});
 
     TT_recalc form;
-    open(form);
-    type(form.Ecodi, QStringLiteral("2024"), form.mes);
-    type(form.mes, QStringLiteral("3"), form.Ecodi);
+    openForMarch(form);
     EXPECT_EQ(form.mes->text(), QStringLiteral("03"));
     ASSERT_TRUE(form.Fechar->isEnabled());
     int clicksDuringTheRun = 0;
@@ -322,6 +334,36 @@ TEST_F(BalanceFormsTest, RecalculationFormRebuildsTheMonthOnce)
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Mes Contabil encontra-se FECHADO")});
     EXPECT_EQ(form.mes->text(), QStringLiteral("04"));
     EXPECT_FALSE(form.Fechar->isEnabled());
+}
+
+// The rebuild holds its transaction while the window processes events: a write that another window
+// starts meanwhile is refused with a message instead of meeting that transaction, and the month is
+// rebuilt whole.
+TEST_F(BalanceFormsTest, AWriteInAnotherWindowWhileTheRecalculationRunsIsRefused)
+{
+    postMarchWithAWrongParent();
+    TT_recalc form;
+    openForMarch(form);
+    ASSERT_TRUE(form.Fechar->isEnabled());
+
+    QWidget other;
+    auto* write = new QPushButton(QStringLiteral("&Gravar"), &other);
+    other.show();
+    int writes = 0;
+    QObject::connect(write, &QPushButton::clicked, [&] {
+        Transaction tx(c());
+        c().exec(QStringLiteral("UPDATE CTBSALD2 SET S_DEB03 = 5 WHERE S_CON = ? AND S_FIL = ?"),
+                 {QStringLiteral("3101"), branch});
+        tx.commit();
+        ++writes;
+    });
+    QTimer::singleShot(0, &form, [&] { QTest::mouseClick(write, Qt::LeftButton); });
+    QTest::mouseClick(form.Fechar, Qt::LeftButton);
+    EXPECT_EQ(writes, 0);
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(rec->texts(), (QStringList {RunInProgressMessage(), QStringLiteral("Fim do Processamento !")}));
+    EXPECT_EQ(balance("0002", "S_DEB03"), money("150"));
+    EXPECT_EQ(balance("3101", "S_DEB03"), money("0"));
 }
 
 // S_SANT 100, March D50, May C300: negative figures in parentheses and red; the May button lists

@@ -1,4 +1,6 @@
 #include "platform/Connection.h"
+#include "platform/Dialogs.h"
+#include "platform/RunEvents.h"
 
 #include "support/TestDatabase.h"
 
@@ -12,6 +14,9 @@
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -550,4 +555,83 @@ TEST_F(ConnectionTest, SchemaChangeAndClosingForgetTheKeptStatements)
     other.open(db.params());
     other.exec(QStringLiteral("DROP TABLE PROBE"));
     EXPECT_THROW(other.scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")), EZSQLException);
+}
+
+// A transaction is known as guarded while the guard that opened it lives, and only then.
+TEST_F(ConnectionTest, OnlyATransactionOfALiveGuardIsGuarded)
+{
+    c().startTransaction();
+    EXPECT_FALSE(c().transactionGuarded());
+    c().rollback();
+    {
+        Transaction tx(c());
+        EXPECT_TRUE(c().transactionGuarded());
+        tx.commit();
+        EXPECT_FALSE(c().transactionGuarded());
+        c().startTransaction();
+        EXPECT_FALSE(c().transactionGuarded());
+        c().commit();
+    }
+    {
+        Transaction tx(c());
+    }
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_FALSE(c().transactionGuarded());
+}
+
+// While a run holds its transaction and lets events through, a click or a close meant for another
+// window is refused with a message and that window's write never starts; the run's own window takes
+// its clicks. Once the run has committed, the other window works again.
+TEST_F(ConnectionTest, WhileARunHoldsItsTransactionOnlyItsOwnWindowTakesInput)
+{
+    dialogs::ScopedRecorder rec;
+    QWidget runWindow;
+    auto* own = new QPushButton(QStringLiteral("Processar"), &runWindow);
+    QWidget other;
+    auto* write = new QPushButton(QStringLiteral("&Incluir"), &other);
+    runWindow.show();
+    other.show();
+    int ownClicks = 0;
+    int writes = 0;
+    QObject::connect(own, &QPushButton::clicked, [&] { ++ownClicks; });
+    QObject::connect(write, &QPushButton::clicked, [&] {
+        Transaction tx(c());
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QStringLiteral("W")});
+        tx.commit();
+        ++writes;
+    });
+    auto codes = [this] {
+        QStringList out;
+        Query q = c().query(QStringLiteral("SELECT P_COD FROM PROBE ORDER BY P_COD"));
+        while (q.next())
+            out.append(q.text(0).trimmed());
+        return out;
+    };
+
+    {
+        Transaction run(c());
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QStringLiteral("R")});
+        QTimer::singleShot(0, &runWindow, [&] {
+            QTest::mouseClick(write, Qt::LeftButton);
+            QTest::keyClick(write, Qt::Key_Space);
+            other.close();
+            QTest::mouseClick(own, Qt::LeftButton);
+        });
+        ProcessRunEvents(&runWindow, c());
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(ownClicks, 1);
+        EXPECT_TRUE(other.isVisible());
+        EXPECT_EQ(rec->texts(), QStringList(3, RunInProgressMessage()));
+        ASSERT_TRUE(c().transactionGuarded());
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QStringLiteral("S")});
+        run.commit();
+    }
+    EXPECT_EQ(codes(), (QStringList {"R", "S"}));
+
+    rec->clear();
+    QTimer::singleShot(0, &other, [&] { QTest::mouseClick(write, Qt::LeftButton); });
+    ProcessRunEvents(&runWindow, c());
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(rec->texts().isEmpty());
+    EXPECT_EQ(codes(), (QStringList {"R", "S", "W"}));
 }

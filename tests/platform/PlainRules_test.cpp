@@ -1,3 +1,4 @@
+#include "platform/Connection.h"
 #include "platform/ConnectionBackend.h"
 #include "platform/Currency.h"
 #include "platform/Dialogs.h"
@@ -166,4 +167,36 @@ TEST(StatementCache, KeepsTheMostRecentlyUsedAndCountsOnlyWhatItHolds)
     EXPECT_FALSE(cache.take(text(3))) << "the least recently used went first";
     EXPECT_FALSE(cache.take(text(2))) << "taken and not given back";
     EXPECT_EQ(*cache.take(text(int(Cache::kCapacity) + 1)), int(Cache::kCapacity) + 1);
+}
+
+// Savepoints as each server writes them: SQL Server names them SAVE TRANSACTION, and neither it nor
+// Oracle has a release.
+TEST(Savepoints, StatementsPerServer)
+{
+    const QString name = QStringLiteral("CTB_PART");
+    const struct
+    {
+        Dialect dialect;
+        SavepointStatements sql;
+    } cases[] = {
+        {Dialect::Sqlite,
+         {QStringLiteral("SAVEPOINT CTB_PART"),
+          QStringLiteral("ROLLBACK TO SAVEPOINT CTB_PART"),
+          QStringLiteral("RELEASE SAVEPOINT CTB_PART")}},
+        {Dialect::Firebird,
+         {QStringLiteral("SAVEPOINT CTB_PART"),
+          QStringLiteral("ROLLBACK TO SAVEPOINT CTB_PART"),
+          QStringLiteral("RELEASE SAVEPOINT CTB_PART")}},
+        {Dialect::SqlServer,
+         {QStringLiteral("SAVE TRANSACTION CTB_PART"), QStringLiteral("ROLLBACK TRANSACTION CTB_PART"), QString()}},
+        {Dialect::Oracle,
+         {QStringLiteral("SAVEPOINT CTB_PART"), QStringLiteral("ROLLBACK TO SAVEPOINT CTB_PART"), QString()}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(int(k.dialect));
+        const SavepointStatements sql = savepointStatements(k.dialect, name);
+        EXPECT_EQ(sql.set, k.sql.set);
+        EXPECT_EQ(sql.rollbackTo, k.sql.rollbackTo);
+        EXPECT_EQ(sql.release, k.sql.release);
+    }
 }

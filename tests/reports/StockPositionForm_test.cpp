@@ -5,9 +5,9 @@
 #include "platform/Dialogs.h"
 #include "registers/ReportDialog.h"
 
-#include "StockBooks.h"
 #include "support/Builders.h"
 #include "support/Session.h"
+#include "support/StockBooks.h"
 
 #include <QComboBox>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "reports/StockPosition.h"
 
-#include "StockBooks.h"
 #include "support/Builders.h"
+#include "support/StockBooks.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

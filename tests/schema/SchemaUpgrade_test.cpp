@@ -1,7 +1,10 @@
+#include "reports/StockPosition.h"
 #include "schema/Schema.h"
 #include "schema/SchemaUpgrade.h"
 #include "schema/UpgradeScript.h"
+#include "statutory/SintegraWorkTable.h"
 
+#include "support/StockBooks.h"
 #include "support/TestDatabase.h"
 
 #include <QRegularExpression>
@@ -65,12 +68,27 @@ QList<QPair<QString, QStringList>> scriptTables()
     return tables;
 }
 
+QStringList namesOf(const schema::Table& table)
+{
+    QStringList names;
+    for (const schema::Column& column : table.columns)
+        names << column.name.toUpper();
+    return names;
+}
+
+// Every table of the script, with the run work tables in their current shape.
 void expectEveryScriptTable(Connection& c)
 {
     const auto tables = scriptTables();
     ASSERT_EQ(tables.size(), 15);
-    for (const auto& [table, columns] : tables)
-        EXPECT_EQ(columnsOf(c, table), columns) << table.toStdString();
+    for (const auto& [table, columns] : tables) {
+        QStringList expected = columns;
+        for (const schema::Table& reshaped : schema::reshapedWorkTables()) {
+            if (reshaped.name == table)
+                expected = namesOf(reshaped);
+        }
+        EXPECT_EQ(columnsOf(c, table), expected) << table.toStdString();
+    }
 }
 
 QString text(Connection& c, const QString& sql, const QVariantList& params)
@@ -292,4 +310,91 @@ TEST(SchemaUpgrade, FourCharacterBookAccountsAreWidenedKeepingTheirValues)
             names << column.name;
         EXPECT_EQ(columnsOf(c, table), names) << book.table;
     }
+}
+
+// A database whose run work tables were made before they carried the key of the run: the analytic
+// entries table as upgrade statement 30 creates it and the SINTEGRA table without S_RUN. Every run
+// fails there at its first insert; the upgrade makes both again in their current shape, and a
+// second upgrade leaves them, and the rows a run keeps there, as they are.
+TEST(SchemaUpgrade, RunWorkTablesOfTheOldShapeAreMadeAgainForTheRunsToWork)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    const QStringList statement30 = {
+        QStringLiteral("CREATE TABLE CTBANALITICO_TEMP ("),
+        QStringLiteral("AT_EMP          CHAR(3) NOT NULL,"),
+        QStringLiteral("AT_CON          CHAR(5) NOT NULL,"),
+        QStringLiteral("AT_FOR          CHAR(6) NOT NULL,"),
+        QStringLiteral("AT_DOC          CHAR(10) NOT NULL,"),
+        QStringLiteral("AT_EMI          DATE,"),
+        QStringLiteral("AT_ENT          DATE,"),
+        QStringLiteral("AT_VLR          NUMBER(12,2),"),
+        QStringLiteral("AT_NUM          NUMBER(3,0),"),
+        QStringLiteral("PRIMARY KEY (AT_EMP,AT_CON,AT_FOR,AT_DOC));"),
+    };
+    ASSERT_EQ(schema::runUpgrade(c, c.protocol(), statement30), (UpgradeCounters {1, 0, 0, 0, 0, 0, 0, 0}));
+    schema::Table oldSintegra = *schema::findBaseTable(QStringLiteral("CTBSINTEGRA"));
+    ASSERT_EQ(oldSintegra.columns.takeLast().name, QStringLiteral("S_RUN"));
+    c.exec(QStringLiteral("DROP TABLE CTBSINTEGRA"));
+    c.exec(schema::renderCreateTable(oldSintegra, c.dialect()));
+
+    testsupport::buildStockBooks(c);
+    c.exec(QStringLiteral("INSERT INTO ESTFORNE (F_CO, F_NO, F_CG, F_IE, F_UF) VALUES (?, ?, ?, ?, ?)"),
+           {QStringLiteral("A-0001"),
+            QStringLiteral("FORNECEDOR A-0001"),
+            QStringLiteral("98.765.432/0001-98"),
+            QStringLiteral("123.456.789.110"),
+            QStringLiteral("SP")});
+    c.exec(QStringLiteral("INSERT INTO CTBENTRA (E_EMP, E_DAT, E_ESP, E_SER, E_NUM, E_FOR, E_EST, E_VAL, E_CON, E_FIS, "
+                          "E_SIT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {QStringLiteral("001"),
+            sqlDate(QDate(2024, 3, 5)),
+            QStringLiteral("01"),
+            QStringLiteral("1"),
+            QStringLiteral("123"),
+            QStringLiteral("A-0001"),
+            QStringLiteral("SP"),
+            sqlMoney(Currency::fromCents(100000)),
+            QStringLiteral("1101"),
+            QStringLiteral("1102"),
+            QStringLiteral("N")});
+
+    // The stock position's analytic view: the rows the view reads, as many as the rebuild wrote.
+    const auto analyticView = [&c] {
+        reports::AnalyticEntriesRun run(c);
+        reports::AnalyticEntriesParams p;
+        p.company = QStringLiteral("001");
+        p.period = reports::stockPeriod(2, 2024);
+        const int written = reports::RebuildAnalyticEntries(c, run, p);
+        EXPECT_EQ(reports::AnalyticEntryRows(c, run.key(), {}, {}).size(), std::size_t(written));
+        run.finish();
+        return written;
+    };
+    statutory::SintegraBuildParams sintegra;
+    sintegra.company = QStringLiteral("001");
+    sintegra.start = QDate(2024, 3, 1);
+    sintegra.end = QDate(2024, 3, 31);
+    const auto sintegraRows = [&c](const QString& run) {
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBSINTEGRA WHERE S_RUN = ?"), {run}).toInt();
+    };
+
+    EXPECT_THROW(analyticView(), EZSQLException);
+    EXPECT_THROW(statutory::BuildSintegraWorkTable(c, sintegra, {}), EZSQLException);
+    EXPECT_FALSE(c.inTransaction());
+
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_FALSE(c.inTransaction());
+    for (const schema::Table& table : schema::reshapedWorkTables())
+        EXPECT_EQ(columnsOf(c, table.name), namesOf(table)) << table.name.toStdString();
+    // Documents NF1 (two accounts) and NF2 of the stock books; one entry of model 01: records 50 and 51.
+    EXPECT_EQ(analyticView(), 3);
+    const QString run = statutory::BuildSintegraWorkTable(c, sintegra, {});
+    EXPECT_EQ(sintegraRows(run), 2);
+
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_FALSE(c.inTransaction());
+    for (const schema::Table& table : schema::reshapedWorkTables())
+        EXPECT_EQ(columnsOf(c, table.name), namesOf(table)) << table.name.toStdString();
+    EXPECT_EQ(sintegraRows(run), 2);
+    EXPECT_EQ(analyticView(), 3);
 }

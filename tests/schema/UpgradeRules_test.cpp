@@ -206,7 +206,7 @@ TEST(UpgradeScript, HoldsTheStatementsInTheirOrder)
     const QList<QPair<int, QPair<QString, int>>> tables = {
         {1, {QStringLiteral("SPED_DOCS"), 6}},
         {29, {QStringLiteral("CTBSALDO_GRUPO"), 5}},
-        {30, {QStringLiteral("CTBANALITICO_TEMP"), 9}},
+        {30, {QStringLiteral("CTBANALITICO_TEMP"), 8}},
         {31, {QStringLiteral("CTBDOCUM_INTEGRADOS"), 17}},
         {39, {QStringLiteral("CTBREINF_PROTOCOL"), 9}},
         {40, {QStringLiteral("CTBREINF_NF_COMPL"), 17}},

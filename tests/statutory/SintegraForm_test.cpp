@@ -2,6 +2,7 @@
 #include "statutory/StatutoryFrame.h"
 #include "statutory/g_icms.h"
 
+#include "controls/CharEdit.h"
 #include "controls/Data.h"
 #include "controls/MaskEdit.h"
 #include "controls/UpperCaseEdit.h"
@@ -9,12 +10,16 @@
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "platform/RunEvents.h"
+#include "registers/Histories.h"
+#include "registers/TT_his.h"
 
 #include "SintegraFixture.h"
 #include "support/Files.h"
 #include "support/Session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -273,4 +278,47 @@ TEST_F(SintegraForm, ASecondStartIsRefusedWhileOneRuns)
     EXPECT_FALSE(form->frame->running());
     EXPECT_EQ(rec->texts(), QStringList {Success});
     EXPECT_FALSE(fileBytes(QDir(out.path()).filePath(QStringLiteral("ICMS0324.TXT"))).isEmpty());
+}
+
+// The build keeps its transaction open while the window processes its events. A write that the user
+// starts meanwhile in another window (here "&Incluir" of the histories register) is refused with a
+// message instead of meeting that transaction; the generation ends whole and leaves no work rows,
+// and the same click writes once the run is over.
+TEST_F(SintegraForm, AWriteInAnotherWindowWhileTheBuildRunsIsRefusedAndTheRunEndsWhole)
+{
+    TT_his histories;
+    histories.show();
+    histories.activateWindow();
+    QApplication::setActiveWindow(&histories);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&histories));
+    histories.Ecodi->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(histories.Ecodi, QStringLiteral("9"));
+    histories.Edesc->setFocus(Qt::TabFocusReason);
+    histories.Edesc->setText(QStringLiteral("PAGAMENTO [DOC]"));
+    ASSERT_TRUE(histories.Incluir->isEnabled());
+
+    Tgerar_ICMS* form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    typePeriod(form);
+    form->num1->setText(QStringLiteral("12"));
+    bool clicked = false;
+    QTimer::singleShot(0, form, [&] {
+        clicked = true;
+        EXPECT_TRUE(c().transactionGuarded());
+        QTest::mouseClick(histories.Incluir, Qt::LeftButton);
+        EXPECT_TRUE(c().transactionGuarded());
+    });
+    QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(form->frame->running());
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(rec->texts(), (QStringList {RunInProgressMessage(), Success}));
+    EXPECT_FALSE(fileBytes(QDir(out.path()).filePath(QStringLiteral("ICMS0324.TXT"))).isEmpty());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBSINTEGRA")).toInt(), 0);
+    EXPECT_FALSE(registers::FindHistory(c(), QStringLiteral("009")).has_value());
+
+    rec->clear();
+    QTest::mouseClick(histories.Incluir, Qt::LeftButton);
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Você Confirma a Inclusão ?")});
+    EXPECT_TRUE(registers::FindHistory(c(), QStringLiteral("009")).has_value());
 }

@@ -39,6 +39,9 @@ QString schemaTemplate(SchemaLevel level)
     if (level == SchemaLevel::Complete)
         for (const QStringList& statement : schema::collectStatements(schema::upgradeScriptLines()))
             ddl += schema::statementSql(statement, testDialectName()).toUtf8();
+    if (level == SchemaLevel::Complete)
+        for (const schema::Table& table : schema::reshapedWorkTables())
+            ddl += schema::renderCreateTable(table, d).toUtf8();
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(ddl, QCryptographicHash::Sha1).toHex().left(12));
     const QString prefix = level == SchemaLevel::Complete ? QStringLiteral("/complete-") : QStringLiteral("/base-");
     const QString path = templateFolder() + prefix + hash + extensionFor(d);

@@ -1,4 +1,4 @@
-#include "StockBooks.h"
+#include "support/StockBooks.h"
 
 #include "support/Builders.h"
 
