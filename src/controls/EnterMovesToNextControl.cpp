@@ -1,6 +1,8 @@
 #include "controls/EnterMovesToNextControl.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -45,7 +47,14 @@ bool EnterMovesToNextControl(QWidget* control, QKeyEvent* event)
     // Composite controls forward the focus to an inner edit; step on from the outer one.
     while (from->parentWidget() && from->parentWidget()->focusProxy() == from)
         from = from->parentWidget();
-    nextControlInTabOrder(from)->setFocus(Qt::TabFocusReason);
+    QWidget* target = nextControlInTabOrder(from);
+    // Leaving the control runs its exit handler, which may arm the control that follows it (leaving
+    // the last field of a form enables its action): Enter then lands there, not on the button after
+    // it. Only a button is passed over this way, as leaving a field would run its own exit.
+    target->setFocus(Qt::TabFocusReason);
+    QWidget* armed = nextControlInTabOrder(from);
+    if (armed != target && armed != from && qobject_cast<QPushButton*>(target) && QApplication::focusWidget() == target)
+        armed->setFocus(Qt::TabFocusReason);
     event->accept();
     return true;
 }

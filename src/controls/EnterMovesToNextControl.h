@@ -6,8 +6,8 @@ class QKeyEvent;
 class QWidget;
 
 // Enter in an edit moves the focus to the next control in tab order (forward, over controls that
-// take the focus by Tab only, wrapping to the first) and is swallowed. Returns true when the key
-// was Enter and has been handled.
+// take the focus by Tab only, wrapping to the first) and is swallowed; a control that leaving the
+// edit has just enabled counts. Returns true when the key was Enter and has been handled.
 bool EnterMovesToNextControl(QWidget* control, QKeyEvent* event);
 
 // The same rule as an event filter, for attaching to the edits of a form:

@@ -36,32 +36,32 @@ QString BookAmount(Currency amount)
     return FormatMoneyGrouped(amount, 0);
 }
 
-FiscalBookReport::FiscalBookReport(BookPrintParams params, BookReportSpec spec)
+FiscalBookReport::FiscalBookReport(BookPrintParams params, BookLayout layout)
     : m_params(std::move(params))
-    , m_spec(std::move(spec))
+    , m_layout(std::move(layout))
 {
     Report& r = m_report;
-    r.title = m_spec.reportTitle;
+    r.title = m_layout.reportTitle;
     r.page = {Orientation::Landscape, QMarginsF(8, 8, 8, 8)};
     const TextStyle small = style(6);
     const TextStyle amountStyle = style(6, false, true);
     const TextStyle bold = style(8, true);
 
     const auto columnOf = [this](const QString& name) -> const BookColumn& {
-        for (const BookColumn& c : m_spec.columns) {
+        for (const BookColumn& c : m_layout.columns) {
             if (c.name == name)
                 return c;
         }
         throw std::logic_error(("no book column " + name).toStdString());
     };
     const auto totalsRow = [&](Band& band, const QString& prefix, double y) {
-        for (const QString& name : m_spec.totalColumns) {
+        for (const QString& name : m_layout.totalColumns) {
             const BookColumn& c = columnOf(name);
             band.addText(lineOf(prefix, name), QRectF(c.x, y, c.width, LineHeight), {}, amountStyle);
         }
     };
 
-    Band& head = r.addBand(BandKind::PageHeader, QStringLiteral("titulo"), m_spec.laterHeaderHeight);
+    Band& head = r.addBand(BandKind::PageHeader, QStringLiteral("titulo"), m_layout.laterHeaderHeight);
     head.addText(QStringLiteral("lbl_firma"), QRectF(0, 0, 46, 16), QStringLiteral("FIRMA:"), bold);
     head.addText(QStringLiteral("firma"), QRectF(48, 0, 452, 16), m_params.companyName2, bold);
     head.addText(QStringLiteral("lbl_cnpj"), QRectF(510, 0, 40, 16), QStringLiteral("CNPJ:"), bold);
@@ -70,7 +70,7 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookReportSpec spec)
     head.addText(QStringLiteral("ie"), QRectF(780, 0, 120, 16), m_params.companyIe, bold);
     TextStyle titleStyle = style(12, true);
     titleStyle.alignment = Qt::AlignCenter;
-    head.addText(QStringLiteral("livro"), QRectF(250, 18, 560, 20), m_spec.reportTitle, titleStyle);
+    head.addText(QStringLiteral("livro"), QRectF(250, 18, 560, 20), m_layout.reportTitle, titleStyle);
     head.addText(QStringLiteral("lbl_folha"), QRectF(900, 18, 50, 16), QStringLiteral("FOLHA:"), bold);
     head.addText(QStringLiteral("folha"), QRectF(950, 18, 60, 16), {}, bold);
     head.addText(QStringLiteral("lbl_periodo"), QRectF(0, 40, 60, 16), QStringLiteral("PERÍODO:"), bold);
@@ -80,29 +80,29 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookReportSpec spec)
     TextStyle titles = style(5, true);
     titles.alignment = Qt::AlignCenter;
     int group = 0;
-    for (const BookTitleGroup& g : m_spec.groups) {
+    for (const BookTitleGroup& g : m_layout.groups) {
         head.addText(QStringLiteral("grupo_%1").arg(group++),
                      QRectF(g.x, TitlesTop + g.row * GroupHeight, g.width, GroupHeight),
                      g.title,
                      titles);
     }
-    for (const BookColumn& c : m_spec.columns) {
+    for (const BookColumn& c : m_layout.columns) {
         head.addText(lineOf(QStringLiteral("col"), c.name),
                      QRectF(c.x, ColumnTitlesTop, c.width, ColumnTitlesHeight),
                      c.title,
                      titles);
     }
     head.addText(QStringLiteral("lbl_transporte"),
-                 QRectF(0, m_spec.firstHeaderHeight, 120, LineHeight),
+                 QRectF(0, m_layout.firstHeaderHeight, 120, LineHeight),
                  QStringLiteral("TRANSPORTE"),
                  style(7, true));
-    totalsRow(head, QStringLiteral("transporte"), m_spec.firstHeaderHeight);
+    totalsRow(head, QStringLiteral("transporte"), m_layout.firstHeaderHeight);
     head.beforePrint = [this](BandContext& ctx) {
         ctx.band.element(QStringLiteral("folha")).text = QString::number(ctx.pageNumber);
         const bool first = ctx.pageNumber == m_report.firstPageNumber;
-        ctx.band.height = first ? m_spec.firstHeaderHeight : m_spec.laterHeaderHeight;
+        ctx.band.height = first ? m_layout.firstHeaderHeight : m_layout.laterHeaderHeight;
         ctx.band.element(QStringLiteral("lbl_transporte")).enabled = !first;
-        for (const QString& name : m_spec.totalColumns) {
+        for (const QString& name : m_layout.totalColumns) {
             Element& e = ctx.band.element(lineOf(QStringLiteral("transporte"), name));
             e.enabled = !first;
             e.text = BookAmount(ctx.carried.value(name));
@@ -111,51 +111,51 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookReportSpec spec)
     };
 
     Band& det = r.addBand(BandKind::Detail, QStringLiteral("detalhes"), LineHeight);
-    for (const BookColumn& c : m_spec.columns) {
+    for (const BookColumn& c : m_layout.columns) {
         const double inset = c.amount ? 0 : TextInset;
         det.addText(c.name, QRectF(c.x + inset, 0, c.width - inset, LineHeight), {}, c.amount ? amountStyle : small);
     }
     det.beforePrint = [this](BandContext& ctx) {
         const QStringList texts = cells(ctx.row.value(0).toInt());
-        for (qsizetype i = 0; i < m_spec.columns.size(); ++i)
-            ctx.band.element(m_spec.columns[i].name).text = texts.value(i);
+        for (qsizetype i = 0; i < m_layout.columns.size(); ++i)
+            ctx.band.element(m_layout.columns[i].name).text = texts.value(i);
     };
     // The totals grow once the line is placed: a line that moves to the next page is carried there.
     det.afterPrint = [this](BandContext& ctx) {
         const QList<Currency> v = values(ctx.row.value(0).toInt());
-        for (qsizetype i = 0; i < m_spec.totalColumns.size(); ++i)
-            ctx.carried.add(m_spec.totalColumns[i], v.value(i));
+        for (qsizetype i = 0; i < m_layout.totalColumns.size(); ++i)
+            ctx.carried.add(m_layout.totalColumns[i], v.value(i));
     };
 
     Band& sum = r.addBand(BandKind::Summary, QStringLiteral("sumario"), LineHeight);
-    sum.addText(QStringLiteral("lbl_sumario"), QRectF(0, 0, 200, LineHeight), m_spec.summaryCaption, style(7, true));
-    const BookColumn& cfop = columnOf(m_spec.cfopColumn);
+    sum.addText(QStringLiteral("lbl_sumario"), QRectF(0, 0, 200, LineHeight), m_layout.summaryCaption, style(7, true));
+    const BookColumn& cfop = columnOf(m_layout.cfopColumn);
     TextStyle codes = small;
     codes.alignment = Qt::AlignLeft | Qt::AlignTop;
     sum.addText(
         QStringLiteral("soma_codigos"), QRectF(cfop.x + TextInset, 0, cfop.width - TextInset, LineHeight), {}, codes);
     TextStyle sums = amountStyle;
     sums.alignment = Qt::AlignRight | Qt::AlignTop;
-    for (const QString& name : m_spec.totalColumns) {
+    for (const QString& name : m_layout.totalColumns) {
         const BookColumn& c = columnOf(name);
         sum.addText(lineOf(QStringLiteral("soma"), name), QRectF(c.x, 0, c.width, LineHeight), {}, sums);
     }
     sum.beforePrint = [this](BandContext& ctx) {
         const QList<CfopTotals> lines = cfopTotals();
         QStringList codes;
-        QList<QStringList> columns(m_spec.totalColumns.size());
+        QList<QStringList> columns(m_layout.totalColumns.size());
         for (const CfopTotals& t : lines) {
             codes.append(t.code);
             for (qsizetype i = 0; i < columns.size(); ++i)
                 columns[i].append(BookAmount(t.sums.value(i)));
         }
         const double height = LineHeight * double(lines.size());
-        ctx.band.height = height + m_spec.summaryMargin;
+        ctx.band.height = height + m_layout.summaryMargin;
         Element& codeColumn = ctx.band.element(QStringLiteral("soma_codigos"));
         codeColumn.text = codes.join(QLatin1Char('\n'));
         codeColumn.rect.setHeight(height);
         for (qsizetype i = 0; i < columns.size(); ++i) {
-            Element& e = ctx.band.element(lineOf(QStringLiteral("soma"), m_spec.totalColumns[i]));
+            Element& e = ctx.band.element(lineOf(QStringLiteral("soma"), m_layout.totalColumns[i]));
             e.text = columns[i].join(QLatin1Char('\n'));
             e.rect.setHeight(height);
         }
@@ -166,8 +166,8 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookReportSpec spec)
     totalsRow(foot, QStringLiteral("resumo"), 2);
     foot.beforePrint = [this](BandContext& ctx) {
         ctx.band.element(QStringLiteral("lbl_resumo")).text =
-            ctx.lastPage ? m_spec.lastFooter : QStringLiteral("À TRANSPORTAR");
-        for (const QString& name : m_spec.totalColumns) {
+            ctx.lastPage ? m_layout.lastFooter : QStringLiteral("À TRANSPORTAR");
+        for (const QString& name : m_layout.totalColumns) {
             Element& e = ctx.band.element(lineOf(QStringLiteral("resumo"), name));
             e.text = BookAmount(ctx.carried.value(name));
             e.amount = ctx.carried.value(name);

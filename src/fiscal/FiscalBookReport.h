@@ -31,7 +31,9 @@ struct BookTitleGroup
     int row = 0;
 };
 
-struct BookReportSpec
+// The layout of one printed book: its title, the heights of its page header, its columns with their
+// titles, and which columns carry the totals and the CFOP of the summary.
+struct BookLayout
 {
     QString reportTitle;
     double firstHeaderHeight = 0; // on the first page, without the "TRANSPORTE" line
@@ -48,7 +50,7 @@ struct BookReportSpec
 class FiscalBookReport : public report::ReportForm
 {
 public:
-    FiscalBookReport(BookPrintParams params, BookReportSpec spec);
+    FiscalBookReport(BookPrintParams params, BookLayout layout);
 
 protected:
     // Reads the documents when the report starts.
@@ -63,7 +65,7 @@ protected:
     report::Band& header() { return *m_report.band(report::BandKind::PageHeader); }
 
     BookPrintParams m_params;
-    BookReportSpec m_spec;
+    BookLayout m_layout;
 };
 
 // An amount as the books show it, "#,##0.00".

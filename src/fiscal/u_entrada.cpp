@@ -6,9 +6,9 @@ using namespace fiscal;
 
 namespace {
 
-BookReportSpec entriesSpec()
+BookLayout entriesLayout()
 {
-    BookReportSpec s;
+    BookLayout s;
     s.reportTitle = QStringLiteral("REGISTRO  DE  ENTRADAS");
     s.firstHeaderHeight = 113;
     s.laterHeaderHeight = 129;
@@ -81,7 +81,7 @@ QString storedRate(Currency rate)
 } // namespace
 
 Tlivro_entrada::Tlivro_entrada(Connection& connection, BookPrintParams params, DifferencesShown differences)
-    : FiscalBookReport(std::move(params), entriesSpec())
+    : FiscalBookReport(std::move(params), entriesLayout())
     , m_connection(connection)
     , m_differences(std::move(differences))
 {

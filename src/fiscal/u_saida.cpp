@@ -6,9 +6,9 @@ using namespace fiscal;
 
 namespace {
 
-BookReportSpec exitsSpec()
+BookLayout exitsLayout()
 {
-    BookReportSpec s;
+    BookLayout s;
     s.reportTitle = QStringLiteral("REGISTRO  DE  SAÍDAS");
     s.firstHeaderHeight = 122;
     s.laterHeaderHeight = 138;
@@ -56,7 +56,7 @@ QString positive(Currency amount)
 } // namespace
 
 Tlivro_saida::Tlivro_saida(Connection& connection, BookPrintParams params)
-    : FiscalBookReport(std::move(params), exitsSpec())
+    : FiscalBookReport(std::move(params), exitsLayout())
     , m_connection(connection)
 {
     report::TextStyle year;

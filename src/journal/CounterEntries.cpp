@@ -4,21 +4,14 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace journal {
 
 namespace {
 
 // The posting engine's refusal of a document without value.
 const QString kZeroAmount = QStringLiteral("Documento com valor igual a R$ 0,00");
-
-bool isPairOf(const LoadedLine& debit, const LoadedLine& credit)
-{
-    const PostingLine& d = debit.line;
-    const PostingLine& c = credit.line;
-    return d.side == Side::Debit && c.side == Side::Credit && d.amount == c.amount &&
-        d.history.trimmed() == c.history.trimmed() && d.counterpart.trimmed() == c.account.trimmed() &&
-        c.counterpart.trimmed() == d.account.trimmed();
-}
 
 void fillSide(EntryPair& row, const PostingLine& line)
 {
@@ -52,7 +45,19 @@ QList<PostingLine> LinesOfPair(const EntryPair& pair)
     credit.side = Side::Credit;
     credit.classifier = pair.creditClassifier;
     credit.counterpart = pair.debit;
+    debit.sequence = pair.number.toInt();
+    credit.sequence = debit.sequence;
     return {debit, credit};
+}
+
+int PairNumberForRow(int row, const QList<int>& numbersInGrid)
+{
+    if (!numbersInGrid.contains(row))
+        return row;
+    int highest = 0;
+    for (int n : numbersInGrid)
+        highest = std::max(highest, n);
+    return highest + 1;
 }
 
 PairCheck
@@ -82,19 +87,12 @@ CheckEntryPair(Connection& c, const QString& plan, const QString& debit, const Q
 QList<EntryPair> PairsOfDocument(const QList<LoadedLine>& lines)
 {
     QList<EntryPair> rows;
-    QHash<int, qsizetype> rowOfSequence;
-    const LoadedLine* previous = nullptr; // the line that opened the last row
+    QHash<int, qsizetype> rowOfSequence; // the first row that holds each number
     for (const LoadedLine& loaded : lines) {
         const PostingLine& line = loaded.line;
         const auto shared = rowOfSequence.constFind(line.sequence);
         if (shared != rowOfSequence.cend() && sideIsFree(rows[*shared], line.side)) {
             fillSide(rows[*shared], line);
-            previous = nullptr;
-            continue;
-        }
-        if (previous && isPairOf(*previous, loaded) && sideIsFree(rows.last(), Side::Credit)) {
-            fillSide(rows.last(), line);
-            previous = nullptr;
             continue;
         }
         EntryPair row;
@@ -102,9 +100,9 @@ QList<EntryPair> PairsOfDocument(const QList<LoadedLine>& lines)
         row.amount = line.amount;
         row.history = line.history;
         fillSide(row, line);
-        rowOfSequence.insert(line.sequence, rows.size());
+        if (shared == rowOfSequence.cend())
+            rowOfSequence.insert(line.sequence, rows.size());
         rows.append(row);
-        previous = &loaded;
     }
     return rows;
 }

@@ -29,9 +29,14 @@ struct EntryPair
 };
 
 // The two new lines a pair posts, the debit first: each names the other's account as its
-// counterpart and leaves its sequence number to the engine, so that every line of a document can
-// be addressed on its own.
+// counterpart, and both take the row's number as their L_SEQ. The two lines of a pair are told
+// apart by their account and side.
 QList<PostingLine> LinesOfPair(const EntryPair& pair);
+
+// The number of a pair added in the given grid row: the row number, unless a loaded row already
+// holds that number (a document whose numbers do not follow its rows), then one more than the
+// highest number in the grid, so that no two pairs of a document share an L_SEQ.
+int PairNumberForRow(int row, const QList<int>& numbersInGrid);
 
 // Whether a pair may be added: both accounts take entries in the plan and the amount is above
 // zero, refused in the posting engine's words. On success the accounts' descriptions and
@@ -48,10 +53,11 @@ struct PairCheck
 PairCheck CheckEntryPair(
     Connection& connection, const QString& plan, const QString& debit, const QString& credit, Currency amount);
 
-// The rows of a loaded document, in L_SEQ order. A debit line followed by a credit line of the same
-// amount and history, the two naming each other's account, is one pair; so are a debit and a credit
-// line that share their sequence number, as older pairs were stored. Any other line is a row of its
-// own with one side filled.
+// The rows of a loaded document, in L_SEQ order: each line goes to the row that holds its L_SEQ,
+// so that the debit and the credit line of a pair meet in one row; a line whose number no row holds
+// yet, or whose side that row has already filled, opens a row of its own with one side filled.
+// Lines with a number each (from the journal entry form, or pairs stored with a number per line)
+// thus give one half-filled row per line.
 QList<EntryPair> PairsOfDocument(const QList<LoadedLine>& lines);
 
 // The fields of the counter-entry run: a month of the company and branch, and optionally the first

@@ -28,6 +28,9 @@ const QString kHistoryNotFound = QStringLiteral("Histórico não encontrado");
 const QString kPendingLines = QStringLiteral("Existem lançamentos pendentes, Confirme a Saida");
 const QString kLoadStored = QStringLiteral("Documento já existe, gostaria de carrega-lo agora ?");
 const QString kFirstBatch = QStringLiteral("00");
+// The lines of a loaded document are only ever added to that document.
+const QString kLoadedDocumentChanged = QStringLiteral(
+    "Data ou Nº do Documento diferente do documento carregado.\r\nLimpe a tela para lançar outro documento.");
 
 QLabel* descriptionPanel(QWidget* parent, const char* name)
 {
@@ -263,6 +266,7 @@ void TT_Digl2::docExit()
         return;
     }
     dat->setText(controls::formatDate(stored->date, controls::displayDatePattern()));
+    m_loaded = LoadedKey {stored->date, doc->text().trimmed()};
     clearEntryGrid(Lanca, InitialRows);
     for (const EntryPair& pair : PairsOfDocument(stored->lines))
         putRow(firstFreeRow(), pair, true);
@@ -399,8 +403,12 @@ void TT_Digl2::IncluirClick()
         return;
     }
     const int row = firstFreeRow();
+    QList<int> numbers;
+    for (int r = 1; r < Lanca->rowCount(); ++r)
+        if (isPair(r))
+            numbers.append(Lanca->cell(ColNumber, r).toInt());
     EntryPair pair;
-    pair.number = QString::number(row);
+    pair.number = QString::number(PairNumberForRow(row, numbers));
     pair.debit = deb->text().trimmed();
     pair.credit = cre->text().trimmed();
     pair.amount = val->value();
@@ -432,6 +440,17 @@ void TT_Digl2::FecharClick()
     request.batch = lote->text();
     request.plan = session().CurrentPlan;
     request.classifierMask = session().ClassifierMask;
+    // Pairs added to a loaded document go under its header; under another date or number they would
+    // be lines of a document that has none. A blank field is refused by the posting in its words.
+    bool anyStored = false;
+    for (int row = 1; row < Lanca->rowCount(); ++row)
+        anyStored = anyStored || isStored(row);
+    const bool keyTyped = request.date.isValid() && !request.number.isEmpty();
+    if (anyStored && keyTyped && (!m_loaded || request.date != m_loaded->date || request.number != m_loaded->number)) {
+        dialogs::showMessage(kLoadedDocumentChanged);
+        doc->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     for (int row = 1; row < Lanca->rowCount(); ++row) {
         if (!isPair(row))
             continue;
@@ -489,6 +508,7 @@ void TT_Digl2::LimparClick()
     des_cre->clear();
     val->setValue(Currency());
     lote->setText(kFirstBatch);
+    m_loaded.reset();
     Incluir->setEnabled(false);
     Fechar->setEnabled(false);
     bot_doc->setEnabled(false);

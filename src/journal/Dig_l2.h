@@ -113,4 +113,11 @@ private:
     int firstFreeRow();
 
     registers::CompanyBranchSelector* m_selector = nullptr;
+    // The date and number of the document whose pairs were loaded, until the form is cleared.
+    struct LoadedKey
+    {
+        QDate date;
+        QString number;
+    };
+    std::optional<LoadedKey> m_loaded;
 };

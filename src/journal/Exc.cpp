@@ -1,9 +1,11 @@
 #include "journal/Exc.h"
 
 #include "frame/Generic.h"
+#include "journal/EntryFormParts.h"
 #include "journal/ReverseJournalDocument.h"
 #include "registers/FormBehaviour.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 TT_Exclusao::TT_Exclusao(QWidget* parent)
@@ -15,11 +17,14 @@ TT_Exclusao::TT_Exclusao(QWidget* parent)
                           false},
                          parent)
 {
-    Fechar = new QPushButton(QStringLiteral("&Excluir"), this);
-    Fechar->setObjectName(QStringLiteral("Fechar"));
-    Fechar->setEnabled(false);
+    Fechar = journal::actionButton(this, "Fechar", QStringLiteral("&Excluir"), false);
     addButton(Fechar);
     QWidget::setTabOrder(D_LOT, Fechar);
+    // The cleared form alone does not tell a deletion from a Limpar.
+    situacao = journal::named(new QLabel(this), "situacao");
+    situacao->setFrameShape(QFrame::Panel);
+    situacao->setFrameShadow(QFrame::Sunken);
+    addRow(situacao);
     connect(Fechar, &QPushButton::clicked, this, &TT_Exclusao::FecharClick);
     LimparClick();
 }
@@ -40,11 +45,6 @@ QString TT_Exclusao::historyText(const journal::ListedLine& line) const
     return line.history1.trimmed() + QLatin1Char(' ') + line.history2.trimmed() + QLatin1Char(' ') + line.history3;
 }
 
-void TT_Exclusao::listed()
-{
-    Fechar->setEnabled(true);
-}
-
 void TT_Exclusao::FecharClick()
 {
     if (!m_key)
@@ -52,9 +52,18 @@ void TT_Exclusao::FecharClick()
     // A posted document is the books: one click must not destroy it unasked.
     if (!ConfirmOperation(OpExclusion))
         return;
+    const journal::PostedDocumentKey deleted = *m_key;
+    const QString date = D_DAT->text();
     journal::ReverseJournalDocument(
-        registers::sharedConnection(), *m_key, {m_plan, session().ClassifierMask, session().StockWarehouse});
+        registers::sharedConnection(), deleted, {m_plan, session().ClassifierMask, session().StockWarehouse});
     LimparClick();
+    situacao->setText(QStringLiteral("Documento Nº %1 de %2 excluído.").arg(deleted.number, date));
+}
+
+void TT_Exclusao::listed()
+{
+    situacao->clear();
+    Fechar->setEnabled(true);
 }
 
 void TT_Exclusao::LimparClick()

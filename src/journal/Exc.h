@@ -2,6 +2,7 @@
 
 #include "journal/PostedDocumentForm.h"
 
+class QLabel;
 class QPushButton;
 
 // "Exclusão de Documentos": a posted document of an open month listed and, once confirmed, deleted
@@ -14,6 +15,8 @@ public:
     explicit TT_Exclusao(QWidget* parent = nullptr);
 
     QPushButton* Fechar = nullptr;
+    // The status line: what the last deletion did.
+    QLabel* situacao = nullptr;
 
     void FormActivate() override;
     void FecharClick();

@@ -142,9 +142,10 @@ void TT_Exclusao2::buildPanel()
     sequencial = named(new QLabel(pagina2), "sequencial");
     sequencial->hide();
     auto* buttons = new QHBoxLayout;
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Desistir"), pagina2), "BitBtn1");
-    Excluir = named(new QPushButton(QStringLiteral("&Excluir Lançamento"), pagina2), "Excluir");
-    Alterar = named(new QPushButton(QStringLiteral("&Alterar Lançamento"), pagina2), "Alterar");
+    // Enter from the last history part lands on Alterar, and Enter on a button presses it.
+    BitBtn1 = journal::actionButton(pagina2, "BitBtn1", QStringLiteral("&Desistir"), true);
+    Excluir = journal::actionButton(pagina2, "Excluir", QStringLiteral("&Excluir Lançamento"), true);
+    Alterar = journal::actionButton(pagina2, "Alterar", QStringLiteral("&Alterar Lançamento"), true);
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(Excluir);

@@ -23,6 +23,9 @@ const QString kStored = QStringLiteral("Documento Gravado sob o Nº ");
 // The document number is three characters wide in every table that holds it.
 const QString kNumbersExhausted = QStringLiteral("Numeração de Documentos esgotada neste Mes Contabil (último Nº 999)");
 const QString kNumberTooLong = QStringLiteral("Nº do Documento de Lançamento com mais de 3 dígitos");
+// Lines added to a stored document whose header is not found under the date and number given.
+const QString kStoredDocumentNotFound =
+    QStringLiteral("Documento não encontrado com esta data e número.\r\nOs lançamentos não foram gravados.");
 
 constexpr int kMaxDocumentNumber = 999;
 
@@ -228,6 +231,10 @@ public:
                 result = *refused;
                 return WriteOutcome::RollBack;
             }
+        } else if (!storedHeaderMatches(result.number)) {
+            // Never lines without their header, nor lines dated apart from it.
+            result = refusal(kStoredDocumentNotFound, PostingField::Number);
+            return WriteOutcome::RollBack;
         }
         QList<QStringList> balanceCodes;
         if (std::optional<PostingResult> refused = readAccounts(result.plan, balanceCodes)) {
@@ -325,6 +332,15 @@ private:
                     throw;
             }
         }
+    }
+
+    // The header of the stored document exists under the request's key and carries its date.
+    bool storedHeaderMatches(const QString& number)
+    {
+        Query q = m_c.query(QStringLiteral("SELECT D_DAT FROM CTBDOCUM WHERE D_EMP = ? AND D_FIL = ? AND D_ANO = ? "
+                                           "AND D_MES = ? AND D_DOC = ?"),
+                            {m_request.company, m_request.branch, m_year, m_month, number});
+        return q.next() && Query::asDate(q.value(0)) == m_request.date;
     }
 
     // The period of a new document and whether its number is free, read in the transaction.

@@ -92,8 +92,8 @@ PostedDocumentForm::PostedDocumentForm(const QString& name, const QString& title
     m_layout->addWidget(Lanca, 1);
 
     m_buttons = new QHBoxLayout;
-    Limpar = named(new QPushButton(QStringLiteral("&Limpar"), this), "Limpar");
-    Sair = named(new QPushButton(QStringLiteral("&Sair"), this), "Sair");
+    Limpar = actionButton(this, "Limpar", QStringLiteral("&Limpar"), true);
+    Sair = actionButton(this, "Sair", QStringLiteral("&Sair"), true);
     m_buttons->addStretch();
     m_buttons->addWidget(Limpar);
     m_buttons->addWidget(Sair);

@@ -414,7 +414,12 @@ void TT_Emp::IncluirClick()
 
 void TT_Emp::AlterarClick()
 {
+    const QString code = Ecodi->text();
     m_cycle->AlterarClick();
+    // The session holds what was read when the company was chosen (CNPJ, names, masks): the
+    // company being worked in is read again, as choosing it does.
+    if (code == session().CurrentCompany.text())
+        ReloadCurrentCompany();
 }
 
 void TT_Emp::ExcluirClick()

@@ -45,6 +45,22 @@ TMenuPrinc& mainWindow()
 
 } // namespace
 
+void ReloadCurrentCompany()
+{
+    TMenuPrinc& main = mainWindow();
+    SessionState& s = session();
+    const QString branch = s.CurrentBranch.text();
+    main.cod_emp->setText(s.CurrentCompany.text());
+    main.cod_empExit();
+    for (int i = 0; i < main.todas_as_filiais->count(); ++i) {
+        if (main.todas_as_filiais->itemText(i).left(3) == branch) {
+            main.todas_as_filiais->setCurrentIndex(i);
+            s.CurrentBranch = branch;
+            break;
+        }
+    }
+}
+
 CompanyBranchSelector::CompanyBranchSelector(QComboBox* companies,
                                              QComboBox* branches,
                                              CompanyFollowUp companyFollowUp,

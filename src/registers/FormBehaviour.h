@@ -23,6 +23,10 @@ namespace registers {
 // The one database connection of the run (the main window's). Throws when there is none.
 Connection& sharedConnection();
 
+// Reads the current company into the session again, as choosing it does (TMenuPrinc::cod_empExit),
+// after its register changed it; the current branch stays current while the company still has it.
+void ReloadCurrentCompany();
+
 // What a form does after the user chose another company in its list.
 enum class CompanyFollowUp {
     Nothing,

@@ -48,3 +48,49 @@ TEST(EnterMovesToNextControl, MovesForwardOverTabStopsAndWraps)
     EXPECT_EQ(a->text(), QStringLiteral("5"));
     EXPECT_TRUE(a->hasFocus());
 }
+
+// Leaving the last field arms the action that follows it: Enter lands on the action, not on the
+// button after it; an edit after a disarmed control is never passed over, as leaving it would run
+// its own exit.
+TEST(EnterMovesToNextControl, LandsOnTheControlThatLeavingTheFieldArmed)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* field = new QLineEdit(&form);
+    auto* action = new QPushButton(QStringLiteral("&Excluir"), &form);
+    auto* clear = new QPushButton(QStringLiteral("&Limpar"), &form);
+    auto* second = new QLineEdit(&form);
+    auto* optional = new QLineEdit(&form);
+    auto* third = new QLineEdit(&form);
+    for (QWidget* w : {static_cast<QWidget*>(field),
+                       static_cast<QWidget*>(action),
+                       static_cast<QWidget*>(clear),
+                       static_cast<QWidget*>(second),
+                       static_cast<QWidget*>(optional),
+                       static_cast<QWidget*>(third)})
+        layout->addWidget(w);
+    field->installEventFilter(enterMovesToNextControlFilter());
+    second->installEventFilter(enterMovesToNextControlFilter());
+    action->setEnabled(false);
+    optional->setEnabled(false);
+    QObject::connect(field, &QLineEdit::editingFinished, [&] { action->setEnabled(!field->text().isEmpty()); });
+    QObject::connect(second, &QLineEdit::editingFinished, [&] { optional->setEnabled(true); });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(clear->hasFocus()); // nothing armed
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("001"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(action->hasFocus());
+
+    second->setFocus();
+    QTest::keyClicks(second, QStringLiteral("x"));
+    QTest::keyClick(second, Qt::Key_Return);
+    EXPECT_TRUE(third->hasFocus());
+    EXPECT_TRUE(optional->isEnabled());
+}

@@ -12,6 +12,7 @@
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "registers/Cad_emp.h"
 #include "registers/LookupAnswers.h"
 #include "support/Builders.h"
 #include "support/Session.h"
@@ -377,9 +378,9 @@ TEST_F(BookRegisterTest, MenuItemsOpenTheRegisters)
 namespace {
 
 // An NF-e key of the logged-in company (CNPJ 11.111.111/0001-11) of March 2024, with its check digit.
-QString accessKey(const char* state, const char* model, const char* number)
+QString accessKey(const char* state, const char* model, const char* number, const char* cnpj = "11111111000111")
 {
-    const QString first43 = QString::fromLatin1(state) + QStringLiteral("2403") + QStringLiteral("11111111000111") +
+    const QString first43 = QString::fromLatin1(state) + QStringLiteral("2403") + QString::fromLatin1(cnpj) +
         QString::fromLatin1(model) + QStringLiteral("001") + QString::fromLatin1(number) + QStringLiteral("100000001");
     return first43 + QString::number(fiscal::AccessKeyCheckDigit(first43));
 }
@@ -492,6 +493,35 @@ TEST_F(ExitsRegisterTest, ExitsStoredFromTheKeyAndAltered)
     EXPECT_EQ(altered.money(0), Currency::fromUnits(90));
     EXPECT_EQ(altered.money(1), Currency::fromUnits(51));
     EXPECT_EQ(countRows(c(), QStringLiteral("CTBSAIDA_ITEM")), 1);
+}
+
+// The company's CNPJ altered in its register is the one the exits register takes the company's own
+// keys by, without choosing the company again; the current branch stays current.
+TEST_F(ExitsRegisterTest, CompanyAlteredInItsRegisterIsTheOneWhoseKeysAreAccepted)
+{
+    ::session().CurrentBranch = QStringLiteral("001");
+    session.main().todas_as_filiais->setCurrentIndex(1);
+    TT_Emp company;
+    company.Ecodi->setText(QStringLiteral("001"));
+    company.EcodiExit();
+    ASSERT_TRUE(company.buttons().Alterar->isEnabled());
+    company.Ecgc->setText(QStringLiteral("22.222.222/0001-91"));
+    company.AlterarClick();
+    EXPECT_EQ(::session().CompanyCnpj.text(), QStringLiteral("22.222.222/0001-91"));
+    EXPECT_EQ(::session().CurrentBranch.text(), QStringLiteral("001"));
+    EXPECT_EQ(session.main().todas_as_filiais->currentText().left(3), QStringLiteral("001"));
+
+    TT_livros f;
+    show(f);
+    typeAndLeave(f.dat, QStringLiteral("12032024"), f.num);
+    const QString key = accessKey("33", "55", "000000124", "22222222000191");
+    typeAndLeave(f.cha, key, f.fis);
+    EXPECT_EQ(rec->texts(), QStringList {});
+    EXPECT_EQ(f.num->text(), QStringLiteral("000000124"));
+    // The CNPJ read at login no longer belongs to the company.
+    rec->clear();
+    typeAndLeave(f.cha, accessKey("33", "55", "000000125"), f.fis);
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("CNPJ do Cliente/Destinatário não pertence a esta NF.")});
 }
 
 // The key's checks and ValidateExitDocument in their order, each stopping the inclusion.

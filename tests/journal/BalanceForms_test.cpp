@@ -13,6 +13,7 @@
 #include "support/Builders.h"
 #include "support/Session.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -364,6 +365,29 @@ TEST_F(BalanceFormsTest, AWriteInAnotherWindowWhileTheRecalculationRunsIsRefused
     EXPECT_EQ(rec->texts(), (QStringList {RunInProgressMessage(), QStringLiteral("Fim do Processamento !")}));
     EXPECT_EQ(balance("0002", "S_DEB03"), money("150"));
     EXPECT_EQ(balance("3101", "S_DEB03"), money("0"));
+}
+
+// Year and month typed with Enter land on "&Recalcular" once the month is accepted, and Enter there
+// runs the recalculation.
+TEST_F(BalanceFormsTest, RecalculationFromTheKeyboard)
+{
+    post(QDate(2024, 3, 10), "1101", "2101", "150.00");
+    c().exec(QStringLiteral("UPDATE CTBSALD2 SET S_DEB03 = 777 WHERE S_CON = ? AND S_FIL = ?"),
+             {QStringLiteral("0002"), branch});
+    TT_recalc form;
+    open(form);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(QApplication::focusWidget(), form.Ecodi);
+    QTest::keyClicks(form.Ecodi, QStringLiteral("2024"));
+    QTest::keyClick(form.Ecodi, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form.mes);
+    QTest::keyClicks(form.mes, QStringLiteral("3"));
+    QTest::keyClick(form.mes, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form.Fechar);
+    QTest::keyClick(form.Fechar, Qt::Key_Return);
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Fim do Processamento !")});
+    EXPECT_EQ(balance("0002", "S_DEB03"), money("150"));
 }
 
 // S_SANT 100, March D50, May C300: negative figures in parentheses and red; the May button lists

@@ -56,27 +56,27 @@ TEST(SingleEntryPairs, LoadedLinesMeetInTheirPairs)
         QList<Stored> lines;
         QStringList rows;
     } cases[] = {
-        {"pairs stored with a sequence number per line",
+        {"pairs sharing their sequence number meet in one row each",
+         {{"1101", true, 50, 1, "2101", "A"},
+          {"2101", false, 50, 1, "1101", "A"},
+          {"1102", true, 20, 2, "2102", "B"},
+          {"2102", false, 20, 2, "1102", "B"}},
+         {"1:1101/2101:50.00", "2:1102/2102:20.00"}},
+        {"a credit stored before its debit meets it by the number",
+         {{"2101", false, 50, 1, "1101", "A"}, {"1101", true, 50, 1, "2101", "A"}},
+         {"1:1101/2101:50.00"}},
+        {"lines with a number each give one half-filled row per line",
          {{"1101", true, 50, 1, "2101", "A"},
           {"2101", false, 50, 2, "1101", "A"},
           {"1102", true, 20, 3, "2102", "B"},
           {"2102", false, 20, 4, "1102", "B"}},
-         {"1:1101/2101:50.00", "3:1102/2102:20.00"}},
-        {"older pairs sharing their sequence number",
-         {{"1101", true, 50, 1, "2101", "A"}, {"2101", false, 50, 1, "1101", "A"}},
-         {"1:1101/2101:50.00"}},
-        {"one debit against two credits is no pair",
+         {"1:1101/:50.00", "2:/2101:50.00", "3:1102/:20.00", "4:/2102:20.00"}},
+        {"one debit against two credits",
          {{"1101", true, 100, 1, "", "A"}, {"2101", false, 60, 2, "1101", "A"}, {"2102", false, 40, 3, "1101", "A"}},
          {"1:1101/:100.00", "2:/2101:60.00", "3:/2102:40.00"}},
-        {"different amounts or histories are no pair",
-         {{"1101", true, 50, 1, "2101", "A"},
-          {"2101", false, 40, 2, "1101", "A"},
-          {"1102", true, 50, 3, "2102", "A"},
-          {"2102", false, 50, 4, "1102", "B"}},
-         {"1:1101/:50.00", "2:/2101:40.00", "3:1102/:50.00", "4:/2102:50.00"}},
-        {"a credit before its debit is no pair",
-         {{"2101", false, 50, 1, "1101", "A"}, {"1101", true, 50, 2, "2101", "A"}},
-         {"1:/2101:50.00", "2:1101/:50.00"}},
+        {"a second line of the same number and side opens a row of its own",
+         {{"1101", true, 50, 1, "", "A"}, {"1102", true, 30, 1, "", "A"}, {"2101", false, 80, 1, "", "A"}},
+         {"1:1101/2101:50.00", "1:1102/:30.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,9 +88,10 @@ TEST(SingleEntryPairs, LoadedLinesMeetInTheirPairs)
     EXPECT_EQ(pair.first().history, QStringLiteral("A"));
 }
 
-TEST(SingleEntryPairs, PairPostsTwoLinesNamingEachOther)
+TEST(SingleEntryPairs, PairPostsTwoLinesNamingEachOtherUnderTheRowNumber)
 {
     EntryPair pair;
+    pair.number = QStringLiteral("3");
     pair.debit = QStringLiteral("1101");
     pair.credit = QStringLiteral("2101");
     pair.amount = Currency::fromUnits(50);
@@ -106,8 +107,30 @@ TEST(SingleEntryPairs, PairPostsTwoLinesNamingEachOther)
     for (const PostingLine& l : lines) {
         EXPECT_EQ(l.amount, pair.amount);
         EXPECT_EQ(l.history, pair.history);
-        EXPECT_EQ(l.sequence, 0);
+        EXPECT_EQ(l.sequence, 3);
         EXPECT_FALSE(l.stored);
         EXPECT_TRUE(l.costCentre.isEmpty());
+    }
+}
+
+TEST(SingleEntryPairs, AddedPairTakesItsRowNumberUnlessALoadedRowHoldsIt)
+{
+    const struct
+    {
+        int row;
+        QList<int> numbers;
+        int expected;
+    } cases[] = {
+        {1, {}, 1},
+        {3, {1, 2}, 3},
+        {4, {1, 2, 3}, 4},
+        // A loaded document whose first pair was deleted: row 1 holds pair 2.
+        {2, {2}, 3},
+        {3, {2, 3}, 4},
+        {2, {5}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(journal::PairNumberForRow(c.row, c.numbers), c.expected);
     }
 }

@@ -455,6 +455,57 @@ TEST_F(MaintenanceFormTest, DeletingALineAsksAboutTheDifferenceAndMovesTheRowsUp
     EXPECT_EQ(balance("2101", "S_CRE03"), Currency());
 }
 
+// The line is altered from the keyboard: Enter from the panel's fields ends on "&Alterar Lançamento",
+// and Enter there alters the line.
+TEST_F(MaintenanceFormTest, EnterFromTheFieldsLandsOnAlterarAndPressesIt)
+{
+    open(1);
+    EXPECT_EQ(focusedName(), QStringLiteral("con_n"));
+    retype(maintenance->his_n, QStringLiteral("HISTORICO NOVO"));
+    EXPECT_EQ(focusedName(), QStringLiteral("his_n2"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_EQ(focusedName(), QStringLiteral("Alterar"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+
+    EXPECT_EQ(rec->texts(), QStringList());
+    EXPECT_FALSE(maintenance->pagina2->isVisibleTo(maintenance));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT L_HIS FROM CTBLANC2 WHERE L_CON = ?"), {QStringLiteral("1101")})
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("HISTORICO NOVO"));
+    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(balance("1101", "S_DEB03"), Currency::fromUnits(10));
+}
+
+// Enter on the batch lands on "&Excluir" once the document is listed, not on "&Limpar"; the deletion
+// is told on the form's status line.
+TEST_F(DocumentFormsTest, DeletionFromTheKeyboardIsToldOnTheStatusLine)
+{
+    show(deletion);
+    EXPECT_TRUE(deletion->situacao->text().isEmpty());
+    identify(QStringLiteral("12032024"));
+    ASSERT_EQ(deletion->lineCount(), 2);
+    ASSERT_EQ(focusedName(), QStringLiteral("Fechar"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+
+    EXPECT_EQ(rec->texts(), QStringList {kConfirmDeletion});
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(testsupport::countRows(c(), QStringLiteral("CTBDOCUM")), 0);
+    EXPECT_EQ(deletion->situacao->text(), QStringLiteral("Documento Nº 001 de 12/03/2024 excluído."));
+    EXPECT_EQ(focusedName(), QStringLiteral("D_DAT"));
+
+    // A number without a header arms nothing: Enter goes on to "&Limpar".
+    post("002", {{"1101", Side::Debit, 7}, {"2101", Side::Credit, 7}});
+    identify(QStringLiteral("12032024"), QStringLiteral("009"), QStringLiteral("00"));
+    EXPECT_EQ(focusedName(), QStringLiteral("Limpar"));
+    deletion->LimparClick();
+    identify(QStringLiteral("12032024"), QStringLiteral("002"), QStringLiteral("00"));
+    EXPECT_EQ(focusedName(), QStringLiteral("Fechar"));
+    // Listing another document clears the last deletion's line.
+    EXPECT_TRUE(deletion->situacao->text().isEmpty());
+}
+
 TEST_F(MaintenanceFormTest, ListingAnotherDocumentReplacesTheGrid)
 {
     post("002", {{"1101", Side::Debit, 3}, {"2101", Side::Credit, 3}}, "00");

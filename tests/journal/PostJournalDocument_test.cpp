@@ -416,6 +416,49 @@ TEST_F(PostingTest, LoadedDocumentGetsOnlyItsNewLinesNumberedAfterTheHighestStor
         EXPECT_EQ(balance(code, "S_CRE03"), money("12.34")) << code;
 }
 
+// Lines added to a loaded document go under its header only: under a number that has none, or a
+// date other than its header's, nothing at all is written.
+TEST_F(PostingTest, LinesOfALoadedDocumentAreRefusedWithoutItsHeader)
+{
+    Connection& c = db.connection();
+    const testsupport::DocumentRow doc {kCompany, kBranch, QDate(2024, 3, 5), QStringLiteral("005")};
+    testsupport::insertDocument(c, doc);
+    testsupport::insertEntryLine(c, {doc, QStringLiteral("1101"), true, Currency::fromUnits(40), 1});
+    const std::optional<journal::LoadedDocument> loaded =
+        journal::LoadJournalDocument(c, kCompany, kBranch, doc.date, doc.number, kPlan);
+    ASSERT_TRUE(loaded.has_value());
+
+    const struct
+    {
+        const char* name;
+        QDate date;
+        const char* number;
+    } cases[] = {
+        {"a number without a header", doc.date, "006"},
+        {"another day of the header's month", QDate(2024, 3, 6), "005"},
+        {"another month", QDate(2024, 4, 5), "005"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        PostingRequest r = request({}, QString::fromLatin1(k.number));
+        r.date = k.date;
+        r.plan = kPlan;
+        r.lines.append(loaded->lines.first().line);
+        r.lines.append(line("2101", Side::Credit, "40"));
+        const PostingResult result = journal::PostJournalDocument(c, r);
+        EXPECT_FALSE(result.stored);
+        EXPECT_EQ(result.message,
+                  QStringLiteral("Documento não encontrado com esta data e número.\r\nOs lançamentos não foram "
+                                 "gravados."));
+        EXPECT_EQ(result.field, journal::PostingField::Number);
+        EXPECT_EQ(rows("CTBLANC2"), 1);
+        EXPECT_EQ(rows("CTBDOCUM"), 1);
+        EXPECT_EQ(balance("2101", "S_CRE03"), Currency());
+        EXPECT_EQ(balance("2101", "S_CRE04"), Currency());
+        EXPECT_FALSE(c.inTransaction());
+    }
+}
+
 TEST_F(PostingTest, LoadOfAnUnknownDocumentGivesNothing)
 {
     EXPECT_FALSE(journal::LoadJournalDocument(db.connection(), kCompany, kBranch, kDate, QStringLiteral("001"), kPlan)

@@ -81,7 +81,7 @@ protected:
     TT_Digl2* entry = nullptr;
 };
 
-TEST_F(SingleEntryFormTest, PairIsSavedAsTwoCrossedLinesWithTheirBalances)
+TEST_F(SingleEntryFormTest, PairIsSavedAsTwoCrossedLinesSharingTheRowNumberWithTheirBalances)
 {
     storeDocument(QStringLiteral("001"), {});
     storeDocument(QStringLiteral("002"), {});
@@ -118,7 +118,7 @@ TEST_F(SingleEntryFormTest, PairIsSavedAsTwoCrossedLinesWithTheirBalances)
                                   {QStringLiteral("2101"),
                                    QStringLiteral("2"),
                                    Currency::fromUnits(50),
-                                   2,
+                                   1,
                                    QStringLiteral("1101"),
                                    kBlank,
                                    history}}));
@@ -138,17 +138,19 @@ TEST_F(SingleEntryFormTest, PairIsSavedAsTwoCrossedLinesWithTheirBalances)
     EXPECT_FALSE(entry->Fechar->isEnabled());
 }
 
-TEST_F(SingleEntryFormTest, LoadedDocumentShowsItsPairsAndOnlyTheAddedPairIsWritten)
+// Each stored line goes to the row of its L_SEQ: a pair sharing its number meets in one row, lines
+// numbered one by one (as an earlier version stored pairs) give one half-filled row each.
+TEST_F(SingleEntryFormTest, LoadedDocumentMeetsItsLinesByNumberAndOnlyTheAddedPairIsWritten)
 {
     using testsupport::EntryLineRow;
     const QString first = QStringLiteral("ALUGUEL");
     storeDocument(
         QStringLiteral("003"),
-        {// A pair with a sequence number per line, as this form stores them.
+        {// A pair with a sequence number per line.
          EntryLineRow {{}, QStringLiteral("1101"), true, Currency::fromUnits(50), 1, first, {}, QStringLiteral("2101")},
          EntryLineRow {
              {}, QStringLiteral("2101"), false, Currency::fromUnits(50), 2, first, {}, QStringLiteral("1101")},
-         // An older pair whose lines share their sequence number.
+         // A pair whose lines share their sequence number.
          EntryLineRow {{}, QStringLiteral("1102"), true, Currency::fromUnits(20), 3, first, {}, QStringLiteral("2102")},
          EntryLineRow {
              {}, QStringLiteral("2102"), false, Currency::fromUnits(20), 3, first, {}, QStringLiteral("1102")}});
@@ -157,15 +159,15 @@ TEST_F(SingleEntryFormTest, LoadedDocumentShowsItsPairsAndOnlyTheAddedPairIsWrit
     typeDocumentHeader(QStringLiteral("003"));
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Documento já existe, gostaria de carrega-lo agora ?")});
     rec->clear();
-    ASSERT_EQ(entry->pairCount(), 2);
+    ASSERT_EQ(entry->pairCount(), 3);
     const struct
     {
         const char* number;
         const char* debit;
         const char* credit;
         const char* amount;
-    } rows[] = {{"1", "1101", "2101", "50.00"}, {"3", "1102", "2102", "20.00"}};
-    for (int i = 0; i < 2; ++i) {
+    } rows[] = {{"1", "1101", "", "50.00"}, {"2", "", "2101", "50.00"}, {"3", "1102", "2102", "20.00"}};
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i + 1);
         EXPECT_TRUE(entry->isStored(i + 1));
         EXPECT_EQ(gridCell(TT_Digl2::ColNumber, i + 1), QString::fromLatin1(rows[i].number));
@@ -176,7 +178,8 @@ TEST_F(SingleEntryFormTest, LoadedDocumentShowsItsPairsAndOnlyTheAddedPairIsWrit
     }
 
     typePair(QStringLiteral("1101"), QStringLiteral("2102"), QStringLiteral("30"), QStringLiteral("MULTA"));
-    EXPECT_FALSE(entry->isStored(3));
+    EXPECT_FALSE(entry->isStored(4));
+    EXPECT_EQ(gridCell(TT_Digl2::ColNumber, 4), QStringLiteral("4"));
     entry->Fechar->click();
 
     EXPECT_EQ(rec->texts(), QStringList());
@@ -194,7 +197,7 @@ TEST_F(SingleEntryFormTest, LoadedDocumentShowsItsPairsAndOnlyTheAddedPairIsWrit
                                   {QStringLiteral("2102"),
                                    QStringLiteral("2"),
                                    Currency::fromUnits(30),
-                                   5,
+                                   4,
                                    QStringLiteral("1101"),
                                    kBlank,
                                    added}}));
@@ -205,6 +208,63 @@ TEST_F(SingleEntryFormTest, LoadedDocumentShowsItsPairsAndOnlyTheAddedPairIsWrit
     EXPECT_EQ(balance("2102", "S_CRE03"), Currency::fromUnits(30));
     EXPECT_TRUE(balance("2101", "S_CRE03").isZero());
     EXPECT_TRUE(balance("1102", "S_DEB03").isZero());
+}
+
+// A pair added to a loaded document is written under that document only: saved under another number
+// or date it is refused, and nothing is written.
+TEST_F(SingleEntryFormTest, PairsOfALoadedDocumentAreNotSavedUnderAnotherDateOrNumber)
+{
+    using testsupport::EntryLineRow;
+    const QString stored = QStringLiteral("ALUGUEL");
+    storeDocument(
+        QStringLiteral("003"),
+        {EntryLineRow {
+             {}, QStringLiteral("1101"), true, Currency::fromUnits(50), 1, stored, {}, QStringLiteral("2101")},
+         EntryLineRow {
+             {}, QStringLiteral("2101"), false, Currency::fromUnits(50), 1, stored, {}, QStringLiteral("1101")}});
+    typeDocumentHeader(QStringLiteral("003"));
+    ASSERT_EQ(entry->pairCount(), 1);
+    typePair(QStringLiteral("1102"), QStringLiteral("2102"), QStringLiteral("30"), QStringLiteral("MULTA"));
+    ASSERT_EQ(entry->pairCount(), 2);
+    const QString refused =
+        QStringLiteral("Data ou Nº do Documento diferente do documento carregado.\r\nLimpe a tela para lançar outro "
+                       "documento.");
+
+    const auto retype = [&](QLineEdit* field, const QString& text) {
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const struct
+    {
+        const char* name;
+        const char* date;
+        const char* number;
+    } cases[] = {
+        {"another number", "12032024", "005"},
+        // Leaving the date proposes the next free number of its month.
+        {"another day of the month", "15032024", nullptr},
+        {"another month", "10052024", nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        retype(entry->dat, QString::fromLatin1(k.date));
+        if (k.number)
+            retype(entry->doc, QString::fromLatin1(k.number));
+        else
+            retype(entry->doc, entry->doc->text());
+        rec->clear();
+        ASSERT_TRUE(entry->Fechar->isEnabled());
+        entry->Fechar->click();
+        EXPECT_EQ(rec->texts(), QStringList {refused});
+        EXPECT_EQ(focusedName(), QStringLiteral("doc"));
+        EXPECT_EQ(entry->pairCount(), 2);
+        EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 2);
+        EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM")), 1);
+        EXPECT_TRUE(balance("1102", "S_DEB03").isZero());
+        EXPECT_TRUE(balance("1102", "S_DEB05").isZero());
+    }
 }
 
 TEST_F(SingleEntryFormTest, IncompletePairIsRefusedInThePostingEnginesWords)
