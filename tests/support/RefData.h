@@ -32,7 +32,8 @@ QStringList splitCsvLine(const QString& line);
 } // namespace testsupport
 
 // Skips a test of the second layer when the reference folder is missing, or fails it when the
-// folder is required.
+// folder is required. Such tests belong to suites named RefData*, which tests/CMakeLists.txt
+// registers apart from the rest.
 #define REQUIRE_REFDATA()                                                                                              \
     do {                                                                                                               \
         if (testsupport::refDataFolder().isEmpty()) {                                                                  \
