@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace fiscal;
 
 namespace {
@@ -33,15 +35,12 @@ QString rioKey(const QString& model = QStringLiteral("55"))
 
 const AccessKeyContext kRio {QStringLiteral("12/03/2024"), QStringLiteral("RJ"), QStringLiteral("11.222.333/0001-81")};
 
-} // namespace
-
-TEST(AccessKey, ReferenceVectors)
+// Every key of a vector file (columns key, dv_computed and dv_ok_computed): its check digit, and
+// whether the key passes under the context that fits everything but that digit.
+void expectAccessKeyVectors(const QString& path)
 {
-    const QString folder = testsupport::refDataFolder();
-    QFile file(QDir(folder).filePath(QStringLiteral("vectors/access_keys.csv")));
-    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        GTEST_SKIP() << "reference data not found: set CONTABIL_REFDATA or provide shared/refdata "
-                        "(vectors/access_keys.csv)";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     const QStringList header = testsupport::splitCsvLine(lines.value(0).trimmed());
     const qsizetype keyCol = header.indexOf(QStringLiteral("key"));
@@ -49,6 +48,7 @@ TEST(AccessKey, ReferenceVectors)
     const qsizetype dvCol = header.indexOf(QStringLiteral("dv_computed"));
     ASSERT_TRUE(keyCol >= 0 && okCol >= 0 && dvCol >= 0) << header.join(u',').toStdString();
     int tested = 0;
+    int wrong = 0;
     for (qsizetype n = 1; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty())
@@ -62,6 +62,7 @@ TEST(AccessKey, ReferenceVectors)
         const bool digitRight = f.value(okCol) == QLatin1String("Y");
         EXPECT_EQ(check.passed, digitRight);
         if (!digitRight) {
+            ++wrong;
             EXPECT_EQ(check.message.toStdString(), "Digito verificador errado. (" + f.value(dvCol).toStdString() + ")");
             EXPECT_EQ(check.focus, AccessKeyFocus::Key);
             EXPECT_FALSE(check.emptyKey);
@@ -71,7 +72,25 @@ TEST(AccessKey, ReferenceVectors)
         }
         ++tested;
     }
+    // Guards against a file whose rows all fell through.
     EXPECT_GT(tested, 0);
+    EXPECT_GT(wrong, 0);
+}
+
+} // namespace
+
+// Keys of every model, of a person as issuer and of check digits from the remainders 0 and 1, and
+// keys whose check digit is wrong.
+TEST(AccessKey, Vectors)
+{
+    expectAccessKeyVectors(testsupport::fixturePath(QStringLiteral("fiscal/data/AccessKeys.csv")));
+}
+
+// The same on the reference vectors.
+TEST(RefDataAccessKey, Vectors)
+{
+    REQUIRE_REFDATA();
+    expectAccessKeyVectors(QDir(testsupport::refDataFolder()).filePath(QStringLiteral("vectors/access_keys.csv")));
 }
 
 TEST(AccessKey, RefusalsInTheirOrder)
@@ -127,7 +146,7 @@ TEST(AccessKey, RefusalsInTheirOrder)
         EXPECT_EQ(check.modelIndex, -1) << k.name;
     }
     // The digit of a key from São Paulo (35) is right, but the form's UF is "RJ".
-    const QString saoPaulo = QStringLiteral("35210320695448000184550010000035891981839923");
+    const QString saoPaulo = QStringLiteral("35240345723174000110550010000082141405127331");
     AccessKeyContext context = contextOf(saoPaulo);
     context.uf = QStringLiteral("RJ");
     EXPECT_EQ(CheckAccessKey(saoPaulo, context).message.toStdString(), "UF do Cliente/Destinatário incoerente.");

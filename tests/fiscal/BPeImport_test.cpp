@@ -17,32 +17,21 @@ using namespace testsupport;
 
 namespace {
 
-const QString SampleSale = QStringLiteral("bpe/bpe100_proc_autorizado.xml");
-const QString SampleEvent = QStringLiteral("bpe/bpe100_procEvento_cancelamento_110111.xml");
-const QByteArray SaleKey = "35260712345678000195630010000000011234567890";
-const QByteArray EventKey = "35260712345678000123630010000000011000000010";
-
-// The sale sample made into the sale that the event sample cancels: its key everywhere, and a QR
-// code that names it.
-QByteArray saleOfTheEvent()
-{
-    QByteArray bytes = xmlSample(SampleSale);
-    bytes.replace(SaleKey, EventKey);
-    return replacedOnce(bytes,
-                        "<qrCodBPe>https://www.sefaz.sp.gov.br/bpe/qrcode</qrCodBPe>",
-                        "<qrCodBPe>https://www.sefaz.sp.gov.br/bpe/qrcode?chBPe=" + EventKey +
-                            "&amp;tpAmb=2</qrCodBPe>");
-}
+// A sale whose key names the issuing branch 0002 while its emitter is the head office 0001, and the
+// cancellation of that key.
+const QString Sale = QStringLiteral("BPe_Sale_KeyOfAnotherBranchThanTheEmitter.xml");
+const QString Cancellation = QStringLiteral("BPe_Cancellation_110111.xml");
+const QByteArray SaleKey = "35250952117393000200630010000047111271828183";
+// A ticket of the same company whose QR code does not name its key.
+const QByteArray OtherKey = "35250952117393000111630010000047121161803399";
 
 class BPeImportTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (refDataFolder().isEmpty())
-            GTEST_SKIP() << "reference data folder shared/refdata not found";
-        insertCompany(c, {QStringLiteral("001"), QStringLiteral("VIACAO"), QStringLiteral("12.345.678/0001-95"), {}});
-        insertCompany(c, {QStringLiteral("002"), QStringLiteral("OUTRA"), QStringLiteral("98.765.432/0001-98"), {}});
+        insertCompany(c, {QStringLiteral("001"), QStringLiteral("VIACAO"), QStringLiteral("52.117.393/0001-11"), {}});
+        insertCompany(c, {QStringLiteral("002"), QStringLiteral("OUTRA"), QStringLiteral("73.460.528/0001-17"), {}});
     }
 
     void put(const QString& name, const QByteArray& bytes) { writeFile(QDir(folder.path()).filePath(name), bytes); }
@@ -56,7 +45,7 @@ protected:
     {
         Query q =
             c.query(QStringLiteral("SELECT * FROM BIL_RJWS WHERE RJ_empresa=? AND RJ_chave=? AND RJ_codigoVenda=?"),
-                    {QStringLiteral("001"), QString::fromLatin1(EventKey), QString::fromLatin1(code)});
+                    {QStringLiteral("001"), QString::fromLatin1(SaleKey), QString::fromLatin1(code)});
         EXPECT_TRUE(q.next()) << code;
         return q;
     }
@@ -72,32 +61,33 @@ protected:
 // date, time and ordinal. The same folder again: the sale and the cancellation are already there.
 TEST_F(BPeImportTest, SaleThenCancellation)
 {
-    put(QStringLiteral("1_venda.xml"), saleOfTheEvent());
-    put(QStringLiteral("2_cancelamento.xml"), xmlSample(SampleEvent));
+    put(QStringLiteral("1_venda.xml"), fiscalFixture(Sale));
+    put(QStringLiteral("2_cancelamento.xml"), fiscalFixture(Cancellation));
     const BPeRunTotals first = run();
     EXPECT_EQ(first.newSales, 1);
     EXPECT_EQ(first.newCancellations, 1);
     EXPECT_EQ(first.lines, QStringList {});
 
     Query sale = ticket("V");
-    EXPECT_EQ(sale.date(QStringLiteral("RJ_dataVenda")), QDate(2026, 7, 6));
+    EXPECT_EQ(sale.date(QStringLiteral("RJ_dataVenda")), QDate(2025, 9, 12));
     EXPECT_EQ(sale.integer(QStringLiteral("RJ_ordemArquivo")), 1);
-    EXPECT_EQ(sale.integer(QStringLiteral("RJ_agencia")), 100);
-    EXPECT_EQ(sale.text(QStringLiteral("RJ_horaVenda")), QStringLiteral("08:00"));
-    EXPECT_EQ(sale.integer(QStringLiteral("RJ_numBpe")), 1);
-    EXPECT_EQ(sale.date(QStringLiteral("RJ_dataViagem")), QDate(2026, 7, 6));
-    EXPECT_EQ(sale.text(QStringLiteral("RJ_horaViagem")), QStringLiteral("10:00"));
-    EXPECT_EQ(sale.integer(QStringLiteral("RJ_linha")), 1);
-    EXPECT_EQ(sale.money(QStringLiteral("RJ_tarifa")), Currency::fromUnits(100));
-    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorBruto")), Currency::fromUnits(100));
-    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorICMS")), Currency::fromUnits(18));
-    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorPago")), Currency::fromUnits(100));
-    EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto0")), QStringLiteral("01"));
+    EXPECT_EQ(sale.integer(QStringLiteral("RJ_agencia")), 37);
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_horaVenda")), QStringLiteral("07:45"));
+    EXPECT_EQ(sale.integer(QStringLiteral("RJ_numBpe")), 4711);
+    EXPECT_EQ(sale.date(QStringLiteral("RJ_dataViagem")), QDate(2025, 9, 12));
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_horaViagem")), QStringLiteral("09:15"));
+    EXPECT_EQ(sale.integer(QStringLiteral("RJ_linha")), 14);
+    EXPECT_EQ(sale.integer(QStringLiteral("RJ_poltrona")), 23);
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_tarifa")), Currency::fromCents(8750));
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorBruto")), Currency::fromCents(8750));
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorICMS")), Currency::fromCents(1050));
+    EXPECT_EQ(sale.money(QStringLiteral("RJ_valorPago")), Currency::fromCents(8750));
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto0")), QStringLiteral("03"));
     EXPECT_EQ(sale.text(QStringLiteral("RJ_indicador")), QStringLiteral("0"));
 
     Query cancel = ticket("C");
-    EXPECT_EQ(cancel.date(QStringLiteral("RJ_dataVenda")), QDate(2026, 7, 6));
-    EXPECT_EQ(cancel.text(QStringLiteral("RJ_horaVenda")), QStringLiteral("15:00"));
+    EXPECT_EQ(cancel.date(QStringLiteral("RJ_dataVenda")), QDate(2025, 9, 12));
+    EXPECT_EQ(cancel.text(QStringLiteral("RJ_horaVenda")), QStringLiteral("08:20"));
     EXPECT_EQ(cancel.integer(QStringLiteral("RJ_ordemArquivo")), 2);
     for (const char* column : {"RJ_agencia", "RJ_numBpe", "RJ_linha", "RJ_origem", "RJ_destino", "RJ_servico"})
         EXPECT_EQ(cancel.integer(QString::fromLatin1(column)), sale.integer(QString::fromLatin1(column))) << column;
@@ -114,8 +104,8 @@ TEST_F(BPeImportTest, SaleThenCancellation)
 // The cancellation before its sale has none to copy; a second run writes it.
 TEST_F(BPeImportTest, CancellationBeforeItsSale)
 {
-    put(QStringLiteral("1_cancelamento.xml"), xmlSample(SampleEvent));
-    put(QStringLiteral("2_venda.xml"), saleOfTheEvent());
+    put(QStringLiteral("1_cancelamento.xml"), fiscalFixture(Cancellation));
+    put(QStringLiteral("2_venda.xml"), fiscalFixture(Sale));
     const BPeRunTotals first = run();
     EXPECT_EQ(first.cancellationsWithoutSale, 1);
     EXPECT_EQ(first.newSales, 1);
@@ -130,14 +120,14 @@ TEST_F(BPeImportTest, CancellationBeforeItsSale)
 // are written.
 TEST_F(BPeImportTest, OnlyCancellations)
 {
-    put(QStringLiteral("1_venda.xml"), saleOfTheEvent());
-    put(QStringLiteral("2_cancelamento.xml"), xmlSample(SampleEvent));
+    put(QStringLiteral("1_venda.xml"), fiscalFixture(Sale));
+    put(QStringLiteral("2_cancelamento.xml"), fiscalFixture(Cancellation));
     const BPeRunTotals none = run(true);
     EXPECT_EQ(none, (BPeRunTotals {0, 0, 1, 0, 0, {}}));
     EXPECT_EQ(rowCount(c, QStringLiteral("BIL_RJWS")), 0);
     QFile::remove(QDir(folder.path()).filePath(QStringLiteral("2_cancelamento.xml")));
     ASSERT_EQ(run().newSales, 1);
-    put(QStringLiteral("2_cancelamento.xml"), xmlSample(SampleEvent));
+    put(QStringLiteral("2_cancelamento.xml"), fiscalFixture(Cancellation));
     const BPeRunTotals cancelled = run(true);
     EXPECT_EQ(cancelled, (BPeRunTotals {0, 1, 0, 0, 0, {}}));
 }
@@ -145,19 +135,18 @@ TEST_F(BPeImportTest, OnlyCancellations)
 // Fare and boarding fee, several payments, and the sums in exact decimals.
 TEST_F(BPeImportTest, ComponentsAndPayments)
 {
-    QByteArray bytes = replacedOnce(saleOfTheEvent(),
-                                    "<vComp>100.00</vComp>",
+    QByteArray bytes = replacedOnce(fiscalFixture(Sale),
+                                    "<vComp>87.50</vComp>",
                                     "<vComp>45.90</vComp></Comp><Comp><tpComp>03</tpComp><vComp>4.35</vComp>");
-    bytes =
-        replacedOnce(bytes, "<vPag>100.00</vPag>", "<vPag>30.15</vPag></pag><pag><tPag>03</tPag><vPag>20.10</vPag>");
+    bytes = replacedOnce(bytes, "<vPag>87.50</vPag>", "<vPag>30.15</vPag></pag><pag><tPag>01</tPag><vPag>20.10</vPag>");
     put(QStringLiteral("1_venda.xml"), bytes);
     ASSERT_EQ(run().newSales, 1);
     Query sale = ticket("V");
     EXPECT_EQ(sale.money(QStringLiteral("RJ_tarifa")), Currency::fromCents(4590));
     EXPECT_EQ(sale.money(QStringLiteral("RJ_taxaEmbarque")), Currency::fromCents(435));
     EXPECT_EQ(sale.money(QStringLiteral("RJ_valorBruto")), Currency::fromCents(5025));
-    EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto0")), QStringLiteral("01"));
-    EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto1")), QStringLiteral("03"));
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto0")), QStringLiteral("03"));
+    EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto1")), QStringLiteral("01"));
     EXPECT_EQ(sale.text(QStringLiteral("RJ_formaPagto2")), QString());
     EXPECT_EQ(sale.money(QStringLiteral("RJ_vlrFormaPagto0")), Currency::fromCents(3015));
     EXPECT_EQ(sale.money(QStringLiteral("RJ_vlrFormaPagto1")), Currency::fromCents(2010));
@@ -168,8 +157,8 @@ TEST_F(BPeImportTest, ComponentsAndPayments)
 // Files refused whole: listed once, counted once as a problem where they are tickets, nothing written.
 TEST_F(BPeImportTest, RefusedFilesWriteNothing)
 {
-    const QByteArray sale = saleOfTheEvent();
-    const QString refused = QString::fromLatin1(EventKey) + InsertErrorText;
+    const QByteArray sale = fiscalFixture(Sale);
+    const QString refused = QString::fromLatin1(SaleKey) + InsertErrorText;
     struct Case
     {
         const char* name;
@@ -180,7 +169,7 @@ TEST_F(BPeImportTest, RefusedFilesWriteNothing)
     };
     const Case cases[] = {
         {"QR code without the key",
-         xmlSample(SampleSale),
+         fiscalFixture(QStringLiteral("BPe_Sale_QrCodeWithoutTheKey.xml")),
          QStringLiteral("001"),
          QStringLiteral("f.xml") + NotRecognisedSuffix,
          0},
@@ -195,23 +184,28 @@ TEST_F(BPeImportTest, RefusedFilesWriteNothing)
          QStringLiteral("f.xml") + NotRecognisedSuffix,
          0},
         {"QR code of another ticket",
-         replacedOnce(sale, "chBPe=" + EventKey, "chBPe=" + SaleKey),
+         replacedOnce(sale, "chBPe=" + SaleKey, "chBPe=" + OtherKey),
          QStringLiteral("001"),
          QStringLiteral("f.xml") + NotRecognisedSuffix,
          0},
         {"another company's sale", sale, QStringLiteral("002"), QStringLiteral("f.xml") + OtherCompanySuffix, 1},
         {"another company's cancellation",
-         xmlSample(SampleEvent),
+         fiscalFixture(Cancellation),
          QStringLiteral("002"),
          QStringLiteral("f.xml") + OtherCompanySuffix,
          1},
+        {"a correction letter, not a cancellation",
+         fiscalFixture(QStringLiteral("BPe_CorrectionLetterNotACancellation_110110.xml")),
+         QStringLiteral("001"),
+         QStringLiteral("f.xml") + NotRecognisedSuffix,
+         0},
         {"payment not a number",
-         replacedOnce(sale, "<vPag>100.00", "<vPag>1O0.00"),
+         replacedOnce(sale, "<vPag>87.50", "<vPag>8O.50"),
          QStringLiteral("001"),
          refused + QStringLiteral("vPag"),
          1},
         {"fare not a number",
-         replacedOnce(sale, "<vComp>100.00", "<vComp>100;00"),
+         replacedOnce(sale, "<vComp>87.50", "<vComp>87;50"),
          QStringLiteral("001"),
          refused + QStringLiteral("vComp"),
          1},
@@ -221,12 +215,12 @@ TEST_F(BPeImportTest, RefusedFilesWriteNothing)
          refused + QStringLiteral("dhViagem"),
          1},
         {"impossible sale date",
-         replacedOnce(sale, "<dhEmi>2026-07-06", "<dhEmi>2026-13-06"),
+         replacedOnce(sale, "<dhEmi>2025-09-12", "<dhEmi>2025-13-12"),
          QStringLiteral("001"),
          refused + QStringLiteral("dhEmi"),
          1},
         {"statement in the line",
-         replacedOnce(sale, "<cPercurso>001", "<cPercurso>1);--"),
+         replacedOnce(sale, "<cPercurso>014", "<cPercurso>1);--"),
          QStringLiteral("001"),
          refused + QStringLiteral("cPercurso"),
          1},
@@ -246,7 +240,7 @@ TEST_F(BPeImportTest, RefusedFilesWriteNothing)
     QFile::remove(QDir(folder.path()).filePath(QStringLiteral("f.xml")));
     put(QStringLiteral("1_venda.xml"), sale);
     put(QStringLiteral("2_cancelamento.xml"),
-        replacedOnce(xmlSample(SampleEvent), "<dhEvento>2026-07-06T15:00:00-03:00</dhEvento>", ""));
+        replacedOnce(fiscalFixture(Cancellation), "<dhEvento>2025-09-12T08:20:00-03:00</dhEvento>", ""));
     const BPeRunTotals undated = run();
     EXPECT_EQ(undated.newSales, 1);
     EXPECT_EQ(undated.problems, 1);
@@ -258,21 +252,68 @@ TEST_F(BPeImportTest, RefusedFilesWriteNothing)
 // run of files with one key up once.
 TEST_F(BPeImportTest, CheckListsKeysNotStored)
 {
-    put(QStringLiteral("1_venda.xml"), saleOfTheEvent());
+    put(QStringLiteral("1_venda.xml"), fiscalFixture(Sale));
     ASSERT_EQ(run().newSales, 1);
-    const QString prefix = QStringLiteral("BPe-proc-2026-_");
+    const QString prefix = QStringLiteral("BPe-proc-2025-_");
     ASSERT_EQ(prefix.size(), 15);
     QString previous;
     EXPECT_FALSE(CheckBPeFileImported(
-        c, QStringLiteral("001"), prefix + QString::fromLatin1(EventKey) + QStringLiteral(".xml"), previous));
-    EXPECT_EQ(previous, QString::fromLatin1(EventKey));
-    EXPECT_TRUE(CheckBPeFileImported(
         c, QStringLiteral("001"), prefix + QString::fromLatin1(SaleKey) + QStringLiteral(".xml"), previous));
+    EXPECT_EQ(previous, QString::fromLatin1(SaleKey));
+    EXPECT_TRUE(CheckBPeFileImported(
+        c, QStringLiteral("001"), prefix + QString::fromLatin1(OtherKey) + QStringLiteral(".xml"), previous));
     EXPECT_FALSE(CheckBPeFileImported(
-        c, QStringLiteral("001"), prefix + QString::fromLatin1(SaleKey) + QStringLiteral("-can.xml"), previous));
+        c, QStringLiteral("001"), prefix + QString::fromLatin1(OtherKey) + QStringLiteral("-can.xml"), previous));
     previous.clear();
     EXPECT_TRUE(CheckBPeFileImported(
-        c, QStringLiteral("002"), prefix + QString::fromLatin1(EventKey) + QStringLiteral(".xml"), previous));
+        c, QStringLiteral("002"), prefix + QString::fromLatin1(SaleKey) + QStringLiteral(".xml"), previous));
+}
+
+// The second layer: the reference sale, given the key of the reference cancellation (its key, and a
+// QR code that names it), and that cancellation.
+class RefDataBPeImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_REFDATA();
+        insertCompany(c, {QStringLiteral("001"), QStringLiteral("VIACAO"), QStringLiteral("12.345.678/0001-95"), {}});
+    }
+
+    TestDatabase db;
+    Connection& c = db.connection();
+    QTemporaryDir folder;
+};
+
+TEST_F(RefDataBPeImport, SaleThenCancellation)
+{
+    const QByteArray saleKey = "35260712345678000195630010000000011234567890";
+    const QByteArray eventKey = "35260712345678000123630010000000011000000010";
+    QByteArray sale = xmlSample(QStringLiteral("bpe/bpe100_proc_autorizado.xml"));
+    sale.replace(saleKey, eventKey);
+    sale =
+        replacedOnce(sale,
+                     "<qrCodBPe>https://www.sefaz.sp.gov.br/bpe/qrcode</qrCodBPe>",
+                     "<qrCodBPe>https://www.sefaz.sp.gov.br/bpe/qrcode?chBPe=" + eventKey + "&amp;tpAmb=2</qrCodBPe>");
+    writeFile(QDir(folder.path()).filePath(QStringLiteral("1_venda.xml")), sale);
+    writeFile(QDir(folder.path()).filePath(QStringLiteral("2_cancelamento.xml")),
+              xmlSample(QStringLiteral("bpe/bpe100_procEvento_cancelamento_110111.xml")));
+    const BPeRunTotals totals =
+        ImportBPeFolder(c, QStringLiteral("001"), CompanyCnpjRoots(c, QStringLiteral("001")), false, folder.path());
+    EXPECT_EQ(totals, (BPeRunTotals {1, 1, 0, 0, 0, {}}));
+    Query q = c.query(QStringLiteral("SELECT RJ_codigoVenda, RJ_dataVenda, RJ_horaVenda, RJ_tarifa, RJ_valorICMS "
+                                     "FROM BIL_RJWS WHERE RJ_chave=? ORDER BY RJ_codigoVenda DESC"),
+                      {QString::fromLatin1(eventKey)});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("RJ_codigoVenda")), QStringLiteral("V"));
+    EXPECT_EQ(q.date(QStringLiteral("RJ_dataVenda")), QDate(2026, 7, 6));
+    EXPECT_EQ(q.text(QStringLiteral("RJ_horaVenda")), QStringLiteral("08:00"));
+    EXPECT_EQ(q.money(QStringLiteral("RJ_tarifa")), Currency::fromUnits(100));
+    EXPECT_EQ(q.money(QStringLiteral("RJ_valorICMS")), Currency::fromUnits(18));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("RJ_codigoVenda")), QStringLiteral("C"));
+    EXPECT_EQ(q.text(QStringLiteral("RJ_horaVenda")), QStringLiteral("15:00"));
+    EXPECT_EQ(q.money(QStringLiteral("RJ_tarifa")), Currency::fromUnits(100));
 }
 
 TEST(BPeValues, ReadByKind)

@@ -14,6 +14,11 @@
 
 namespace testsupport {
 
+QByteArray fiscalFixture(const QString& name)
+{
+    return fixtureBytes(QStringLiteral("fiscal/data/") + name);
+}
+
 QString xmlSamplePath(const QString& relative)
 {
     const QString folder = refDataFolder();

@@ -8,10 +8,12 @@ class QWidget;
 
 namespace testsupport {
 
+// A document written for the tests, by its name in tests/fiscal/data.
+QByteArray fiscalFixture(const QString& name);
 // A refdata XML sample by its path under xml/ ("nfe/nfe310_proc.xml"); empty when refdata is absent.
 QString xmlSamplePath(const QString& relative);
 QByteArray xmlSample(const QString& relative);
-// A CT-e sample wrapped, as an authorised file is, with a protocol naming its own key.
+// A refdata CT-e sample wrapped, as an authorised file is, with a protocol naming its own key.
 QByteArray withCteProtocol(const QByteArray& cte);
 // The bytes with the first occurrence of from replaced; throws when there is none, so that a
 // mutation that misses its target fails the test rather than testing the original.
@@ -24,10 +26,3 @@ int rowCount(Connection& connection, const QString& table);
 void typeAndLeave(QWidget* field, const QString& text, QWidget* next);
 
 } // namespace testsupport
-
-// Skips a test that needs the shared reference data when it is absent.
-#define REQUIRE_REFDATA()                                                                                              \
-    do {                                                                                                               \
-        if (testsupport::refDataFolder().isEmpty())                                                                    \
-            GTEST_SKIP() << "reference data folder shared/refdata not found";                                          \
-    } while (false)

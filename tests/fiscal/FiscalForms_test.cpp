@@ -37,28 +37,28 @@ using namespace testsupport;
 
 namespace {
 
-const QString Big = QStringLiteral("nfe/nfe400_proc_41itens_icms00-20-40-70_ipi.xml");
-const QString BigKey = QStringLiteral("35180834128745000152550010000476861118934859");
-const QString Cte = QStringLiteral("cte/cte300_toma0_simples_icmssn.xml");
-const QString CteKey = QStringLiteral("51160624686092000173570010000000031000000020");
+const QString Big = QStringLiteral("NFe400_TwelveItems_Icms00-20-40-70_Ipi.xml");
+const QString BigKey = QStringLiteral("35240645723174000110550010000083071118934857");
+const QString Cte = QStringLiteral("CTe300_SimplesNacional_IcmsSN.xml");
+const QString CteKey = QStringLiteral("35240227865757000102570010000000031000000202");
+const QString Unauthorised = QStringLiteral("NFe43240218236120000158550010000006121260119849.xml");
+const QString SaleKey = QStringLiteral("35250952117393000200630010000047111271828183");
 
-// The logged-in company 001 with branches that issue the samples used here.
+// The logged-in company 001 with branches that issue the documents used here.
 class FiscalFormTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (refDataFolder().isEmpty())
-            GTEST_SKIP() << "reference data folder shared/refdata not found";
         insertBranch(
             c(),
-            {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("F2"), QStringLiteral("34.128.745/0001-52")});
+            {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("F2"), QStringLiteral("45.723.174/0001-10")});
         insertBranch(
             c(),
-            {QStringLiteral("001"), QStringLiteral("003"), QStringLiteral("F3"), QStringLiteral("24.686.092/0001-73")});
+            {QStringLiteral("001"), QStringLiteral("003"), QStringLiteral("F3"), QStringLiteral("27.865.757/0001-02")});
         insertBranch(
             c(),
-            {QStringLiteral("001"), QStringLiteral("004"), QStringLiteral("F4"), QStringLiteral("12.345.678/0001-95")});
+            {QStringLiteral("001"), QStringLiteral("004"), QStringLiteral("F4"), QStringLiteral("52.117.393/0001-11")});
         fiscal::registerFiscalForms();
     }
     void TearDown() override { frame::setModalRunnerForTests({}); }
@@ -109,10 +109,9 @@ TEST_F(FiscalFormTest, MenuItemsOpenTheForms)
 // check lists the names whose key is not stored.
 TEST_F(FiscalFormTest, NFeImportForm)
 {
-    put(QStringLiteral("NFe") + BigKey + QStringLiteral("-procNFe.xml"), xmlSample(Big));
-    put(QStringLiteral("CTe") + CteKey + QStringLiteral(".xml"), withCteProtocol(xmlSample(Cte)));
-    put(QStringLiteral("NFe35200159594315000157550010000000012062777161.xml"),
-        xmlSample(QStringLiteral("nfe/nfe400_simples_csosn101_ipi_semprot.xml")));
+    put(QStringLiteral("NFe") + BigKey + QStringLiteral("-procNFe.xml"), fiscalFixture(Big));
+    put(QStringLiteral("CTe") + CteKey + QStringLiteral(".xml"), fiscalFixture(Cte));
+    put(Unauthorised, fiscalFixture(QStringLiteral("NFe400_WithoutProtocol.xml")));
     TT_xml_NFe form;
     chooseFolder(form);
     ASSERT_EQ(form.arquivos->count(), 3);
@@ -121,9 +120,7 @@ TEST_F(FiscalFormTest, NFeImportForm)
     EXPECT_EQ(form.tot1->value(), 2);
     EXPECT_EQ(form.tot2->value(), 0);
     EXPECT_EQ(form.tot3->value(), 0);
-    EXPECT_EQ(lines(form.erros),
-              QStringList {QStringLiteral("NFe35200159594315000157550010000000012062777161.xml") +
-                           fiscal::NotRecognisedSuffix});
+    EXPECT_EQ(lines(form.erros), QStringList {Unauthorised + fiscal::NotRecognisedSuffix});
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Fim da impotação.")});
 
     QTest::mouseClick(form.importar, Qt::LeftButton);
@@ -132,7 +129,7 @@ TEST_F(FiscalFormTest, NFeImportForm)
 
     rec->clear();
     QTest::mouseClick(form.verificar, Qt::LeftButton);
-    EXPECT_EQ(lines(form.erros), QStringList {QStringLiteral("NFe35200159594315000157550010000000012062777161.xml")});
+    EXPECT_EQ(lines(form.erros), QStringList {Unauthorised});
     EXPECT_EQ(form.tot2->value(), 2);
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Fim da Consulta.")});
     EXPECT_FALSE(c().inTransaction());
@@ -141,13 +138,9 @@ TEST_F(FiscalFormTest, NFeImportForm)
 // Sale and cancellation through the form, the problem list copied, and the check.
 TEST_F(FiscalFormTest, BPeImportForm)
 {
-    QByteArray sale = xmlSample(QStringLiteral("bpe/bpe100_proc_autorizado.xml"));
-    const QByteArray key = "35260712345678000123630010000000011000000010";
-    sale.replace("35260712345678000195630010000000011234567890", key);
-    sale = replacedOnce(sale, "/bpe/qrcode<", "/bpe/qrcode?chBPe=" + key + "&amp;tpAmb=2<");
+    const QByteArray sale = fiscalFixture(QStringLiteral("BPe_Sale_KeyOfAnotherBranchThanTheEmitter.xml"));
     put(QStringLiteral("1_venda.xml"), sale);
-    put(QStringLiteral("2_cancelamento.xml"),
-        xmlSample(QStringLiteral("bpe/bpe100_procEvento_cancelamento_110111.xml")));
+    put(QStringLiteral("2_cancelamento.xml"), fiscalFixture(QStringLiteral("BPe_Cancellation_110111.xml")));
     put(QStringLiteral("3_outro.xml"), "<nada/>");
     TT_i_importaXML form;
     chooseFolder(form);
@@ -170,21 +163,21 @@ TEST_F(FiscalFormTest, BPeImportForm)
     EXPECT_EQ(rowCount(c(), QStringLiteral("BIL_RJWS")), 2);
 
     // Names of the ticketing export: the key at characters 16 to 59.
-    put(QStringLiteral("BPe-2026-07-06_") + QString::fromLatin1(key) + QStringLiteral(".xml"), sale);
-    put(QStringLiteral("BPe-2026-07-06_35260712345678000195630010000000011234567890.xml"), sale);
+    const QString stored = QStringLiteral("BPe-2025-09-12_") + SaleKey + QStringLiteral(".xml");
+    const QString notStored = QStringLiteral("BPe-2025-09-12_35250952117393000111630010000047121161803399.xml");
+    put(stored, sale);
+    put(notStored, sale);
     form.diretorChange();
     QTest::mouseClick(form.Incluir, Qt::LeftButton);
-    EXPECT_TRUE(
-        lines(form.erros).contains(QStringLiteral("BPe-2026-07-06_35260712345678000195630010000000011234567890.xml")));
-    EXPECT_FALSE(lines(form.erros)
-                     .contains(QStringLiteral("BPe-2026-07-06_") + QString::fromLatin1(key) + QStringLiteral(".xml")));
+    EXPECT_TRUE(lines(form.erros).contains(notStored));
+    EXPECT_FALSE(lines(form.erros).contains(stored));
 }
 
 // The list by emission dates and the four tabs, with rows that grow and are cleared.
 TEST_F(FiscalFormTest, ImportedDocumentsQuery)
 {
-    put(QStringLiteral("a.xml"), xmlSample(Big));
-    put(QStringLiteral("b.xml"), withCteProtocol(xmlSample(Cte)));
+    put(QStringLiteral("a.xml"), fiscalFixture(Big));
+    put(QStringLiteral("b.xml"), fiscalFixture(Cte));
     ASSERT_EQ(fiscal::ImportNFeFolder(
                   c(), QStringLiteral("001"), fiscal::CompanyCnpjRoots(c(), QStringLiteral("001")), folder.path())
                   .imported,
@@ -205,26 +198,26 @@ TEST_F(FiscalFormTest, ImportedDocumentsQuery)
     type(form.dat2, QString(), form.DBGrid1);
     EXPECT_EQ(form.DBGrid1->rowCount(), 0);
 
-    type(form.dat2, QStringLiteral("31122020"), form.DBGrid1);
+    type(form.dat2, QStringLiteral("31122025"), form.DBGrid1);
     ASSERT_EQ(form.DBGrid1->rowCount(), 2);
-    EXPECT_EQ(form.DBGrid1->item(0, 0)->text(), QStringLiteral("07/06/2016"));
+    EXPECT_EQ(form.DBGrid1->item(0, 0)->text(), QStringLiteral("07/02/2024"));
     EXPECT_EQ(form.DBGrid1->item(0, 2)->text(), QStringLiteral("CTe"));
     EXPECT_EQ(form.DBGrid1->item(1, 1)->text(), BigKey);
-    EXPECT_EQ(form.DBGrid1->item(1, 4)->text(), QStringLiteral("3,251.92"));
+    EXPECT_EQ(form.DBGrid1->item(1, 4)->text(), QStringLiteral("5,674.95"));
 
     form.DBGrid1->setCurrentCell(1, 0);
     form.DBGrid1CellClick();
     EXPECT_EQ(form.detalhes->cell(0, 0), QStringLiteral("Chave:  "));
     EXPECT_EQ(form.detalhes->cell(1, 0), BigKey);
-    EXPECT_EQ(form.detalhes->cell(3, 0), QStringLiteral("17/08/2018"));
-    EXPECT_EQ(form.detalhes->cell(1, 7), QStringLiteral("47686"));
+    EXPECT_EQ(form.detalhes->cell(3, 0), QStringLiteral("18/06/2024"));
+    EXPECT_EQ(form.detalhes->cell(1, 7), QStringLiteral("8307"));
     EXPECT_EQ(form.totais->cell(0, 5), QStringLiteral("TOTAL NF:  "));
-    EXPECT_EQ(form.totais->cell(1, 5), QStringLiteral("3,251.92"));
-    EXPECT_EQ(form.totais->cell(1, 3), QStringLiteral("126.89"));
-    EXPECT_EQ(form.produtos->rowCount(), 43);
-    EXPECT_EQ(form.produtos->cell(0, 41), QStringLiteral("41"));
-    EXPECT_EQ(form.produtos->cell(0, 42), QString());
-    EXPECT_EQ(form.icms->rowCount(), 43);
+    EXPECT_EQ(form.totais->cell(1, 5), QStringLiteral("5,674.95"));
+    EXPECT_EQ(form.totais->cell(1, 3), QStringLiteral("37.45"));
+    EXPECT_EQ(form.produtos->rowCount(), 14);
+    EXPECT_EQ(form.produtos->cell(0, 12), QStringLiteral("12"));
+    EXPECT_EQ(form.produtos->cell(0, 13), QString());
+    EXPECT_EQ(form.icms->rowCount(), 14);
     EXPECT_EQ(form.icms->cell(0, 1), QStringLiteral("1"));
 
     // The CT-e after it: no products, one ICMS line, nothing left of the NF-e.

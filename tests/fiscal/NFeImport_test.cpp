@@ -16,30 +16,28 @@ using namespace testsupport;
 
 namespace {
 
-const QString Icms70 = QStringLiteral("nfe/nfe400_proc_icms70.xml");
-const QString Icms70Key = QStringLiteral("35180834128745000152550010000476051695511860");
-const QString CteSimples = QStringLiteral("cte/cte300_toma0_simples_icmssn.xml");
-const QString CteSimplesKey = QStringLiteral("51160624686092000173570010000000031000000020");
+const QString Icms70 = QStringLiteral("NFe400_Icms70_TwoItems.xml");
+const QString Icms70Key = QStringLiteral("35240345723174000110550010000082141405127331");
+const QString CteSimples = QStringLiteral("CTe300_SimplesNacional_IcmsSN.xml");
+const QString CteSimplesKey = QStringLiteral("35240227865757000102570010000000031000000202");
 
-// Company 001 issues the NF-e samples of 34.128.745; its branch 001 issues the Simples CT-e.
+// Company 001 issues the NF-e of 45.723.174; its branch 001 issues the Simples CT-e.
 // Company 002 is the addressee of the ICMS70 NF-e.
 class NFeImportTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (refDataFolder().isEmpty())
-            GTEST_SKIP() << "reference data folder shared/refdata not found";
         insertCompany(c,
-                      {QStringLiteral("001"), QStringLiteral("EMPRESA UM"), QStringLiteral("34.128.745/0001-52"), {}});
+                      {QStringLiteral("001"), QStringLiteral("EMPRESA UM"), QStringLiteral("45.723.174/0001-10"), {}});
         insertBranch(c, {QStringLiteral("001"), QStringLiteral("000"), QStringLiteral("MATRIZ")});
         insertBranch(c,
                      {QStringLiteral("001"),
                       QStringLiteral("001"),
                       QStringLiteral("FILIAL"),
-                      QStringLiteral("24.686.092/0001-73")});
+                      QStringLiteral("27.865.757/0001-02")});
         insertCompany(
-            c, {QStringLiteral("002"), QStringLiteral("EMPRESA DOIS"), QStringLiteral("57.647.232/0001-53"), {}});
+            c, {QStringLiteral("002"), QStringLiteral("EMPRESA DOIS"), QStringLiteral("61.198.164/0001-60"), {}});
     }
 
     QString put(const QString& name, const QByteArray& bytes)
@@ -72,11 +70,11 @@ protected:
 // the same folder again is already there, and the addressee's company stores the NF-e for itself.
 TEST_F(NFeImportTest, MixedFolderTwiceAndForAnotherCompany)
 {
-    put(QStringLiteral("a.xml"), xmlSample(Icms70));
-    put(QStringLiteral("b.XML"), withCteProtocol(xmlSample(CteSimples)));
-    put(QStringLiteral("c.xml"), xmlSample(QStringLiteral("nfe/nfe400_simples_csosn101_ipi_semprot.xml")));
-    put(QStringLiteral("d.xml"), xmlSample(QStringLiteral("events/nfe_evento_cce_110110.xml")));
-    put(QStringLiteral("e.txt"), xmlSample(Icms70));
+    put(QStringLiteral("a.xml"), fiscalFixture(Icms70));
+    put(QStringLiteral("b.XML"), fiscalFixture(CteSimples));
+    put(QStringLiteral("c.xml"), fiscalFixture(QStringLiteral("NFe400_WithoutProtocol.xml")));
+    put(QStringLiteral("d.xml"), fiscalFixture(QStringLiteral("NFe_CorrectionLetter_110110.xml")));
+    put(QStringLiteral("e.txt"), fiscalFixture(Icms70));
 
     const NFeRunTotals first = run();
     EXPECT_EQ(first.imported, 2);
@@ -85,7 +83,7 @@ TEST_F(NFeImportTest, MixedFolderTwiceAndForAnotherCompany)
     EXPECT_EQ(
         first.lines,
         (QStringList {QStringLiteral("c.xml") + NotRecognisedSuffix, QStringLiteral("d.xml") + NotRecognisedSuffix}));
-    EXPECT_EQ(counts(), (QList<int> {2, 4, 5}));
+    EXPECT_EQ(counts(), (QList<int> {2, 2, 3}));
 
     Query cte = c.query(QStringLiteral("SELECT * FROM CTBNF_ICMS WHERE NFI_EMP=? AND NFI_CHAVE=?"),
                         {QStringLiteral("001"), CteSimplesKey});
@@ -99,40 +97,39 @@ TEST_F(NFeImportTest, MixedFolderTwiceAndForAnotherCompany)
                         {QStringLiteral("001"), Icms70Key});
     ASSERT_TRUE(nfe.next());
     EXPECT_EQ(nfe.text(QStringLiteral("NF_TIPDOC")), QStringLiteral("NFe"));
-    EXPECT_EQ(nfe.text(QStringLiteral("NF_NUM")), QStringLiteral("47605"));
-    EXPECT_EQ(nfe.text(QStringLiteral("NF_ACESSO")), QStringLiteral("69551186"));
-    EXPECT_EQ(nfe.date(QStringLiteral("NF_EMISSAO")), QDate(2018, 8, 15));
+    EXPECT_EQ(nfe.text(QStringLiteral("NF_NUM")), QStringLiteral("8214"));
+    EXPECT_EQ(nfe.text(QStringLiteral("NF_ACESSO")), QStringLiteral("40512733"));
+    EXPECT_EQ(nfe.date(QStringLiteral("NF_EMISSAO")), QDate(2024, 3, 15));
     EXPECT_EQ(nfe.text(QStringLiteral("NF_CFOP")), QString());
-    EXPECT_EQ(nfe.text(QStringLiteral("NF_CNPJ")), QStringLiteral("34128745000152"));
+    EXPECT_EQ(nfe.text(QStringLiteral("NF_CNPJ")), QStringLiteral("45723174000110"));
     Query item =
         c.query(QStringLiteral("SELECT NFP_DESC FROM CTBNF_PRODUTOS WHERE NFP_CHAVE=? AND NFP_SEQ=1"), {Icms70Key});
     ASSERT_TRUE(item.next());
-    EXPECT_EQ(item.text(0), QStringLiteral("GRANOLA BANANA & MEL 800G"));
+    EXPECT_EQ(item.text(0), QStringLiteral("AVEIA EM FLOCOS 500G"));
 
     const NFeRunTotals second = run();
     EXPECT_EQ(second.imported, 0);
     EXPECT_EQ(second.alreadyStored, 2);
-    EXPECT_EQ(counts(), (QList<int> {2, 4, 5}));
+    EXPECT_EQ(counts(), (QList<int> {2, 2, 3}));
 
     const NFeRunTotals other = run(QStringLiteral("002"));
     EXPECT_EQ(other.imported, 1);
     EXPECT_EQ(other.problems, 1);
     EXPECT_TRUE(other.lines.contains(QStringLiteral("b.XML") + OtherCompanySuffix))
         << other.lines.join(u'|').toStdString();
-    EXPECT_EQ(counts(), (QList<int> {3, 8, 9}));
+    EXPECT_EQ(counts(), (QList<int> {3, 4, 5}));
 }
 
 // Names with quotes, an apostrophe and "--" are stored as they are; an exempt item keeps its ICMS row;
 // a value of thirteen characters is stored whole.
 TEST_F(NFeImportTest, TextsAndValuesStoredVerbatim)
 {
-    QByteArray bytes = xmlSample(Icms70);
+    QByteArray bytes = fiscalFixture(Icms70);
     bytes = replacedOnce(bytes, "<xNome>", "<xNome>O'Hara &quot;Q&quot; -- ");
-    bytes = replacedOnce(bytes, "<xProd>GRANOLA BANANA", "<xProd>D'AGUA BANANA");
+    bytes = replacedOnce(bytes, "<xProd>AVEIA EM FLOCOS", "<xProd>D'AVEIA &amp; MEL");
     bytes = replacedOnce(bytes, "<vOutro>0.00</vOutro>", "<vOutro>1234567890.12</vOutro>");
     put(QStringLiteral("a.xml"), bytes);
-    put(QStringLiteral("b.xml"),
-        replacedOnce(xmlSample(QStringLiteral("nfe/nfe400_proc_icms40_3itens.xml")), "<CNPJ>", "<CNPJ>34128745"));
+    put(QStringLiteral("b.xml"), fiscalFixture(QStringLiteral("NFe400_ExemptIcms40_ThreeItems.xml")));
     const NFeRunTotals totals = run();
     ASSERT_EQ(totals.imported, 2) << totals.lines.join(u'|').toStdString();
 
@@ -143,11 +140,11 @@ TEST_F(NFeImportTest, TextsAndValuesStoredVerbatim)
     Query p =
         c.query(QStringLiteral("SELECT NFP_DESC FROM CTBNF_PRODUTOS WHERE NFP_CHAVE=? AND NFP_SEQ=1"), {Icms70Key});
     ASSERT_TRUE(p.next());
-    EXPECT_EQ(p.text(0), QStringLiteral("D'AGUA BANANA & MEL 800G"));
+    EXPECT_EQ(p.text(0), QStringLiteral("D'AVEIA & MEL 500G"));
 
     Query exempt = c.query(QStringLiteral("SELECT NFI_ORIGEM, NFI_CST, NFI_BASE, NFI_ALIQ, NFI_VALOR FROM CTBNF_ICMS "
                                           "WHERE NFI_CHAVE=? ORDER BY NFI_SEQ"),
-                           {QStringLiteral("26180875335849000115550010000016871192213331")});
+                           {QStringLiteral("35240445723174000110550010000082401771204585")});
     int rows = 0;
     while (exempt.next()) {
         ++rows;
@@ -162,9 +159,9 @@ TEST_F(NFeImportTest, TextsAndValuesStoredVerbatim)
 // imported, and leaves every table as it was.
 TEST_F(NFeImportTest, MutatedFilesChangeNothing)
 {
-    const QByteArray good = xmlSample(Icms70);
-    const QByteArray cte = withCteProtocol(xmlSample(CteSimples));
-    put(QStringLiteral("0.xml"), xmlSample(QStringLiteral("nfe/nfe400_proc_6itens_destCPF.xml")));
+    const QByteArray good = fiscalFixture(Icms70);
+    const QByteArray cte = fiscalFixture(CteSimples);
+    put(QStringLiteral("0.xml"), fiscalFixture(QStringLiteral("NFe400_AddresseeByCpf_Icms00-20.xml")));
     ASSERT_EQ(run().imported, 1);
     QFile::remove(QDir(folder.path()).filePath(QStringLiteral("0.xml")));
     const QList<int> before = counts();
@@ -201,7 +198,7 @@ TEST_F(NFeImportTest, MutatedFilesChangeNothing)
          QStringLiteral("f.xml") + NotRecognisedSuffix,
          0},
         {"protocol of another key",
-         replacedOnce(good, "<chNFe>3518", "<chNFe>3519"),
+         replacedOnce(good, "<chNFe>3524", "<chNFe>3525"),
          QStringLiteral("f.xml") + NotRecognisedSuffix,
          0},
         {"statement in vProd",
@@ -217,7 +214,7 @@ TEST_F(NFeImportTest, MutatedFilesChangeNothing)
          refused + QStringLiteral("dhEmi"),
          1},
         {"impossible date",
-         replacedOnce(good, "<dhEmi>2018-08-15", "<dhEmi>2018-02-30"),
+         replacedOnce(good, "<dhEmi>2024-03-15", "<dhEmi>2024-02-30"),
          refused + QStringLiteral("dhEmi"),
          1},
         {"a 1000th item", thousand, refused + QStringLiteral("det"), 1},
@@ -226,7 +223,7 @@ TEST_F(NFeImportTest, MutatedFilesChangeNothing)
          refused,
          1},
         {"another company's",
-         QByteArray(good).replace("34128745000152", "99999999000191").replace("57647232000153", "88888888000191"),
+         QByteArray(good).replace("45723174000110", "99999999000191").replace("61198164000160", "88888888000191"),
          QStringLiteral("f.xml") + OtherCompanySuffix,
          1},
         {"CT-e with a bad total",
@@ -251,7 +248,7 @@ TEST_F(NFeImportTest, MutatedFilesChangeNothing)
 // The check run lists names whose key the company does not hold.
 TEST_F(NFeImportTest, CheckListsKeysNotStored)
 {
-    put(QStringLiteral("a.xml"), xmlSample(Icms70));
+    put(QStringLiteral("a.xml"), fiscalFixture(Icms70));
     ASSERT_EQ(run().imported, 1);
     struct Case
     {
@@ -284,8 +281,8 @@ TEST_F(NFeImportTest, FileFailingToStoreInARunLeavesNothingAndSparesTheOthers)
                               "BEGIN SELECT RAISE(ABORT, 'falha de teste'); END")
                    .arg(CteSimplesKey));
     }
-    put(QStringLiteral("a.xml"), xmlSample(Icms70));
-    put(QStringLiteral("b.xml"), withCteProtocol(xmlSample(CteSimples)));
+    put(QStringLiteral("a.xml"), fiscalFixture(Icms70));
+    put(QStringLiteral("b.xml"), fiscalFixture(CteSimples));
 
     const NFeRunTotals totals = run();
     EXPECT_EQ(totals.imported, 1);

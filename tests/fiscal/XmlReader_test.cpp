@@ -38,26 +38,189 @@ Currency sumOfColumn(const QList<QVariantList>& rows, int column)
     return sum;
 }
 
+struct SampleCase
+{
+    const char* file;
+    bool wrapCte;
+    Status status;
+    const char* kind;
+    const char* key;
+    int products;
+    int icms;
+    const char* number;
+    const char* access;
+    QDate emission;
+};
+
+// How the import reads one document: recognised or not, and what its header and rows hold.
+void expectSample(const SampleCase& c, QByteArray bytes)
+{
+    SCOPED_TRACE(c.file);
+    if (c.wrapCte)
+        bytes = withCteProtocol(bytes);
+    const NFeParseResult r = parseBytes(bytes);
+    ASSERT_EQ(r.status, c.status) << r.refusedElement.toStdString();
+    if (c.status != Status::Parsed)
+        return;
+    EXPECT_EQ(r.record.kind, QString::fromLatin1(c.kind));
+    EXPECT_EQ(r.record.key, QString::fromLatin1(c.key));
+    EXPECT_EQ(r.record.products.size(), c.products);
+    EXPECT_EQ(r.record.icms.size(), c.icms);
+    EXPECT_EQ(r.record.headerValue(QStringLiteral("NF_NUM")).toString(), QString::fromLatin1(c.number));
+    EXPECT_EQ(r.record.headerValue(QStringLiteral("NF_ACESSO")).toString(), QString::fromLatin1(c.access));
+    EXPECT_EQ(r.record.headerValue(QStringLiteral("NF_EMISSAO")).toDate(), c.emission);
+    EXPECT_EQ(r.record.header.size() + 1, NFeHeaderColumns().size());
+    for (int i = 0; i < r.record.products.size(); ++i)
+        EXPECT_EQ(r.record.products[i][1].toInt(), i + 1);
+}
+
 } // namespace
 
-// Every sample as the import reads it: which are recognised, and what their headers and rows hold.
-TEST(NFeParse, RefdataSamples)
+// Every document written for the tests as the import reads it: authorised NF-e of both versions,
+// an NFC-e, CT-e of both versions and a CT-e OS are read; documents without their protocol and
+// events are not.
+TEST(NFeParse, Samples)
+{
+    const SampleCase cases[] = {
+        {"NFe400_Icms70_TwoItems.xml",
+         false,
+         Status::Parsed,
+         "NFe",
+         "35240345723174000110550010000082141405127331",
+         2,
+         2,
+         "8214",
+         "40512733",
+         QDate(2024, 3, 15)},
+        {"NFe400_ExemptIcms40_ThreeItems.xml",
+         false,
+         Status::Parsed,
+         "NFe",
+         "35240445723174000110550010000082401771204585",
+         3,
+         3,
+         "8240",
+         "77120458",
+         QDate(2024, 4, 2)},
+        {"NFe400_AddresseeByCpf_Icms00-20.xml",
+         false,
+         Status::Parsed,
+         "NFe",
+         "35240545723174000110550020000003151903172649",
+         2,
+         2,
+         "315",
+         "90317264",
+         QDate(2024, 5, 20)},
+        {"NFe400_Export_ForeignAddressee_Icms41.xml",
+         false,
+         Status::Parsed,
+         "NFe",
+         "41231130591457000189550030000100451314159266",
+         2,
+         2,
+         "10045",
+         "31415926",
+         QDate(2023, 11, 8)},
+        {"NFe400_SimplesNacional_Csosn101.xml",
+         false,
+         Status::Parsed,
+         "NFe",
+         "43240218236120000158550010000006111260119833",
+         1,
+         1,
+         "611",
+         "26011983",
+         QDate(2024, 2, 27)},
+        {"NFe400_TwelveItems_Icms00-20-40-70_Ipi.xml",
+         false,
+         Status::Parsed,
+         "NFe",
+         "35240645723174000110550010000083071118934857",
+         12,
+         12,
+         "8307",
+         "11893485",
+         QDate(2024, 6, 18)},
+        {"NFe310_Proc.xml",
+         false,
+         Status::Parsed,
+         "NFe",
+         "31170519377086000102550010000000521000052004",
+         1,
+         1,
+         "52",
+         "00005200",
+         QDate(2017, 5, 11)},
+        {"NFCe400_Icms60_Proc.xml",
+         false,
+         Status::Parsed,
+         "NFe",
+         "35240745723174000110650050000019031190300013",
+         2,
+         2,
+         "1903",
+         "19030001",
+         QDate(2024, 7, 4)},
+        {"CTe300_SimplesNacional_IcmsSN.xml",
+         false,
+         Status::Parsed,
+         "CTe",
+         "35240227865757000102570010000000031000000202",
+         0,
+         1,
+         "3",
+         "00000020",
+         QDate(2024, 2, 7)},
+        {"CTe300_SenderTakes_Icms00.xml",
+         false,
+         Status::Parsed,
+         "CTe",
+         "35240327865757000102570010000000411010000412",
+         0,
+         1,
+         "41",
+         "01000041",
+         QDate(2024, 3, 16)},
+        // Starts with a byte-order mark; cites the CT-e it follows in docAnt: the key is still its own.
+        {"CTe400_OtherTaker_Icms90_WithByteOrderMark.xml",
+         false,
+         Status::Parsed,
+         "CTe",
+         "35240527865757000102570010000000771121942173",
+         0,
+         1,
+         "77",
+         "12194217",
+         QDate(2024, 5, 9)},
+        {"CTeOS300_Model67_PassengersOnHire.xml",
+         false,
+         Status::Parsed,
+         "CTe",
+         "35240727865757000102670000000000261309301447",
+         0,
+         1,
+         "26",
+         "30930144",
+         QDate(2024, 7, 26)},
+        // No protocol: not an authorised document.
+        {"NFe400_WithoutProtocol.xml", false, Status::NotRecognised, "", "", 0, 0, "", "", {}},
+        {"NFCe400_OfflineContingency_WithoutProtocol.xml", false, Status::NotRecognised, "", "", 0, 0, "", "", {}},
+        {"CTe300_WithoutProtocol.xml", false, Status::NotRecognised, "", "", 0, 0, "", "", {}},
+        // Events: correction letters, and a cancellation whose protocol has no document with it.
+        {"NFe_CorrectionLetter_110110.xml", false, Status::NotRecognised, "", "", 0, 0, "", "", {}},
+        {"CTe_CorrectionLetter_110110.xml", false, Status::NotRecognised, "", "", 0, 0, "", "", {}},
+        {"NFe_StatusOfACancellation_110111.xml", false, Status::NotRecognised, "", "", 0, 0, "", "", {}},
+    };
+    for (const SampleCase& c : cases)
+        expectSample(c, fiscalFixture(QString::fromLatin1(c.file)));
+}
+
+// The same reading of the reference samples, which nobody here wrote.
+TEST(RefDataNFeParse, Samples)
 {
     REQUIRE_REFDATA();
-    struct Case
-    {
-        const char* file;
-        bool wrapCte;
-        Status status;
-        const char* kind;
-        const char* key;
-        int products;
-        int icms;
-        const char* number;
-        const char* access;
-        QDate emission;
-    };
-    const Case cases[] = {
+    const SampleCase cases[] = {
         {"nfe/nfe310_proc.xml",
          false,
          Status::Parsed,
@@ -250,35 +413,16 @@ TEST(NFeParse, RefdataSamples)
          "30930144",
          QDate(2017, 7, 26)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        QByteArray bytes = xmlSample(QString::fromLatin1(c.file));
-        if (c.wrapCte)
-            bytes = withCteProtocol(bytes);
-        const NFeParseResult r = parseBytes(bytes);
-        ASSERT_EQ(r.status, c.status) << r.refusedElement.toStdString();
-        if (c.status != Status::Parsed)
-            continue;
-        EXPECT_EQ(r.record.kind, QString::fromLatin1(c.kind));
-        EXPECT_EQ(r.record.key, QString::fromLatin1(c.key));
-        EXPECT_EQ(r.record.products.size(), c.products);
-        EXPECT_EQ(r.record.icms.size(), c.icms);
-        EXPECT_EQ(r.record.headerValue(QStringLiteral("NF_NUM")).toString(), QString::fromLatin1(c.number));
-        EXPECT_EQ(r.record.headerValue(QStringLiteral("NF_ACESSO")).toString(), QString::fromLatin1(c.access));
-        EXPECT_EQ(r.record.headerValue(QStringLiteral("NF_EMISSAO")).toDate(), c.emission);
-        EXPECT_EQ(r.record.header.size() + 1, NFeHeaderColumns().size());
-        for (int i = 0; i < r.record.products.size(); ++i)
-            EXPECT_EQ(r.record.products[i][1].toInt(), i + 1);
-    }
+    for (const SampleCase& c : cases)
+        expectSample(c, xmlSample(QString::fromLatin1(c.file)));
 }
 
 // The CT-e header and its one ICMS line come from vPrest and imp; the NF-e's from its ICMSTot.
 TEST(NFeParse, CteValuesAndNfeTotals)
 {
-    REQUIRE_REFDATA();
-    const NFeParseResult multimodal =
-        parseBytes(withCteProtocol(xmlSample(QStringLiteral("cte/cte300_multimodal_toma3_destinatario.xml"))));
-    const NFeRecord& m = multimodal.record;
+    const NFeParseResult other =
+        parseBytes(fiscalFixture(QStringLiteral("CTe400_OtherTaker_Icms90_WithByteOrderMark.xml")));
+    const NFeRecord& m = other.record;
     EXPECT_EQ(moneyOf(m.headerValue(QStringLiteral("NF_ICMS_BAS"))), Currency::fromCents(1180775));
     EXPECT_EQ(moneyOf(m.headerValue(QStringLiteral("NF_TOTAL"))), Currency::fromCents(1180775));
     EXPECT_EQ(moneyOf(m.headerValue(QStringLiteral("NF_TOT_NF"))), Currency::fromCents(1180775));
@@ -287,22 +431,30 @@ TEST(NFeParse, CteValuesAndNfeTotals)
     ASSERT_EQ(m.icms.size(), 1);
     EXPECT_EQ(m.icms[0][1].toInt(), 1);
     EXPECT_EQ(m.icms[0][2].toString(), QString());
+    // An ICMS 90 group, not the Simples one: no CST.
+    EXPECT_EQ(m.icms[0][3].toString(), QString());
     EXPECT_EQ(moneyOf(m.icms[0][4]), Currency::fromCents(1180775));
     EXPECT_EQ(moneyOf(m.icms[0][6]), Currency::fromCents(191876));
 
-    const NFeParseResult simples =
-        parseBytes(withCteProtocol(xmlSample(QStringLiteral("cte/cte300_toma0_simples_icmssn.xml"))));
+    const NFeParseResult simples = parseBytes(fiscalFixture(QStringLiteral("CTe300_SimplesNacional_IcmsSN.xml")));
     ASSERT_EQ(simples.record.icms.size(), 1);
     EXPECT_EQ(simples.record.icms[0][3].toString(), QStringLiteral("90"));
     EXPECT_EQ(moneyOf(simples.record.headerValue(QStringLiteral("NF_TOT_TRIB"))), Currency());
 
-    const NFeParseResult big = parseBytes(xmlSample(QStringLiteral("nfe/nfe400_proc_41itens_icms00-20-40-70_ipi.xml")));
+    const NFeParseResult big = parseBytes(fiscalFixture(QStringLiteral("NFe400_TwelveItems_Icms00-20-40-70_Ipi.xml")));
     const NFeRecord& b = big.record;
     EXPECT_EQ(b.headerValue(QStringLiteral("NF_CFOP")).toString(), QString());
     EXPECT_EQ(sumOfColumn(b.products, 8), moneyOf(b.headerValue(QStringLiteral("NF_TOTAL"))));
     EXPECT_EQ(sumOfColumn(b.icms, 6), moneyOf(b.headerValue(QStringLiteral("NF_ICMS_VAL"))));
     EXPECT_EQ(sumOfColumn(b.icms, 4), moneyOf(b.headerValue(QStringLiteral("NF_ICMS_BAS"))));
-    EXPECT_EQ(moneyOf(b.headerValue(QStringLiteral("NF_TOT_NF"))), Currency::fromCents(325192));
+    EXPECT_EQ(moneyOf(b.headerValue(QStringLiteral("NF_TOT_NF"))), Currency::fromCents(567495));
+
+    // The Simples Nacional item's group has a CSOSN and no CST; the item keeps its ICMS row.
+    const NFeParseResult sn = parseBytes(fiscalFixture(QStringLiteral("NFe400_SimplesNacional_Csosn101.xml")));
+    ASSERT_EQ(sn.record.icms.size(), 1);
+    EXPECT_EQ(sn.record.icms[0][2].toString(), QStringLiteral("0"));
+    EXPECT_EQ(sn.record.icms[0][3].toString(), QString());
+    EXPECT_EQ(sn.record.headerValue(QStringLiteral("NF_CRT")).toString(), QStringLiteral("1"));
 }
 
 // What the reader refuses before anything is read from a file that comes from outside.

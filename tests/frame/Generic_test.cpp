@@ -446,9 +446,9 @@ TEST(GenericDocuments, CheckAndValidate)
     }
 }
 
-// ---- Reference vectors ----
+// ---- Vectors ----
 
-// The masked form of a reference value, or nothing when it has no such form.
+// The masked form of a vector's value, or nothing when it has no such form.
 std::optional<QString> masked(bool cpf, const QString& v)
 {
     if (cpf && v.size() == 14)
@@ -489,19 +489,17 @@ bool irregularSeparators(bool cpf, const QString& m)
     return false;
 }
 
-TEST(GenericDocuments, ReferenceVectors)
+// Every CPF and CNPJ of a vector file (columns kind, value, the expected verdict under the named
+// column, dv_ok_computed and note) through the masked fields' checks.
+void expectDocumentVectors(const QString& path, const QString& expectedColumn)
 {
-    const QString folder = testsupport::refDataFolder();
-    QFile file(QDir(folder).filePath(QStringLiteral("vectors/cpf_cnpj.csv")));
-    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        GTEST_SKIP()
-            << "reference data not found: set CONTABIL_REFDATA or provide shared/refdata (vectors/cpf_cnpj.csv)";
-
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     const QStringList header = testsupport::splitCsvLine(lines.value(0).trimmed());
     const qsizetype kindCol = header.indexOf(QStringLiteral("kind"));
     const qsizetype valueCol = header.indexOf(QStringLiteral("value"));
-    const qsizetype sourceCol = header.indexOf(QStringLiteral("expected_by_source"));
+    const qsizetype sourceCol = header.indexOf(expectedColumn);
     const qsizetype dvCol = header.indexOf(QStringLiteral("dv_ok_computed"));
     const qsizetype noteCol = header.indexOf(QStringLiteral("note"));
     ASSERT_TRUE(kindCol >= 0 && valueCol >= 0 && sourceCol >= 0 && dvCol >= 0) << header.join(u',').toStdString();
@@ -537,6 +535,22 @@ TEST(GenericDocuments, ReferenceVectors)
     }
     // Guards against a file whose rows all fell through.
     EXPECT_GT(tested, 0);
+}
+
+// CPF and CNPJ written for the tests: right and wrong check digits, repeated digits, the alphanumeric
+// CNPJ, letters in lower case and separators out of place.
+TEST(GenericDocuments, Vectors)
+{
+    expectDocumentVectors(testsupport::fixturePath(QStringLiteral("frame/data/CpfCnpj.csv")),
+                          QStringLiteral("expected"));
+}
+
+// The same on the reference vectors, whose verdicts are those of the suites they come from.
+TEST(RefDataGenericDocuments, Vectors)
+{
+    REQUIRE_REFDATA();
+    expectDocumentVectors(QDir(testsupport::refDataFolder()).filePath(QStringLiteral("vectors/cpf_cnpj.csv")),
+                          QStringLiteral("expected_by_source"));
 }
 
 } // namespace

@@ -96,11 +96,10 @@ void expectWholeFileInvariants(const QStringList& lines)
     EXPECT_EQ(int(lines.size()), counted + types.value(QStringLiteral("9900")) + 17);
 }
 
+// The layout 9.00 of the records the program writes, as kept here.
 SpedLayoutChecker ecdLayout()
 {
-    const QString refdata = refDataFolder();
-    return refdata.isEmpty() ? SpedLayoutChecker()
-                             : SpedLayoutChecker::load(QDir(refdata).filePath(QStringLiteral("layouts/ECD.csv")));
+    return SpedLayoutChecker::fromRecordLines(fixturePath(QStringLiteral("statutory/data/ECD_Layout900_Records.txt")));
 }
 
 // A device that passes writes on to a file until a number of bytes, then fails as a full disk does.
@@ -142,6 +141,25 @@ protected:
     Connection& c() { return db.connection(); }
     QString path() const { return QDir(out.path()).filePath(FileName); }
     QStringList run() { return RunEcdGeneration(c(), params, out.path(), FileName); }
+
+    // Every line of the files of layouts 7 and 8, consolidated or not, passes the checker.
+    void expectEveryLineFollows(const SpedLayoutChecker& checker)
+    {
+        ASSERT_FALSE(checker.isEmpty());
+        for (int layout : {7, 8}) {
+            for (bool consolidate : {false, true}) {
+                params.layout = layout;
+                params.consolidate = consolidate;
+                params.doc1 = QStringLiteral("001");
+                run();
+                for (const QString& l : statutoryFileLines(path())) {
+                    const QStringList problems = checker.check(l);
+                    EXPECT_TRUE(problems.isEmpty()) << layout << " " << l.toStdString() << ": "
+                                                    << problems.join(QStringLiteral("; ")).toStdString();
+                }
+            }
+        }
+    }
 
     TestDatabase db;
     QTemporaryDir out;
@@ -202,22 +220,18 @@ TEST_F(EcdGeneration, TheWholeYearAtLayoutsSevenAndNineAndInBookFormB)
 
 TEST_F(EcdGeneration, EveryLineFollowsTheLayoutAtNineDotZero)
 {
-    const SpedLayoutChecker checker = ecdLayout();
-    if (checker.isEmpty())
-        GTEST_SKIP() << "no shared/refdata folder";
-    for (int layout : {7, 8}) {
-        for (bool consolidate : {false, true}) {
-            params.layout = layout;
-            params.consolidate = consolidate;
-            params.doc1 = QStringLiteral("001");
-            run();
-            for (const QString& l : statutoryFileLines(path())) {
-                const QStringList problems = checker.check(l);
-                EXPECT_TRUE(problems.isEmpty())
-                    << layout << " " << l.toStdString() << ": " << problems.join(QStringLiteral("; ")).toStdString();
-            }
-        }
-    }
+    expectEveryLineFollows(ecdLayout());
+}
+
+// The same against the reference layout.
+class RefDataEcdGeneration : public EcdGeneration
+{
+};
+
+TEST_F(RefDataEcdGeneration, EveryLineFollowsTheReferenceLayout)
+{
+    REQUIRE_REFDATA();
+    expectEveryLineFollows(SpedLayoutChecker::load(QDir(refDataFolder()).filePath(QStringLiteral("layouts/ECD.csv"))));
 }
 
 TEST_F(EcdGeneration, OlderLayoutsChangeTheirRecords)

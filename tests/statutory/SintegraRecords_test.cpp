@@ -93,21 +93,62 @@ QString at(const QString& record, int start, int end)
     return record.mid(start - 1, end - start + 1);
 }
 
-} // namespace
-
-// Every record against the official layout: 126 characters, each field where the layout puts it, and
-// every numeric field all digits.
-TEST(SintegraRecords, FollowTheLayoutPositionByPosition)
+// One field of a record's layout.
+struct LayoutField
 {
-    if (testsupport::refDataFolder().isEmpty())
-        GTEST_SKIP() << "reference data folder shared/refdata not found";
-    QFile f(QDir(testsupport::refDataFolder()).filePath(QStringLiteral("layouts/SINTEGRA.csv")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString record;
+    QString name;
+    bool numeric;
+    int start;
+    int end;
+};
+
+// The layout kept here: "record start end format name" a line.
+QList<LayoutField> layoutKeptHere()
+{
+    QList<LayoutField> fields;
+    QFile f(testsupport::fixturePath(QStringLiteral("statutory/data/Sintegra_Records.txt")));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fields;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        fields.append(
+            {w.value(0), w.value(4), w.value(3) == QLatin1String("N"), w.value(1).toInt(), w.value(2).toInt()});
+    }
+    return fields;
+}
+
+// The reference layout, a CSV file with the columns record, field_name, format, start and end.
+QList<LayoutField> referenceLayout(const QString& path)
+{
+    QList<LayoutField> fields;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fields;
     QTextStream in(&f);
     const QStringList header = testsupport::splitCsvLine(in.readLine());
     const auto column = [&](const char* name) { return int(header.indexOf(QString::fromLatin1(name))); };
     const int recordCol = column("record"), nameCol = column("field_name"), formatCol = column("format");
     const int startCol = column("start"), endCol = column("end");
+    while (!in.atEnd()) {
+        const QStringList f = testsupport::splitCsvLine(in.readLine());
+        fields.append({f.value(recordCol),
+                       f.value(nameCol),
+                       f.value(formatCol) == QLatin1String("N"),
+                       f.value(startCol).toInt(),
+                       f.value(endCol).toInt()});
+    }
+    return fields;
+}
+
+// Every record against a layout: 126 characters, each field where the layout puts it, and every
+// numeric field all digits.
+void expectRecordsFollow(const QList<LayoutField>& layout)
+{
+    ASSERT_FALSE(layout.isEmpty());
     const QStringList ours = {QStringLiteral("10"),
                               QStringLiteral("11"),
                               QStringLiteral("50"),
@@ -115,28 +156,39 @@ TEST(SintegraRecords, FollowTheLayoutPositionByPosition)
                               QStringLiteral("54"),
                               QStringLiteral("70")};
     QMap<QString, int> covered;
-    while (!in.atEnd()) {
-        const QStringList f = testsupport::splitCsvLine(in.readLine());
-        const QString type = f.value(recordCol);
-        if (!ours.contains(type))
+    for (const LayoutField& f : layout) {
+        if (!ours.contains(f.record))
             continue;
-        const QString record = recordOf(type);
-        ASSERT_EQ(record.size(), 126) << type.toStdString();
-        const int start = f.value(startCol).toInt();
-        const int end = f.value(endCol).toInt();
-        covered[type] += end - start + 1;
-        const QString value = at(record, start, end);
-        SCOPED_TRACE((type + QLatin1Char(' ') + f.value(nameCol) + QLatin1String(": ") + value).toStdString());
-        if (f.value(formatCol) == QLatin1String("N")) {
+        const QString record = recordOf(f.record);
+        ASSERT_EQ(record.size(), 126) << f.record.toStdString();
+        covered[f.record] += f.end - f.start + 1;
+        const QString value = at(record, f.start, f.end);
+        SCOPED_TRACE((f.record + QLatin1Char(' ') + f.name + QLatin1String(": ") + value).toStdString());
+        if (f.numeric) {
             for (QChar ch : value)
                 EXPECT_TRUE(ch.isDigit());
         }
-        if (start == 1) {
-            EXPECT_EQ(value, type);
+        if (f.start == 1) {
+            EXPECT_EQ(value, f.record);
         }
     }
     for (const QString& type : ours)
         EXPECT_EQ(covered.value(type), 126) << type.toStdString();
+}
+
+} // namespace
+
+TEST(SintegraRecords, FollowTheLayoutPositionByPosition)
+{
+    expectRecordsFollow(layoutKeptHere());
+}
+
+// The same against the official layout as the reference data has it.
+TEST(RefDataSintegraRecords, FollowTheLayoutPositionByPosition)
+{
+    REQUIRE_REFDATA();
+    expectRecordsFollow(
+        referenceLayout(QDir(testsupport::refDataFolder()).filePath(QStringLiteral("layouts/SINTEGRA.csv"))));
 }
 
 // What goes into each field, with the examples of the layout's conventions.

@@ -42,6 +42,30 @@ SpedLayoutChecker SpedLayoutChecker::load(const QString& csvPath)
     return checker;
 }
 
+SpedLayoutChecker SpedLayoutChecker::fromRecordLines(const QString& path)
+{
+    SpedLayoutChecker checker;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return checker;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QList<SpedLayoutField>& fields = checker.m_records[words.first()];
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const QStringList parts = words[i].split(QLatin1Char(':'));
+            SpedLayoutField field;
+            field.name = parts[0];
+            field.numeric = parts.size() > 1 && parts[1].startsWith(QLatin1Char('N'));
+            field.decimals = field.numeric ? parts[1].mid(1).toInt() : 0;
+            fields.append(field);
+        }
+    }
+    return checker;
+}
+
 QStringList SpedLayoutChecker::check(const QString& line) const
 {
     const QStringList fields = spedFields(line);

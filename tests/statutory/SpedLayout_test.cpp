@@ -9,13 +9,57 @@
 
 using namespace testsupport;
 
-// The checker itself, on the complete example lines that the ECD manual prints for the records
-// this program writes in blocks 0 and I.
-TEST(SpedLayout, CheckerAgreesWithTheManualsExampleLines)
+namespace {
+
+// Wrong numbers and dates are caught.
+void expectWrongFormsCaught(const SpedLayoutChecker& checker)
 {
+    EXPECT_FALSE(checker.check(QStringLiteral("|I155|1.1||0.00|D|1,00|1,00|0,00|D|")).isEmpty());
+    EXPECT_FALSE(checker.check(QStringLiteral("|I150|0101202|31012023|")).isEmpty());
+    EXPECT_FALSE(checker.check(QStringLiteral("|I355|4.1||200000,001|C|")).isEmpty());
+}
+
+} // namespace
+
+// The checker on the layout kept here, with lines of every record the program writes: the right
+// ones pass, and each wrong one is caught.
+TEST(SpedLayout, CheckerAgreesWithTheExampleLines)
+{
+    const SpedLayoutChecker checker =
+        SpedLayoutChecker::fromRecordLines(fixturePath(QStringLiteral("statutory/data/ECD_Layout900_Records.txt")));
+    ASSERT_FALSE(checker.isEmpty());
+    QFile examples(fixturePath(QStringLiteral("statutory/data/ECD_Layout900_ExampleLines.txt")));
+    ASSERT_TRUE(examples.open(QIODevice::ReadOnly | QIODevice::Text));
+    int right = 0;
+    int wrong = 0;
+    while (!examples.atEnd()) {
+        const QString row = QString::fromUtf8(examples.readLine()).trimmed();
+        if (row.isEmpty() || row.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype space = row.indexOf(QLatin1Char(' '));
+        const QString verdict = row.left(space);
+        const QString line = row.mid(space + 1);
+        const QStringList problems = checker.check(line);
+        if (verdict == QLatin1String("ok")) {
+            ++right;
+            EXPECT_TRUE(problems.isEmpty())
+                << line.toStdString() << ": " << problems.join(QStringLiteral("; ")).toStdString();
+        } else {
+            ++wrong;
+            EXPECT_FALSE(problems.isEmpty()) << line.toStdString();
+        }
+    }
+    EXPECT_GE(right, 28);
+    EXPECT_GE(wrong, 8);
+    expectWrongFormsCaught(checker);
+}
+
+// The checker on the reference layout and the complete example lines that the ECD manual prints
+// for the records this program writes in blocks 0 and I.
+TEST(RefDataSpedLayout, CheckerAgreesWithTheManualsExampleLines)
+{
+    REQUIRE_REFDATA();
     const QString refdata = refDataFolder();
-    if (refdata.isEmpty())
-        GTEST_SKIP() << "no shared/refdata folder";
     const SpedLayoutChecker checker =
         SpedLayoutChecker::load(QDir(refdata).filePath(QStringLiteral("layouts/ECD.csv")));
     ASSERT_FALSE(checker.isEmpty());
@@ -65,8 +109,5 @@ TEST(SpedLayout, CheckerAgreesWithTheManualsExampleLines)
     }
     EXPECT_GT(checked, 30);
     EXPECT_GE(olderLayouts, 2);
-    // Wrong numbers and dates are caught.
-    EXPECT_FALSE(checker.check(QStringLiteral("|I155|1.1||0.00|D|1,00|1,00|0,00|D|")).isEmpty());
-    EXPECT_FALSE(checker.check(QStringLiteral("|I150|0101202|31012023|")).isEmpty());
-    EXPECT_FALSE(checker.check(QStringLiteral("|I355|4.1||200000,001|C|")).isEmpty());
+    expectWrongFormsCaught(checker);
 }
