@@ -150,7 +150,7 @@ public:
         const QByteArray batch = kBatch.toUtf8();
 
         QList<Movement> movements;
-        sqlite3_stmt* read = m_db.statement(QString::fromLatin1(kReadSql));
+        sqlite3_stmt* read = m_db.statement(kReadSql);
         SqliteDb::text(read, 1, plan);
         SqliteDb::text(read, 2, plan);
         SqliteDb::text(read, 3, company);
@@ -164,11 +164,11 @@ public:
             movements.append(movementOf(col(0), col(1), col(2), col(3), col(4), col(5), col(6), col(7)));
 
         m_db.begin();
-        sqlite3_stmt* lastNumber = m_db.statement(QString::fromLatin1(bench::raw::kLastNumberSql));
+        sqlite3_stmt* lastNumber = m_db.statement(bench::raw::kLastNumberSql);
         sqlite3_bind_int(lastNumber, 1, number.toInt());
         SqliteDb::text(lastNumber, 2, company);
         m_db.step(lastNumber);
-        sqlite3_stmt* header = m_db.statement(QString::fromLatin1(bench::raw::kHeaderSql));
+        sqlite3_stmt* header = m_db.statement(bench::raw::kHeaderSql);
         SqliteDb::text(header, 1, company);
         sqlite3_bind_int(header, 2, d.year());
         sqlite3_bind_int(header, 3, d.month());
@@ -179,9 +179,9 @@ public:
         SqliteDb::text(header, 8, branch);
         m_db.step(header);
 
-        sqlite3_stmt* line = m_db.statement(QString::fromLatin1(bench::raw::kLineSql));
-        sqlite3_stmt* flag = m_db.statement(QString::fromLatin1(kFlagSql));
-        sqlite3_stmt* link = m_db.statement(QString::fromLatin1(kLinkSql));
+        sqlite3_stmt* line = m_db.statement(bench::raw::kLineSql);
+        sqlite3_stmt* flag = m_db.statement(kFlagSql);
+        sqlite3_stmt* link = m_db.statement(kLinkSql);
         int sequence = 0;
         for (const Movement& m : movements) {
             for (const bool debit : {true, false}) {
@@ -209,8 +209,7 @@ public:
 
                 const QStringList& codes = m_touched[QString::fromUtf8(account)];
                 const journal::Side side = debit ? journal::Side::Debit : journal::Side::Credit;
-                sqlite3_stmt* update =
-                    m_db.statement(bench::raw::balanceUpdateSql(journal::monthColumn(side, d.month()), codes.size()));
+                sqlite3_stmt* update = m_db.balanceUpdate(journal::monthColumn(side, d.month()), codes.size());
                 sqlite3_bind_double(update, 1, amount);
                 SqliteDb::text(update, 2, company);
                 SqliteDb::text(update, 3, branch);
@@ -272,7 +271,7 @@ public:
             m_db.statement(sql);
         for (journal::Side side : {journal::Side::Debit, journal::Side::Credit})
             for (const QStringList& codes : std::as_const(m_touched))
-                m_db.statement(bench::raw::balanceUpdateSql(journal::monthColumn(side, kMonth), codes.size()).toUtf8());
+                m_db.balanceUpdate(journal::monthColumn(side, kMonth), codes.size());
         m_db.commit();
     }
 
@@ -346,9 +345,7 @@ public:
                 for (const QString& c : codes)
                     values.push_back(FbValue::of(c.toUtf8()));
                 const journal::Side side = debit ? journal::Side::Debit : journal::Side::Credit;
-                m_db.statement(
-                        bench::raw::balanceUpdateSql(journal::monthColumn(side, int(month)), codes.size()).toUtf8())
-                    .execute(tr, values);
+                m_db.balanceUpdate(journal::monthColumn(side, int(month)), codes.size()).execute(tr, values);
                 if (!debit)
                     continue;
                 flag.execute(tr,

@@ -33,12 +33,12 @@ public:
         const int month = d.date.month();
         m_db.begin();
 
-        sqlite3_stmt* lastNumber = m_db.statement(QString::fromLatin1(raw::kLastNumberSql));
+        sqlite3_stmt* lastNumber = m_db.statement(raw::kLastNumberSql);
         sqlite3_bind_int(lastNumber, 1, d.number.toInt());
         raw::SqliteDb::text(lastNumber, 2, company);
         m_db.step(lastNumber);
 
-        sqlite3_stmt* header = m_db.statement(QString::fromLatin1(raw::kHeaderSql));
+        sqlite3_stmt* header = m_db.statement(raw::kHeaderSql);
         raw::SqliteDb::text(header, 1, company);
         sqlite3_bind_int(header, 2, year);
         sqlite3_bind_int(header, 3, month);
@@ -49,7 +49,7 @@ public:
         raw::SqliteDb::text(header, 8, branch);
         m_db.step(header);
 
-        sqlite3_stmt* lineInsert = m_db.statement(QString::fromLatin1(raw::kLineSql));
+        sqlite3_stmt* lineInsert = m_db.statement(raw::kLineSql);
         for (const journal::PostingLine& line : d.lines) {
             const bool debit = line.side == journal::Side::Debit;
             const double amount = line.amount.roundedToCents().toDouble();
@@ -73,8 +73,7 @@ public:
             m_db.step(lineInsert);
 
             const QStringList& codes = m_touched[line.account];
-            sqlite3_stmt* update =
-                m_db.statement(raw::balanceUpdateSql(journal::monthColumn(line.side, month), codes.size()));
+            sqlite3_stmt* update = m_db.balanceUpdate(journal::monthColumn(line.side, month), codes.size());
             sqlite3_bind_double(update, 1, amount);
             raw::SqliteDb::text(update, 2, company);
             raw::SqliteDb::text(update, 3, branch);
@@ -110,7 +109,7 @@ public:
         for (int month = 1; month <= 12; ++month)
             for (journal::Side side : {journal::Side::Debit, journal::Side::Credit})
                 for (const QStringList& codes : std::as_const(m_touched))
-                    m_db.statement(raw::balanceUpdateSql(journal::monthColumn(side, month), codes.size()).toUtf8());
+                    m_db.balanceUpdate(journal::monthColumn(side, month), codes.size());
         m_db.commit();
     }
 
@@ -160,8 +159,7 @@ public:
                 FbValue::money(line.amount), FbValue::of(company), FbValue::of(branch), FbValue::of(year)};
             for (const QString& code : codes)
                 values.push_back(FbValue::of(code.toUtf8()));
-            m_db.statement(raw::balanceUpdateSql(journal::monthColumn(line.side, int(month)), codes.size()).toUtf8())
-                .execute(tr, values);
+            m_db.balanceUpdate(journal::monthColumn(line.side, int(month)), codes.size()).execute(tr, values);
         }
         m_db.commit();
     }

@@ -78,14 +78,30 @@ sqlite3_stmt* SqliteDb::statement(const QString& sql)
     return s;
 }
 
+sqlite3_stmt* SqliteDb::statement(const char* sql)
+{
+    sqlite3_stmt*& s = m_fixed[sql];
+    if (!s)
+        s = statement(QString::fromUtf8(sql));
+    return s;
+}
+
+sqlite3_stmt* SqliteDb::balanceUpdate(const QString& column, qsizetype codes)
+{
+    sqlite3_stmt*& s = m_balances[{column, codes}];
+    if (!s)
+        s = statement(balanceUpdateSql(column, codes));
+    return s;
+}
+
 void SqliteDb::begin()
 {
-    step(statement(QStringLiteral("BEGIN")));
+    step(statement("BEGIN"));
 }
 
 void SqliteDb::commit()
 {
-    step(statement(QStringLiteral("COMMIT")));
+    step(statement("COMMIT"));
 }
 
 void SqliteDb::text(sqlite3_stmt* s, int index, const QByteArray& value)
@@ -312,6 +328,22 @@ FbStatement& FirebirdDb::statement(const QByteArray& sql)
     std::unique_ptr<FbStatement>& s = m_statements[sql];
     if (!s)
         s = std::make_unique<FbStatement>(&m_db, &m_tr, sql);
+    return *s;
+}
+
+FbStatement& FirebirdDb::statement(const char* sql)
+{
+    FbStatement*& s = m_fixed[sql];
+    if (!s)
+        s = &statement(QByteArray(sql));
+    return *s;
+}
+
+FbStatement& FirebirdDb::balanceUpdate(const QString& column, qsizetype codes)
+{
+    FbStatement*& s = m_balances[{column, codes}];
+    if (!s)
+        s = &statement(balanceUpdateSql(column, codes).toUtf8());
     return *s;
 }
 

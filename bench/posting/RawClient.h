@@ -43,6 +43,9 @@ public:
 
     // Prepared on first use and kept until the database is closed.
     sqlite3_stmt* statement(const QString& sql);
+    sqlite3_stmt* statement(const char* sql);
+    // The balanceUpdateSql statement of a month column and a number of codes.
+    sqlite3_stmt* balanceUpdate(const QString& column, qsizetype codes);
     void begin();
     void commit();
     static void text(sqlite3_stmt* s, int index, const QByteArray& value);
@@ -57,6 +60,8 @@ private:
 
     sqlite3* m_db = nullptr;
     std::map<QString, sqlite3_stmt*> m_statements;
+    std::map<const char*, sqlite3_stmt*> m_fixed;
+    std::map<std::pair<QString, qsizetype>, sqlite3_stmt*> m_balances;
 };
 
 // ---- Firebird through its client library
@@ -124,12 +129,16 @@ public:
     void commit();
     // Prepared on first use (inside a transaction) and kept.
     FbStatement& statement(const QByteArray& sql);
+    FbStatement& statement(const char* sql);
+    FbStatement& balanceUpdate(const QString& column, qsizetype codes);
     isc_tr_handle* transaction() { return &m_tr; }
 
 private:
     isc_db_handle m_db;
     isc_tr_handle m_tr = 0;
     std::map<QByteArray, std::unique_ptr<FbStatement>> m_statements;
+    std::map<const char*, FbStatement*> m_fixed;
+    std::map<std::pair<QString, qsizetype>, FbStatement*> m_balances;
 };
 
 } // namespace bench::raw

@@ -5,14 +5,17 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/Data.h"
 #include "controls/XStringGrid.h"
+#include "frame/Contabil.h"
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
+#include "integration/IntegrationForms.h"
 #include "journal/ReverseJournalDocument.h"
 #include "platform/Dialogs.h"
 
 #include "support/Builders.h"
 #include "support/Session.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
@@ -402,6 +405,22 @@ TEST_F(IntegrationCycle, PostedAccountsMustExistInThePlanAndTakeEntries)
         expectNothingWritten(before, {firstMovement()});
         EXPECT_EQ(form->cycle->preview().rows.size(), 2) << k.name;
     }
+}
+
+TEST_F(IntegrationCycle, MenuItemStaysGreyedUntilItsFormIsRegistered)
+{
+    integration::registerIntegrationForms();
+    session.main().refreshMenuAvailability();
+    QAction* item = session.main().menuAction(QStringLiteral("menu208"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isEnabled());
+    frame::registerForm(QStringLiteral("TT_i_saida"),
+                        [](QWidget* parent) { return new CashTestForm(integration::PayablesVariant(), parent); });
+    session.main().refreshMenuAvailability();
+    EXPECT_TRUE(item->isEnabled());
+    frame::unregisterForm(QStringLiteral("TT_i_saida"));
+    session.main().refreshMenuAvailability();
+    EXPECT_FALSE(item->isEnabled());
 }
 
 class IntegrationCycleFailure : public IntegrationCycle, public ::testing::WithParamInterface<const char*>
