@@ -1,5 +1,6 @@
 #include "fiscal/FiscalForms.h"
 #include "frame/Startup.h"
+#include "integration/IntegrationForms.h"
 #include "journal/JournalForms.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -16,5 +17,6 @@ int main(int argc, char** argv)
     reports::registerReportForms();
     fiscal::registerFiscalForms();
     statutory::registerStatutoryForms();
+    integration::registerIntegrationForms();
     return frame::RunProgram(app);
 }

@@ -9,7 +9,6 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,40 +26,16 @@ struct Run
     qint64 statements = 0;
 };
 
-// Every stored row of the tables a posting writes, as text, in key order. Amounts are compared in
-// cents (whole or not, however the server typed them) and an empty text equals NULL, so that two servers' renderings of
-// the same row agree.
+// Every stored row of the tables a posting writes.
 QByteArray rowsDigest(Connection& c, qint64& rows)
 {
-    static const char* const tables[] = {
-        "SELECT C_COD, C_ULT FROM CTBPARA2 ORDER BY C_COD",
-        "SELECT * FROM CTBDOCUM ORDER BY D_EMP, D_FIL, D_ANO, D_MES, D_DOC",
-        "SELECT * FROM CTBLANC2 ORDER BY L_EMP, L_FIL, L_ANO, L_MES, L_DOC, L_SEQ",
-        "SELECT * FROM CTBSALD2 ORDER BY S_EMP, S_FIL, S_ANO, S_CON",
-    };
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    rows = 0;
-    for (const char* sql : tables) {
-        Query q = c.query(QString::fromLatin1(sql));
-        while (q.next()) {
-            ++rows;
-            QByteArray row;
-            for (int i = 0; i < q.fieldCount(); ++i) {
-                const QVariant v = q.value(i);
-                QString text;
-                if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-                    text = Query::asDate(v).toString(Qt::ISODate);
-                else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
-                         v.typeId() == QMetaType::LongLong || Query::asText(v).contains(QLatin1Char('.')))
-                    text = Currency::fromVariant(v).roundedToCents().toText(2);
-                else
-                    text = Query::asText(v).trimmed();
-                row += text.toUtf8() + '\x1f';
-            }
-            hash.addData(row + '\n');
-        }
-    }
-    return hash.result().toHex();
+    return bench::rowsDigest(
+        c,
+        {QStringLiteral("SELECT C_COD, C_ULT FROM CTBPARA2 ORDER BY C_COD"),
+         QStringLiteral("SELECT * FROM CTBDOCUM ORDER BY D_EMP, D_FIL, D_ANO, D_MES, D_DOC"),
+         QStringLiteral("SELECT * FROM CTBLANC2 ORDER BY L_EMP, L_FIL, L_ANO, L_MES, L_DOC, L_SEQ"),
+         QStringLiteral("SELECT * FROM CTBSALD2 ORDER BY S_EMP, S_FIL, S_ANO, S_CON")},
+        rows);
 }
 
 void postWithEngine(Connection& c,
@@ -74,21 +49,10 @@ void postWithEngine(Connection& c,
     }
 }
 
-std::unique_ptr<testsupport::TestDatabase> benchDatabase(const QString& kind)
-{
-    auto db = bench::createBenchDatabase(kind);
-    if (kind == QLatin1String("firebird")) {
-        db->connection().close();
-        bench::setFirebirdAsyncWrites(db->params().database);
-        db->connection().open(db->params());
-    }
-    return db;
-}
-
 Run runOnce(const QString& kind, bool synchronousFull, int documents)
 {
     Run run;
-    auto engineDb = benchDatabase(kind);
+    auto engineDb = bench::createRawBenchDatabase(kind);
     Connection& engine = engineDb->connection();
     const bench::GeneratedCompany company = bench::generateCompany(engine, kAccounts, bench::branchesFor(documents));
     const std::vector<bench::GeneratedDocument> docs = bench::generateDocuments(company, documents, kLinesPerDocument);
@@ -98,7 +62,7 @@ Run runOnce(const QString& kind, bool synchronousFull, int documents)
     run.engineSeconds = bench::secondsOf([&] { postWithEngine(engine, company, docs); });
     run.statements = engine.statementCount() - before;
 
-    auto baselineDb = benchDatabase(kind);
+    auto baselineDb = bench::createRawBenchDatabase(kind);
     bench::generateCompany(baselineDb->connection(), kAccounts, bench::branchesFor(documents));
     baselineDb->connection().close();
     {

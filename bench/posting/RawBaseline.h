@@ -26,5 +26,7 @@ std::unique_ptr<RawPostingWriter> openFirebirdWriter(const QString& path, const 
 // Turns the Firebird file's forced writes off, so that a run measures the statements rather than
 // the disk's synchronous page writes; no attachment may be open.
 void setFirebirdAsyncWrites(const QString& path);
+// createBenchDatabase, with the Firebird file's forced writes off (setFirebirdAsyncWrites).
+std::unique_ptr<testsupport::TestDatabase> createRawBenchDatabase(const QString& kind);
 
 } // namespace bench

@@ -4,6 +4,7 @@
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -322,6 +323,33 @@ QString describe(const BooksDigest& d)
         .arg(d.documents)
         .arg(d.lines)
         .arg(d.lineDebits.toText(2), d.lineCredits.toText(2), d.balanceDebits.toText(2), d.balanceCredits.toText(2));
+}
+
+QByteArray rowsDigest(Connection& c, const QStringList& selects, qint64& rows)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    rows = 0;
+    for (const QString& sql : selects) {
+        Query q = c.query(sql);
+        while (q.next()) {
+            ++rows;
+            QByteArray row;
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                const QVariant v = q.value(i);
+                QString text;
+                if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+                    text = Query::asDate(v).toString(Qt::ISODate);
+                else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
+                         v.typeId() == QMetaType::LongLong || Query::asText(v).contains(QLatin1Char('.')))
+                    text = Currency::fromVariant(v).roundedToCents().toText(2);
+                else
+                    text = Query::asText(v).trimmed();
+                row += text.toUtf8() + '\x1f';
+            }
+            hash.addData(row + '\n');
+        }
+    }
+    return hash.result().toHex();
 }
 
 double secondsOf(const std::function<void()>& work)

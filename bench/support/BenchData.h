@@ -3,6 +3,7 @@
 #include "journal/PostJournalDocument.h"
 #include "platform/Connection.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -96,6 +97,11 @@ struct BooksDigest
 };
 BooksDigest digestBooks(Connection& connection, const QString& company);
 QString describe(const BooksDigest& digest);
+
+// A digest of every row the statements return, as text, in their order: amounts compared in cents
+// (whole or not, however the server typed them), dates as ISO dates, text trimmed and NULL equal to
+// an empty text, so that two servers' renderings of the same rows agree. rows is the row count.
+QByteArray rowsDigest(Connection& connection, const QStringList& selects, qint64& rows);
 
 // Wall-clock seconds of one call.
 double secondsOf(const std::function<void()>& work);

@@ -69,7 +69,7 @@ QHBoxLayout* companyBranchLists(QWidget* parent, QComboBox*& companies, QComboBo
 
 namespace {
 
-void setUpGrid(TXStringGrid* grid, std::initializer_list<GridColumn> columns, int rows)
+void setUpGrid(TXStringGrid* grid, const QList<GridColumn>& columns, int rows)
 {
     grid->setFocusPolicy(Qt::NoFocus);
     grid->setEditing(false);
@@ -97,6 +97,11 @@ TXStringGrid* entryGrid(QWidget* parent, std::initializer_list<GridColumn> colum
 }
 
 void setUpLinesGrid(TXStringGrid* grid, std::initializer_list<GridColumn> columns, int rows, int amountColumn)
+{
+    setUpLinesGrid(grid, QList<GridColumn>(columns), rows, amountColumn);
+}
+
+void setUpLinesGrid(TXStringGrid* grid, const QList<GridColumn>& columns, int rows, int amountColumn)
 {
     setUpGrid(grid, columns, rows);
     grid->columns()->items(amountColumn)->setAlignment(Qt::AlignRight);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -55,6 +56,7 @@ TXStringGrid* entryGrid(QWidget* parent, std::initializer_list<GridColumn> colum
 // Sets up an existing grid as the lines grid of a journal form: read-only, whole rows selected, one
 // title row with the columns' titles and widths, the amount column right-aligned.
 void setUpLinesGrid(TXStringGrid* grid, std::initializer_list<GridColumn> columns, int rows, int amountColumn);
+void setUpLinesGrid(TXStringGrid* grid, const QList<GridColumn>& columns, int rows, int amountColumn);
 // The row of read-only totals "Valor a Débito:", "Valor a Crédito:" and "Diferença:", creating the
 // three edits (ValDeb, ValCre, ValDif) as children of parent.
 QHBoxLayout*

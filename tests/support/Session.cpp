@@ -33,6 +33,16 @@ std::unique_ptr<TMenuPrinc> startMainWindow(const QTemporaryDir& dir, TestDataba
     return main;
 }
 
+void insertTestUser(Connection& c)
+{
+    insertUser(c,
+               {QStringLiteral("TESTE"),
+                QStringLiteral("USUARIO TESTE"),
+                QStringLiteral("0000000001"),
+                true,
+                QString(160, QLatin1Char('1'))});
+}
+
 } // namespace
 
 LoggedInSession::LoggedInSession(TestDatabase& db)
@@ -47,15 +57,20 @@ LoggedInSession::LoggedInSession(TestDatabase& db)
                    QStringLiteral("1111")});
     insertBranch(c, {QStringLiteral("001"), QStringLiteral("000"), QStringLiteral("MATRIZ")});
     insertBranch(c, {QStringLiteral("001"), QStringLiteral("001"), QStringLiteral("FILIAL UM")});
-    insertUser(c,
-               {QStringLiteral("TESTE"),
-                QStringLiteral("USUARIO TESTE"),
-                QStringLiteral("0000000001"),
-                true,
-                QString(160, QLatin1Char('1'))});
-
+    insertTestUser(c);
     m_main = startMainWindow(m_dir, db);
     switchCompany(QStringLiteral("001"));
+    if (!m_main->loggedIn())
+        throw std::runtime_error("the test user could not log in");
+}
+
+LoggedInSession::LoggedInSession(TestDatabase& db, const QString& existingCompany)
+{
+    resetSession();
+    frame::clearFormInstances();
+    insertTestUser(db.connection());
+    m_main = startMainWindow(m_dir, db);
+    switchCompany(existingCompany);
     if (!m_main->loggedIn())
         throw std::runtime_error("the test user could not log in");
 }

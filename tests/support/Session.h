@@ -17,6 +17,9 @@ class LoggedInSession
 {
 public:
     explicit LoggedInSession(TestDatabase& db);
+    // Logs the test user in to a company the database already holds (a generated one), adding only
+    // the user.
+    LoggedInSession(TestDatabase& db, const QString& existingCompany);
     ~LoggedInSession();
 
     TMenuPrinc& main() { return *m_main; }

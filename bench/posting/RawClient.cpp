@@ -1,0 +1,350 @@
+#include "RawClient.h"
+
+#include "journal/AccountHierarchy.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+namespace bench::raw {
+
+QHash<QString, QStringList> touchedCodes(const GeneratedCompany& company)
+{
+    QHash<QString, QString> codeOfClass;
+    for (auto it = company.classOf.cbegin(); it != company.classOf.cend(); ++it)
+        codeOfClass.insert(it.value(), it.key());
+    QHash<QString, QStringList> touched;
+    for (const QString& code : company.analytic) {
+        QStringList codes {code};
+        for (const QString& parent : journal::ParentClassifiers(company.classOf.value(code), company.mask))
+            if (const QString p = codeOfClass.value(parent); !p.isEmpty())
+                codes.append(p);
+        touched.insert(code, codes);
+    }
+    return touched;
+}
+
+QString balanceUpdateSql(const QString& column, qsizetype codes)
+{
+    QString in;
+    for (qsizetype i = 0; i < codes; ++i)
+        in += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return QStringLiteral("UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) + ? WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? "
+                          "AND S_CON IN (%2)")
+        .arg(column, in);
+}
+
+// ---- SQLite
+
+SqliteDb::SqliteDb(const QString& path, bool synchronousFull)
+{
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail("open");
+    sqlite3_busy_timeout(m_db, 10000);
+    run("PRAGMA journal_mode=WAL");
+    run(synchronousFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    run("PRAGMA cache_size=-65536");
+    run("PRAGMA foreign_keys=OFF");
+}
+
+SqliteDb::~SqliteDb()
+{
+    for (auto& [sql, s] : m_statements)
+        sqlite3_finalize(s);
+    sqlite3_close(m_db);
+}
+
+void SqliteDb::fail(const char* what)
+{
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(m_db));
+}
+
+void SqliteDb::run(const char* sql)
+{
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(sql);
+}
+
+sqlite3_stmt* SqliteDb::statement(const QString& sql)
+{
+    sqlite3_stmt*& s = m_statements[sql];
+    if (!s) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_db, text.constData(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            fail(text.constData());
+    }
+    return s;
+}
+
+sqlite3_stmt* SqliteDb::statement(const char* sql)
+{
+    sqlite3_stmt*& s = m_fixed[sql];
+    if (!s)
+        s = statement(QString::fromUtf8(sql));
+    return s;
+}
+
+sqlite3_stmt* SqliteDb::balanceUpdate(const QString& column, qsizetype codes)
+{
+    sqlite3_stmt*& s = m_balances[{column, codes}];
+    if (!s)
+        s = statement(balanceUpdateSql(column, codes));
+    return s;
+}
+
+void SqliteDb::begin()
+{
+    step(statement("BEGIN"));
+}
+
+void SqliteDb::commit()
+{
+    step(statement("COMMIT"));
+}
+
+void SqliteDb::text(sqlite3_stmt* s, int index, const QByteArray& value)
+{
+    sqlite3_bind_text(s, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteDb::step(sqlite3_stmt* s)
+{
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        fail("step");
+}
+
+bool SqliteDb::next(sqlite3_stmt* s)
+{
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        return true;
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        fail("step");
+    return false;
+}
+
+// ---- Firebird
+
+void firebirdFail(const ISC_STATUS* status, const char* what)
+{
+    const ISC_STATUS* p = status;
+    char buffer[512];
+    std::string msg = what;
+    while (fb_interpret(buffer, sizeof buffer, &p) > 0)
+        msg += std::string(" ") + buffer;
+    throw std::runtime_error(msg);
+}
+
+namespace {
+
+constexpr int kMaxColumns = 40;
+
+XSQLDA* newSqlda()
+{
+    auto* d = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(kMaxColumns)));
+    d->version = SQLDA_VERSION1;
+    d->sqln = kMaxColumns;
+    return d;
+}
+
+} // namespace
+
+FbStatement::FbStatement(isc_db_handle* db, isc_tr_handle* tr, const QByteArray& sql)
+{
+    ISC_STATUS_ARRAY st {};
+    if (isc_dsql_allocate_statement(st, db, &m_stmt))
+        firebirdFail(st, "allocate");
+    m_out = newSqlda();
+    if (isc_dsql_prepare(st, tr, &m_stmt, 0, sql.constData(), SQL_DIALECT_V6, m_out))
+        firebirdFail(st, sql.constData());
+    m_in = newSqlda();
+    if (isc_dsql_describe_bind(st, &m_stmt, SQL_DIALECT_V6, m_in))
+        firebirdFail(st, "describe");
+    m_slots.resize(m_in->sqld);
+    m_indicators.resize(m_in->sqld, 0);
+    m_outBuffers.resize(m_out->sqld);
+    m_outIndicators.resize(m_out->sqld, 0);
+    for (int i = 0; i < m_out->sqld; ++i) {
+        XSQLVAR& v = m_out->sqlvar[i];
+        // Every column of a baseline query is text; VARCHAR carries its length in front.
+        const int size = v.sqllen + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+        m_outBuffers[i] = QByteArray(size, '\0');
+        v.sqldata = m_outBuffers[i].data();
+        v.sqlind = &m_outIndicators[i];
+    }
+}
+
+FbStatement::~FbStatement()
+{
+    ISC_STATUS_ARRAY st {};
+    isc_dsql_free_statement(st, &m_stmt, DSQL_drop);
+    std::free(m_in);
+    std::free(m_out);
+}
+
+void FbStatement::bind(const std::vector<FbValue>& values)
+{
+    for (int i = 0; i < m_in->sqld; ++i) {
+        XSQLVAR& v = m_in->sqlvar[i];
+        const FbValue& value = values[i];
+        Slot& slot = m_slots[i];
+        v.sqlind = &m_indicators[i];
+        m_indicators[i] = 0;
+        switch (value.kind) {
+        case FbValue::Kind::Null:
+            m_indicators[i] = -1;
+            v.sqltype = SQL_TEXT | 1;
+            v.sqlscale = 0;
+            v.sqldata = nullptr;
+            v.sqllen = 0;
+            break;
+        case FbValue::Kind::Text:
+            slot.text = value.text;
+            v.sqltype = SQL_TEXT | 1;
+            v.sqlscale = 0;
+            v.sqldata = slot.text.data();
+            v.sqllen = static_cast<ISC_SHORT>(slot.text.size());
+            break;
+        case FbValue::Kind::Integer:
+        case FbValue::Kind::Money:
+            slot.number = value.integer;
+            v.sqltype = SQL_INT64 | 1;
+            v.sqlscale = value.kind == FbValue::Kind::Money ? -4 : 0;
+            v.sqldata = reinterpret_cast<char*>(&slot.number);
+            v.sqllen = sizeof slot.number;
+            break;
+        case FbValue::Kind::Date: {
+            std::tm t {};
+            t.tm_year = value.date.year() - 1900;
+            t.tm_mon = value.date.month() - 1;
+            t.tm_mday = value.date.day();
+            isc_encode_sql_date(&t, &slot.date);
+            v.sqltype = SQL_TYPE_DATE | 1;
+            v.sqldata = reinterpret_cast<char*>(&slot.date);
+            v.sqllen = sizeof slot.date;
+            break;
+        }
+        }
+    }
+}
+
+void FbStatement::execute(isc_tr_handle* tr, const std::vector<FbValue>& values)
+{
+    bind(values);
+    ISC_STATUS_ARRAY st {};
+    if (isc_dsql_execute(st, tr, &m_stmt, SQL_DIALECT_V6, m_in))
+        firebirdFail(st, "execute");
+}
+
+void FbStatement::open(isc_tr_handle* tr, const std::vector<FbValue>& values)
+{
+    execute(tr, values);
+}
+
+bool FbStatement::fetch()
+{
+    ISC_STATUS_ARRAY st {};
+    const ISC_STATUS rc = isc_dsql_fetch(st, &m_stmt, SQL_DIALECT_V6, m_out);
+    if (rc == 100) {
+        isc_dsql_free_statement(st, &m_stmt, DSQL_close);
+        return false;
+    }
+    if (rc)
+        firebirdFail(st, "fetch");
+    return true;
+}
+
+QByteArray FbStatement::column(int index) const
+{
+    if (m_outIndicators[index] < 0)
+        return {};
+    const XSQLVAR& v = m_out->sqlvar[index];
+    if ((v.sqltype & ~1) == SQL_VARYING) {
+        short length = 0;
+        std::memcpy(&length, v.sqldata, sizeof length);
+        return QByteArray(v.sqldata + 2, length).trimmed();
+    }
+    return QByteArray(v.sqldata, v.sqllen).trimmed();
+}
+
+isc_db_handle firebirdAttach(const QString& path, bool asyncWrites)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    const auto add = [&dpb](char tag, const QByteArray& value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(char(isc_dpb_user_name), "SYSDBA");
+    add(char(isc_dpb_lc_ctype), "UTF8");
+    if (asyncWrites)
+        add(char(isc_dpb_force_write), QByteArray(1, '\0'));
+    ISC_STATUS_ARRAY st {};
+    isc_db_handle db = 0;
+    const QByteArray file = path.toLocal8Bit();
+    if (isc_attach_database(st, 0, file.constData(), &db, static_cast<short>(dpb.size()), dpb.constData()))
+        firebirdFail(st, "attach");
+    return db;
+}
+
+FirebirdDb::FirebirdDb(const QString& path)
+    : m_db(firebirdAttach(path))
+{
+}
+
+FirebirdDb::~FirebirdDb()
+{
+    m_statements.clear();
+    ISC_STATUS_ARRAY st {};
+    if (m_tr)
+        isc_rollback_transaction(st, &m_tr);
+    isc_detach_database(st, &m_db);
+}
+
+void FirebirdDb::begin()
+{
+    static const char tpb[] = {
+        isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+    ISC_STATUS_ARRAY st {};
+    if (isc_start_transaction(st, &m_tr, 1, &m_db, static_cast<unsigned short>(sizeof tpb), tpb))
+        firebirdFail(st, "start transaction");
+}
+
+void FirebirdDb::commit()
+{
+    ISC_STATUS_ARRAY st {};
+    if (isc_commit_transaction(st, &m_tr))
+        firebirdFail(st, "commit");
+}
+
+FbStatement& FirebirdDb::statement(const QByteArray& sql)
+{
+    std::unique_ptr<FbStatement>& s = m_statements[sql];
+    if (!s)
+        s = std::make_unique<FbStatement>(&m_db, &m_tr, sql);
+    return *s;
+}
+
+FbStatement& FirebirdDb::statement(const char* sql)
+{
+    FbStatement*& s = m_fixed[sql];
+    if (!s)
+        s = &statement(QByteArray(sql));
+    return *s;
+}
+
+FbStatement& FirebirdDb::balanceUpdate(const QString& column, qsizetype codes)
+{
+    FbStatement*& s = m_balances[{column, codes}];
+    if (!s)
+        s = &statement(balanceUpdateSql(column, codes).toUtf8());
+    return *s;
+}
+
+} // namespace bench::raw

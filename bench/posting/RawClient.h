@@ -1,0 +1,144 @@
+#pragma once
+
+#include "support/BenchData.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <ibase.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+// The servers' own client libraries, as the raw baselines of the benchmarks use them: statements
+// prepared once and run again with new values, one transaction a document.
+namespace bench::raw {
+
+// Access code -> the code and its parents' codes, known in advance as a raw writer of a fixed
+// chart would know them.
+QHash<QString, QStringList> touchedCodes(const GeneratedCompany& company);
+// The relative update of one month column for a list of codes: "... + ? WHERE S_EMP = ? AND S_FIL
+// = ? AND S_ANO = ? AND S_CON IN (?, ...)".
+QString balanceUpdateSql(const QString& column, qsizetype codes);
+
+inline const char* const kLastNumberSql = "UPDATE CTBPARA2 SET C_ULT = ? WHERE C_COD = ?";
+inline const char* const kHeaderSql = "INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+inline const char* const kLineSql = "INSERT INTO CTBLANC2 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// ---- SQLite through libsqlite3
+
+class SqliteDb
+{
+public:
+    // With the program's pragmas; synchronousFull false: NORMAL.
+    SqliteDb(const QString& path, bool synchronousFull);
+    ~SqliteDb();
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
+
+    // Prepared on first use and kept until the database is closed.
+    sqlite3_stmt* statement(const QString& sql);
+    sqlite3_stmt* statement(const char* sql);
+    // The balanceUpdateSql statement of a month column and a number of codes.
+    sqlite3_stmt* balanceUpdate(const QString& column, qsizetype codes);
+    void begin();
+    void commit();
+    static void text(sqlite3_stmt* s, int index, const QByteArray& value);
+    // Runs a statement that returns no rows, and resets it.
+    void step(sqlite3_stmt* s);
+    // The next row of a query; false (and reset) after the last.
+    bool next(sqlite3_stmt* s);
+
+private:
+    [[noreturn]] void fail(const char* what);
+    void run(const char* sql);
+
+    sqlite3* m_db = nullptr;
+    std::map<QString, sqlite3_stmt*> m_statements;
+    std::map<const char*, sqlite3_stmt*> m_fixed;
+    std::map<std::pair<QString, qsizetype>, sqlite3_stmt*> m_balances;
+};
+
+// ---- Firebird through its client library
+
+[[noreturn]] void firebirdFail(const ISC_STATUS* status, const char* what);
+
+// A value as a writer hands it to the server.
+struct FbValue
+{
+    enum class Kind { Text, Integer, Money, Date, Null } kind;
+    QByteArray text;
+    qint64 integer = 0;
+    QDate date;
+
+    static FbValue of(const QByteArray& t) { return {Kind::Text, t, 0, {}}; }
+    static FbValue of(qint64 i) { return {Kind::Integer, {}, i, {}}; }
+    static FbValue money(Currency c) { return {Kind::Money, {}, c.roundedToCents().raw(), {}}; }
+    static FbValue of(const QDate& d) { return d.isValid() ? FbValue {Kind::Date, {}, 0, d} : null(); }
+    static FbValue null() { return {Kind::Null, {}, 0, {}}; }
+};
+
+class FbStatement
+{
+public:
+    FbStatement(isc_db_handle* db, isc_tr_handle* tr, const QByteArray& sql);
+    ~FbStatement();
+    FbStatement(const FbStatement&) = delete;
+    FbStatement& operator=(const FbStatement&) = delete;
+
+    void execute(isc_tr_handle* tr, const std::vector<FbValue>& values);
+    // A query whose columns are all text (CHAR or VARCHAR): opened with the values, then fetched.
+    void open(isc_tr_handle* tr, const std::vector<FbValue>& values);
+    bool fetch();
+    QByteArray column(int index) const; // NULL is empty; CHAR padding removed
+
+private:
+    void bind(const std::vector<FbValue>& values);
+    struct Slot
+    {
+        QByteArray text;
+        qint64 number = 0;
+        ISC_DATE date = 0;
+    };
+    isc_stmt_handle m_stmt = 0;
+    XSQLDA* m_in = nullptr;
+    XSQLDA* m_out = nullptr;
+    std::vector<Slot> m_slots;
+    std::vector<short> m_indicators;
+    std::vector<QByteArray> m_outBuffers;
+    std::vector<short> m_outIndicators;
+};
+
+isc_db_handle firebirdAttach(const QString& path, bool asyncWrites = false);
+
+// One attachment, its transaction (read committed, waiting, as the program's) and its statements.
+class FirebirdDb
+{
+public:
+    explicit FirebirdDb(const QString& path);
+    ~FirebirdDb();
+    FirebirdDb(const FirebirdDb&) = delete;
+    FirebirdDb& operator=(const FirebirdDb&) = delete;
+
+    void begin();
+    void commit();
+    // Prepared on first use (inside a transaction) and kept.
+    FbStatement& statement(const QByteArray& sql);
+    FbStatement& statement(const char* sql);
+    FbStatement& balanceUpdate(const QString& column, qsizetype codes);
+    isc_tr_handle* transaction() { return &m_tr; }
+
+private:
+    isc_db_handle m_db;
+    isc_tr_handle m_tr = 0;
+    std::map<QByteArray, std::unique_ptr<FbStatement>> m_statements;
+    std::map<const char*, FbStatement*> m_fixed;
+    std::map<std::pair<QString, qsizetype>, FbStatement*> m_balances;
+};
+
+} // namespace bench::raw
