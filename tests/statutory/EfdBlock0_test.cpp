@@ -248,3 +248,29 @@ TEST_F(EfdBlock0, FailuresLeaveNoFileAndAnEarlierOneUntouched)
     EXPECT_FALSE(QFile::exists(QDir(unwritable).filePath(FileName)));
     QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+TEST_F(EfdBlock0, EachStepShowsItsCaptionAndAdvancesTheProgressOnce)
+{
+    QStringList shown;
+    int advanced = 0;
+    StatutoryProgress progress;
+    progress.guide = [&](const QString& text) { shown.append(text); };
+    progress.advance = [&] { ++advanced; };
+    RunEfdGeneration(c(), params(), out.path(), FileName, progress);
+    EXPECT_EQ(shown,
+              (QStringList {
+                  QStringLiteral("REGISTRO TIPO 0000 (abertura do arquivo digital)"),
+                  QStringLiteral("REGISTRO TIPO 0001 (abertura do bloco 0)"),
+                  QStringLiteral("REGISTRO TIPO 0005 (Dados complementares da Entidade)"),
+                  QStringLiteral("REGISTRO TIPO 0100 (Dados do Contabilista)"),
+                  QStringLiteral("REGISTRO TIPO 0150 (Cadastro de Participantes) Livro de Entrada"),
+                  QStringLiteral("REGISTRO TIPO 0150 (Cadastro de Participantes) Livro de Saída"),
+                  QStringLiteral("REGISTRO TIPO 0190 (Identificação das Unidades de Medida)"),
+                  QStringLiteral("REGISTRO TIPO 0200 (Identificação das Unidades de Medida)"),
+                  QStringLiteral("REGISTRO TIPO 0400 (Natureza da Operação) - Livro de Entrada"),
+                  QStringLiteral("REGISTRO TIPO 0460"),
+                  QStringLiteral("REGISTRO TIPO 0990 (Encerramento do Bloco 0)"),
+              }));
+    EXPECT_EQ(advanced, int(shown.size()));
+    EXPECT_LE(advanced, EfdRunSteps);
+}
