@@ -2,10 +2,10 @@
 
 namespace statutory {
 
-SpedBlock::SpedBlock(StatutoryFileWriter& writer, const QString& block, bool hasData)
+SpedBlock::SpedBlock(StatutoryFileWriter& writer, const QString& block, bool hasData, int firstLine)
     : m_writer(writer)
     , m_block(block)
-    , m_firstLine(writer.lineCount())
+    , m_firstLine(firstLine < 0 ? writer.lineCount() : firstLine)
 {
     m_writer.appendRecord({m_block + QStringLiteral("001"), hasData ? QStringLiteral("0") : QStringLiteral("1")});
 }

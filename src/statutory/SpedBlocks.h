@@ -13,11 +13,12 @@ namespace statutory {
 
 // One block of a file. The constructor writes the opening record "|X001|0|" when the block will
 // hold data records, "|X001|1|" when it holds none; close() writes "|X990|n|", n being the block's
-// lines from its opening record to its closing one, both included.
+// lines from its opening record to its closing one, both included. A block that begins before its
+// opening record (block 0 counts the file's 0000 line) gives the writer's line index where it begins.
 class SpedBlock
 {
 public:
-    SpedBlock(StatutoryFileWriter& writer, const QString& block, bool hasData);
+    SpedBlock(StatutoryFileWriter& writer, const QString& block, bool hasData, int firstLine = -1);
     // Writes the closing record once and returns the block's line count.
     int close();
 

@@ -2,6 +2,7 @@
 
 #include "support/RefData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -23,15 +24,23 @@ SpedLayoutChecker SpedLayoutChecker::load(const QString& csvPath)
     const QStringList header = splitCsvLine(QString::fromUtf8(file.readLine()).trimmed());
     const auto column = [&](const char* name) { return header.indexOf(QString::fromLatin1(name)); };
     const int reg = column("register"), name = column("field_name"), type = column("type"),
-              decimals = column("decimals"), required = column("required");
+              decimals = column("decimals"), required = column("required"), regex = column("regex");
+    const bool patterned = regex >= 0;
     while (!file.atEnd()) {
         const QStringList f = splitCsvLine(QString::fromUtf8(file.readLine()).trimmed());
-        if (f.size() <= required)
+        if (f.size() <= qMax(required, regex))
             continue;
         SpedLayoutField field;
         field.name = f[name];
-        field.numeric = f[type] == QLatin1String("N");
-        field.decimals = f[decimals].toInt();
+        if (patterned) {
+            // Its numeric patterns use a decimal point; the guide's forms check the numbers.
+            field.numeric = f[type] == QLatin1String("integer");
+            if (f[type] != QLatin1String("numeric") && f[regex].startsWith(QLatin1Char('^')))
+                field.pattern = f[regex];
+        } else {
+            field.numeric = f[type] == QLatin1String("N");
+            field.decimals = f[decimals].toInt();
+        }
         if (field.name.endsWith(QLatin1String("_MF")) && f[required].isEmpty())
             continue;
         // Rows without a type carry a rule name that the extraction put among the fields.
@@ -80,9 +89,27 @@ QStringList SpedLayoutChecker::check(const QString& line) const
     if (fields.size() != layout.size())
         problems.append(
             QStringLiteral("%1: %2 fields, the layout has %3").arg(record).arg(fields.size()).arg(layout.size()));
+    problems.append(checkFields(record, fields));
+    return problems;
+}
+
+QStringList SpedLayoutChecker::checkNumbers(const QString& line) const
+{
+    const QStringList fields = spedFields(line);
+    if (fields.isEmpty())
+        return {QStringLiteral("not a SPED record: ") + line};
+    return checkFields(fields.first(), fields);
+}
+
+QStringList SpedLayoutChecker::checkFields(const QString& record, const QStringList& fields) const
+{
+    const QList<SpedLayoutField> layout = m_records.value(record);
+    QStringList problems;
     for (int i = 0; i < qMin(fields.size(), layout.size()); ++i) {
         const SpedLayoutField& f = layout[i];
         const QString& value = fields[i];
+        if (!value.isEmpty() && !f.pattern.isEmpty() && !QRegularExpression(f.pattern).match(value).hasMatch())
+            problems.append(QStringLiteral("%1 %2: \"%3\" does not match %4").arg(record, f.name, value, f.pattern));
         if (value.isEmpty() || !f.numeric)
             continue;
         const QString pattern =
@@ -92,6 +119,61 @@ QStringList SpedLayoutChecker::check(const QString& line) const
         if (f.name.startsWith(QLatin1String("DT_")) && value.size() != 8)
             problems.append(QStringLiteral("%1 %2: \"%3\" is not a date ddmmyyyy").arg(record, f.name, value));
     }
+    return problems;
+}
+
+EfdLayoutChecker EfdLayoutChecker::load(const QString& layoutsFolder)
+{
+    EfdLayoutChecker checker;
+    const QDir folder(layoutsFolder);
+    checker.m_v018 = SpedLayoutChecker::load(folder.filePath(QStringLiteral("EFD_ICMS_IPI_v018_nfephp.csv")));
+    checker.m_guide = SpedLayoutChecker::load(folder.filePath(QStringLiteral("EFD_ICMS_IPI.csv")));
+    QFile crosscheck(folder.filePath(QStringLiteral("CROSSCHECK_EFD.txt")));
+    if (!crosscheck.open(QIODevice::ReadOnly))
+        return checker;
+    const auto records = [](const QString& line) {
+        const QStringList list =
+            line.mid(line.indexOf(QLatin1Char(':')) + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        return QSet<QString>(list.cbegin(), list.cend());
+    };
+    while (!crosscheck.atEnd()) {
+        const QString line = QString::fromUtf8(crosscheck.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("only in EFD_ICMS_IPI.csv:")))
+            checker.m_onlyGuide = records(line);
+        else if (line.startsWith(QLatin1String("only in EFD_ICMS_IPI_v018_nfephp.csv:")))
+            checker.m_onlyV018 = records(line);
+    }
+    return checker;
+}
+
+QStringList EfdLayoutChecker::checkLine(const QString& line) const
+{
+    const QStringList fields = spedFields(line);
+    if (fields.isEmpty())
+        return {QStringLiteral("not a SPED record: ") + line};
+    const QString& record = fields.first();
+    if (m_v018.knows(record)) {
+        QStringList problems = m_v018.check(line);
+        // The guide's numeric forms, where both sources agree on the record's fields.
+        if (!m_onlyV018.contains(record) && m_guide.fieldCount(record) == m_v018.fieldCount(record))
+            problems.append(m_guide.checkNumbers(line));
+        return problems;
+    }
+    if (m_onlyGuide.contains(record))
+        return m_guide.check(line);
+    return {QStringLiteral("record %1 is in neither layout").arg(record)};
+}
+
+QStringList EfdLayoutChecker::check(const QStringList& lines) const
+{
+    if (lines.isEmpty())
+        return {QStringLiteral("no lines")};
+    const QStringList opening = spedFields(lines.first());
+    if (opening.value(0) != QLatin1String("0000") || opening.value(1) != QLatin1String("018"))
+        return {QStringLiteral("the file does not open with a 0000 of version 018: ") + lines.first()};
+    QStringList problems;
+    for (const QString& line : lines)
+        problems.append(checkLine(line));
     return problems;
 }
 

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/Connection.h"
+#include "statutory/StatutoryFileWriter.h"
+#include "statutory/StatutoryRules.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The EFD ICMS/IPI file of one company and a period of whole months of one year, from the entries
+// and exits books (every branch: no query filters by branch), and its block 0 (the company, its
+// accountant, the participants, the one unit and item, the operation natures and the observation
+// code). Blocks B to 9 continue from the counts and the CFOP equivalence that block 0 leaves.
+namespace statutory {
+
+// The layout version (COD_VER) of a file by the year of its end date: "007" up to 2013, then one
+// code a year. The table ends with the last year whose code is known; a later year goes on one
+// code a year from there.
+struct EfdLayoutVersion
+{
+    int year = 0; // this year and, for the first entry, every year before it
+    QString code;
+    bool operator==(const EfdLayoutVersion&) const = default;
+};
+const QList<EfdLayoutVersion>& EfdLayoutVersions();
+QString EfdVersionCode(const QDate& end);
+
+// The CFOP register's equivalences, one line per PRONATUR row: N_COD, a blank, N_DEPARA.
+QStringList LoadCfopEquivalence(Connection& c);
+// The CFOP written for an entry document: the equivalent code of the first line whose code is the
+// trimmed CFOP, when that equivalent is not blank; otherwise the trimmed CFOP itself.
+QString TranslateCfop(const QStringList& equivalence, const QString& cfop);
+
+// What a run reads from the form and the session.
+struct EfdParams
+{
+    QString company;
+    QString companyName; // CompanyName of the session
+    QDate start;
+    QDate end;
+    QDate due;            // venc: due date of the ICMS payment (block E)
+    QString purpose;      // "0" original, "1" replacement
+    QString municipality; // the text of municipio
+    StatutoryIdentity identity;
+    bool operator==(const EfdParams&) const = default;
+};
+
+// The accountant of record 0100, from the company's row; empty fields without a row.
+struct EfdAccountant
+{
+    QString name;
+    QString cpf;  // digits
+    QString crc;  // professional registration
+    QString cnpj; // the accountant's firm, digits
+    QString postalCode;
+    QString street;
+    QString number;
+    QString district;
+    QString phone; // area code followed by the number
+    QString email;
+    bool operator==(const EfdAccountant&) const = default;
+};
+EfdAccountant LoadEfdAccountant(Connection& c, const QString& company);
+
+// A participant of record 0150 (a supplier of the entries or a client of the exits).
+struct EfdParticipant
+{
+    QString code;
+    QString name;
+    QString cnpj; // digits
+    QString cpf;  // digits
+    QString stateRegistration;
+    QString municipality;
+    QString street;
+    QString number;
+    QString district;
+    bool operator==(const EfdParticipant&) const = default;
+};
+// The suppliers marked F_SPED "S" with entries in the period, one per code, in code order.
+QList<EfdParticipant> LoadEfdSuppliers(Connection& c, const QString& company, const QDate& start, const QDate& end);
+// The clients with exits in the period (those with a client row of the company), one per code, in
+// code order, with the municipality, street, number and district of their first address.
+QList<EfdParticipant> LoadEfdClients(Connection& c, const QString& company, const QDate& start, const QDate& end);
+
+// An operation nature of record 0400: a CFOP of the entries of marked suppliers, as stored.
+struct EfdNature
+{
+    QString code;
+    QString description;
+    bool operator==(const EfdNature&) const = default;
+};
+QList<EfdNature> LoadEfdNatures(Connection& c, const QString& company, const QDate& start, const QDate& end);
+
+// The digits of a text, in order, at most max of them (state registrations typed with dots).
+QString DigitsOnly(const QString& text, int max = 20);
+
+// The records of block 0, as fields (the record type first).
+QStringList EfdRecord0000(const EfdParams& p);
+QStringList EfdRecord0001();
+QStringList EfdRecord0005(const EfdParams& p);
+QStringList EfdRecord0100(const EfdAccountant& a, const QString& municipality);
+QStringList EfdRecord0150(const EfdParticipant& participant);
+QStringList EfdRecord0190();
+QStringList EfdRecord0200();
+QStringList EfdRecord0400(const EfdNature& nature);
+QStringList EfdRecord0460();
+
+// The item code that every document line of the file uses, declared by record 0200.
+inline constexpr const char* EfdGenericItem = "99999999999";
+
+// What block 0 leaves for the blocks after it: the counts of its variable records (block 9 lists
+// them) and the CFOP equivalence that the entries' lines translate with.
+struct EfdBlock0Result
+{
+    int participants = 0; // 0150 lines
+    int natures = 0;      // 0400 lines
+    int observations = 0; // 0460 lines
+    int lines = 0;        // the block's lines, 0000 to 0990
+    QStringList cfopEquivalence;
+};
+
+// The steps of a run as the progress bar counts them, and the caption of each.
+inline constexpr int EfdRunSteps = 33;
+
+// Block 0, from 0000 to 0990, written first into an empty file. Each step shows its caption and
+// advances the progress by one.
+EfdBlock0Result
+WriteEfdBlock0(Connection& c, const EfdParams& p, StatutoryFileWriter& writer, const StatutoryProgress& progress = {});
+
+// A whole run into folder/fileName; for now the file holds block 0. Throws StatutoryFileError when
+// the file cannot be written and lets database errors through; in both cases no file is left and
+// an earlier one stays as it was.
+EfdBlock0Result RunEfdGeneration(Connection& c,
+                                 const EfdParams& p,
+                                 const QString& folder,
+                                 const QString& fileName,
+                                 const StatutoryProgress& progress = {},
+                                 StatutoryFileWriter::DeviceWrapper wrapper = {});
+
+} // namespace statutory
