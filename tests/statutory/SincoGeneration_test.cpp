@@ -107,18 +107,21 @@ TEST_F(SincoGeneration, TheThreeFilesOfTheFixtureAreTheGoldenOnes)
     {
         SincoFileKind kind;
         const char* golden;
+        int width;
         const char* guide;
         int rows;
         SincoTotals totals;
     } cases[] = {
-        {SincoFileKind::Chart, "SINCO_PLANO.TXT", "Plano de Contas Diario Geral", 12, {}},
+        {SincoFileKind::Chart, "SINCO_PLANO.TXT", SincoChartRecordLength, "Plano de Contas Diario Geral", 12, {}},
         {SincoFileKind::Journal,
          "SINCO_DIARIO.TXT",
+         SincoJournalRecordLength,
          "Lançamentos Diário Geral",
          9,
          {sincoMoney("2450.5"), sincoMoney("2450.5")}},
         {SincoFileKind::Balances,
          "SINCO_SALDOS.TXT",
+         SincoBalanceRecordLength,
          "Saldos Mensais Diário Geral",
          6,
          {sincoMoney("2450.5"), sincoMoney("3450.5")}},
@@ -129,6 +132,9 @@ TEST_F(SincoGeneration, TheThreeFilesOfTheFixtureAreTheGoldenOnes)
         SincoTotals totals;
         const QStringList lines = run(sincoFixtureParams(k.kind), &totals);
         expectGolden(path(FileName), k.golden);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString& l : lines)
+            EXPECT_EQ(l.size(), k.width);
         EXPECT_EQ(guides, QStringList {QString::fromUtf8(k.guide)});
         EXPECT_EQ(rows, k.rows);
         EXPECT_EQ(advanced, k.rows);
