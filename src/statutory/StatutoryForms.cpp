@@ -3,6 +3,7 @@
 #include "frame/FormRegistry.h"
 #include "statutory/g_icms.h"
 #include "statutory/u_manad.h"
+#include "statutory/u_sinco.h"
 #include "statutory/u_sped.h"
 #include "statutory/u_sped3.h"
 
@@ -14,6 +15,7 @@ void registerStatutoryForms()
     frame::registerForm(QStringLiteral("TManad"), [](QWidget* parent) { return new TManad(parent); });
     frame::registerForm(QStringLiteral("Tgerar_ICMS"), [](QWidget* parent) { return new Tgerar_ICMS(parent); });
     frame::registerForm(QStringLiteral("TT_sped3"), [](QWidget* parent) { return new TT_sped3(parent); });
+    frame::registerForm(QStringLiteral("TT_sinco"), [](QWidget* parent) { return new TT_sinco(parent); });
 }
 
 } // namespace statutory

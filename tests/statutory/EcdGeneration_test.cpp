@@ -2,6 +2,7 @@
 
 #include "EcdFixture.h"
 #include "SpedLayoutChecker.h"
+#include "support/FailAfter.h"
 #include "support/Files.h"
 #include "support/RefData.h"
 #include "support/TestDatabase.h"
@@ -101,34 +102,6 @@ SpedLayoutChecker ecdLayout()
 {
     return SpedLayoutChecker::fromRecordLines(fixturePath(QStringLiteral("statutory/data/ECD_Layout900_Records.txt")));
 }
-
-// A device that passes writes on to a file until a number of bytes, then fails as a full disk does.
-class FailAfter : public QIODevice
-{
-public:
-    FailAfter(QIODevice* inner, qint64 bytes)
-        : m_inner(inner)
-        , m_left(bytes)
-    {
-        open(QIODevice::WriteOnly);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        if (size > m_left) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        m_left -= size;
-        return m_inner->write(data, size);
-    }
-
-private:
-    QIODevice* m_inner;
-    qint64 m_left;
-};
 
 class EcdGeneration : public ::testing::Test
 {

@@ -118,6 +118,8 @@ struct EntryLineRow
     QString history {};
     QString costCentre {};  // L_CCU
     QString counterpart {}; // L_PAR
+    QString history2 {};    // L_HIS2
+    QString history3 {};    // L_HIS3
 };
 void insertEntryLine(Connection& c, const EntryLineRow& row);
 
