@@ -300,11 +300,11 @@ TEST_F(NFeImportTest, FileFailingToStoreInARunLeavesNothingAndSparesTheOthers)
 // lock is taken only to store what was read.
 TEST_F(NFeImportTest, OversizedFileIsListedAndFilesAreReadOutsideTheTransaction)
 {
-    QByteArray big = xmlSample(Icms70);
+    QByteArray big = fiscalFixture(Icms70);
     big.insert(big.indexOf("</nfeProc>"), QByteArray(25 * 1024 * 1024, ' '));
     put(QStringLiteral("a.xml"), big);
-    put(QStringLiteral("b.xml"), xmlSample(Icms70));
-    put(QStringLiteral("c.xml"), withCteProtocol(xmlSample(CteSimples)));
+    put(QStringLiteral("b.xml"), fiscalFixture(Icms70));
+    put(QStringLiteral("c.xml"), withCteProtocol(fiscalFixture(CteSimples)));
 
     QList<bool> openWhileReading;
     const NFeRunTotals totals =
@@ -322,8 +322,8 @@ TEST_F(NFeImportTest, OversizedFileIsListedAndFilesAreReadOutsideTheTransaction)
 // files it had not stored.
 TEST_F(NFeImportTest, RunEndedByAnExceptionLeavesNothingOpen)
 {
-    put(QStringLiteral("a.xml"), xmlSample(Icms70));
-    put(QStringLiteral("b.xml"), withCteProtocol(xmlSample(CteSimples)));
+    put(QStringLiteral("a.xml"), fiscalFixture(Icms70));
+    put(QStringLiteral("b.xml"), withCteProtocol(fiscalFixture(CteSimples)));
     const QString two = QStringLiteral("002");
     EXPECT_THROW(ImportNFeFolder(c,
                                  two,

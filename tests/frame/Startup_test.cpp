@@ -352,7 +352,8 @@ TEST_F(FirstUseTest, FileThatIsNotThisSystemsIsLeftAsItWas)
         EXPECT_TRUE(main.terminationRequested());
         EXPECT_EQ(asked, 0);
         ASSERT_EQ(rec->texts().size(), 2) << rec->texts().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(rec->texts()[0].contains(QLatin1String("não é um banco de dados deste sistema")));
+        EXPECT_TRUE(rec->texts()[0].contains(QString::fromUtf8("não é um banco de dados deste sistema")))
+            << rec->texts()[0].toStdString();
         EXPECT_EQ(rec->texts()[1], kConnectionFailed);
         QFile file(dbPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

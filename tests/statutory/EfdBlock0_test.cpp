@@ -147,17 +147,25 @@ TEST_F(EfdBlock0, CfopEquivalenceFromTheRegister)
     EXPECT_EQ(TranslateCfop(equivalence, QStringLiteral("1556")), QStringLiteral("1556")); // not in the register
 }
 
-TEST_F(EfdBlock0, TheFileIsTheGoldenBlock0AndFitsTheLayouts)
+TEST_F(EfdBlock0, TheFileIsTheGoldenBlock0)
 {
     const QStringList lines = run(params());
     const QByteArray golden = fileBytes(QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_EFD_0324.TXT"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(lines, statutoryFileLines(QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_EFD_0324.TXT")));
     EXPECT_EQ(fileBytes(path()), golden);
+}
 
+// The second layer: the same file against the official layouts in the reference folder.
+class RefDataEfdBlock0 : public EfdBlock0
+{
+};
+
+TEST_F(RefDataEfdBlock0, TheGoldenBlock0FitsTheLayouts)
+{
     REQUIRE_REFDATA();
-    const QString refdata = refDataFolder();
-    const EfdLayoutChecker checker = EfdLayoutChecker::load(QDir(refdata).filePath(QStringLiteral("layouts")));
+    const QStringList lines = run(params());
+    const EfdLayoutChecker checker = EfdLayoutChecker::load(QDir(refDataFolder()).filePath(QStringLiteral("layouts")));
     ASSERT_FALSE(checker.isEmpty());
     const QStringList problems = checker.check(lines);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QStringLiteral("\n")).toStdString();
