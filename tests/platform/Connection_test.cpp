@@ -9,14 +9,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
