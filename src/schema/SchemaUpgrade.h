@@ -67,7 +67,7 @@ UpgradeCounters runUpgrade(Connection& connection,
                            const QString& protocol,
                            const QStringList& scriptLines,
                            const UpgradeProgress& progress = {});
-// The same with the program's own script, followed by widenColumns.
+// The same with the program's own script, followed by widenColumns and widenStateRegistrations.
 UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, const UpgradeProgress& progress = {});
 
 // Widens the columns of columnWidenings() that the database holds narrower, keeping every stored
@@ -75,6 +75,12 @@ UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, cons
 // keeps any length in a CHAR column, so there nothing changes. Not counted: the counters are the
 // script's.
 void widenColumns(Connection& connection, const QString& protocol);
+
+// Widens the state registrations of the company and branch registers (E_IES, F_IES), once 10
+// characters, to 14, so that a registration of 12 or 13 digits is stored whole; stored values stay.
+// A column already as wide, or a missing table, is left as it is. On SQLite, whose text columns
+// check their width, the table is rebuilt with its rows and indexes in one transaction.
+void widenStateRegistrations(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's
 // protocol. Throws std::runtime_error when a table or index creation of the script failed, since

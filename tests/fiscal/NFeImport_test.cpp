@@ -297,3 +297,38 @@ TEST_F(NFeImportTest, FileFailingToStoreInARunLeavesNothingAndSparesTheOthers)
     EXPECT_EQ(
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBNF_PRODUTOS WHERE NFP_CHAVE=?"), {CteSimplesKey}).toInt(), 0);
 }
+
+// A CT-e OS belongs to the company that takes the service (toma), whoever issued it; a taker of
+// another company leaves it out as before.
+TEST_F(NFeImportTest, CteOsOfWhichTheCompanyIsTheServiceTaker)
+{
+    QByteArray third = withCteProtocol(xmlSample(QStringLiteral("cte/cteos300_modelo67.xml")));
+    third.replace("99999999999999", "11222333000181"); // every party of the sample a third party
+    QByteArray taker = third;
+    const qsizetype at = taker.indexOf("11222333000181", taker.indexOf("<toma>"));
+    ASSERT_GT(at, taker.indexOf("<toma>"));
+    taker.replace(at, 14, "34128745000152");
+
+    put(QStringLiteral("CTeOS_TomadorDeOutraEmpresa.xml"), third);
+    NFeRunTotals totals = run();
+    EXPECT_EQ(totals.imported, 0);
+    EXPECT_EQ(totals.lines, QStringList {QStringLiteral("CTeOS_TomadorDeOutraEmpresa.xml") + OtherCompanySuffix});
+
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("CTeOS_TomadorDeOutraEmpresa.xml")));
+    put(QStringLiteral("CTeOS_TomadorEmpresa.xml"), taker);
+    totals = run();
+    EXPECT_EQ(totals.imported, 1) << totals.lines.join(u'|').toStdString();
+    EXPECT_EQ(rowCount(c, QStringLiteral("CTBNF")), 1);
+}
+
+// A company without a CNPJ can own no document: the run says so once and reads nothing.
+TEST_F(NFeImportTest, ACompanyWithoutCnpjIsToldOnceAndImportsNothing)
+{
+    insertCompany(c, {QStringLiteral("003"), QStringLiteral("EMPRESA SEM CNPJ"), QString(), {}});
+    put(QStringLiteral("a.xml"), xmlSample(Icms70));
+    put(QStringLiteral("b.XML"), withCteProtocol(xmlSample(CteSimples)));
+    const NFeRunTotals totals = run(QStringLiteral("003"));
+    EXPECT_EQ(totals.imported, 0);
+    EXPECT_EQ(totals.lines, QStringList {CompanyWithoutCnpjLine});
+    EXPECT_EQ(counts(), (QList<int> {0, 0, 0}));
+}

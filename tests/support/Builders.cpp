@@ -124,8 +124,8 @@ void insertEntryLine(Connection& c, const EntryLineRow& row)
             row.history,
             row.costCentre,
             row.sequence,
-            QString(),
-            QString(),
+            row.history2,
+            row.history3,
             row.counterpart,
             d.branch});
 }
