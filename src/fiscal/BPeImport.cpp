@@ -428,6 +428,12 @@ BPeRunTotals ImportBPeFolder(Connection& connection,
                              const std::function<void(const BPeRunTotals&)>& afterFile)
 {
     BPeRunTotals totals;
+    if (roots.isEmpty()) {
+        totals.lines.append(CompanyWithoutCnpjLine);
+        if (afterFile)
+            afterFile(totals);
+        return totals;
+    }
     const QStringList files = ListXmlFiles(folder);
     const QDir dir(folder);
     BPeImportOptions options {company, roots, 1, onlyCancellations};

@@ -32,6 +32,10 @@ QString columnText(const QString& text, int width);
 // has one of these roots.
 QStringList CompanyCnpjRoots(Connection& connection, const QString& company);
 bool belongsToCompany(const QStringList& partyCnpjs, const QStringList& roots);
+// The one problem line of an import for a company that has no CNPJ stored (no roots): no document
+// can be its own, so no file is read.
+inline const QString CompanyWithoutCnpjLine =
+    QStringLiteral("A empresa não tem CNPJ cadastrado: nenhum documento foi importado.");
 
 // The file list of an import folder: readable regular files whose name ends in ".xml" in any case,
 // by name.

@@ -303,7 +303,8 @@ NFeParseResult ParseNFeDocument(const XmlDocument& doc)
                                    QStringLiteral("exped"),
                                    QStringLiteral("receb"),
                                    QStringLiteral("dest"),
-                                   QStringLiteral("toma4")});
+                                   QStringLiteral("toma4"),
+                                   QStringLiteral("toma")}); // the service taker of a CT-e OS
     }
 
     if (nfe) {
@@ -532,6 +533,12 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
                              const std::function<void(const NFeRunTotals&)>& afterFile)
 {
     NFeRunTotals totals;
+    if (roots.isEmpty()) {
+        totals.lines.append(CompanyWithoutCnpjLine);
+        if (afterFile)
+            afterFile(totals);
+        return totals;
+    }
     const QStringList files = ListXmlFiles(folder);
     const QDir dir(folder);
 

@@ -1,5 +1,6 @@
 #include "frame/Generic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -98,7 +99,22 @@ QString StripAndSpacePad(const QString& text, int width)
 
 QString PadRightCut(const QString& text, int width)
 {
-    return text.leftJustified(qMax(width, 0), QLatin1Char(' '), true);
+    width = qMax(width, 0);
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.leftJustified(width, QLatin1Char(' '), true);
+    // Counted in characters as the code-page files and reports write them: a decomposed accent is
+    // composed first, and a character outside the BMP is one character, not two halves.
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    QString out;
+    out.reserve(width);
+    int count = 0;
+    for (qsizetype i = 0; i < composed.size() && count < width; ++i, ++count) {
+        out.append(composed[i]);
+        if (composed[i].isHighSurrogate() && i + 1 < composed.size() && composed[i + 1].isLowSurrogate())
+            out.append(composed[++i]);
+    }
+    out.append(QString(width - count, QLatin1Char(' ')));
+    return out;
 }
 
 QString FormatMoneyGrouped(Currency amount, int width)

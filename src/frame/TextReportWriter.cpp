@@ -3,6 +3,7 @@
 #include "frame/Generic.h"
 #include "frame/TextPrinting.h"
 #include "frame/c_visual.h"
+#include "platform/Windows1252.h"
 
 #include <QDir>
 
@@ -63,7 +64,6 @@ TextReportWriter::TextReportWriter(TextReportParams params, TextReportLayout lay
     : m_params(std::move(params))
     , m_layout(std::move(layout))
     , m_path(spoolFilePath(m_params.exeDir, m_params.currentUser, m_layout.extension))
-    , m_encoder("windows-1252")
 {
 }
 
@@ -71,7 +71,8 @@ TextReportWriter::~TextReportWriter() = default;
 
 void TextReportWriter::writeRaw(const QString& line)
 {
-    const QByteArray bytes = m_encoder.encode(line + QStringLiteral("\r\n"));
+    // Composed, and "?" for what the code page lacks, rather than the converter's silent 0x1A.
+    const QByteArray bytes = encoding::EncodeWindows1252(line) + QByteArrayLiteral("\r\n");
     if (m_file->write(bytes) != bytes.size())
         throw writeFailure(m_path, m_file->errorString());
 }

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QSaveFile>
 #include <QString>
-#include <QStringEncoder>
 #include <QStringList>
 
 #include <functional>
@@ -94,7 +93,6 @@ private:
     TextReportLayout m_layout;
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
-    QStringEncoder m_encoder;
     int m_page = 0;
     int m_counter = 0;
 };

@@ -122,7 +122,7 @@ TT_Emp::TT_Emp(QWidget* parent)
     car->addRow(QStringLiteral("Nº Registro:"), Ereg);
     Ecgc = masked("Ecgc", kCnpjMask);
     car->addRow(QStringLiteral("CNPJ:"), Ecgc);
-    Eies = line("Eies", 10);
+    Eies = line("Eies", 14); // a registration of 12 or 13 digits whole
     car->addRow(QStringLiteral("Inscrição Estadual:"), Eies);
     Ecodi2 = named(new TTextEdit, "Ecodi2");
     Ecodi2->setMaxLength(3);

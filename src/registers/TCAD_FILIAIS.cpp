@@ -124,7 +124,7 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
     cgc = named(new TMaskEdit, "cgc");
     cgc->setEditMask(QStringLiteral("99.999.999/9999-99;1; "));
     car->addRow(QStringLiteral("CNPJ:"), cgc);
-    ins = line("ins", 10);
+    ins = line("ins", 14); // a registration of 12 or 13 digits whole
     car->addRow(QStringLiteral("Inscrição Estadual:"), ins);
 
     RegisterButtons b = MakeRegisterButtons(this);

@@ -49,7 +49,7 @@ const QList<Table>& baseTables()
           {QStringLiteral("E_FUN"), T::Date},
           {QStringLiteral("E_REG"), T::Varchar, 20},
           {QStringLiteral("E_CGC"), T::Char, 18},
-          {QStringLiteral("E_IES"), T::Varchar, 10},
+          {QStringLiteral("E_IES"), T::Varchar, 14},
           {QStringLiteral("E_CO2"), T::Char, 3},
           {QStringLiteral("E_LOG"), T::Varchar, 40},
           {QStringLiteral("E_NUMERO"), T::Number, 5, 0},
@@ -164,7 +164,7 @@ const QList<Table>& baseTables()
           {QStringLiteral("F_FUN"), T::Date},
           {QStringLiteral("F_REG"), T::Varchar, 20},
           {QStringLiteral("F_CGC"), T::Char, 18},
-          {QStringLiteral("F_IES"), T::Varchar, 10}},
+          {QStringLiteral("F_IES"), T::Varchar, 14}},
          {QStringLiteral("F_EMP"), QStringLiteral("F_COD")}},
 
         // Company logo as JPEG bytes, one row per company.

@@ -311,7 +311,77 @@ std::optional<QStringList> heldColumns(Connection& connection, const QString& ta
     }
 }
 
+const ColumnWidening StateRegistrations[] = {
+    {QStringLiteral("CTBEMPR2"), QStringLiteral("E_IES"), 14},
+    {QStringLiteral("CTBFILIAL"), QStringLiteral("F_IES"), 14},
+};
+
+// SQLite cannot alter a column: the table is made again from its own definition with the wider
+// type and width check, under a new name, filled, and put in the old one's place.
+void widenSqliteText(Connection& connection, const ColumnWidening& w)
+{
+    const QString old =
+        connection.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {w.table})
+            .toString();
+    if (old.isEmpty())
+        return;
+    const QRegularExpression type(QStringLiteral("(\\b%1\\s+VARCHAR\\()(\\d+)(\\))").arg(w.column),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression check(QStringLiteral("(length\\(rtrim\\(%1\\)\\)\\s*<=\\s*)(\\d+)").arg(w.column),
+                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch typeMatch = type.match(old);
+    const QRegularExpressionMatch checkMatch = check.match(old);
+    const bool narrowType = typeMatch.hasMatch() && typeMatch.captured(2).toInt() < w.width;
+    const bool narrowCheck = checkMatch.hasMatch() && checkMatch.captured(2).toInt() < w.width;
+    if (!narrowType && !narrowCheck)
+        return;
+    QString wide = old;
+    const QString width = QString::number(w.width);
+    wide.replace(check, QStringLiteral("\\1") + width);
+    wide.replace(type, QStringLiteral("\\1") + width + QStringLiteral("\\3"));
+    const QString temporary = w.table + QStringLiteral("_WIDE");
+    const qsizetype nameAt = wide.indexOf(w.table, 0, Qt::CaseInsensitive);
+    wide.replace(nameAt, w.table.size(), temporary);
+
+    QStringList indexes;
+    {
+        Query q = connection.query(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
+            {w.table});
+        while (q.next())
+            indexes.append(q.text(0));
+    }
+
+    // Table names come from the fixed list above.
+    Transaction t(connection);
+    connection.exec(wide);
+    connection.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(temporary, w.table));
+    connection.exec(QStringLiteral("DROP TABLE %1").arg(w.table));
+    connection.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(temporary, w.table));
+    for (const QString& index : indexes)
+        connection.exec(index);
+    t.commit();
+}
+
 } // namespace
+
+void widenStateRegistrations(Connection& connection, const QString& protocol)
+{
+    const Dialect dialect = dialectForProtocol(protocol);
+    for (const ColumnWidening& w : StateRegistrations) {
+        if (dialect == Dialect::Sqlite) {
+            widenSqliteText(connection, w);
+            continue;
+        }
+        const std::optional<int> width = charWidth(connection, dialect, w);
+        if (!width || *width >= w.width)
+            continue;
+        const QString sql = dialect == Dialect::Firebird
+            ? QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+            : QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 VARCHAR(%3)");
+        execute(connection, sql.arg(w.table, w.column).arg(w.width), dialect != Dialect::SqlServer);
+    }
+}
 
 void reshapeWorkTables(Connection& connection, const QString& protocol)
 {
@@ -338,6 +408,7 @@ void reshapeWorkTables(Connection& connection, const QString& protocol)
 void runStepsAfterScript(Connection& connection, const QString& protocol)
 {
     widenColumns(connection, protocol);
+    widenStateRegistrations(connection, protocol);
     reshapeWorkTables(connection, protocol);
 }
 

@@ -76,13 +76,19 @@ UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, cons
 // script's.
 void widenColumns(Connection& connection, const QString& protocol);
 
+// Widens the state registrations of the company and branch registers (E_IES, F_IES), once 10
+// characters, to 14, so that a registration of 12 or 13 digits is stored whole; stored values stay.
+// A column already as wide, or a missing table, is left as it is. On SQLite, whose text columns
+// check their width, the table is rebuilt with its rows and indexes in one transaction.
+void widenStateRegistrations(Connection& connection, const QString& protocol);
+
 // Makes each table of reshapedWorkTables() again, empty and in its current shape, with its indexes,
 // where the database holds it with other columns or not at all; a table already in its shape keeps
 // its rows. Those tables hold only the rows of single runs, which no run can write while they have
 // the old shape. Not counted, like widenColumns.
 void reshapeWorkTables(Connection& connection, const QString& protocol);
 
-// What the upgrade does after its script: widenColumns, then reshapeWorkTables.
+// What the upgrade does after its script: widenColumns, widenStateRegistrations, then reshapeWorkTables.
 void runStepsAfterScript(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's

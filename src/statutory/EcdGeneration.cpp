@@ -128,7 +128,13 @@ void writeChart(
     const QString from = accountsWithBalanceRows(p, "", values);
     progress.start(countOf(c, from, values));
     const QString yearStart = SpedDate(QDate(dateOf(p.start).year(), 1, 1));
-    const bool fourDigits = p.classifierMask == QLatin1String("9.9.99.99.9999");
+    // A chart that skips a level: each account's parent is the nearest synthetic account of the chart.
+    QSet<QString> synthetics;
+    {
+        Query s = c.query(QStringLiteral("SELECT C_CL FROM ") + from + QStringLiteral(" AND C_LA<>'0'"), values);
+        while (s.next())
+            synthetics.insert(s.text(0));
+    }
     Query q = c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE, C_NA, C_LA, C_SPED_CONTA FROM ") + from +
                           QStringLiteral(" ORDER BY C_PC, C_CO"),
                       values);
@@ -144,7 +150,7 @@ void writeChart(
                         analytic ? QStringLiteral("A") : QStringLiteral("S"),
                         level > 0 ? QString::number(level) : QString(),
                         classifier,
-                        BuildParentAccountCode(classifier, level, ParentCodeForm::Full, p.classifierMask).chopped(1),
+                        level > 1 ? SpedExistingParent(classifier, synthetics, p.classifierMask) : QString(),
                         q.text(2).trimmed()});
         if (analytic) {
             const QString referential = q.text(5).trimmed().left(19);
@@ -154,7 +160,7 @@ void writeChart(
                 w.appendRecord({QStringLiteral("I051"), p.referentialInstitution, QString(), referential});
             else
                 w.appendRecord({QStringLiteral("I051"), QString(), referential});
-            w.appendRecord({QStringLiteral("I052"), QString(), classifier.left(fourDigits ? 14 : 15)});
+            w.appendRecord({QStringLiteral("I052"), QString(), SpedAggregationCode(classifier, p.classifierMask)});
         }
         progress.next();
     }
@@ -279,7 +285,7 @@ void writeJournal(
         l.account = q.text(2);
         l.debit = q.text(3) == QLatin1String("1");
         l.amount = q.money(4);
-        l.history = (q.text(5) + q.text(6) + q.text(7)).trimmed();
+        l.history = JoinedHistory(q.text(5), q.text(6), q.text(7));
         l.classifier = q.text(8);
         // A document is the lines of one date and number.
         const QStringView number = QStringView(l.document).left(3);
@@ -448,20 +454,24 @@ void WriteEcdBlockJ(Connection& c,
     Query q =
         c.query(QStringLiteral("SELECT ") + columns + from + group + QStringLiteral(" ORDER BY C_CL, C_NA, C_DE, C_LA"),
                 values);
+    // By classifier, so every total is written before the lines it totals.
+    SpedStatementTree balanceSheet(p.classifierMask);
     while (q.next()) {
         const QString classifier = q.text(1);
         const bool analytic = q.text(4) == QLatin1String("0");
-        const int level = SpedAccountLevel(classifier, p.classifierMask);
-        const QString cut = SpedCutCode(classifier, p.classifierMask);
+        const QString code = SpedStatementCode(classifier, analytic, p.classifierMask);
+        const SpedStatementTree::Place place = balanceSheet.place(code);
+        if (!analytic)
+            balanceSheet.addTotal(code);
         const Currency opening = q.money(5);
         Currency closing = opening;
         for (int k = 0; k < m; ++k)
             closing += q.money(6 + 2 * k) - q.money(7 + 2 * k);
         QStringList j100 = {QStringLiteral("J100"),
-                            cut,
+                            code,
                             analytic ? QStringLiteral("D") : QStringLiteral("T"),
-                            level > 0 ? QString::number(level) : QString(),
-                            BuildParentAccountCode(cut, level, ParentCodeForm::Cut, p.classifierMask).chopped(1),
+                            QString::number(place.level),
+                            place.parent,
                             q.text(2) == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("P"),
                             q.text(3).trimmed(),
                             FormatSpedAmount(opening),
@@ -506,18 +516,27 @@ void WriteEcdBlockJ(Connection& c,
                         QStringLiteral("R"),
                         QString()});
     }
+    // The list comes by access code: the totals are known before any line is placed. The newer form
+    // writes no line of level 1; what those would total hangs from the result line 7.
+    SpedStatementTree income = layout.j150Newer ? SpedStatementTree(p.classifierMask, QStringLiteral("7"), 2)
+                                                : SpedStatementTree(p.classifierMask);
+    for (const ResultAccountEntry& e : resultAccounts) {
+        const bool written = !layout.j150Newer || SpedAccountLevel(e.classifier, p.classifierMask) != 1;
+        if (!e.analytic && written)
+            income.addTotal(SpedCutCode(e.classifier, p.classifierMask));
+    }
     for (const ResultAccountEntry& e : resultAccounts) {
         const int level = SpedAccountLevel(e.classifier, p.classifierMask);
-        const QString cut = SpedCutCode(e.classifier, p.classifierMask);
+        const QString code = SpedStatementCode(e.classifier, e.analytic, p.classifierMask);
         const QString kind = e.analytic ? QStringLiteral("D") : QStringLiteral("T");
-        const QString levelText = level > 0 ? QString::number(level) : QString();
-        const QString parent = BuildParentAccountCode(cut, level, ParentCodeForm::Cut, p.classifierMask).chopped(1);
+        const SpedStatementTree::Place place = income.place(code);
+        const QString levelText = QString::number(place.level);
         if (!layout.j150Newer) {
             w.appendRecord({QStringLiteral("J150"),
-                            cut,
+                            code,
                             kind,
                             levelText,
-                            parent,
+                            place.parent,
                             e.description.trimmed(),
                             FormatSpedAmount(e.balance),
                             SpedIndicator(e.balance),
@@ -526,10 +545,10 @@ void WriteEcdBlockJ(Connection& c,
         } else if (level != 1) {
             w.appendRecord({QStringLiteral("J150"),
                             QString::number(++order),
-                            cut,
+                            code,
                             kind,
                             levelText,
-                            level == 2 ? QStringLiteral("7") : parent,
+                            place.parent,
                             e.description.trimmed(),
                             FormatSpedAmount(e.previous),
                             SpedIndicator(e.previous),
@@ -621,7 +640,7 @@ QStringList RunEcdGeneration(Connection& connection,
                  params.company,
                  EcdYear(params),
                  {params.book.trimmed(), params.doc1.trimmed(), params.doc2.trimmed(), params.doc3.trimmed()});
-    return errors;
+    return errors + writer.problems();
 }
 
 } // namespace statutory

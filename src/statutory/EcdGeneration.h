@@ -34,7 +34,8 @@ void WriteEcdBlockJ(Connection& connection,
 void WriteEcdBlock9(StatutoryFileWriter& writer, const StatutoryProgress& progress);
 
 // A whole generation into folder/fileName: the blocks, the line counts of the terms, the file put
-// in place and then the book data stored in SPED_DOCS. Returns the problems found with single rows.
+// in place and then the book data stored in SPED_DOCS. Returns the problems found with single rows,
+// then the texts written with "?".
 // Throws StatutoryFileError when the file cannot be written; nothing is then left and nothing stored.
 QStringList RunEcdGeneration(Connection& connection,
                              const EcdParams& params,

@@ -31,7 +31,7 @@ QString startField(const ManadParams& p)
 
 void write(StatutoryFileWriter& w, const QStringList& fields)
 {
-    w.appendLine(fields.value(0), ManadLine(fields));
+    w.appendLine(fields.value(0), ManadLine(w.fitFields(fields)));
 }
 
 int countOf(Connection& c, const QString& fromWhere, const QVariantList& values)
@@ -409,7 +409,7 @@ void WriteManadBlockI(Connection& c, const ManadParams& p, StatutoryFileWriter& 
                    q.text(6),
                    q.text(7),
                    QStringLiteral("N"),
-                   (q.text(8) + q.text(9) + q.text(10)).trimmed()});
+                   JoinedHistory(q.text(8), q.text(9), q.text(10))});
             progress.next();
         }
     }
@@ -699,12 +699,12 @@ void WriteManadBlock9(StatutoryFileWriter& w, const StatutoryProgress& progress)
     write(w, {QStringLiteral("9999"), QString::number(w.lineCount() + 1)});
 }
 
-void RunManadGeneration(Connection& c,
-                        const ManadParams& params,
-                        const QString& folder,
-                        const QString& fileName,
-                        const StatutoryProgress& progress,
-                        StatutoryFileWriter::DeviceWrapper wrapper)
+QStringList RunManadGeneration(Connection& c,
+                               const ManadParams& params,
+                               const QString& folder,
+                               const QString& fileName,
+                               const StatutoryProgress& progress,
+                               StatutoryFileWriter::DeviceWrapper wrapper)
 {
     ManadParams p = params;
     // The books of the year are kept on the year's own plan, whatever another form left current.
@@ -720,6 +720,7 @@ void RunManadGeneration(Connection& c,
     progress.showStep(QStringLiteral("8"));
     WriteManadBlock9(writer, progress);
     writer.finish();
+    return writer.problems();
 }
 
 } // namespace statutory

@@ -98,11 +98,12 @@ void WriteManadBlock9(StatutoryFileWriter& writer, const StatutoryProgress& prog
 
 // A whole run into folder/fileName. Throws StatutoryFileError when the file cannot be written and
 // lets database errors through; in both cases no file is left and an earlier one stays as it was.
-void RunManadGeneration(Connection& c,
-                        const ManadParams& p,
-                        const QString& folder,
-                        const QString& fileName,
-                        const StatutoryProgress& progress = {},
-                        StatutoryFileWriter::DeviceWrapper wrapper = {});
+// Returns the error-list lines of the texts written with "?".
+QStringList RunManadGeneration(Connection& c,
+                               const ManadParams& p,
+                               const QString& folder,
+                               const QString& fileName,
+                               const StatutoryProgress& progress = {},
+                               StatutoryFileWriter::DeviceWrapper wrapper = {});
 
 } // namespace statutory

@@ -1,6 +1,9 @@
 #include "statutory/SintegraFile.h"
 
 #include "frame/Generic.h"
+#include "platform/Windows1252.h"
+
+#include <QMap>
 
 namespace statutory {
 
@@ -14,13 +17,23 @@ namespace {
 
 constexpr int RecordLength = 126;
 
+const QString Cnpj = QStringLiteral("CNPJ");
+const QString Registration = QStringLiteral("Inscrição Estadual");
+const QString Uf = QStringLiteral("UF");
+const QString Model = QStringLiteral("Modelo");
+const QString Series = QStringLiteral("Série");
+const QString Number = QStringLiteral("Número");
+const QString Situation = QStringLiteral("Situação");
+const QString ProductCode = QStringLiteral("Código do Produto");
+
 // Builds one record field by field; a value that does not fit its field refuses the record.
 class RecordBuilder
 {
 public:
-    RecordBuilder(const QString& type, const QString& document)
+    RecordBuilder(const QString& type, const QString& document, QStringList* problems)
         : m_type(type)
         , m_document(document)
+        , m_problems(problems)
         , m_text(type)
     {
     }
@@ -30,9 +43,10 @@ public:
         m_text += value;
         return *this;
     }
-    RecordBuilder& text(const QString& value, int width)
+    // Fitted to the code page before it is cut, so that the width counted is the width written.
+    RecordBuilder& text(const QString& value, int width, const QString& field)
     {
-        m_text += PadRightCut(value, width);
+        m_text += PadRightCut(FitStatutoryText(value, m_type, field, m_problems), width);
         return *this;
     }
     RecordBuilder& digits(const QString& value, int width, const QString& field)
@@ -59,14 +73,16 @@ public:
     RecordBuilder& quantity(Currency value, int width, const QString& field) { return scaled(value, 10, width, field); }
     RecordBuilder& date(const QDate& value)
     {
-        m_text += PadRightCut(value.isValid() ? value.toString(QStringLiteral("yyyyMMdd")) : QString(), 8);
+        m_text += value.isValid() ? value.toString(QStringLiteral("yyyyMMdd")) : QString(8, QLatin1Char(' '));
         return *this;
     }
 
+    // Measured as written: in bytes of the code page.
     QString finish() const
     {
-        if (m_text.size() != RecordLength)
-            refuse(QStringLiteral("o registro tem %1 posições").arg(m_text.size()));
+        const qsizetype length = encoding::EncodeWindows1252(m_text).size();
+        if (length != RecordLength)
+            refuse(QStringLiteral("o registro tem %1 posições").arg(length));
         return m_text;
     }
 
@@ -89,6 +105,7 @@ private:
 
     QString m_type;
     QString m_document;
+    QStringList* m_problems;
     QString m_text;
 };
 
@@ -100,26 +117,26 @@ QString documentOf(const SintegraWorkRow& row)
 // Partner, date, state, model, series, number and CFOP: positions 3 to 55 of records 50 and 70.
 RecordBuilder& documentHead(RecordBuilder& r, const SintegraWorkRow& row)
 {
-    return r.text(row.cnpj.left(14), 14)
-        .text(row.registration.left(14), 14)
+    return r.text(row.cnpj.left(14), 14, Cnpj)
+        .text(row.registration.left(14), 14, Registration)
         .date(row.date)
-        .text(row.uf, 2)
-        .text(row.model.left(2), 2)
-        .text(row.series, 3)
-        .text(row.number.left(6), 6)
+        .text(row.uf, 2, Uf)
+        .text(row.model.left(2), 2, Model)
+        .text(row.series, 3, Series)
+        .text(row.number.left(6), 6, Number)
         .digits(row.cfop, 4, QStringLiteral("CFOP"));
 }
 
 } // namespace
 
-QString SintegraRecord10(const SintegraIdentity& id)
+QString SintegraRecord10(const SintegraIdentity& id, QStringList* problems)
 {
-    RecordBuilder r(QStringLiteral("10"), QString());
-    r.text(CnpjDigits(id.cnpj), 14)
-        .text(id.stateRegistration, 14)
-        .text(id.companyName, 35)
-        .text(id.city, 30)
-        .text(id.uf, 2)
+    RecordBuilder r(QStringLiteral("10"), QString(), problems);
+    r.text(CnpjDigits(id.cnpj), 14, Cnpj)
+        .text(id.stateRegistration, 14, Registration)
+        .text(id.companyName, 35, QStringLiteral("Nome do Contribuinte"))
+        .text(id.city, 30, QStringLiteral("Município"))
+        .text(id.uf, 2, Uf)
         .raw(QStringLiteral("0000000000"))
         .date(id.start)
         .date(id.end)
@@ -129,64 +146,64 @@ QString SintegraRecord10(const SintegraIdentity& id)
     return r.finish();
 }
 
-QString SintegraRecord11(const SintegraIdentity& id)
+QString SintegraRecord11(const SintegraIdentity& id, QStringList* problems)
 {
-    RecordBuilder r(QStringLiteral("11"), QString());
-    r.text(id.street, 34)
+    RecordBuilder r(QStringLiteral("11"), QString(), problems);
+    r.text(id.street, 34, QStringLiteral("Logradouro"))
         .digits(id.number, 5, QStringLiteral("Número"))
-        .text(id.complement, 22)
-        .text(id.district, 15)
+        .text(id.complement, 22, QStringLiteral("Complemento"))
+        .text(id.district, 15, QStringLiteral("Bairro"))
         .digits(id.postalCode, 8, QStringLiteral("CEP"))
-        .text(id.contact, 28)
+        .text(id.contact, 28, QStringLiteral("Nome do Contato"))
         .digits(id.phone, 12, QStringLiteral("Telefone"));
     return r.finish();
 }
 
-QString SintegraRecord50(const SintegraWorkRow& row)
+QString SintegraRecord50(const SintegraWorkRow& row, QStringList* problems)
 {
-    RecordBuilder r(QStringLiteral("50"), documentOf(row));
+    RecordBuilder r(QStringLiteral("50"), documentOf(row), problems);
     documentHead(r, row)
-        .text(row.issuer, 1)
+        .text(row.issuer, 1, QStringLiteral("Emitente"))
         .amount(row.value, 13, QStringLiteral("Valor Total"))
         .amount(row.base, 13, QStringLiteral("Base de Cálculo do ICMS"))
         .amount(row.tax, 13, QStringLiteral("Valor do ICMS"))
         .amount(row.exempt, 13, QStringLiteral("Isenta ou Não Tributada"))
         .amount(row.other, 13, QStringLiteral("Outras"))
         .amount(row.rate, 4, QStringLiteral("Alíquota do ICMS"))
-        .text(row.situation, 1);
+        .text(row.situation, 1, Situation);
     return r.finish();
 }
 
-QString SintegraRecord51(const SintegraWorkRow& row)
+QString SintegraRecord51(const SintegraWorkRow& row, QStringList* problems)
 {
-    RecordBuilder r(QStringLiteral("51"), documentOf(row));
-    r.text(row.cnpj.left(14), 14)
-        .text(row.registration.left(14), 14)
+    RecordBuilder r(QStringLiteral("51"), documentOf(row), problems);
+    r.text(row.cnpj.left(14), 14, Cnpj)
+        .text(row.registration.left(14), 14, Registration)
         .date(row.date)
-        .text(row.uf, 2)
-        .text(row.series, 3)
-        .text(row.number.left(6), 6)
+        .text(row.uf, 2, Uf)
+        .text(row.series, 3, Series)
+        .text(row.number.left(6), 6, Number)
         .digits(row.cfop, 4, QStringLiteral("CFOP"))
         .amount(row.value, 13, QStringLiteral("Valor Total"))
         .amount(row.tax, 13, QStringLiteral("Valor do IPI"))
         .amount(row.exempt, 13, QStringLiteral("Isenta ou Não Tributada do IPI"))
         .amount(row.other, 13, QStringLiteral("Outras do IPI"))
-        .text(QString(), 20)
-        .text(row.situation, 1);
+        .raw(QString(20, QLatin1Char(' ')))
+        .text(row.situation, 1, Situation);
     return r.finish();
 }
 
-QString SintegraRecord54(const SintegraWorkRow& row)
+QString SintegraRecord54(const SintegraWorkRow& row, QStringList* problems)
 {
-    RecordBuilder r(QStringLiteral("54"), documentOf(row));
-    r.text(row.cnpj.left(14), 14)
-        .text(row.model.left(2), 2)
-        .text(row.series, 3)
-        .text(row.number.left(6), 6)
+    RecordBuilder r(QStringLiteral("54"), documentOf(row), problems);
+    r.text(row.cnpj.left(14), 14, Cnpj)
+        .text(row.model.left(2), 2, Model)
+        .text(row.series, 3, Series)
+        .text(row.number.left(6), 6, Number)
         .digits(row.cfop, 4, QStringLiteral("CFOP"))
         .digits(QStringLiteral("0") + row.cst + QStringLiteral("0"), 3, QStringLiteral("Situação Tributária"))
         .count(row.sequence, 3, QStringLiteral("Número do Item"))
-        .text(row.code, 14)
+        .text(row.code, 14, ProductCode)
         .quantity(row.quantity, 11, QStringLiteral("Quantidade"))
         .amount(row.value, 12, QStringLiteral("Valor do Produto"))
         .amount(row.base, 12, QStringLiteral("Desconto"))
@@ -197,9 +214,9 @@ QString SintegraRecord54(const SintegraWorkRow& row)
     return r.finish();
 }
 
-QString SintegraRecord70(const SintegraWorkRow& row)
+QString SintegraRecord70(const SintegraWorkRow& row, QStringList* problems)
 {
-    RecordBuilder r(QStringLiteral("70"), documentOf(row));
+    RecordBuilder r(QStringLiteral("70"), documentOf(row), problems);
     documentHead(r, row)
         .amount(row.value, 13, QStringLiteral("Valor Total"))
         .amount(row.base, 14, QStringLiteral("Base de Cálculo do ICMS"))
@@ -207,21 +224,39 @@ QString SintegraRecord70(const SintegraWorkRow& row)
         .amount(row.exempt, 14, QStringLiteral("Isenta ou Não Tributada"))
         .amount(row.other, 14, QStringLiteral("Outras"))
         .raw(QStringLiteral("1"))
-        .text(row.situation, 1);
+        .text(row.situation, 1, Situation);
     return r.finish();
 }
 
-QString SintegraRecord90(const SintegraIdentity& id, const SintegraCounts& counts)
+QString SintegraRecord75(const SintegraProduct& product, const QDate& start, const QDate& end, QStringList* problems)
 {
-    RecordBuilder r(QStringLiteral("90"), QString());
-    r.text(CnpjDigits(id.cnpj), 14).text(id.stateRegistration, 14);
+    RecordBuilder r(QStringLiteral("75"), QString(), problems);
+    r.date(start)
+        .date(end)
+        .text(product.code, 14, ProductCode)
+        .raw(QString(8, QLatin1Char(' '))) // NCM: the books keep none
+        .text(product.description, 53, QStringLiteral("Descrição"))
+        .text(product.unit, 6, QStringLiteral("Unidade"))
+        .raw(QStringLiteral("00000")) // IPI rate: the books keep the amount only
+        .amount(product.icmsRate, 4, QStringLiteral("Alíquota do ICMS"))
+        .raw(QStringLiteral("00000"))          // reduction of the ICMS base
+        .raw(QStringLiteral("0000000000000")); // ICMS base under substitution
+    return r.finish();
+}
+
+QString SintegraRecord90(const SintegraIdentity& id, const SintegraCounts& counts, QStringList* problems)
+{
+    RecordBuilder r(QStringLiteral("90"), QString(), problems);
+    r.text(CnpjDigits(id.cnpj), 14, Cnpj).text(id.stateRegistration, 14, Registration);
     const QString total = QStringLiteral("Total de Registros");
     r.raw(QStringLiteral("50")).count(counts.r50, 8, total);
     r.raw(QStringLiteral("51")).count(counts.r51, 8, total);
     r.raw(QStringLiteral("54")).count(counts.r54, 8, total);
     r.raw(QStringLiteral("70")).count(counts.r70, 8, total);
-    r.raw(QStringLiteral("99")).count(qint64(counts.r50) + counts.r51 + counts.r54 + counts.r70 + 3, 8, total);
-    r.text(QString(), 45).raw(QStringLiteral("1"));
+    r.raw(QStringLiteral("75")).count(counts.r75, 8, total);
+    r.raw(QStringLiteral("99"))
+        .count(qint64(counts.r50) + counts.r51 + counts.r54 + counts.r70 + counts.r75 + 3, 8, total);
+    r.raw(QString(35, QLatin1Char(' '))).raw(QStringLiteral("1"));
     return r.finish();
 }
 
@@ -242,6 +277,27 @@ std::optional<SintegraCompanyFields> LoadSintegraCompanyFields(Connection& c, co
     return f;
 }
 
+SintegraProduct LoadSintegraProduct(Connection& c, const QString& company, const QString& code)
+{
+    SintegraProduct p;
+    p.code = code;
+    {
+        Query q = c.query(QStringLiteral("SELECT M_DE FROM ESTMATER WHERE M_CO=?"), {code});
+        if (q.next())
+            p.description = q.text(0).trimmed();
+    }
+    // The latest imported invoice that names the code.
+    Query q = c.query(QStringLiteral("SELECT NFP_DESC, NFP_COM_PC FROM CTBNF_PRODUTOS WHERE NFP_EMP=? AND NFP_CODIGO=? "
+                                     "ORDER BY NFP_CHAVE DESC, NFP_SEQ"),
+                      {company, code});
+    if (q.next()) {
+        if (p.description.isEmpty())
+            p.description = q.text(0).trimmed();
+        p.unit = q.text(1).trimmed();
+    }
+    return p;
+}
+
 QString SintegraFileName(const QDate& end)
 {
     return QStringLiteral("ICMS") + end.toString(QStringLiteral("MMyy")) + QStringLiteral(".TXT");
@@ -255,8 +311,10 @@ SintegraCounts WriteSintegraFile(Connection& c,
                                  const StatutoryProgress& progress)
 {
     SintegraCounts counts;
-    writer.appendLine(QStringLiteral("10"), SintegraRecord10(id));
-    writer.appendLine(QStringLiteral("11"), SintegraRecord11(id));
+    QStringList* problems = writer.problemSink();
+    QMap<QString, Currency> products; // code -> ICMS rate of its first record 54
+    writer.appendLine(QStringLiteral("10"), SintegraRecord10(id, problems), RecordLength);
+    writer.appendLine(QStringLiteral("11"), SintegraRecord11(id, problems), RecordLength);
     Query q = c.query(QStringLiteral("Select * from CTBSINTEGRA NOHOLDLOCK WHERE S_EMP=? AND S_RUN=? "
                                      "ORDER BY S_EMP,S_REG,S_DAT,S_CNP,S_INS,S_DOC,S_SEQ"),
                       {company, runKey});
@@ -285,20 +343,28 @@ SintegraCounts WriteSintegraFile(Connection& c,
         row.code = q.text(QStringLiteral("S_COD"));
         row.quantity = q.money(QStringLiteral("S_QTD"));
         if (row.type == QLatin1String("50")) {
-            writer.appendLine(row.type, SintegraRecord50(row));
+            writer.appendLine(row.type, SintegraRecord50(row, problems), RecordLength);
             ++counts.r50;
         } else if (row.type == QLatin1String("51")) {
-            writer.appendLine(row.type, SintegraRecord51(row));
+            writer.appendLine(row.type, SintegraRecord51(row, problems), RecordLength);
             ++counts.r51;
         } else if (row.type == QLatin1String("54")) {
-            writer.appendLine(row.type, SintegraRecord54(row));
+            writer.appendLine(row.type, SintegraRecord54(row, problems), RecordLength);
             ++counts.r54;
+            if (!products.contains(row.code))
+                products.insert(row.code, row.rate);
         } else if (row.type == QLatin1String("70")) {
-            writer.appendLine(row.type, SintegraRecord70(row));
+            writer.appendLine(row.type, SintegraRecord70(row, problems), RecordLength);
             ++counts.r70;
         }
     }
-    writer.appendLine(QStringLiteral("90"), SintegraRecord90(id, counts));
+    for (auto it = products.cbegin(); it != products.cend(); ++it) {
+        SintegraProduct product = LoadSintegraProduct(c, company, it.key());
+        product.icmsRate = it.value();
+        writer.appendLine(QStringLiteral("75"), SintegraRecord75(product, id.start, id.end, problems), RecordLength);
+        ++counts.r75;
+    }
+    writer.appendLine(QStringLiteral("90"), SintegraRecord90(id, counts, problems), RecordLength);
     return counts;
 }
 
@@ -337,13 +403,16 @@ SintegraCounts RunSintegraGeneration(Connection& c,
                                      const SintegraIdentity& id,
                                      const QString& folder,
                                      const QString& fileName,
-                                     const StatutoryProgress& progress)
+                                     const StatutoryProgress& progress,
+                                     QStringList* problems)
 {
     const RunRows rows(c, BuildSintegraWorkTable(c, params, progress));
     StatutoryFileWriter writer(folder, fileName);
     writer.open();
     const SintegraCounts counts = WriteSintegraFile(c, params.company, rows.key(), id, writer, progress);
     writer.finish();
+    if (problems)
+        *problems = writer.problems();
     return counts;
 }
 

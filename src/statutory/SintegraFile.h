@@ -84,16 +84,36 @@ struct SintegraCounts
     int r51 = 0;
     int r54 = 0;
     int r70 = 0;
+    int r75 = 0;
     bool operator==(const SintegraCounts&) const = default;
 };
 
-QString SintegraRecord10(const SintegraIdentity& id);
-QString SintegraRecord11(const SintegraIdentity& id);
-QString SintegraRecord50(const SintegraWorkRow& row);
-QString SintegraRecord51(const SintegraWorkRow& row);
-QString SintegraRecord54(const SintegraWorkRow& row);
-QString SintegraRecord70(const SintegraWorkRow& row);
-QString SintegraRecord90(const SintegraIdentity& id, const SintegraCounts& counts);
+// A product of record 75, from what the books hold of its code. The books keep no NCM and no IPI
+// rate, reduction or substitution base: those fields are written empty (blanks) or zero.
+struct SintegraProduct
+{
+    QString code;
+    QString description; // the stock register's, else an imported NF-e's; blanks when neither has it
+    QString unit;        // the commercial unit of an imported NF-e; blanks when none has it
+    Currency icmsRate;   // of the product's first record 54 of the period
+    bool operator==(const SintegraProduct&) const = default;
+};
+
+// The description and unit the books hold for a product code of the company.
+SintegraProduct LoadSintegraProduct(Connection& c, const QString& company, const QString& code);
+
+// Each text field is fitted to windows-1252 (FitStatutoryText); what had to be written "?" is listed
+// in problems, when given, by record type and field name. A record is 126 bytes as encoded.
+QString SintegraRecord10(const SintegraIdentity& id, QStringList* problems = nullptr);
+QString SintegraRecord11(const SintegraIdentity& id, QStringList* problems = nullptr);
+QString SintegraRecord50(const SintegraWorkRow& row, QStringList* problems = nullptr);
+QString SintegraRecord51(const SintegraWorkRow& row, QStringList* problems = nullptr);
+QString SintegraRecord54(const SintegraWorkRow& row, QStringList* problems = nullptr);
+QString SintegraRecord70(const SintegraWorkRow& row, QStringList* problems = nullptr);
+// Record 75 of a product for the period start..end.
+QString
+SintegraRecord75(const SintegraProduct& product, const QDate& start, const QDate& end, QStringList* problems = nullptr);
+QString SintegraRecord90(const SintegraIdentity& id, const SintegraCounts& counts, QStringList* problems = nullptr);
 
 // The identity fields that activation fills from the company's CTBEMPR2 row; nothing without a row.
 struct SintegraCompanyFields
@@ -113,8 +133,9 @@ std::optional<SintegraCompanyFields> LoadSintegraCompanyFields(Connection& c, co
 // "ICMS" + the month and the two-digit year of the last date + ".TXT".
 QString SintegraFileName(const QDate& end);
 
-// Writes records 10 and 11, the run's work rows in the file's order and record 90; the counts of
-// the document records. Any refused value or file failure throws, and no file is left behind.
+// Writes records 10 and 11, the run's work rows in the file's order, one record 75 per product code
+// of its records 54 (by code) and record 90; the counts of the records. Any refused value or file failure throws, and
+// no file is left behind.
 SintegraCounts WriteSintegraFile(Connection& c,
                                  const QString& company,
                                  const QString& runKey,
@@ -123,12 +144,13 @@ SintegraCounts WriteSintegraFile(Connection& c,
                                  const StatutoryProgress& progress);
 
 // The whole generation: the work rows of a run of its own, the file, and the run's rows removed
-// again whatever happens.
+// again whatever happens. problems receives the error-list lines of the characters written "?".
 SintegraCounts RunSintegraGeneration(Connection& c,
                                      const SintegraBuildParams& params,
                                      const SintegraIdentity& id,
                                      const QString& folder,
                                      const QString& fileName,
-                                     const StatutoryProgress& progress);
+                                     const StatutoryProgress& progress,
+                                     QStringList* problems = nullptr);
 
 } // namespace statutory

@@ -103,7 +103,9 @@ struct BookItemRow
     Amounts amounts;
 };
 
-const std::initializer_list<const char*> TransportModels = {"08", "09", "10", "11"};
+// CT-e (57) is a transport document like the paper ones; NF-e (55) an invoice like model 01. An
+// NFC-e (65), which the file does not declare, is in neither list.
+const std::initializer_list<const char*> TransportModels = {"08", "09", "10", "11", "57"};
 
 QList<BookDocument> entryDocuments(Connection& c, const SintegraBuildParams& p)
 {
@@ -116,12 +118,13 @@ QList<BookDocument> entryDocuments(Connection& c, const SintegraBuildParams& p)
         fillCommon(d, q, QStringLiteral("E"));
         d.storedSupplier = q.value(QStringLiteral("E_FOR"));
         d.cnpj = StripAndZeroPad(StripCnpjSeparators(q.text(QStringLiteral("F_CG")).trimmed()), 14);
-        d.registration = PadRightCut(StripCnpjSeparators(q.text(QStringLiteral("F_IE")).trimmed().left(14)), 14);
+        // Separators out first, then fitted: "635.123.456.110" keeps its twelve digits.
+        d.registration = PadRightCut(StripCnpjSeparators(q.text(QStringLiteral("F_IE")).trimmed()), 14);
         d.uf = PadRightCut(q.text(QStringLiteral("F_UF")).left(2), 2);
         d.icms = amounts(q, {"E_VAL", "E_BDC", "E_IMC", "E_ION", "E_OUT", "E_ALI"});
         d.ipi = amounts(q, {"E_VAL", "I_BDC", "I_IMC", "I_ION", "I_OUT", "I_ALI"});
         const bool positive = d.icms[0] > Currency();
-        if (isOneOf(d.model, {"01", "02", "03", "04", "05", "07", "21", "22"}))
+        if (isOneOf(d.model, {"01", "02", "03", "04", "05", "07", "21", "22", "55"}))
             d.type50 = d.type51 = positive;
         d.type70 = isOneOf(d.model, TransportModels);
         docs.append(d);
@@ -143,7 +146,7 @@ QList<BookDocument> exitDocuments(Connection& c, const SintegraBuildParams& p)
         d.uf = PadRightCut(q.text(QStringLiteral("S_EST")).left(2), 2);
         d.icms = amounts(q, {"S_VAL", "S_BDC", "S_IMD", "S_ION", "S_OUT", "S_ALI"});
         d.ipi = amounts(q, {"S_VAL", "I_BDC", "I_IMC", "I_ION", "I_OUT", "I_ALI"});
-        if (isOneOf(d.model, {"01", "02", "03", "04", "06", "07", "21", "22"})) {
+        if (isOneOf(d.model, {"01", "02", "03", "04", "06", "07", "21", "22", "55"})) {
             d.type50 = d.icms[1] + d.icms[4] > Currency();
             d.type51 = d.ipi[1] + d.ipi[4] > Currency();
         }
@@ -237,6 +240,9 @@ void buildBook(Connection& c,
             rows.document(QStringLiteral("51"), d, issuer, d.ipi);
         if (d.type70)
             rows.document(QStringLiteral("70"), d, QString(), d.icms);
+        // The items belong to a document record 50: without it the validator refuses them.
+        if (!d.type50)
+            continue;
         const QVariantList key = entries ? QVariantList {company, sqlDate(d.date), d.storedSupplier, d.storedNumber}
                                          : QVariantList {company, sqlDate(d.date), d.storedNumber};
         // Read whole before the inserts, so that no cursor stays open across them.

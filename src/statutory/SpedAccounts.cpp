@@ -45,4 +45,58 @@ QString BuildParentAccountCode(const QString& code, int level, ParentCodeForm fo
     return code.left(keep) + zeros + QLatin1Char('|');
 }
 
+QString SpedAggregationCode(const QString& classifier, const QString& mask)
+{
+    const QList<int> ends = groupEnds(mask);
+    return ends.isEmpty() ? classifier : classifier.left(ends.last());
+}
+
+QString SpedStatementCode(const QString& classifier, bool analytic, const QString& mask)
+{
+    return analytic ? SpedAggregationCode(classifier, mask) : SpedCutCode(classifier, mask);
+}
+
+SpedStatementTree::SpedStatementTree(QString mask, QString rootParent, int rootLevel)
+    : m_mask(std::move(mask))
+    , m_rootParent(std::move(rootParent))
+    , m_rootLevel(rootLevel)
+{
+}
+
+void SpedStatementTree::addTotal(const QString& code)
+{
+    m_totals.insert(code);
+}
+
+SpedStatementTree::Place SpedStatementTree::place(const QString& code)
+{
+    if (const auto it = m_places.constFind(code); it != m_places.cend())
+        return *it;
+    Place p {m_rootParent, m_rootLevel};
+    const QList<int> ends = groupEnds(m_mask);
+    // The code's leading groups, nearest first; a cut code's own length is not a candidate.
+    for (qsizetype i = ends.size() - 1; i >= 0; --i) {
+        if (ends[i] >= code.size())
+            continue;
+        const QString candidate = code.left(ends[i]);
+        if (m_totals.contains(candidate)) {
+            p = {candidate, place(candidate).level + 1};
+            break;
+        }
+    }
+    m_places.insert(code, p);
+    return p;
+}
+
+QString SpedExistingParent(const QString& classifier, const QSet<QString>& synthetics, const QString& mask)
+{
+    const int level = SpedAccountLevel(classifier, mask);
+    for (int l = level; l >= 2; --l) {
+        const QString candidate = BuildParentAccountCode(classifier, l, ParentCodeForm::Full, mask).chopped(1);
+        if (candidate != classifier && synthetics.contains(candidate))
+            return candidate;
+    }
+    return BuildParentAccountCode(classifier, level, ParentCodeForm::Full, mask).chopped(1);
+}
+
 } // namespace statutory

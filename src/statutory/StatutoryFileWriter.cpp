@@ -1,5 +1,6 @@
 #include "statutory/StatutoryFileWriter.h"
 
+#include "platform/Windows1252.h"
 #include "statutory/StatutoryRules.h"
 
 #include <QCoreApplication>
@@ -17,18 +18,12 @@ namespace {
 
 const QByteArray LineEnd("\r\n");
 
-bool isAscii(const QString& text)
+QByteArray encoded(const QString& text)
 {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return encoding::EncodeWindows1252(text);
 }
 
 } // namespace
-
-// windows-1252 agrees with ASCII below 0x80; most records are plain ASCII and skip the converter.
-QByteArray StatutoryFileWriter::encoded(const QString& text)
-{
-    return isAscii(text) ? text.toLatin1() : QByteArray(m_encoder.encode(text));
-}
 
 namespace {
 
@@ -50,7 +45,6 @@ StatutoryFileWriter::StatutoryFileWriter(QString folder, QString fileName, Devic
     : m_folder(std::move(folder))
     , m_fileName(std::move(fileName))
     , m_wrapper(std::move(wrapper))
-    , m_encoder("windows-1252")
 {
 }
 
@@ -87,6 +81,7 @@ void StatutoryFileWriter::open()
     m_counts.clear();
     m_types.clear();
     m_placeholders.clear();
+    m_problems.clear();
     if (!QFileInfo(m_folder).isDir())
         fail(QStringLiteral("a pasta %1 não existe.").arg(QDir::toNativeSeparators(m_folder)));
     // Beside the target, so that the file never crosses a file system and no other folder is used.
@@ -102,10 +97,8 @@ void StatutoryFileWriter::open()
     }
 }
 
-void StatutoryFileWriter::write(QIODevice* device, const QString& text, const QString& what)
+void StatutoryFileWriter::write(QIODevice* device, const QByteArray& bytes, const QString& what)
 {
-    QByteArray bytes = encoded(text);
-    bytes += LineEnd;
     errno = 0;
     if (device->write(bytes) != bytes.size())
         fail(failureReason(device, errno, what));
@@ -123,17 +116,37 @@ void StatutoryFileWriter::countLine(const QString& type)
     ++m_lines;
 }
 
-void StatutoryFileWriter::appendLine(const QString& type, const QString& line)
+QString StatutoryFileWriter::fitField(const QString& type, const QString& field, const QString& text)
+{
+    return FitStatutoryText(text, type, field, &m_problems);
+}
+
+void StatutoryFileWriter::appendLine(const QString& type, const QString& line, int fixedWidth)
 {
     if (!m_out)
         fail(QStringLiteral("o arquivo não foi aberto."));
-    write(m_out, line, QStringLiteral("falha na gravação."));
+    // Callers fit their fields first, naming them; what reaches here unfitted is named by its line.
+    QByteArray bytes = encoded(fitField(type, QString(), line));
+    if (fixedWidth > 0 && bytes.size() != fixedWidth)
+        fail(QStringLiteral("o registro %1 tem %2 posições em vez de %3.").arg(type).arg(bytes.size()).arg(fixedWidth));
+    bytes += LineEnd;
+    write(m_out, bytes, QStringLiteral("falha na gravação."));
     countLine(type);
+}
+
+QStringList StatutoryFileWriter::fitFields(const QStringList& fields)
+{
+    const QString type = fields.value(0);
+    QStringList fitted = fields;
+    // Numbered as the layouts number them: the record code is field 1.
+    for (qsizetype i = 1; i < fitted.size(); ++i)
+        fitted[i] = fitField(type, QString::number(i + 1), fitted[i]);
+    return fitted;
 }
 
 void StatutoryFileWriter::appendRecord(const QStringList& fields)
 {
-    appendLine(fields.value(0), SpedRecord(fields));
+    appendLine(fields.value(0), SpedRecord(fitFields(fields)));
 }
 
 void StatutoryFileWriter::appendRecordWithLineCount(const QStringList& fields, int placeholderField)

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringEncoder>
 #include <QStringList>
 
 #include <functional>
@@ -24,7 +23,8 @@ public:
 };
 
 // Writes a statutory file line by line without holding it in memory. Lines go to a temporary file
-// in the destination folder as they come, in windows-1252 with CR LF and no byte-order mark, and
+// in the destination folder as they come, in windows-1252 with CR LF and no byte-order mark (a
+// character the code page lacks is written "?" and listed in problems()), and
 // the writer counts the lines of each record type. Lines that must carry the file's total line
 // count are written with a placeholder field and remembered; finish() copies the temporary file,
 // streaming, into the target with the total in place of each placeholder and renames it into place.
@@ -47,13 +47,23 @@ public:
 
     // Creates the temporary file; throws StatutoryFileError.
     void open();
-    // A line as it stands (fixed-width records); its type is the text given.
-    void appendLine(const QString& type, const QString& line);
+    // A line as it stands; its type is the text given. A fixed-width record gives its layout's
+    // length: the line is measured after encoding and refused (StatutoryFileError) when it differs.
+    void appendLine(const QString& type, const QString& line, int fixedWidth = 0);
     // A record of the SPED layout, "|REC|f1|...|", counted under its code (the first field).
     void appendRecord(const QStringList& fields);
     // A SPED record whose field at placeholderField (0 being the code) receives the file's total
     // line count when the file is finished; it is written with "000" meanwhile.
     void appendRecordWithLineCount(const QStringList& fields, int placeholderField);
+
+    // A field's text as the file can hold it (FitStatutoryText); what had to be replaced is added
+    // to problems(), naming the record type and the field.
+    QString fitField(const QString& type, const QString& field, const QString& text);
+    // Every field of a record whose first field is its type, numbered from 1 as the layouts do.
+    QStringList fitFields(const QStringList& fields);
+    // The error-list lines of the characters written as "?", in file order.
+    const QStringList& problems() const { return m_problems; }
+    QStringList* problemSink() { return &m_problems; }
 
     // Lines written so far, and of one record type.
     int lineCount() const { return m_lines; }
@@ -68,8 +78,7 @@ public:
 
 private:
     void checkName() const;
-    QByteArray encoded(const QString& text);
-    void write(QIODevice* device, const QString& text, const QString& what);
+    void write(QIODevice* device, const QByteArray& bytes, const QString& what);
     void countLine(const QString& type);
     [[noreturn]] void fail(const QString& reason);
 
@@ -86,7 +95,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_temp;
     std::unique_ptr<QIODevice> m_tempDevice; // the wrapper's device, when there is one
     QIODevice* m_out = nullptr;
-    QStringEncoder m_encoder;
+    QStringList m_problems;
     int m_lines = 0;
     QHash<QString, int> m_counts;
     QStringList m_types;

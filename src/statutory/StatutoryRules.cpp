@@ -1,6 +1,7 @@
 #include "statutory/StatutoryRules.h"
 
 #include "frame/Generic.h"
+#include "platform/Windows1252.h"
 
 #include <algorithm>
 #include <array>
@@ -137,6 +138,44 @@ QString SpedRecord(const QStringList& fields)
         line += QLatin1Char('|');
     }
     return line;
+}
+
+QString JoinedHistory(const QString& first, const QString& second, const QString& third)
+{
+    QString history;
+    if (!third.isEmpty())
+        history = PadRightCut(first, 60) + PadRightCut(second, 60) + third;
+    else if (!second.isEmpty())
+        history = PadRightCut(first, 60) + second;
+    else
+        history = first;
+    qsizetype end = history.size();
+    while (end > 0 && history.at(end - 1).isSpace())
+        --end;
+    history.truncate(end);
+    return history;
+}
+
+QString FitStatutoryText(const QString& text, const QString& record, const QString& field, QStringList* problems)
+{
+    encoding::Windows1252Text fitted = encoding::FitWindows1252(text);
+    if (problems && !fitted.replaced.isEmpty()) {
+        QString where = QStringLiteral("Registro ") + record;
+        if (!field.isEmpty())
+            where += QStringLiteral(", campo ") + field;
+        QStringList quoted;
+        for (const QString& ch : fitted.replaced) {
+            const QString q = QLatin1Char('"') + ch + QLatin1Char('"');
+            if (!quoted.contains(q))
+                quoted.append(q);
+        }
+        problems->append(where + QStringLiteral(": ") +
+                         (quoted.size() == 1 ? QStringLiteral("caractere ") : QStringLiteral("caracteres ")) +
+                         quoted.join(QStringLiteral(", ")) +
+                         (quoted.size() == 1 ? QStringLiteral(" gravado") : QStringLiteral(" gravados")) +
+                         QStringLiteral(" como \"?\" em \"") + text + QLatin1Char('"'));
+    }
+    return std::move(fitted.text);
 }
 
 std::optional<QString> CheckStatutoryFileName(const QString& name)

@@ -59,8 +59,7 @@ Tgerar_ICMS::Tgerar_ICMS(QWidget* parent)
     // A company switch loads the new company's identity and clears the period, as activation does,
     // so that no record carries the previous company's CNPJ or registration.
     frame = new StatutoryFrame(this, [this] { FormActivate(); });
-    for (QWidget* unused :
-         std::initializer_list<QWidget*> {frame->todas_as_filiais, frame->municipio, frame->guia, frame->erros})
+    for (QWidget* unused : std::initializer_list<QWidget*> {frame->todas_as_filiais, frame->municipio, frame->guia})
         unused->setVisible(false);
     frame->arquivo->setMaxLength(40);
     connect(frame->arquivo, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -174,6 +173,8 @@ Tgerar_ICMS::Tgerar_ICMS(QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(records);
     layout->addWidget(destination);
+    // Texts the file could not hold as typed, listed after the run so the register can be corrected.
+    layout->addWidget(frame->erros);
     layout->addWidget(name);
     layout->addWidget(frame->status0);
     layout->addWidget(frame->status);
@@ -329,13 +330,16 @@ void Tgerar_ICMS::ProcessarClick()
     params.entries = entra->isChecked();
     params.exits = sai->isChecked();
     frame->status->setValue(0);
+    frame->clearErrors();
+    QStringList problems;
     try {
         RunSintegraGeneration(registers::sharedConnection(),
                               params,
                               identity(),
                               frame->diretor->text(),
                               frame->arquivo->text(),
-                              frame->progress());
+                              frame->progress(),
+                              &problems);
     } catch (const SintegraValueError& e) {
         dialogs::showMessage(e.message());
         return;
@@ -344,4 +348,5 @@ void Tgerar_ICMS::ProcessarClick()
         return;
     }
     dialogs::showMessage(QStringLiteral("Fim do Processo. Arquivo Gerado com Sucesso!"));
+    frame->showErrors(problems);
 }

@@ -118,6 +118,7 @@ TManad::TManad(QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(blocks);
     layout->addWidget(destination);
+    layout->addWidget(frame->erros);
     layout->addWidget(frame->guia);
     layout->addWidget(status0);
     layout->addWidget(frame->status);
@@ -223,8 +224,10 @@ void TManad::ProcessarClick()
     progress.step = [this](const QString& stage) { status0->setValue(stage.toInt()); };
     status0->setValue(0);
     frame->status->setValue(0);
+    frame->clearErrors();
+    QStringList problems;
     try {
-        RunManadGeneration(c, params(), frame->diretor->text(), frame->arquivo->text(), progress);
+        problems = RunManadGeneration(c, params(), frame->diretor->text(), frame->arquivo->text(), progress);
     } catch (const StatutoryFileError& e) {
         status0->setValue(0);
         frame->guia->clear();
@@ -239,5 +242,10 @@ void TManad::ProcessarClick()
     }
     dialogs::showMessage(QStringLiteral("Fim do Processo. Arquivo MANAD gerado com Sucesso!"));
     frame->guia->clear();
+    // Texts written with "?" stay listed on the form, so the register can be corrected.
+    if (!problems.isEmpty()) {
+        frame->showErrors(problems);
+        return;
+    }
     accept();
 }

@@ -349,3 +349,15 @@ TEST(BPeValues, ReadByKind)
     for (const Case& k : cases)
         EXPECT_EQ(ReadBPeValue(doc, QString::fromLatin1(k.kind), QString::fromLatin1(k.tag)), k.value) << k.kind;
 }
+
+// A company without a CNPJ can own no ticket: the run says so once and stores nothing.
+TEST_F(BPeImportTest, ACompanyWithoutCnpjIsToldOnceAndImportsNothing)
+{
+    insertCompany(c, {QStringLiteral("003"), QStringLiteral("SEM CNPJ"), QString(), {}});
+    put(QStringLiteral("a.xml"), saleOfTheEvent());
+    put(QStringLiteral("b.xml"), xmlSample(SampleEvent));
+    const BPeRunTotals totals = run(false, QStringLiteral("003"));
+    EXPECT_EQ(totals.lines, QStringList {CompanyWithoutCnpjLine});
+    EXPECT_EQ(totals.newSales, 0);
+    EXPECT_EQ(rowCount(c, QStringLiteral("BIL_RJWS")), 0);
+}

@@ -337,3 +337,40 @@ TEST_F(NFeImportTest, RunEndedByAnExceptionLeavesNothingOpen)
     EXPECT_FALSE(c.inTransaction());
     EXPECT_FALSE(NFeStored(c, two, Icms70Key));
 }
+
+// A CT-e OS belongs to the company that takes the service (toma), whoever issued it; a taker of
+// another company leaves it out as before.
+TEST_F(NFeImportTest, CteOsOfWhichTheCompanyIsTheServiceTaker)
+{
+    QByteArray third = fiscalFixture(QStringLiteral("CTeOS300_Model67_PassengersOnHire.xml"));
+    // Every party a third party, then the taker the company.
+    third.replace("27865757000102", "11222333000181");
+    third.replace("61198164000160", "11222333000181");
+    QByteArray taker = third;
+    const qsizetype at = taker.indexOf("11222333000181", taker.indexOf("<toma>"));
+    ASSERT_GT(at, taker.indexOf("<toma>"));
+    taker.replace(at, 14, "45723174000110");
+
+    put(QStringLiteral("CTeOS_TomadorDeOutraEmpresa.xml"), third);
+    NFeRunTotals totals = run();
+    EXPECT_EQ(totals.imported, 0);
+    EXPECT_EQ(totals.lines, QStringList {QStringLiteral("CTeOS_TomadorDeOutraEmpresa.xml") + OtherCompanySuffix});
+
+    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("CTeOS_TomadorDeOutraEmpresa.xml")));
+    put(QStringLiteral("CTeOS_TomadorEmpresa.xml"), taker);
+    totals = run();
+    EXPECT_EQ(totals.imported, 1) << totals.lines.join(u'|').toStdString();
+    EXPECT_EQ(rowCount(c, QStringLiteral("CTBNF")), 1);
+}
+
+// A company without a CNPJ can own no document: the run says so once and reads nothing.
+TEST_F(NFeImportTest, ACompanyWithoutCnpjIsToldOnceAndImportsNothing)
+{
+    insertCompany(c, {QStringLiteral("003"), QStringLiteral("EMPRESA SEM CNPJ"), QString(), {}});
+    put(QStringLiteral("a.xml"), fiscalFixture(Icms70));
+    put(QStringLiteral("b.XML"), withCteProtocol(fiscalFixture(CteSimples)));
+    const NFeRunTotals totals = run(QStringLiteral("003"));
+    EXPECT_EQ(totals.imported, 0);
+    EXPECT_EQ(totals.lines, QStringList {CompanyWithoutCnpjLine});
+    EXPECT_EQ(counts(), (QList<int> {0, 0, 0}));
+}

@@ -1,3 +1,4 @@
+#include "frame/Generic.h"
 #include "frame/TextReportWriter.h"
 
 #include <gtest/gtest.h>
@@ -232,4 +233,36 @@ TEST(TextReportWriter, FirstPageNumberAndBreaksChosenByTheReport)
     TextReportLayout own = histories();
     const QString path = writeTextReport(p, own, detailLines(7));
     EXPECT_EQ(fileLines(path).count(Marker), 1);
+}
+
+// Pasted texts in a fixed-width report: a decomposed accent is composed, a character windows-1252
+// lacks is one "?", and a column padded to its width stays that width in bytes.
+TEST(TextReportWriter, ColumnsKeepTheirWidthInBytesWhateverTheText)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QByteArray written; // the column of 12
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("CAIXA"), QByteArray("CAIXA       ")},
+        {"composed", QString::fromUtf8("APLICAÇÃO"), QByteArray("APLICA\xC7\xC3O   ")},
+        {"decomposed",
+         QString::fromUtf8("APLICAC\xCC\xA7"
+                           "A\xCC\x83O"),
+         QByteArray("APLICA\xC7\xC3O   ")},
+        {"euro", QString::fromUtf8("TARIFA €"), QByteArray("TARIFA \x80    ")},
+        {"less or equal", QString::fromUtf8("A ≤ B"), QByteArray("A ? B       ")},
+        {"emoji", QStringLiteral("OI ") + emoji + emoji, QByteArray("OI ??       ")},
+        {"cut after an emoji", emoji.repeated(13), QByteArray(12, '?')},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString line = PadRightCut(c.text, 12) + QStringLiteral("|");
+        const QStringList lines = {line};
+        const QByteArray bytes = fileBytes(writeTextReport(params(dir.path()), histories(), lines));
+        EXPECT_TRUE(bytes.contains("\r\n" + c.written + "|\r\n")) << c.name;
+    }
 }

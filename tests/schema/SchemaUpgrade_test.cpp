@@ -398,3 +398,61 @@ TEST(SchemaUpgrade, RunWorkTablesOfTheOldShapeAreMadeAgainForTheRunsToWork)
     EXPECT_EQ(sintegraRows(run), 2);
     EXPECT_EQ(analyticView(), 3);
 }
+
+// A database whose company and branch registers hold 10 characters of the state registration, made
+// the old way (with the width check SQLite databases carry): the upgrade widens both to 14, every
+// stored row keeps its value, and a 12-digit registration is then stored whole.
+TEST(SchemaUpgrade, TenCharacterStateRegistrationsAreWidenedKeepingTheirValues)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    const struct
+    {
+        const char* table;
+        const char* key;
+        const char* column;
+    } registers[] = {{"CTBEMPR2", "E_CO", "E_IES"}, {"CTBFILIAL", "F_EMP", "F_IES"}};
+    auto insert = [&c](const QString& table,
+                       const QString& key,
+                       const QString& column,
+                       const char* code,
+                       const char* registration) {
+        const QString extra = table == QLatin1String("CTBFILIAL") ? QStringLiteral(", F_COD") : QString();
+        const QString marks = table == QLatin1String("CTBFILIAL") ? QStringLiteral(", '000'") : QString();
+        c.exec(QStringLiteral("INSERT INTO %1 (%2%3, %4) VALUES (?%5, ?)").arg(table, key, extra, column, marks),
+               {QString::fromLatin1(code), QString::fromLatin1(registration)});
+    };
+    for (const auto& r : registers) {
+        schema::Table old = *schema::findBaseTable(QString::fromLatin1(r.table));
+        for (schema::Column& column : old.columns) {
+            if (column.name == QLatin1String(r.column))
+                column.size = 10;
+        }
+        c.exec(QStringLiteral("DROP TABLE %1").arg(old.name));
+        c.exec(schema::renderCreateTable(old, c.dialect()));
+        insert(old.name, QString::fromLatin1(r.key), QString::fromLatin1(r.column), "001", "8412345678");
+        EXPECT_THROW(insert(old.name, QString::fromLatin1(r.key), QString::fromLatin1(r.column), "002", "635123456110"),
+                     EZSQLException)
+            << r.table;
+    }
+
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_FALSE(c.inTransaction());
+    // A second upgrade finds them wide and leaves them.
+    schema::runUpgrade(c, c.protocol());
+
+    for (const auto& r : registers) {
+        const QString table = QString::fromLatin1(r.table);
+        const QString key = QString::fromLatin1(r.key);
+        const QString column = QString::fromLatin1(r.column);
+        insert(table, key, column, "003", "635123456110");
+        EXPECT_THROW(insert(table, key, column, "004", "123456789012345"), EZSQLException) << r.table;
+        const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, key);
+        EXPECT_EQ(text(c, read, {QStringLiteral("001")}), QStringLiteral("8412345678")) << r.table;
+        EXPECT_EQ(text(c, read, {QStringLiteral("003")}), QStringLiteral("635123456110")) << r.table;
+        QStringList names;
+        for (const schema::Column& col : schema::findBaseTable(table)->columns)
+            names << col.name;
+        EXPECT_EQ(columnsOf(c, table), names) << r.table;
+    }
+}

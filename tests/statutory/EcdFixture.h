@@ -28,6 +28,9 @@ inline const EcdFixtureAccount EcdAccounts[] = {
     {"1002", "1.1.01.00.0002", "BANCOS | CONTA MOVIMENTO", true, "0", "1.01.01.02.00"},
     {"1003", "1.1.01.00.0003", "APLICAÇÕES", true, "0", ""},
     {"1009", "1.1.01.00.0009", "CAIXA DA FILIAL", true, "0", "1.01.01.01.01"},
+    // Analytic with zero groups at its end, in a group of the chart that has no accounts of levels 2
+    // and 3: its parent is ATIVO.
+    {"1204", "1.2.04.01.0000", "MOVEIS E UTENSILIOS", true, "0", "1.02.03.01.01"},
     {"0004", "2.0.00.00.0000", "PASSIVO", false, "1", ""},
     {"2001", "2.1.00.00.0001", "CAPITAL SOCIAL", true, "1", "2.03.01.01.01"},
     {"0005", "3.0.00.00.0000", "RECEITAS", false, "2", ""},
@@ -36,8 +39,19 @@ inline const EcdFixtureAccount EcdAccounts[] = {
     {"3002", "3.1.00.00.0002", "SERVICOS", true, "2", "3.01.01.01.02"},
     {"0007", "4.0.00.00.0000", "DESPESAS", false, "3", ""},
     {"4001", "4.1.00.00.0001", "ALUGUEIS", true, "3", "3.11.05.01.01"},
+    {"0008", "5.0.00.00.0000", "APURACAO", false, "5", ""},
     {"5001", "5.1.00.00.0001", "APURACAO DO RESULTADO", true, "5", "3.99.01.01.01"},
 };
+
+// "ALUGUEL DE MARCO PAGO A ... MARCENARIA BOAVISTA ...": the parts as stored.
+inline const QString HistoryTo61 = QStringLiteral("ALUGUEL DE MARCO DO GALPAO DA RUA DAS FLORES PAGO MARCENARIA");
+inline const QString HistoryFrom61 = QStringLiteral(" BOAVISTA LTDA CONFORME CONTRATO DE LOCACAO FIRMADO EM 2020");
+inline const QString HistoryEnd = QStringLiteral("RECIBO 031");
+inline const QString HistoryTo60 = QStringLiteral("ALUGUEL DE MARCO DO GALPAO DA RUA DAS FLORES PAG MARCENARIA");
+inline const QString HistoryFrom60 = QStringLiteral("BOAVISTA");
+
+inline const QString HistoryDecomposed = QString::fromUtf8("SOBRA DE CAIXA CONFERE\xCC\x82NCIA");
+inline const QString HistoryOutsideCodePage = QString::fromUtf8("SOBRA DE CAIXA \xE2\x89\xA4 R$ 20");
 
 inline Currency money(const char* text)
 {
@@ -54,7 +68,9 @@ inline void line(Connection& c,
                  const char* account,
                  bool debit,
                  const char* amount,
-                 const QString& history)
+                 const QString& history,
+                 const QString& history2 = {},
+                 const QString& history3 = {})
 {
     EntryLineRow l;
     l.document = {QStringLiteral("001"), QString::fromLatin1(branch), date, QString::fromLatin1(document)};
@@ -63,6 +79,8 @@ inline void line(Connection& c,
     l.amount = money(amount);
     l.sequence = sequence;
     l.history = history;
+    l.history2 = history2;
+    l.history3 = history3;
     insertEntryLine(c, l);
 }
 
@@ -129,6 +147,7 @@ inline void buildEcdBooks(Connection& c)
             {{2, money("30.5")}, {3, money("50")}, {12, money("30")}});
     balance("000", "1002", "0", {{3, money("500")}}, {});
     balance("000", "1003", "0", {}, {}); // idle all year
+    balance("000", "1204", "0", {}, {});
     balance("000", "0004", "-1000", {{2, money("30.5")}}, {{1, money("100")}, {5, money("10.25")}});
     balance("000", "2001", "-1000", {{2, money("30.5")}}, {{1, money("100")}, {5, money("10.25")}});
     for (const char* revenue : {"0005", "0006", "3001"})
@@ -136,7 +155,8 @@ inline void buildEcdBooks(Connection& c)
     balance("000", "3002", "0", {}, {}); // used only last year
     for (const char* expense : {"0007", "4001"})
         balance("000", expense, "0", {{3, money("20")}, {12, money("30")}}, {{12, money("50")}});
-    balance("000", "5001", "0", {{12, money("50")}}, {{12, money("670")}});
+    for (const char* closing : {"0008", "5001"})
+        balance("000", closing, "0", {{12, money("50")}}, {{12, money("670")}});
     // The branch: an account of its own, and a document numbered as one of the head office.
     for (const char* asset : {"0001", "0002", "0003", "1009"})
         balance("001", asset, "0", {{12, money("40")}}, {});
@@ -148,10 +168,14 @@ inline void buildEcdBooks(Connection& c)
     line(c, "000", QDate(2021, 3, 20), "002", 1, "1002", true, "500", QStringLiteral("VENDA | DEPOSITO"));
     line(c, "000", QDate(2021, 3, 20), "002", 2, "3001", false, "450", QStringLiteral("VENDA | DEPOSITO"));
     line(c, "000", QDate(2021, 3, 20), "002", 3, "1001", false, "50", QString());
-    line(c, "000", QDate(2021, 3, 25), "003", 1, "4001", true, "20", QStringLiteral("ALUGUEL DE MARCO"));
-    line(c, "000", QDate(2021, 3, 25), "003", 2, "3001", false, "20", QStringLiteral("ALUGUEL DE MARCO"));
-    line(c, "000", QDate(2021, 5, 3), "001", 1, "1001", true, "10.25", QStringLiteral("SOBRA DE CAIXA"));
-    line(c, "000", QDate(2021, 5, 3), "001", 2, "2001", false, "10.25", QStringLiteral("SOBRA DE CAIXA"));
+    // Histories of three parts. The first: 130 characters whose second part, stored as an
+    // integration writes it, starts with the blank at position 61, and whose blank at position 120
+    // the storage dropped. The second: a blank at position 60, dropped the same way.
+    line(c, "000", QDate(2021, 3, 25), "003", 1, "4001", true, "20", HistoryTo61, HistoryFrom61, HistoryEnd);
+    line(c, "000", QDate(2021, 3, 25), "003", 2, "3001", false, "20", HistoryTo60, HistoryFrom60);
+    // Texts as pasted: a decomposed accent, which the file composes, and a character windows-1252 lacks.
+    line(c, "000", QDate(2021, 5, 3), "001", 1, "1001", true, "10.25", HistoryDecomposed);
+    line(c, "000", QDate(2021, 5, 3), "001", 2, "2001", false, "10.25", HistoryOutsideCodePage);
     line(c, "000", QDate(2021, 12, 10), "002", 1, "4001", true, "30", QStringLiteral("ALUGUEL DE DEZEMBRO"));
     line(c, "000", QDate(2021, 12, 10), "002", 2, "1001", false, "30", QStringLiteral("ALUGUEL DE DEZEMBRO"));
     line(c, "000", QDate(2021, 12, 31), "001", 1, "3001", true, "670", QStringLiteral("ENCERRAMENTO"));

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
@@ -45,6 +46,7 @@ QStringList recordsOf(const QStringList& lines, const QString& code)
 }
 
 void expectWholeFileInvariants(const QStringList& lines);
+void expectParentsInTheirBlock(const QStringList& lines);
 
 // Compares with a golden file, whose invariants are checked too; on a difference the file written is kept beside the
 // temporary folder.
@@ -95,6 +97,59 @@ void expectWholeFileInvariants(const QStringList& lines)
     for (const char* t : {"I050", "I051", "I052", "I150", "I155", "I200", "I250", "I350", "I355", "J100", "J150"})
         counted += types.value(QString::fromLatin1(t));
     EXPECT_EQ(int(lines.size()), counted + types.value(QStringLiteral("9900")) + 17);
+    expectParentsInTheirBlock(lines);
+}
+
+// The codes the validator follows: each I050 parent is a synthetic account of the chart above it;
+// each J100 and J150 parent a total of the same block one level up (J150's result line 7
+// included), level 1 having none; each detail's code the aggregation code of an I052.
+void expectParentsInTheirBlock(const QStringList& lines)
+{
+    QMap<QString, QPair<QString, int>> accounts; // I050 code -> kind, level
+    QSet<QString> aggregation;
+    for (const QString& l : lines) {
+        const QStringList f = spedFields(l);
+        if (f.value(0) == QLatin1String("I050"))
+            accounts.insert(f.value(5), {f.value(3), f.value(4).toInt()});
+        else if (f.value(0) == QLatin1String("I052"))
+            aggregation.insert(f.value(2));
+    }
+    for (const QString& l : recordsOf(lines, QStringLiteral("I050"))) {
+        const QStringList f = spedFields(l);
+        SCOPED_TRACE(l.toStdString());
+        if (f.value(4) == QLatin1String("1")) {
+            EXPECT_TRUE(f.value(6).isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(accounts.contains(f.value(6)));
+        EXPECT_EQ(accounts.value(f.value(6)).first, QStringLiteral("S"));
+        EXPECT_LT(accounts.value(f.value(6)).second, f.value(4).toInt());
+    }
+    for (const char* record : {"J100", "J150"}) {
+        QList<QStringList> rows;
+        QMap<QString, int> totals; // code -> level
+        for (const QString& l : recordsOf(lines, QString::fromLatin1(record))) {
+            QStringList f = spedFields(l);
+            if (f.size() >= 13)
+                f.removeAt(1); // the order number of the newer income statement
+            if (f.value(2) == QLatin1String("T"))
+                totals.insert(f.value(1), f.value(3).toInt());
+            rows.append(f);
+        }
+        for (const QStringList& f : rows) {
+            SCOPED_TRACE(f.join(QLatin1Char('|')).toStdString());
+            const int level = f.value(3).toInt();
+            const QString parent = f.value(4);
+            if (level == 1) {
+                EXPECT_TRUE(parent.isEmpty());
+            } else {
+                EXPECT_EQ(totals.value(parent, -1), level - 1) << "parent " << parent.toStdString();
+            }
+            if (f.value(2) != QLatin1String("T")) {
+                EXPECT_TRUE(aggregation.contains(f.value(1)));
+            }
+        }
+    }
 }
 
 // The layout 9.00 of the records the program writes, as kept here.
@@ -148,14 +203,18 @@ TEST_F(EcdGeneration, MarchToMayAtTheCurrentLayout)
     params.doc1 = QStringLiteral("001");
     const QStringList errors = run();
     expectGolden(path(), "ecd-index8-mar-may.txt");
-    EXPECT_EQ(
-        errors,
-        QStringList({QStringLiteral("Verifique Conta: 1003"), QStringLiteral("20/03/2021 1001 002 Sem histórico")}));
+    EXPECT_EQ(errors,
+              QStringList({QStringLiteral("Verifique Conta: 1003"),
+                           QStringLiteral("20/03/2021 1001 002 Sem histórico"),
+                           QString::fromUtf8("Registro I250, campo 8: caractere \"≤\" gravado como \"?\" em \"") +
+                               HistoryOutsideCodePage + QLatin1Char('"')}));
 
     const QByteArray bytes = fileBytes(path());
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(bytes.contains("APLICA\xC7\xD5"
                                "ES")); // windows-1252, not UTF-8
+    EXPECT_TRUE(bytes.contains("|SOBRA DE CAIXA CONFER\xCANCIA|"));
+    EXPECT_TRUE(bytes.contains("|SOBRA DE CAIXA ? R$ 20|"));
     EXPECT_EQ(bytes.count("\r\n"), bytes.count("\n"));
     const QStringList lines = statutoryFileLines(path());
     EXPECT_EQ(recordsOf(lines, QStringLiteral("I150")).size(), 3);
@@ -165,6 +224,22 @@ TEST_F(EcdGeneration, MarchToMayAtTheCurrentLayout)
               QStringLiteral("|I990|%1|").arg(blockLines(lines, 'I')));
     // Nothing but the file is left in the folder.
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({FileName}));
+}
+
+// A history's stored parts meet with their blank: at position 61, stored with the second part, and
+// at position 60, which the storage dropped from the first part; only the end is trimmed.
+TEST_F(EcdGeneration, HistoriesKeepTheBlankWhereTheirPartsMeet)
+{
+    params.start = QStringLiteral("01/03/2021");
+    params.end = QStringLiteral("31/03/2021");
+    run();
+    const QStringList i250 = recordsOf(statutoryFileLines(path()), QStringLiteral("I250"));
+    const QString long130 = HistoryTo61 + HistoryFrom61 + QLatin1Char(' ') + HistoryEnd;
+    ASSERT_EQ(long130.size(), 130);
+    EXPECT_EQ(long130.at(60), QLatin1Char(' '));
+    EXPECT_TRUE(i250.contains(QStringLiteral("|I250|4.1.00.00.0001||20,00|D|003||%1||").arg(long130)));
+    EXPECT_TRUE(i250.contains(
+        QStringLiteral("|I250|3.1.00.00.0001||20,00|C|003||%1||").arg(HistoryTo60 + QLatin1Char(' ') + HistoryFrom60)));
 }
 
 TEST_F(EcdGeneration, DecemberAtTheFirstLayoutWithTheClosingDocument)

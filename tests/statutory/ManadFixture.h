@@ -14,6 +14,10 @@
 // line of branch 001, and a payroll of three employees with its thirteenth salary.
 namespace testsupport {
 
+inline const QString ManadHistoryTo61 = QStringLiteral("DEPOSITO DO CHEQUE 4471 RECEBIDO DA NOSSA CLIENTE MARCENARIA");
+inline const QString ManadHistoryFrom61 = QStringLiteral(" BOAVISTA LTDA REFERENTE A VENDA DO MES DE OUTUBRO CONFORME");
+inline const QString ManadHistoryPasted = QString::fromUtf8("DEPOSITO CONFERE\xCC\x82NCIA \xE2\x89\xA4 200,50");
+
 inline Currency manadMoney(const char* text)
 {
     Currency c;
@@ -249,23 +253,38 @@ inline void buildManadBooks(Connection& c)
                     const char* account,
                     bool debit,
                     const char* amount,
-                    const char* history,
-                    const char* counterpart) {
+                    const QString& history,
+                    const char* counterpart,
+                    const QString& history2 = {},
+                    const QString& history3 = {}) {
         EntryLineRow l;
         l.document = {QStringLiteral("001"), QString::fromLatin1(branch), date, QStringLiteral("001")};
         l.account = QString::fromLatin1(account);
         l.debit = debit;
         l.amount = manadMoney(amount);
         l.sequence = sequence;
-        l.history = QString::fromLatin1(history);
+        l.history = history;
+        l.history2 = history2;
+        l.history3 = history3;
         l.counterpart = QString::fromLatin1(counterpart);
         insertEntryLine(c, l);
     };
     line("000", QDate(2023, 10, 2), 1, "1001", true, "100", "APORTE", "");
     line("000", QDate(2023, 11, 10), 1, "1001", true, "500", "VENDA | A VISTA", "3001");
     line("000", QDate(2023, 11, 10), 2, "3001", false, "500", "VENDA | A VISTA", "3001");
-    line("000", QDate(2023, 12, 5), 1, "1002", true, "200.5", "DEPOSITO", "");
-    line("000", QDate(2023, 12, 5), 2, "1001", false, "200.5", "DEPOSITO", "9999");
+    // A history of 130 characters whose second part starts with the blank at position 61, and one
+    // with a decomposed accent and a character windows-1252 lacks.
+    line("000",
+         QDate(2023, 12, 5),
+         1,
+         "1002",
+         true,
+         "200.5",
+         ManadHistoryTo61,
+         "",
+         ManadHistoryFrom61,
+         QStringLiteral("RECIBO 031"));
+    line("000", QDate(2023, 12, 5), 2, "1001", false, "200.5", ManadHistoryPasted, "9999");
     line("001", QDate(2023, 11, 15), 1, "1001", true, "77", "VENDA DA FILIAL", "3001");
 
     buildManadPayroll(c);

@@ -101,8 +101,13 @@ TEST_F(ManadForm, FromTheMenuTheUserWritesTheGoldenFile)
         ASSERT_TRUE(form->frame->Processar->isEnabled());
         QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
         EXPECT_EQ(rec->texts(), QStringList {Success});
-        EXPECT_EQ(form->result(), int(QDialog::Accepted));
-        EXPECT_FALSE(form->isVisible());
+        // The fixture's pasted history holds a character the file cannot: the form stays open with
+        // it in the error list.
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->frame->erros->isVisible());
+        EXPECT_EQ(form->frame->erros->toPlainText(),
+                  QString::fromUtf8("Registro I200, campo 11: caractere \"≤\" gravado como \"?\" em \"") +
+                      ManadHistoryPasted + QLatin1Char('"'));
         EXPECT_EQ(form->status0->value(), 8);
         EXPECT_TRUE(form->frame->guia->text().isEmpty());
         events = form->eventos->toPlainText().split(QLatin1Char('\n'));

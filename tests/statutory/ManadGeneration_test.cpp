@@ -96,9 +96,24 @@ protected:
 
 TEST_F(ManadGeneration, WritesTheGoldenFileOfTheFixture)
 {
-    RunManadGeneration(c(), params, out.path(), FileName);
+    const QStringList problems = RunManadGeneration(c(), params, out.path(), FileName);
     expectGolden(path());
     expectCountsMatch(statutoryFileLines(path()));
+    EXPECT_EQ(problems,
+              QStringList({QString::fromUtf8("Registro I200, campo 11: caractere \"≤\" gravado como \"?\" em \"") +
+                           ManadHistoryPasted + QLatin1Char('"')}));
+}
+
+// The 130-character history keeps its blank at position 61; the pasted one is composed, and its
+// character outside the code page is a "?".
+TEST_F(ManadGeneration, HistoriesKeepTheirBlanksAndAreComposed)
+{
+    RunManadGeneration(c(), params, out.path(), FileName);
+    const QByteArray bytes = fileBytes(path());
+    const QString long130 = ManadHistoryTo61 + ManadHistoryFrom61 + QStringLiteral(" RECIBO 031");
+    ASSERT_EQ(long130.size(), 130);
+    EXPECT_TRUE(bytes.contains(("|N|" + long130 + "\r\n").toLatin1()));
+    EXPECT_TRUE(bytes.contains("|N|DEPOSITO CONFER\xCANCIA ? 200,50\r\n"));
 }
 
 TEST_F(ManadGeneration, TakesThePlanOfTheYearWhateverPlanIsCurrent)

@@ -73,7 +73,8 @@ inline fiscal::ExitDocument sintegraExit(QDate date, const char* number, const c
 
 inline void buildSintegraBooks(Connection& c)
 {
-    insertSintegraSupplier(c, "A-0001", "98.765.432/0001-98", "123.456.789.110", "SP");
+    // A twelve-digit registration with its separators.
+    insertSintegraSupplier(c, "A-0001", "98.765.432/0001-98", "635.123.456.110", "SP");
     insertSintegraSupplier(c, "A-0002", "123.456.789-09", "ISENTO", "MG");
 
     // A regular invoice with IPI and two items.
@@ -122,6 +123,15 @@ inline void buildSintegraBooks(Connection& c)
     e5.ipiAmount = Currency::fromUnits(25);
     fiscal::InsertEntryDocument(c, e5);
 
+    // A CT-e: its record 70; the transport has no items.
+    fiscal::EntryDocument e7 = sintegraEntry(QDate(2024, 3, 22), "A-0001", "4455", "57");
+    e7.cfop = QStringLiteral("1353");
+    e7.value = Currency::fromUnits(150);
+    e7.icmsBase = Currency::fromUnits(150);
+    e7.icmsRate = Currency::fromUnits(12);
+    e7.icmsCredited = Currency::fromUnits(18);
+    fiscal::InsertEntryDocument(c, e7);
+
     // April: outside the golden month.
     fiscal::EntryDocument e6 = sintegraEntry(QDate(2024, 4, 2), "A-0001", "2000", "01");
     e6.value = Currency::fromUnits(100);
@@ -153,6 +163,29 @@ inline void buildSintegraBooks(Connection& c)
     x2.customerDocument = QStringLiteral("987.654.321-00");
     x2.customerState = QStringLiteral("SP");
     fiscal::InsertExitDocument(c, x2);
+
+    // An NFC-e, which the file does not declare: neither its record 50 nor its items.
+    fiscal::ExitDocument x3 = sintegraExit(QDate(2024, 3, 28), "503", "65");
+    x3.cfop = QStringLiteral("5102");
+    x3.value = Currency::fromUnits(30);
+    x3.icmsBase = Currency::fromUnits(30);
+    x3.icmsRate = Currency::fromUnits(18);
+    x3.icmsDebited = sintegraMoney("5.40");
+    x3.items = {sintegraItem(0, "P009", "1", "30", "0")};
+    fiscal::InsertExitDocument(c, x3);
+
+    // What the books hold of the products: P001 in the stock register, P002 in an imported NF-e
+    // (description and unit); P003 nowhere.
+    c.exec(QStringLiteral("INSERT INTO ESTMATER (M_CO, M_DE, M_GC) VALUES (?, ?, ?)"),
+           {QStringLiteral("P001"), QStringLiteral("PARAFUSO SEXTAVADO 1/4"), QStringLiteral("01")});
+    c.exec(QStringLiteral("INSERT INTO CTBNF_PRODUTOS (NFP_EMP, NFP_CHAVE, NFP_SEQ, NFP_CODIGO, NFP_DESC, NFP_COM_PC) "
+                          "VALUES (?, ?, ?, ?, ?, ?)"),
+           {QStringLiteral("001"),
+            QStringLiteral("35240398765432000198550010000000771000000771"),
+            2,
+            QStringLiteral("P002"),
+            QStringLiteral("ARRUELA LISA ZINCADA"),
+            QStringLiteral("CX")});
 }
 
 } // namespace testsupport

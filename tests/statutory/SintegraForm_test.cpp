@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -321,4 +322,28 @@ TEST_F(SintegraForm, AWriteInAnotherWindowWhileTheBuildRunsIsRefusedAndTheRunEnd
     QTest::mouseClick(histories.Incluir, Qt::LeftButton);
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Você Confirma a Inclusão ?")});
     EXPECT_TRUE(registers::FindHistory(c(), QStringLiteral("009")).has_value());
+}
+
+// A name pasted with an emoji: record 10 is still 126 bytes, the emoji is one "?", and the form's
+// error list names the record, the field and the text.
+TEST_F(SintegraForm, TextsTheFileCannotHoldAreListedAfterTheRun)
+{
+    Tgerar_ICMS* form = openFromMenu();
+    ASSERT_NE(form, nullptr);
+    const QString name = QStringLiteral("PADARIA ") + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(" LTDA");
+    form->empresa1->setText(name);
+    form->num1->setText(QStringLiteral("12"));
+    typePeriod(form);
+    ASSERT_TRUE(form->frame->Processar->isEnabled());
+    EXPECT_FALSE(form->frame->erros->isVisible());
+    QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Fim do Processo. Arquivo Gerado com Sucesso!")});
+    EXPECT_TRUE(form->frame->erros->isVisible());
+    EXPECT_EQ(form->frame->erros->toPlainText(),
+              QStringLiteral("Registro 10, campo Nome do Contribuinte: caractere \"%1\" gravado como \"?\" em \"%2\"")
+                  .arg(QString::fromUtf8("\xF0\x9F\x98\x80"), name));
+    const QByteArray written = fileBytes(QDir(out.path()).filePath(QStringLiteral("ICMS0324.TXT")));
+    const QByteArray first = written.left(written.indexOf("\r\n"));
+    EXPECT_EQ(first.size(), 126);
+    EXPECT_EQ(first.mid(30, 35), QByteArray("PADARIA ? LTDA").leftJustified(35));
 }

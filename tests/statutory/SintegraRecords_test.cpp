@@ -84,7 +84,11 @@ QString recordOf(const QString& type)
         return SintegraRecord54(row);
     if (type == QLatin1String("70"))
         return SintegraRecord70(row);
-    return SintegraRecord90(identity(), {3, 0, 5, 1});
+    if (type == QLatin1String("75"))
+        return SintegraRecord75({QStringLiteral("P001"), QStringLiteral("PARAFUSO"), QStringLiteral("CX"), row.rate},
+                                QDate(2024, 3, 1),
+                                QDate(2024, 3, 31));
+    return SintegraRecord90(identity(), {3, 0, 5, 1, 2});
 }
 
 // Positions are 1-based and inclusive, as the layout gives them.
@@ -154,7 +158,8 @@ void expectRecordsFollow(const QList<LayoutField>& layout)
                               QStringLiteral("50"),
                               QStringLiteral("51"),
                               QStringLiteral("54"),
-                              QStringLiteral("70")};
+                              QStringLiteral("70"),
+                              QStringLiteral("75")};
     QMap<QString, int> covered;
     for (const LayoutField& f : layout) {
         if (!ours.contains(f.record))
@@ -189,6 +194,50 @@ TEST(RefDataSintegraRecords, FollowTheLayoutPositionByPosition)
     REQUIRE_REFDATA();
     expectRecordsFollow(
         referenceLayout(QDir(testsupport::refDataFolder()).filePath(QStringLiteral("layouts/SINTEGRA.csv"))));
+}
+
+// The golden file of the fixture, line by line against the layout: each record 126 bytes before
+// its CR LF, each numeric field all digits, and each type the file declares in record 90 counted.
+TEST(RefDataSintegraRecords, TheGoldenFileFollowsTheLayout)
+{
+    REQUIRE_REFDATA();
+    const QList<LayoutField> layout =
+        referenceLayout(QDir(testsupport::refDataFolder()).filePath(QStringLiteral("layouts/SINTEGRA.csv")));
+    ASSERT_FALSE(layout.isEmpty());
+    QMap<QString, QList<QPair<int, int>>> numeric; // record -> start, end of its N fields
+    for (const LayoutField& f : layout) {
+        if (f.numeric)
+            numeric[f.record].append({f.start, f.end});
+    }
+    QFile golden(QStringLiteral(STATUTORY_GOLDEN_DIR "/ICMS0324.TXT"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = golden.readAll().split('\n');
+    ASSERT_EQ(lines.takeLast(), QByteArray());
+    QMap<QString, int> counts;
+    for (const QByteArray& line : lines) {
+        ASSERT_TRUE(line.endsWith('\r'));
+        const QByteArray record = line.chopped(1);
+        const QString type = QString::fromLatin1(record.left(2));
+        SCOPED_TRACE(QString::fromLatin1(record).toStdString());
+        EXPECT_EQ(record.size(), 126);
+        ++counts[type];
+        if (type == QLatin1String("90"))
+            continue; // its pairs repeat; checked below
+        ASSERT_TRUE(numeric.contains(type));
+        for (const auto& [start, end] : numeric.value(type)) {
+            for (char ch : record.mid(start - 1, end - start + 1))
+                EXPECT_TRUE(ch >= '0' && ch <= '9') << "positions " << start << "-" << end;
+        }
+    }
+    EXPECT_EQ(counts.value(QStringLiteral("90")), 1);
+    const QByteArray totals = lines.constLast().mid(30, 60);
+    for (int i = 0; i < 6; ++i) {
+        const QString type = QString::fromLatin1(totals.mid(i * 10, 2));
+        const int declared = totals.mid(i * 10 + 2, 8).toInt();
+        EXPECT_EQ(declared, type == QLatin1String("99") ? int(lines.size()) : counts.value(type)) << type.toStdString();
+    }
+    for (const char* type : {"50", "54", "70", "75"})
+        EXPECT_GT(counts.value(QString::fromLatin1(type)), 0) << type;
 }
 
 // What goes into each field, with the examples of the layout's conventions.
@@ -228,9 +277,17 @@ TEST(SintegraRecords, FieldContents)
         {"70", 56, 68, "0000000123456"},
         {"70", 69, 82, "00000000100000"},
         {"70", 125, 125, "1"},
+        {"75", 3, 18, "2024030120240331"},
+        {"75", 19, 32, "P001          "},
+        {"75", 33, 40, "        "}, // no NCM in the books
+        {"75", 41, 93, "PARAFUSO                                             "},
+        {"75", 94, 99, "CX    "},
+        {"75", 100, 104, "00000"}, // no IPI rate in the books
+        {"75", 105, 108, "1800"},
+        {"75", 109, 126, "000000000000000000"},
         {"90", 17, 30, "110042490114  "},
-        {"90", 31, 80, "50000000035100000000540000000570000000019900000012"},
-        {"90", 81, 125, "                                             "},
+        {"90", 31, 90, "500000000351000000005400000005700000000175000000029900000014"},
+        {"90", 91, 125, "                                   "},
         {"90", 126, 126, "1"},
     };
     for (const Case& c : cases) {

@@ -72,17 +72,20 @@ protected:
 
 } // namespace
 
-// One row per future record, with the codes cut, padded and stripped: models outside both lists
-// give items only, a total of zero gives no 50 or 51, a cancelled document a 50 without amounts, an
-// exit with IPI alone a 51 without 50, documents of every branch, none of a missing supplier.
+// One row per future record, with the codes cut, padded and stripped: an NF-e is a document of
+// record 50 and a CT-e of record 70; a model outside the lists (an NFC-e) gives nothing, since items
+// come only with their document's record 50; a total of zero gives no 50 or 51, a cancelled document a 50 without
+// amounts, an exit with IPI alone a 51 without 50, documents of every branch, none of a missing supplier.
 TEST_F(SintegraWorkTable, RowsOfEveryBranchOfTheChosenBooks)
 {
-    const QString sup = QStringLiteral("98765432000198|12345678911   |SP");
+    const QString sup = QStringLiteral("98765432000198|635123456110  |SP");
     const QStringList all = {
         "001|50|001234|0|" + sup + "|01|1  |1102|T|1234.56,1234.56,222.22,0,0,18|N|||0",
         QStringLiteral("001|50|000501|0|11222333000181|84123456      |RJ|01|2  |5102|P|2000,2000,360,0,0,18|N|||0"),
+        "001|50|000077|0|" + sup + "|55|1  |1102|T|80,0,0,0,0,0|N|||0",
         "001|50|000900|0|" + sup + "|01|1  |1102|T|0,0,0,0,0,0|S|||0",
         "001|51|001234|0|" + sup + "|01|1  |1102|T|1234.56,1000,50,0,0,0|N|||0",
+        "001|51|000077|0|" + sup + "|55|1  |1102|T|80,0,0,0,0,0|N|||0",
         "001|51|000900|0|" + sup + "|01|1  |1102|T|500,0,25,0,500,0|S|||0",
         QStringLiteral("001|51|000502|0|00098765432100|              |SP|06|2  |5253|P|110,100,10,0,0,0|N|||0"),
         "001|54|001234|1|" + sup + "|01|1  |1102|T|1000,0,1000,0,50,18|N|0|P001|2.5",
@@ -90,6 +93,7 @@ TEST_F(SintegraWorkTable, RowsOfEveryBranchOfTheChosenBooks)
         QStringLiteral("001|54|000501|1|11222333000181|84123456      |RJ|01|2  |5102|T|2000,0,2000,0,0,18|N|0|P001|10"),
         "001|54|000077|1|" + sup + "|55|1  |1102|T|80,0,80,0,0,18|N|0|P003|4",
         QStringLiteral("001|70|345678|0|00012345678909|ISENTO        |MG|08|1  |2353||0.3,0.3,0.04,0,0,12|N|||0"),
+        "001|70|004455|0|" + sup + "|57|1  |1353||150,150,18,0,0,12|N|||0",
     };
     struct Case
     {
@@ -164,8 +168,8 @@ TEST_F(SintegraWorkTable, TwoInterleavedRunsWriteTheirOwnFiles)
     aprilFile.finish();
     RemoveSintegraRun(second, keyApril);
 
-    EXPECT_EQ(marchCounts, (SintegraCounts {3, 3, 4, 1}));
-    EXPECT_EQ(aprilCounts, (SintegraCounts {1, 1, 0, 0}));
+    EXPECT_EQ(marchCounts, (SintegraCounts {4, 4, 4, 2, 3}));
+    EXPECT_EQ(aprilCounts, (SintegraCounts {1, 1, 0, 0, 0}));
     QFile april0424(QDir(out.path()).filePath(QStringLiteral("ICMS0424.TXT")));
     ASSERT_TRUE(april0424.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = april0424.readAll().split('\n');
@@ -188,25 +192,29 @@ TEST_F(SintegraWorkTable, RecordsByModelAndAmounts)
         const char* ipiBase;  // exits: I_BDC
         const char* records;
     };
+    // Items only with their document's record 50: a document without one (a model of neither list,
+    // an NFC-e, a total of zero, a CT-e) gives none.
     const Case cases[] = {
         {true, "01", "100", "100", "0", "50 51 54"},
         {true, "05", "100", "100", "0", "50 51 54"},
-        {true, "06", "100", "100", "0", "54"},
-        {true, "08", "100", "100", "0", "54 70"},
-        {true, "11", "100", "100", "0", "54 70"},
-        {true, "55", "100", "100", "0", "54"},
-        {true, "57", "100", "100", "0", "54"},
-        {true, "1B", "100", "100", "0", "54"},
-        {true, "13", "100", "100", "0", "54"},
-        {true, "01", "0", "0", "0", "54"},
-        {true, "09", "0", "0", "0", "54 70"},
+        {true, "06", "100", "100", "0", ""},
+        {true, "08", "100", "100", "0", "70"},
+        {true, "11", "100", "100", "0", "70"},
+        {true, "55", "100", "100", "0", "50 51 54"},
+        {true, "57", "100", "100", "0", "70"},
+        {true, "1B", "100", "100", "0", ""},
+        {true, "13", "100", "100", "0", ""},
+        {true, "01", "0", "0", "0", ""},
+        {true, "09", "0", "0", "0", "70"},
         {false, "06", "100", "100", "0", "50 54"},
-        {false, "05", "100", "100", "0", "54"},
-        {false, "01", "100", "0", "50", "51 54"},
+        {false, "05", "100", "100", "0", ""},
+        {false, "01", "100", "0", "50", "51"},
         {false, "01", "100", "100", "50", "50 51 54"},
-        {false, "01", "100", "0", "0", "54"},
-        {false, "10", "0", "0", "0", "54 70"},
-        {false, "55", "100", "100", "100", "54"},
+        {false, "01", "100", "0", "0", ""},
+        {false, "10", "0", "0", "0", "70"},
+        {false, "55", "100", "100", "100", "50 51 54"},
+        {false, "57", "100", "100", "0", "70"},
+        {false, "65", "100", "100", "0", ""},
     };
     int day = 0;
     for (const Case& k : cases) {

@@ -218,3 +218,71 @@ TEST(StatutoryRules, FileNamesThatLeaveTheFolderAreRefused)
     }
     EXPECT_EQ(CheckStatutoryFileName(QString()).value_or(QString()), QStringLiteral("Informe o nome do arquivo."));
 }
+
+TEST(StatutoryRules, HistoriesAreJoinedAtTheirPartsWidthAndTrimmedAtTheEnd)
+{
+    const QString sixty = QString(50, QLatin1Char('A')) + QStringLiteral("MARCENARIA");
+    struct Case
+    {
+        QString first, second, third, joined;
+    };
+    const Case cases[] = {
+        {QStringLiteral("VENDA"), {}, {}, QStringLiteral("VENDA")},
+        {QStringLiteral("VENDA   "), {}, {}, QStringLiteral("VENDA")},
+        {sixty, QStringLiteral(" BOAVISTA"), {}, sixty + QStringLiteral(" BOAVISTA")},
+        {sixty.chopped(1), QStringLiteral("BOAVISTA"), {}, sixty.chopped(1) + QStringLiteral(" BOAVISTA")},
+        {QStringLiteral("A"), {}, QStringLiteral("C"), QStringLiteral("A") + QString(119, QLatin1Char(' ')) + "C"},
+        {QStringLiteral("  RECUO"), QStringLiteral("  "), {}, QStringLiteral("  RECUO")},
+        {{}, {}, {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JoinedHistory(c.first, c.second, c.third), c.joined) << c.first.toStdString();
+}
+
+// A chart that skips levels: each statement line hangs from the nearest total of its block and is
+// one level below it; an analytic code ending in zeros keeps its whole classifier, as its I052 does.
+TEST(StatutoryRules, StatementLinesHangFromTheNearestTotalOfTheirBlock)
+{
+    const QString mask = QStringLiteral("9.9.99.99.9999");
+    EXPECT_EQ(SpedStatementCode(QStringLiteral("1.2.04.01.0000"), true, mask), QStringLiteral("1.2.04.01.0000"));
+    EXPECT_EQ(SpedStatementCode(QStringLiteral("1.1.01.00.0000"), false, mask), QStringLiteral("1.1.01"));
+    EXPECT_EQ(SpedAggregationCode(QStringLiteral("1.1.01.00.0001"), mask), QStringLiteral("1.1.01.00.0001"));
+
+    SpedStatementTree tree(mask);
+    struct Case
+    {
+        const char* code;
+        bool total;
+        const char* parent;
+        int level;
+    };
+    const Case balanceSheet[] = {
+        {"1", true, "", 1},
+        {"1.1", true, "1", 2},
+        {"1.1.01", true, "1.1", 3},
+        {"1.1.01.00.0001", false, "1.1.01", 4}, // the chart has no 1.1.01.00
+        {"1.2.04.01.0000", false, "1", 2},      // nor 1.2 nor 1.2.04
+        {"2", true, "", 1},
+        {"2.1.00.00.0001", false, "2", 2},
+    };
+    for (const Case& c : balanceSheet) {
+        const QString code = QString::fromLatin1(c.code);
+        EXPECT_EQ(tree.place(code), (SpedStatementTree::Place {QString::fromLatin1(c.parent), c.level})) << c.code;
+        if (c.total)
+            tree.addTotal(code);
+    }
+
+    // The newer income statement: no line of level 1, the result line 7 in its place.
+    SpedStatementTree income(mask, QStringLiteral("7"), 2);
+    income.addTotal(QStringLiteral("3.1"));
+    EXPECT_EQ(income.place(QStringLiteral("3.1.00.00.0001")), (SpedStatementTree::Place {QStringLiteral("3.1"), 3}));
+    EXPECT_EQ(income.place(QStringLiteral("3.1")), (SpedStatementTree::Place {QStringLiteral("7"), 2}));
+    EXPECT_EQ(income.place(QStringLiteral("4.1.00.00.0001")), (SpedStatementTree::Place {QStringLiteral("7"), 2}));
+
+    // The chart: the nearest synthetic account there is.
+    const QSet<QString> synthetics = {QStringLiteral("1.0.00.00.0000"), QStringLiteral("1.1.01.00.0000")};
+    EXPECT_EQ(SpedExistingParent(QStringLiteral("1.1.01.00.0001"), synthetics, mask), QStringLiteral("1.1.01.00.0000"));
+    EXPECT_EQ(SpedExistingParent(QStringLiteral("1.2.04.01.0000"), synthetics, mask), QStringLiteral("1.0.00.00.0000"));
+    // None there: the ancestor of the level rule.
+    EXPECT_EQ(SpedExistingParent(QStringLiteral("2.1.00.00.0001"), synthetics, mask), QStringLiteral("2.1.00.00.0000"));
+}

@@ -115,11 +115,11 @@ struct EntryLineRow
     bool debit = true;
     Currency amount {};
     int sequence = 1;
-    QString history {};
+    QString history {};     // L_HIS, as stored
     QString costCentre {};  // L_CCU
     QString counterpart {}; // L_PAR
-    QString history2 {};    // L_HIS2
-    QString history3 {};    // L_HIS3
+    QString history2 {};    // L_HIS2, as stored
+    QString history3 {};    // L_HIS3, as stored
 };
 void insertEntryLine(Connection& c, const EntryLineRow& row);
 

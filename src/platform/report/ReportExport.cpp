@@ -1,5 +1,6 @@
 #include "platform/report/ReportExport.h"
 
+#include "platform/Windows1252.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -165,10 +165,9 @@ void writeText(const PageModel& model, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw writeFailure(path, file.errorString());
-    QStringEncoder encoder("windows-1252");
     const QStringList lines = textLines(model);
     for (const QString& line : lines) {
-        const QByteArray bytes = encoder.encode(line + QStringLiteral("\r\n"));
+        const QByteArray bytes = encoding::EncodeWindows1252(line) + QByteArrayLiteral("\r\n");
         if (file.write(bytes) != bytes.size())
             throw writeFailure(path, file.errorString());
     }
