@@ -354,8 +354,8 @@ TEST(BPeValues, ReadByKind)
 TEST_F(BPeImportTest, ACompanyWithoutCnpjIsToldOnceAndImportsNothing)
 {
     insertCompany(c, {QStringLiteral("003"), QStringLiteral("SEM CNPJ"), QString(), {}});
-    put(QStringLiteral("a.xml"), saleOfTheEvent());
-    put(QStringLiteral("b.xml"), xmlSample(SampleEvent));
+    put(QStringLiteral("a.xml"), fiscalFixture(Sale));
+    put(QStringLiteral("b.xml"), fiscalFixture(Cancellation));
     const BPeRunTotals totals = run(false, QStringLiteral("003"));
     EXPECT_EQ(totals.lines, QStringList {CompanyWithoutCnpjLine});
     EXPECT_EQ(totals.newSales, 0);
