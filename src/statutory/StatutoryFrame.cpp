@@ -8,6 +8,7 @@
 #include "platform/RunEvents.h"
 #include "registers/FormBehaviour.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -195,4 +196,29 @@ StatutoryFrame::Run::~Run()
 {
     if (!m_refused)
         m_frame.m_running = false;
+}
+
+StatutoryDialog::StatutoryDialog(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+void StatutoryDialog::reject()
+{
+    if (!frame || !frame->running())
+        QDialog::reject();
+}
+
+void StatutoryDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void StatutoryDialog::closeEvent(QCloseEvent* event)
+{
+    if (frame && frame->running())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
 }

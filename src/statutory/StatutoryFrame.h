@@ -2,6 +2,7 @@
 
 #include "statutory/StatutoryRules.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -103,4 +104,22 @@ private:
     statutory::StatutoryIdentity m_identity;
     bool m_running = false;
     bool m_centreOnShow = false;
+};
+
+// The dialog of a generation form: it activates each time it is shown, and neither Esc nor the
+// close button ends it while its run lets the window process events (the form must outlive the run).
+class StatutoryDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit StatutoryDialog(QWidget* parent = nullptr);
+
+    StatutoryFrame* frame = nullptr; // lists, destination, period, progress, errors
+    virtual void FormActivate() = 0;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 };

@@ -44,7 +44,7 @@ QCheckBox* box(QWidget* parent, const char* name, const QString& caption, bool t
 } // namespace
 
 TManad::TManad(QWidget* parent)
-    : QDialog(parent)
+    : StatutoryDialog(parent)
 {
     setObjectName(QStringLiteral("TManad"));
     setWindowTitle(QStringLiteral("MANAD - Manual Normativo de Arquivos Digitais - Versão 1.0.0.2"));
@@ -136,27 +136,6 @@ TManad::TManad(QWidget* parent)
     connect(cancelar, &QPushButton::clicked, this, &TManad::cancelarClick);
 
     frame->Processar->setEnabled(false);
-}
-
-void TManad::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-// The run lets the window process its events; the form must outlive it.
-void TManad::reject()
-{
-    if (!frame->running())
-        QDialog::reject();
-}
-
-void TManad::closeEvent(QCloseEvent* event)
-{
-    if (frame->running())
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }
 
 void TManad::FormActivate()

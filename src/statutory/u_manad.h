@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statutory/StatutoryFrame.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -17,14 +19,12 @@ struct ManadParams;
 
 // "MANAD - Manual Normativo de Arquivos Digitais": the file of the social-security audit for the
 // current company and branch and a period of whole months of one year.
-class TManad : public QDialog
+class TManad : public StatutoryDialog
 {
     Q_OBJECT
 
 public:
     explicit TManad(QWidget* parent = nullptr);
-
-    StatutoryFrame* frame = nullptr; // lists, destination, period, municipality, progress
 
     QComboBox* finalidade = nullptr;
     TTextEdit* c1 = nullptr; // cost-centre range: shown, never read
@@ -38,7 +38,7 @@ public:
     QPlainTextEdit* eventos = nullptr; // the payroll events of the last run
     QPushButton* cancelar = nullptr;
 
-    void FormActivate();
+    void FormActivate() override;
     // Processar is enabled while both dates, the municipality and the file name are filled.
     void com1Exit();
     void ProcessarClick();
@@ -46,12 +46,6 @@ public:
 
     // The values of the form and the session as a run reads them.
     statutory::ManadParams params() const;
-
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The identity of the last activation that found the company's row.

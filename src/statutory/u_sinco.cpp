@@ -44,7 +44,7 @@ QString totalsMessage(const QString& file, const SincoTotals& totals)
 } // namespace
 
 TT_sinco::TT_sinco(QWidget* parent)
-    : QDialog(parent)
+    : StatutoryDialog(parent)
 {
     setObjectName(QStringLiteral("TT_sinco"));
     setWindowTitle(QStringLiteral("SINCO - Sistema Integrado de Coleta - Portaria Cofins 15/2001"));
@@ -111,27 +111,6 @@ TT_sinco::TT_sinco(QWidget* parent)
 
     frame->Processar->setEnabled(false);
     frame->setupGenerationWindow();
-}
-
-void TT_sinco::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-// The run lets the window process its events; the form must outlive it.
-void TT_sinco::reject()
-{
-    if (!frame->running())
-        QDialog::reject();
-}
-
-void TT_sinco::closeEvent(QCloseEvent* event)
-{
-    if (frame->running())
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }
 
 void TT_sinco::FormActivate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statutory/StatutoryFrame.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -14,14 +16,12 @@ struct SincoParams;
 // "SINCO - Sistema Integrado de Coleta - Portaria Cofins 15/2001": one of the three files of the
 // collection system (chart of accounts, journal lines, monthly balances) for the current company
 // and branch and a period of whole months of one year.
-class TT_sinco : public QDialog
+class TT_sinco : public StatutoryDialog
 {
     Q_OBJECT
 
 public:
     explicit TT_sinco(QWidget* parent = nullptr);
-
-    StatutoryFrame* frame = nullptr; // lists, destination, period, progress, guia, Processar
 
     QGroupBox* Blocos = nullptr;
     QRadioButton* b1 = nullptr; // chart of accounts
@@ -29,7 +29,7 @@ public:
     QRadioButton* b3 = nullptr; // monthly balances
     QPushButton* cancelar = nullptr;
 
-    void FormActivate();
+    void FormActivate() override;
     // Processar is enabled while both dates and the file name are filled.
     void com1Exit();
     // The checked button's file name into arquivo.
@@ -39,10 +39,4 @@ public:
 
     // The values of the form and the session as a run reads them.
     statutory::SincoParams params() const;
-
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 };

@@ -60,7 +60,7 @@ QString code(const QComboBox* box, int length = 1)
 } // namespace
 
 TT_sped::TT_sped(QWidget* parent)
-    : QDialog(parent)
+    : StatutoryDialog(parent)
 {
     setObjectName(QStringLiteral("TT_sped"));
     setWindowTitle(QStringLiteral("Sistema Público de Escrituração Digital - SPED Contabil - ECD"));
@@ -194,27 +194,6 @@ TT_sped::TT_sped(QWidget* parent)
         paint(e, false);
     lay2aClick();
     ins1Click();
-}
-
-void TT_sped::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-// The generation processes window events as it goes; the form must outlive it.
-void TT_sped::reject()
-{
-    if (!frame->running())
-        QDialog::reject();
-}
-
-void TT_sped::closeEvent(QCloseEvent* event)
-{
-    if (frame->running())
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }
 
 void TT_sped::FormActivate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statutory/StatutoryFrame.h"
+
 #include "statutory/EcdSettings.h"
 
 #include <QDialog>
@@ -13,14 +15,12 @@ class TTextEdit;
 
 // "Sistema Público de Escrituração Digital - SPED Contabil - ECD": the set-up of the ECD file of the
 // current company for one fiscal year, and its generation.
-class TT_sped : public QDialog
+class TT_sped : public StatutoryDialog
 {
     Q_OBJECT
 
 public:
     explicit TT_sped(QWidget* parent = nullptr);
-
-    StatutoryFrame* frame = nullptr; // lists, destination, period, municipality, progress, errors
 
     TTextEdit* exercicio = nullptr;
     QLineEdit* pco_sped = nullptr;
@@ -49,7 +49,7 @@ public:
     QLineEdit* reg1 = nullptr;
     TDataEdit* reg2 = nullptr;
 
-    void FormActivate();
+    void FormActivate() override;
     void exercicioExit();
     void lay2aClick();
     void ins1Click();
@@ -60,10 +60,4 @@ public:
 
     // The values of the form as a generation reads them.
     statutory::EcdParams params() const;
-
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 };

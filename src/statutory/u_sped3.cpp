@@ -45,7 +45,7 @@ void resetTotals(TXStringGrid* grid)
 } // namespace
 
 TT_sped3::TT_sped3(QWidget* parent)
-    : QDialog(parent)
+    : StatutoryDialog(parent)
 {
     setObjectName(QStringLiteral("TT_sped3"));
     setWindowTitle(QStringLiteral("Sistema Público de Escrituração Digital - SPED Fiscal - EFD"));
@@ -133,27 +133,6 @@ TT_sped3::TT_sped3(QWidget* parent)
     connect(Sair, &QPushButton::clicked, this, &TT_sped3::SairClick);
 
     frame->setupGenerationWindow();
-}
-
-void TT_sped3::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-// The generation processes window events as it goes; the form must outlive it.
-void TT_sped3::reject()
-{
-    if (!frame->running())
-        QDialog::reject();
-}
-
-void TT_sped3::closeEvent(QCloseEvent* event)
-{
-    if (frame->running())
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }
 
 void TT_sped3::SairClick()

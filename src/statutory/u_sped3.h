@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statutory/StatutoryFrame.h"
+
 #include "statutory/EfdBlock0.h"
 
 #include <QDialog>
@@ -12,20 +14,19 @@ class TXStringGrid;
 
 // "Sistema Público de Escrituração Digital - SPED Fiscal - EFD": the EFD ICMS/IPI file of the
 // current company (every branch) for a period of whole months of one year, from the fiscal books.
-class TT_sped3 : public QDialog
+class TT_sped3 : public StatutoryDialog
 {
     Q_OBJECT
 
 public:
     explicit TT_sped3(QWidget* parent = nullptr);
 
-    StatutoryFrame* frame = nullptr; // lists, destination, period, municipality, progress
-    QComboBox* fin = nullptr;        // purpose of the file
-    TDataEdit* venc = nullptr;       // due date of the ICMS payment
-    TXStringGrid* totais = nullptr;  // totals of the last run: entries and exits
+    QComboBox* fin = nullptr;       // purpose of the file
+    TDataEdit* venc = nullptr;      // due date of the ICMS payment
+    TXStringGrid* totais = nullptr; // totals of the last run: entries and exits
     QPushButton* Sair = nullptr;
 
-    void FormActivate();
+    void FormActivate() override;
     // The exit of the municipality, the dates and the name: the name follows the end date, and
     // Processar is enabled while both dates are filled.
     void com1Exit();
@@ -34,10 +35,4 @@ public:
 
     // The values of the form and the session as a run reads them.
     statutory::EfdParams params() const;
-
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 };
