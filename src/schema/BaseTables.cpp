@@ -780,6 +780,58 @@ const QList<Table>& baseTables()
           {QStringLiteral("D_INTEG_PAGT"), T::Char, 1}},
          {QStringLiteral("D_EMP"), QStringLiteral("D_FOR"), QStringLiteral("D_DOC"), QStringLiteral("D_PAR")}},
 
+        // Banks and cash boxes of the financial module, with the bank's own accounting account.
+        {QStringLiteral("CPGBANCO"),
+         {{QStringLiteral("B_EM"), T::Char, 3},
+          {QStringLiteral("B_CO"), T::Char, 3},
+          {QStringLiteral("B_CAIXA"), T::Char, 1},
+          {QStringLiteral("B_CTB1"), T::Char, 5}},
+         {QStringLiteral("B_EM"), QStringLiteral("B_CO")}},
+
+        // Financial accounts: their type ("3" payments) and how their cash movements integrate.
+        {QStringLiteral("CPGCONTA"),
+         {{QStringLiteral("C_EM"), T::Char, 3},
+          {QStringLiteral("C_CO"), T::Char, 5},
+          {QStringLiteral("C_TIPO"), T::Char, 1},
+          {QStringLiteral("C_INTEGRA"), T::Char, 1}},
+         {QStringLiteral("C_EM"), QStringLiteral("C_CO")}},
+
+        // Kinds of values retained from or added to a payable, per chart plan.
+        {QStringLiteral("CPGVALORES"),
+         {{QStringLiteral("V_COD"), T::Char, 3},
+          {QStringLiteral("V_PCO"), T::Char, 3},
+          {QStringLiteral("V_CON"), T::Char, 5},
+          {QStringLiteral("V_FOR"), T::Number, 1, 0},
+          {QStringLiteral("V_SINAL"), T::Char, 1},
+          {QStringLiteral("V_NAT"), T::Number, 2, 0}},
+         {}},
+
+        // The retained or added values of one payable instalment.
+        {QStringLiteral("CPGVALORES_DETALHES"),
+         {{QStringLiteral("O_EMP"), T::Char, 3},
+          {QStringLiteral("O_FOR"), T::Char, 6},
+          {QStringLiteral("O_DOC"), T::Varchar, 20},
+          {QStringLiteral("O_PAR"), T::Number, 3, 0},
+          {QStringLiteral("O_COD"), T::Char, 3},
+          {QStringLiteral("O_VLR"), T::Number, 14, 2}},
+         {}},
+
+        // Work table of the payables integration's printed preview.
+        {QStringLiteral("CTB_INT_PAGTO"),
+         {{QStringLiteral("IP_EMP"), T::Char, 3},
+          {QStringLiteral("IP_TIP"), T::Char, 1},
+          {QStringLiteral("IP_DAT"), T::Date},
+          {QStringLiteral("IP_PE1"), T::Date},
+          {QStringLiteral("IP_PE2"), T::Date},
+          {QStringLiteral("IP_DOC"), T::Char, 3},
+          {QStringLiteral("IP_LOT"), T::Char, 2},
+          {QStringLiteral("IP_CON"), T::Char, 5},
+          {QStringLiteral("IP_DES"), T::Varchar, 40},
+          {QStringLiteral("IP_HIS"), T::Varchar, 120},
+          {QStringLiteral("IP_VLR"), T::Number, 14, 2},
+          {QStringLiteral("IP_D_C"), T::Char, 1}},
+         {}},
+
         // A financial account's two accounting accounts per chart plan.
         {QStringLiteral("CPGCONTA_ASSOC"),
          {{QStringLiteral("CA_CON"), T::Char, 5},
