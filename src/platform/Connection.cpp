@@ -224,13 +224,20 @@ std::unique_ptr<dbbackend::Backend> Connection::openSqliteFile(const ConnectionP
     readOnly = !folderWritable || !file.isWritable();
     auto backend = dbbackend::makeSqliteBackend(
         readOnly ? (folderWritable ? SqliteAccess::ReadOnly : SqliteAccess::Immutable) : SqliteAccess::ReadWrite);
+    // Nothing is written here, not even the id that a database made before it lacks: writing takes
+    // the write lock, and opening must not wait for another desk's run. The upgrade writes it.
     backend->open(params);
-    // A database made before the id was written gets it, so that the next start knows it at once.
-    if (!readOnly && *id == 0) {
-        int rows = 0;
-        backend->execute(QStringLiteral("PRAGMA application_id = %1").arg(dbbackend::SqliteApplicationId), {}, rows);
-    }
     return backend;
+}
+
+void Connection::markAsThisSystems()
+{
+    checkThread();
+    if (m_dialect != Dialect::Sqlite || m_readOnly || !isOpen())
+        return;
+    if (scalar(QStringLiteral("PRAGMA application_id")).toLongLong() == dbbackend::SqliteApplicationId)
+        return;
+    exec(QStringLiteral("PRAGMA application_id = %1").arg(dbbackend::SqliteApplicationId));
 }
 
 Connection::Connection(QString name)

@@ -108,7 +108,12 @@ public:
     // this system's (another program's database, an empty file, no database at all) is refused,
     // kind NotThisSystem, and left byte for byte as it was, with nothing made beside it. One that this process may not
     // change (the file or its folder cannot be written) is opened for reading only.
+    // Opening changes nothing in the file but its journal mode (to WAL, where it is not yet).
     void open(const ConnectionParams& params);
+    // On SQLite, writes this system's mark (the application id) into a database made before its
+    // files carried it, waiting for the write lock like any write; nothing where the mark is there,
+    // on a database open for reading only, or on another server.
+    void markAsThisSystems();
     void close();
     bool isOpen() const;
     const ConnectionParams& params() const { return m_params; }

@@ -407,6 +407,12 @@ void reshapeWorkTables(Connection& connection, const QString& protocol)
 
 void runStepsAfterScript(Connection& connection, const QString& protocol)
 {
+    // Like any step, a mark that cannot be written (the write lock held past its wait) is left to
+    // the next run: the file is still known by its tables.
+    try {
+        connection.markAsThisSystems();
+    } catch (const std::exception&) {
+    }
     widenColumns(connection, protocol);
     widenStateRegistrations(connection, protocol);
     reshapeWorkTables(connection, protocol);

@@ -88,7 +88,9 @@ void widenStateRegistrations(Connection& connection, const QString& protocol);
 // the old shape. Not counted, like widenColumns.
 void reshapeWorkTables(Connection& connection, const QString& protocol);
 
-// What the upgrade does after its script: widenColumns, widenStateRegistrations, then reshapeWorkTables.
+// What the upgrade does after its script: marks a SQLite database made before its files carried this
+// system's mark (Connection::markAsThisSystems), then widenColumns, widenStateRegistrations and
+// reshapeWorkTables.
 void runStepsAfterScript(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's

@@ -299,8 +299,10 @@ TEST(ConnectionOpen, FilesOfOtherProgramsAreLeftAsTheyWere)
 }
 
 // A database of this system made before its files carried the application id is known by its
-// companies' table, and gets the id when it is opened for writing.
-TEST(ConnectionOpen, DatabaseMadeBeforeTheApplicationIdIsKnownByItsTables)
+// companies' table. Opening it writes nothing: another desk holding the write lock (here in the
+// middle of a posting) does not keep it from opening at once, and the id stays for the upgrade
+// (Connection::markAsThisSystems), which then waits for the lock like any write.
+TEST(ConnectionOpen, DatabaseMadeBeforeTheApplicationIdOpensBesideADeskHoldingTheWriteLock)
 {
     if (testsupport::testDialect() != Dialect::Sqlite)
         GTEST_SKIP() << "SQLite files only";
@@ -311,15 +313,36 @@ TEST(ConnectionOpen, DatabaseMadeBeforeTheApplicationIdIsKnownByItsTables)
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(p.database.toUtf8().constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(
-                      db, "PRAGMA user_version = 1; CREATE TABLE CTBEMPR2 (E_CO CHAR(3))", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; PRAGMA user_version = 1; CREATE TABLE CTBEMPR2 (E_CO CHAR(3)); "
+                         "INSERT INTO CTBEMPR2 VALUES ('001')",
+                         nullptr,
+                         nullptr,
+                         nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
+    auto id = [](Connection& c) { return c.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(); };
+
+    Connection desk(QStringLiteral("desk"));
+    desk.open(p);
+    EXPECT_EQ(id(desk), 0);
+    desk.startTransaction();
+    desk.exec(QStringLiteral("INSERT INTO CTBEMPR2 VALUES ('002')"));
+
     Connection c(QStringLiteral("older"));
     c.open(p);
     EXPECT_FALSE(c.isReadOnly());
-    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), 0x43544231);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBEMPR2")).toInt(), 1);
+    EXPECT_EQ(id(c), 0);
+
+    desk.commit();
+    c.markAsThisSystems();
+    EXPECT_EQ(id(c), 0x43544231);
+    EXPECT_EQ(id(desk), 0x43544231);
+    c.markAsThisSystems(); // marked already: nothing to write
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBEMPR2")).toInt(), 2);
 }
 
 // A database in a folder that cannot be written, itself read-only, opens for reading: it is not

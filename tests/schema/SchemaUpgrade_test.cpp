@@ -312,6 +312,24 @@ TEST(SchemaUpgrade, FourCharacterBookAccountsAreWidenedKeepingTheirValues)
     }
 }
 
+// A SQLite database made before its files carried this system's application id gets it from the
+// upgrade (opening writes nothing); the next open knows the file by its header alone.
+TEST(SchemaUpgrade, SqliteDatabaseMadeBeforeTheApplicationIdGetsIt)
+{
+    if (testsupport::testDialect() != Dialect::Sqlite)
+        GTEST_SKIP() << "SQLite files only";
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    const QString read = QStringLiteral("PRAGMA application_id");
+    c.exec(QStringLiteral("PRAGMA application_id = 0"));
+    c.open(c.params());
+    ASSERT_EQ(c.scalar(read).toLongLong(), 0);
+
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_EQ(c.scalar(read).toLongLong(), 0x43544231);
+    EXPECT_FALSE(c.inTransaction());
+}
+
 // A database whose run work tables were made before they carried the key of the run: the analytic
 // entries table as upgrade statement 30 creates it and the SINTEGRA table without S_RUN. Every run
 // fails there at its first insert; the upgrade makes both again in their current shape, and a
