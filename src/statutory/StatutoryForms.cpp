@@ -5,6 +5,7 @@
 #include "statutory/u_manad.h"
 #include "statutory/u_sinco.h"
 #include "statutory/u_sped.h"
+#include "statutory/u_sped2.h"
 #include "statutory/u_sped3.h"
 
 namespace statutory {
@@ -16,6 +17,7 @@ void registerStatutoryForms()
     frame::registerForm(QStringLiteral("Tgerar_ICMS"), [](QWidget* parent) { return new Tgerar_ICMS(parent); });
     frame::registerForm(QStringLiteral("TT_sped3"), [](QWidget* parent) { return new TT_sped3(parent); });
     frame::registerForm(QStringLiteral("TT_sinco"), [](QWidget* parent) { return new TT_sinco(parent); });
+    frame::registerForm(QStringLiteral("TT_sped2"), [](QWidget* parent) { return new TT_sped2(parent); });
 }
 
 } // namespace statutory

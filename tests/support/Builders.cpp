@@ -261,15 +261,20 @@ void insertSupplierAssociation(Connection& c, const QString& company, const QStr
 
 void insertStockEntry(Connection& c, const StockEntryRow& row)
 {
-    c.exec(QStringLiteral("INSERT INTO ESTENTRA (D_EMP, D_ALM, D_TIP, D_FOR, D_DOC, D_EMI, D_ENT) VALUES (?, ?, ?, ?, "
-                          "?, ?, ?)"),
+    auto money = [](const std::optional<Currency>& v) { return v ? sqlMoney(*v) : QVariant(); };
+    c.exec(QStringLiteral("INSERT INTO ESTENTRA (D_EMP, D_ALM, D_TIP, D_FOR, D_DOC, D_EMI, D_ENT, D_CON, D_VAL, D_DES, "
+                          "D_CHA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {row.company,
             row.warehouse,
             row.type,
             row.supplier,
             row.document.leftJustified(10, QLatin1Char(' ')),
             sqlDate(row.issued),
-            sqlDate(row.entered)});
+            sqlDate(row.entered),
+            row.account.isEmpty() ? QVariant() : QVariant(row.account),
+            money(row.value),
+            money(row.discount),
+            row.accessKey.isEmpty() ? QVariant() : QVariant(row.accessKey)});
 }
 
 void insertStockItem(Connection& c, const StockItemRow& row)

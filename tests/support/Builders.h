@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
 // Rows that tests need in place before they drive a form or call a rule. Each writes only the
 // columns a test cares about; the rest stay NULL as in a table filled by the other modules.
 namespace testsupport {
@@ -227,6 +229,10 @@ struct StockEntryRow
     QString document {}; // stored blank-padded to 10, as the CHAR column holds it
     QDate issued {};
     QDate entered {};
+    QString account {};               // D_CON
+    std::optional<Currency> value {}; // D_VAL; NULL when not given
+    std::optional<Currency> discount {};
+    QString accessKey {}; // D_CHA
 };
 void insertStockEntry(Connection& c, const StockEntryRow& row);
 
