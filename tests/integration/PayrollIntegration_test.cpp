@@ -713,6 +713,14 @@ TEST_F(PayrollReport, PrintsTheGroupsOfTheCompanyAndUser)
                             QStringLiteral("3|1|3101|SALARIOS|250.50|D|FOLHA VENDAS|[001]"),
                             QStringLiteral("3|2|2199|SALARIOS A PAGAR|250.50|C|FOLHA VENDAS|")}));
     EXPECT_EQ(workRows(QStringLiteral("OUTRO")).size(), 1);
+    EXPECT_EQ(bandCount(QStringLiteral("detalhes")), 5);
+
+    // A second user of the company prints apart: each report shows its user's rows alone.
+    session.main().cod_usu->setText(QStringLiteral("MARIA"));
+    form->visualizarClick(form->visualizar);
+    session.main().cod_usu->setText(user);
+    EXPECT_EQ(workRows(QStringLiteral("MARIA")), workRows(user));
+    EXPECT_EQ(workRows(QStringLiteral("OUTRO")).size(), 1);
 
     EXPECT_TRUE(pages.landscape);
     const QStringList texts = allTexts();
@@ -743,7 +751,7 @@ TEST_F(PayrollReport, PrintsTheGroupsOfTheCompanyAndUser)
     // The 13th-salary title; Esc previews; "X" closes the panel.
     form->ref2->setChecked(true);
     QTest::keyClick(form.get(), Qt::Key_Escape);
-    EXPECT_EQ(destinations.size(), 3);
+    EXPECT_EQ(destinations.size(), 4);
     EXPECT_TRUE(allTexts().contains(QStringLiteral("Integração de Folha de 13º Salário (Ano: 2024)")));
     EXPECT_TRUE(form->isVisible());
     form->Label3Click();
