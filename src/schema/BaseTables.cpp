@@ -34,6 +34,20 @@ QList<Column> payrollColumns()
     return columns;
 }
 
+QList<Column> payrollPostingColumns()
+{
+    QList<Column> columns = {{QStringLiteral("C_EMP"), T::Char, 3}, {QStringLiteral("C_PCO"), T::Char, 3}};
+    const QString letters = QStringLiteral("ABCDEFG");
+    for (const QChar letter : letters)
+        columns.append({QStringLiteral("C_HIS_") + letter, T::Varchar, 60});
+    for (const QChar letter : letters)
+        columns.append({QStringLiteral("C_CON_") + letter, T::Char, 5});
+    columns.append({QStringLiteral("C_AGR"), T::Char, 1});
+    columns.append({QStringLiteral("C_FER"), T::Char, 1});
+    columns.append({QStringLiteral("C_RES"), T::Char, 1});
+    return columns;
+}
+
 } // namespace
 
 const QList<Table>& baseTables()
@@ -933,8 +947,28 @@ const QList<Table>& baseTables()
         {QStringLiteral("FOLCCUST"),
          {{QStringLiteral("C_CO"), T::Varchar, 10},
           {QStringLiteral("C_DE"), T::Varchar, 40},
-          {QStringLiteral("C_CL"), T::Char, 1}},
+          // A letter "A" to "G"; the integration tells a letter with a trailing blank apart.
+          {QStringLiteral("C_CL"), T::Varchar, 2}},
          {QStringLiteral("C_CO")}},
+
+        // The payroll integration's parameters per company and chart plan: each group's history
+        // and counter account, and the aggregation, vacation and separate-lines flags.
+        {QStringLiteral("FOLASSOC_CTB"), payrollPostingColumns(), {QStringLiteral("C_EMP"), QStringLiteral("C_PCO")}},
+
+        // Work table of the payroll integration's report: the group grids' lines of one company and user.
+        {QStringLiteral("CTB_TEMP_FOLHA1"),
+         {{QStringLiteral("T_EMP"), T::Char, 3},
+          {QStringLiteral("T_USU"), T::Varchar, 10},
+          {QStringLiteral("T_GRU"), T::Char, 1},
+          {QStringLiteral("T_SEQ"), T::Number, 6, 0},
+          {QStringLiteral("T_CON"), T::Char, 5},
+          {QStringLiteral("T_DES"), T::Varchar, 40},
+          {QStringLiteral("T_VLR"), T::Number, 14, 2},
+          {QStringLiteral("T_D_C"), T::Char, 1},
+          {QStringLiteral("T_HIS"), T::Varchar, 60},
+          // One "[code]" of up to five characters per event of the line.
+          {QStringLiteral("T_EVE"), T::Varchar, 4000}},
+         {}},
 
         // Employees of the payroll companies.
         {QStringLiteral("FOLFUNCI"),

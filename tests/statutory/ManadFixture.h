@@ -3,6 +3,7 @@
 #include "statutory/ManadBlocks.h"
 
 #include "support/Builders.h"
+#include "support/PayrollBooks.h"
 
 #include <QDate>
 
@@ -42,43 +43,6 @@ inline const ManadFixtureAccount ManadAccounts[] = {
     {"0003", "3.0.00.00.0000", "RECEITAS", false, "2"},
     {"3001", "3.1.00.00.0001", "VENDAS", true, "2"},
 };
-
-// One payroll row; events are (code, amount) in slot order from slot 1.
-inline void insertPayrollRow(Connection& c,
-                             const char* table,
-                             const char* employee,
-                             const char* month,
-                             const char* costCentre,
-                             const char* total,
-                             const char* incomeTaxBase,
-                             const char* socialSecurityBase,
-                             const char* socialSecurityExtra,
-                             std::initializer_list<std::pair<const char*, const char*>> events,
-                             const char* company = "001",
-                             const char* year = "2023")
-{
-    QString columns = QStringLiteral("F_EMP, F_COD, F_ANO, F_MES, F_CCU, F_TPR, F_BIR, F_BIN, F_BIA");
-    QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?");
-    QVariantList values {QString::fromLatin1(company),
-                         QString::fromLatin1(employee),
-                         QString::fromLatin1(year),
-                         QString::fromLatin1(month),
-                         QString::fromLatin1(costCentre),
-                         sqlMoney(manadMoney(total)),
-                         sqlMoney(manadMoney(incomeTaxBase)),
-                         sqlMoney(manadMoney(socialSecurityBase)),
-                         sqlMoney(manadMoney(socialSecurityExtra))};
-    int slot = 0;
-    for (const auto& [code, amount] : events) {
-        ++slot;
-        const QString n = QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
-        columns += QStringLiteral(", F_CV") + n + QStringLiteral(", F_VL") + n;
-        marks += QStringLiteral(", ?, ?");
-        values += {QString::fromLatin1(code), sqlMoney(manadMoney(amount))};
-    }
-    // The table name is one of the tests' own literals.
-    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(table), columns, marks), values);
-}
 
 inline void insertEmployee(Connection& c,
                            const char* code,
