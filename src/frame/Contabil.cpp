@@ -89,6 +89,11 @@ TMenuPrinc::~TMenuPrinc()
         g_menuPrinc = nullptr;
 }
 
+QString TMenuPrinc::configurationFile() const
+{
+    return frame::configurationPath(m_options.exePath);
+}
+
 void TMenuPrinc::FormCreate()
 {
     SessionState& s = session();

@@ -70,6 +70,8 @@ public:
 
     // A missing INI or a failed connection asks for the end of the program once start-up is over.
     bool terminationRequested() const { return m_terminate; }
+    // The INI file beside the executable, read at start-up (it may be gone since).
+    QString configurationFile() const;
 
     // The application-wide error handler. It rolls back a transaction left open, unless a guard
     // still holds it: that one belongs to an operation under way, not to the one that failed.

@@ -110,6 +110,7 @@ IntegrationVariant BpeVariant()
     v.numberAtPosting = NumberAtPosting::RefuseTaken;
     v.takenMessage = QStringLiteral("Documento Contábil já existe !");
     v.differenceAndZeroTests = false;
+    v.differenceTestAlone = true;
     v.historyLayout = journal::HistoryLayout::FirstPartTrimmed;
     v.counterpart = true;
     v.messageAfterPosting = true;
@@ -119,7 +120,8 @@ IntegrationVariant BpeVariant()
 journal::PostingOptions ToPostingOptions(const IntegrationVariant& v)
 {
     journal::PostingOptions o;
-    o.balanceTest = v.differenceAndZeroTests ? journal::BalanceTest::WholeUnits : journal::BalanceTest::None;
+    o.balanceTest = v.differenceAndZeroTests || v.differenceTestAlone ? journal::BalanceTest::WholeUnits
+                                                                      : journal::BalanceTest::None;
     o.refuseZeroTotal = v.differenceAndZeroTests;
     o.checkPeriod = v.checkPeriod;
     o.validateAccounts = true;

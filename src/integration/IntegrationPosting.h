@@ -45,6 +45,7 @@ struct IntegrationVariant
     journal::NumberScope postingScope = journal::NumberScope::Branch; // of AlwaysNext and ReplaceTaken
     QString takenMessage = QStringLiteral("O documento informado já existe");
     bool differenceAndZeroTests = true; // Integrar's and the engine's: WholeUnits and the zero total
+    bool differenceTestAlone = false;   // WholeUnits without the zero total (BP-e: its amounts can be typed)
     SequenceRule sequence = SequenceRule::RowIndex;
     journal::HistoryLayout historyLayout = journal::HistoryLayout::SplitTrimmed;
     bool counterpart = false;         // L_PAR from the row; otherwise empty

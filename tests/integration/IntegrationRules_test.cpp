@@ -29,6 +29,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
         bool marks;
         bool message;
         QString taken;
+        bool zeroTestOff = false; // the difference is tested, a zero total is not
     } cases[] = {
         {"Payables",
          PayablesVariant(),
@@ -121,13 +122,14 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
          NumberScope::Branch,
          NumberPolicy::RefuseTaken,
          NumberScope::Branch,
-         BalanceTest::None,
+         BalanceTest::WholeUnits,
          SequenceRule::RowIndex,
          HistoryLayout::FirstPartTrimmed,
          true,
          false,
          true,
-         QStringLiteral("Documento Contábil já existe !")},
+         QStringLiteral("Documento Contábil já existe !"),
+         true},
     };
     for (const auto& k : cases) {
         const IntegrationVariant& v = k.variant;
@@ -142,7 +144,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
         EXPECT_EQ(o.numberPolicy, k.policy) << k.name;
         EXPECT_EQ(o.numberScope, k.postingScope) << k.name;
         EXPECT_EQ(o.balanceTest, k.balance) << k.name;
-        EXPECT_EQ(o.refuseZeroTotal, k.balance == BalanceTest::WholeUnits) << k.name;
+        EXPECT_EQ(o.refuseZeroTotal, k.balance == BalanceTest::WholeUnits && !k.zeroTestOff) << k.name;
         EXPECT_EQ(o.historyLayout, k.history) << k.name;
         EXPECT_EQ(o.takenMessage, k.taken) << k.name;
         // Every integration posts only into accounts of the plan that take entries, and writes C_ULT.
