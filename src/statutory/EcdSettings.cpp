@@ -210,28 +210,24 @@ QString EcdBookDescription(const QString& bookForm)
     return {};
 }
 
-namespace {
-
-QStringList documentList(std::initializer_list<QString> documents)
+QStringList ClosingDocumentList(const QString& doc1, const QString& doc2, const QString& doc3)
 {
     QStringList docs;
-    for (const QString& d : documents) {
+    for (const QString& d : {doc1, doc2, doc3}) {
         if (!d.trimmed().isEmpty())
             docs.append(d.trimmed());
     }
     return docs;
 }
 
-} // namespace
-
 QStringList EcdClosingDocuments(const EcdParams& params)
 {
-    return documentList({params.doc1, params.doc2, params.doc3});
+    return ClosingDocumentList(params.doc1, params.doc2, params.doc3);
 }
 
 QStringList EcdPreviousClosingDocuments(const EcdParams& params)
 {
-    return documentList({params.previousDoc1, params.previousDoc2, params.previousDoc3});
+    return ClosingDocumentList(params.previousDoc1, params.previousDoc2, params.previousDoc3);
 }
 
 std::optional<EcdCheckFailure> CheckEcdParameters(const EcdParams& p)

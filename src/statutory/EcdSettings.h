@@ -87,6 +87,7 @@ struct EcdParams
 };
 
 // The closing documents given, trimmed, in order (none, one, two or three).
+QStringList ClosingDocumentList(const QString& doc1, const QString& doc2, const QString& doc3);
 QStringList EcdClosingDocuments(const EcdParams& params);
 // The same for the previous year's closing documents.
 QStringList EcdPreviousClosingDocuments(const EcdParams& params);

@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 #include "platform/Currency.h"
+#include "statutory/SpedAccounts.h"
 #include "statutory/StatutoryFileWriter.h"
 #include "statutory/StatutoryRules.h"
 
@@ -48,18 +49,8 @@ QString ManadAmount(Currency amount);
 // A line of the file: the fields joined by "|"; a "|" or a line break inside a field becomes a blank.
 QString ManadLine(const QStringList& fields);
 
-// The chart plan of the fiscal year (E_PCO), or the fallback when the year has no row or no plan.
-QString ManadPlanOfYear(Connection& c, const QString& company, int year, const QString& fallback);
-
 // The nature code of an account of I050, from C_NA; empty for a nature outside the register's list.
 QString ManadNatureCode(const QString& nature);
-
-// The level "1" to "5" of a classifier under the chart format.
-int ManadAccountLevel(const QString& classifier, const QString& chartFormat);
-
-// The classifier of the nearest parent account that exists in the plan, followed by "|"; "|" alone
-// when there is none.
-QString FindParentAccount(Connection& c, const QString& plan, const QString& classifier, const QString& chartFormat);
 
 // C_CL of an account of the plan, or empty when the plan has no such account.
 QString ClassifierOfAccount(Connection& c, const QString& plan, const QString& account);

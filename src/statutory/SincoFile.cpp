@@ -1,7 +1,7 @@
 #include "statutory/SincoFile.h"
 
 #include "frame/Generic.h"
-#include "statutory/ManadBlocks.h"
+#include "statutory/SpedAccounts.h"
 
 #include <QStringList>
 

@@ -3,6 +3,7 @@
 #include "registers/ClassifierLevel.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace statutory {
 
@@ -19,6 +20,71 @@ QList<int> groupEnds(const QString& mask)
 }
 
 } // namespace
+
+QString ManadPlanOfYear(Connection& c, const QString& company, int year, const QString& fallback)
+{
+    const QVariant plan =
+        c.scalar(QStringLiteral("SELECT E_PCO FROM CTBEXERC WHERE E_EMP=? AND E_ANO=?"), {company, year});
+    const QString text = Query::asText(plan).trimmed();
+    return text.isEmpty() ? fallback : text;
+}
+
+int ManadAccountLevel(const QString& cl, const QString& chartFormat)
+{
+    if (chartFormat == QLatin1String("1")) {
+        if (cl.mid(2, 12) == QLatin1String("0.00.00.0000"))
+            return 1;
+        if (cl.mid(4, 10) == QLatin1String("00.00.0000"))
+            return 2;
+        if (cl.mid(7, 7) == QLatin1String("00.0000"))
+            return 3;
+        if (cl.mid(10, 4) == QLatin1String("0000"))
+            return 4;
+        return 5;
+    }
+    if (cl.mid(1, 6) == QLatin1String("000000"))
+        return 1;
+    if (cl.mid(2, 5) == QLatin1String("00000"))
+        return 2;
+    if (cl.mid(3, 4) == QLatin1String("0000"))
+        return 3;
+    if (cl.mid(4, 3) == QLatin1String("000"))
+        return 4;
+    return 5;
+}
+
+QString FindParentAccount(Connection& c, const QString& plan, const QString& cl, const QString& chartFormat)
+{
+    QStringList candidates;
+    if (chartFormat == QLatin1String("1")) {
+        if (cl.mid(10, 4) != QLatin1String("0000"))
+            candidates.append(cl.left(10) + QStringLiteral("0000"));
+        if (cl.mid(7, 2) != QLatin1String("00"))
+            candidates.append(cl.left(7) + QStringLiteral("00.0000"));
+        if (cl.mid(4, 2) != QLatin1String("00"))
+            candidates.append(cl.left(4) + QStringLiteral("00.00.0000"));
+        if (cl.mid(2, 1) != QLatin1String("0"))
+            candidates.append(cl.left(2) + QStringLiteral("0.00.00.0000"));
+    } else {
+        if (cl.mid(4, 3) != QLatin1String("000"))
+            candidates.append(cl.left(4) + QStringLiteral("000"));
+        if (cl.mid(3, 1) != QLatin1String("0"))
+            candidates.append(cl.left(3) + QStringLiteral("0000"));
+        if (cl.mid(2, 1) != QLatin1String("0"))
+            candidates.append(cl.left(2) + QStringLiteral("00000"));
+        if (cl.mid(1, 1) != QLatin1String("0"))
+            candidates.append(cl.left(1) + QStringLiteral("000000"));
+    }
+    for (const QString& candidate : candidates) {
+        if (candidate == cl)
+            continue;
+        const QVariant found =
+            c.scalar(QStringLiteral("SELECT C_PC FROM CTBCONTA WHERE C_PC=? AND C_CL=?"), {plan, candidate});
+        if (!Query::asText(found).trimmed().isEmpty())
+            return candidate + QLatin1Char('|');
+    }
+    return QStringLiteral("|");
+}
 
 int SpedAccountLevel(const QString& classifier, const QString& mask)
 {

@@ -1,12 +1,26 @@
 #pragma once
 
+#include "platform/Connection.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 // The account levels and parent codes of the SPED charts (the chart of accounts, the balance sheet
-// and the income statement).
+// and the income statement), and the chart rules the MANAD, SINCO and FCONT files share.
 namespace statutory {
+
+// The chart plan of the fiscal year (E_PCO), or the fallback when the year has no row or no plan.
+QString ManadPlanOfYear(Connection& c, const QString& company, int year, const QString& fallback);
+
+// The level 1 to 5 of a classifier under the chart format ("1": "9.9.99.99.9999"; otherwise seven
+// digits): the lowest group that is not all zeros decides it.
+int ManadAccountLevel(const QString& classifier, const QString& chartFormat);
+
+// The classifier of the nearest parent account that exists in the plan, followed by "|"; "|" alone
+// when there is none. The candidates are the classifier with one more group set to zeros, nearest
+// first, each only when that group is not zeros already, so an account is never its own parent.
+QString FindParentAccount(Connection& c, const QString& plan, const QString& classifier, const QString& chartFormat);
 
 // The level of a classifier: the number of its last group that is not all zeros (1 when only the
 // first group is set); 0 under a mask other than "9.9.99.99.9999" and "9.9.9.99.99.999".

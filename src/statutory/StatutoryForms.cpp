@@ -2,6 +2,7 @@
 
 #include "frame/FormRegistry.h"
 #include "statutory/g_icms.h"
+#include "statutory/u_fcont.h"
 #include "statutory/u_manad.h"
 #include "statutory/u_sinco.h"
 #include "statutory/u_sped.h"
@@ -18,6 +19,7 @@ void registerStatutoryForms()
     frame::registerForm(QStringLiteral("TT_sped3"), [](QWidget* parent) { return new TT_sped3(parent); });
     frame::registerForm(QStringLiteral("TT_sinco"), [](QWidget* parent) { return new TT_sinco(parent); });
     frame::registerForm(QStringLiteral("TT_sped2"), [](QWidget* parent) { return new TT_sped2(parent); });
+    frame::registerForm(QStringLiteral("TT_fcont"), [](QWidget* parent) { return new TT_fcont(parent); });
 }
 
 } // namespace statutory

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -134,6 +135,14 @@ bool StatutoryFrame::eventFilter(QObject* watched, QEvent* event)
 bool StatutoryFrame::dateFilled(const QString& text)
 {
     return !QString(text).remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
+void StatutoryFrame::paintEditable(QWidget* field, bool editable)
+{
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base,
+               editable ? field->style()->standardPalette().color(QPalette::Base) : QColor(255, 255, 210));
+    field->setPalette(p);
 }
 
 bool StatutoryFrame::checkDestination()

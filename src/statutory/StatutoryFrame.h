@@ -69,6 +69,8 @@ public:
 
     // Whether a date edit's text holds anything besides its separators.
     static bool dateFilled(const QString& text);
+    // An editable field has the window colour; a read-only or disabled one is light yellow.
+    static void paintEditable(QWidget* field, bool editable);
 
     // The destination's checks: a folder chosen and a bare file name. Shows the message and returns
     // false when one fails.

@@ -23,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace statutory;
@@ -42,14 +41,6 @@ QComboBox* list(QWidget* parent, const char* name, const QStringList& items, int
     box->addItems(items);
     box->setCurrentIndex(current);
     return box;
-}
-
-// Read-only fields and disabled ones are shown pale yellow.
-void paint(QWidget* w, bool editable)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, editable ? w->style()->standardPalette().color(QPalette::Base) : QColor(255, 255, 210));
-    w->setPalette(p);
 }
 
 QString code(const QComboBox* box, int length = 1)
@@ -189,9 +180,9 @@ TT_sped::TT_sped(QWidget* parent)
     connect(frame->Processar, &QPushButton::clicked, this, &TT_sped::ProcessarClick);
 
     frame->Processar->setEnabled(false);
-    paint(pco_sped, false);
+    StatutoryFrame::paintEditable(pco_sped, false);
     for (QLineEdit* e : {doc1_ant, doc2_ant, doc3_ant})
-        paint(e, false);
+        StatutoryFrame::paintEditable(e, false);
     lay2aClick();
     ins1Click();
 }
@@ -246,14 +237,14 @@ void TT_sped::lay2aClick()
 {
     const bool opening = lay2a->currentText() == QLatin1String("1 Abertura ");
     frame->com1->setReadOnly(!opening);
-    paint(frame->com1, opening);
+    StatutoryFrame::paintEditable(frame->com1, opening);
 }
 
 void TT_sped::ins1Click()
 {
     const bool registered = ins1->currentText() != EcdNoRegistrationEntity();
     ins2->setEnabled(registered);
-    paint(ins2, registered);
+    StatutoryFrame::paintEditable(ins2, registered);
 }
 
 void TT_sped::LoadSaveSpedDocs(const QString& mode)
