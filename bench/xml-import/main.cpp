@@ -20,6 +20,8 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,40 +86,43 @@ QByteArray fileFor(const QList<Sample>& all, int i)
     return bytes.replace(s.key, withCheckDigit(key));
 }
 
-// Files built to hurt the reader: one nested 200,000 elements deep with a key at every level of the
-// protocol (a look-up per key that walks up the tree takes minutes there), and files just under the
-// size limit of the shapes that cost the tree most. Prints the time of each and how far the
-// process's memory rose above where it was, against the file's size.
-void hostileFiles()
+const char* outcome(fiscal::XmlDocument::LoadResult result)
 {
-    constexpr int Depth = 200000;
-    const QByteArray key = "35180834128745000152550010000476051695511860";
-    QByteArray deep = "<nfeProc><NFe><infNFe Id=\"NFe" + key + "\"/></NFe><protNFe>";
-    for (int i = 0; i < Depth; ++i)
-        deep += "<a><chNFe>" + key + "</chNFe>";
-    for (int i = 0; i < Depth; ++i)
-        deep += "</a>";
-    deep += "</protNFe></nfeProc>";
-    {
-        fiscal::XmlDocument doc;
-        double parse = 0;
-        const double load = bench::secondsOf([&] { doc.loadData(deep); });
-        parse = bench::secondsOf([&] { fiscal::ParseNFeDocument(doc); });
-        std::printf("deep file (%d levels, %lld bytes): load %.3f s, read %.3f s\n",
-                    Depth,
-                    qlonglong(deep.size()),
-                    load,
-                    parse);
+    using R = fiscal::XmlDocument::LoadResult;
+    switch (result) {
+    case R::Loaded:
+        return "read";
+    case R::TooDeep:
+        return "refused, too deep";
+    case R::TooLarge:
+        return "refused, too large";
+    default:
+        return "refused";
     }
-    deep = QByteArray();
+}
 
-    const qint64 room = fiscal::XmlDocument::MaxFileBytes - 64;
-    struct Shape
+// Files built to hurt the reader: one nested 200,000 elements deep with a key at every level of the
+// protocol (a look-up per key that walks up the tree takes minutes there), one nested as deep as the
+// reader takes, and 10 MB files of the shapes that cost the tree most. Each is read from a file as
+// the import reads it; prints the time of each and how far the process's peak memory rose while it
+// was read, against the file's size.
+void hostileFiles(const QString& folder)
+{
+    struct Hostile
+    {
+        std::string name;
+        QByteArray bytes;
+    };
+    std::vector<Hostile> files;
+    files.push_back({"nested 200000 deep", testsupport::deeplyNestedNFe(200000)});
+    files.push_back({"nested " + std::to_string(fiscal::XmlDocument::MaxDepth - 3) + " deep",
+                     testsupport::deeplyNestedNFe(fiscal::XmlDocument::MaxDepth - 3)});
+    const qint64 room = 10 * 1024 * 1024 - 64;
+    const struct
     {
         const char* name;
         QByteArray unit;
-    };
-    const Shape shapes[] = {
+    } shapes[] = {
         {"empty elements", "<a/>"},
         {"elements with a text", "<a>1</a>"},
         {"elements with an attribute", "<a b=\"1\"/>"},
@@ -125,24 +130,38 @@ void hostileFiles()
          "<det nItem=\"1\"><prod><cProd>1</cProd><xProd>PRODUTO</xProd><CFOP>5102</CFOP>"
          "<qCom>1.0000</qCom><vProd>10.00</vProd></prod></det>"},
     };
-    for (const Shape& shape : shapes) {
+    for (const auto& shape : shapes) {
         QByteArray bytes = "<r>";
         bytes.reserve(room + 64);
         while (bytes.size() + shape.unit.size() < room)
             bytes += shape.unit;
         bytes += "</r>";
+        files.push_back({shape.name, bytes});
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("hostile.xml"));
+    for (Hostile& file : files) {
+        testsupport::writeFile(path, file.bytes);
+        const qint64 size = file.bytes.size();
+        file.bytes = QByteArray();
         bench::resetPeakResident();
         const long before = bench::currentResidentKilobytes();
         fiscal::XmlDocument doc;
-        const double load = bench::secondsOf([&] { doc.loadData(bytes); });
+        fiscal::XmlDocument::LoadResult result {};
+        double read = 0;
+        const double load = bench::secondsOf([&] { result = doc.load(path); });
+        if (result == fiscal::XmlDocument::LoadResult::Loaded)
+            read = bench::secondsOf([&] { fiscal::ParseNFeDocument(doc); });
         const long peak = bench::peakResidentKilobytes() - before;
-        std::printf("%s (%lld bytes): load %.2f s, the reader's memory %ld kB, %.1f times the file\n",
-                    shape.name,
-                    qlonglong(bytes.size()),
+        std::printf("%s (%lld bytes): %s, load %.3f s, look-ups %.3f s, peak memory +%ld kB, %.1f times the file\n",
+                    file.name.c_str(),
+                    qlonglong(size),
+                    outcome(result),
                     load,
+                    read,
                     peak,
-                    double(peak) * 1024.0 / double(bytes.size()));
+                    double(peak) * 1024.0 / double(size));
     }
+    QFile::remove(path);
 }
 
 } // namespace
@@ -155,8 +174,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "xml-import: reference data folder shared/refdata not found\n");
         return 1;
     }
-    hostileFiles();
     QTemporaryDir folder;
+    hostileFiles(folder.path());
     const QList<Sample> all = samples();
     for (int i = 0; i < options.lines; ++i)
         testsupport::writeFile(

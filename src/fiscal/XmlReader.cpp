@@ -1,8 +1,8 @@
 #include "fiscal/XmlReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -61,99 +61,91 @@ XmlDocument::LoadResult XmlDocument::loadData(const QByteArray& raw)
         m_error = QStringLiteral("larger than %1 bytes").arg(MaxFileBytes);
         return LoadResult::TooLarge;
     }
-    QByteArray data = raw;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
+    // The bytes after a byte-order mark, without a copy: raw outlives the reading.
+    const QByteArray data =
+        raw.startsWith("\xEF\xBB\xBF") ? QByteArray::fromRawData(raw.constData() + 3, raw.size() - 3) : raw;
     const QByteArray encoding = declaredEncoding(data);
-    if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8") {
-        // The stream reader replaces bad sequences silently; a file with them is not what it says.
-        // Checked a slice at a time, so the whole file is never held decoded twice; a slice ends
-        // before a lead byte, never inside a sequence.
-        constexpr qsizetype Slice = 1 << 20;
-        bool valid = true;
-        for (qsizetype at = 0; valid && at < data.size();) {
-            qsizetype end = std::min(data.size(), at + Slice);
-            for (int back = 0; back < 3 && end < data.size() && (uchar(data[end]) & 0xC0) == 0x80; ++back)
-                --end;
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            (void)QString(decoder.decode(QByteArrayView(data).sliced(at, end - at)));
-            valid = !decoder.hasError();
-            at = end;
-        }
-        if (!valid) {
-            m_error = QStringLiteral("content is not valid UTF-8");
-            return LoadResult::NotWellFormed;
-        }
+    // The stream reader replaces bad sequences silently; a file with them is not what it says.
+    if ((encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8") && !QByteArrayView(data).isValidUtf8()) {
+        m_error = QStringLiteral("content is not valid UTF-8");
+        return LoadResult::NotWellFormed;
     }
+    const LoadResult result = read(data);
+    if (result != LoadResult::Loaded) {
+        const QString error = m_error;
+        clear();
+        m_error = error;
+    }
+    return result;
+}
 
-    QXmlStreamReader reader(data);
+XmlDocument::LoadResult XmlDocument::read(const QByteArray& data)
+{
+    // Room for as many elements as the file has '<', attributes as it has '=', and text as it has
+    // bytes: taken at once, so the tree is never copied to grow, and only what is filled is ever
+    // touched.
+    m_nodes.reserve(size_t(std::count(data.cbegin(), data.cend(), '<')));
+    m_attributes.reserve(size_t(std::count(data.cbegin(), data.cend(), '=')));
+    m_pool.reserve(data.size());
+
+    // Read through a device, a slice at a time: handed the whole array, the reader would hold all
+    // of it decoded at once.
+    QBuffer device;
+    device.setData(data);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     // Nothing outside the file is ever read: the reader resolves no external entity, and a DTD,
     // the only place entities can be declared, refuses the file before anything is kept.
     reader.setNamespaceProcessing(false);
-    // The path from the root to the element being read, with the last child seen of each.
-    struct Open
-    {
-        int index;
-        int lastChild;
-    };
-    std::vector<Open> open;
+    std::vector<int> open; // the path from the root to the element being read
     bool lastWasText = false;
     while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        switch (token) {
+        switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-            clear();
             m_error = QStringLiteral("a DOCTYPE is not accepted");
             return LoadResult::Doctype;
         case QXmlStreamReader::EntityReference:
-            clear();
             m_error = QStringLiteral("undeclared entity %1").arg(reader.name().toString());
             return LoadResult::NotWellFormed;
         case QXmlStreamReader::StartElement: {
-            const int index = int(m_nodes.size());
+            if (open.size() >= size_t(MaxDepth)) {
+                m_error =
+                    QStringLiteral("line %1: nested deeper than %2 elements").arg(reader.lineNumber()).arg(MaxDepth);
+                return LoadResult::TooDeep;
+            }
             Node node;
             node.name = internName(reader.qualifiedName());
-            node.parent = open.empty() ? -1 : open.back().index;
-            const QXmlStreamAttributes attributes = reader.attributes();
             node.attributeBegin = int(m_attributes.size());
-            node.attributeCount = int(attributes.size());
+            const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute& a : attributes) {
                 const int begin = int(m_pool.size());
                 m_pool += a.value();
                 m_attributes.push_back({internName(a.qualifiedName()), begin, int(a.value().size())});
             }
-            if (!open.empty()) {
-                Open& parent = open.back();
-                m_nodes[size_t(parent.index)].hasChildNodes = true;
-                if (parent.lastChild < 0)
-                    m_nodes[size_t(parent.index)].firstChild = index;
-                else
-                    m_nodes[size_t(parent.lastChild)].nextSibling = index;
-                parent.lastChild = index;
-            }
-            m_byName[size_t(node.name)].push_back(index);
+            open.push_back(int(m_nodes.size()));
             m_nodes.push_back(node);
-            open.push_back({index, -1});
             lastWasText = false;
             break;
         }
         case QXmlStreamReader::EndElement:
+            m_nodes[size_t(open.back())].end = int(m_nodes.size());
             open.pop_back();
             lastWasText = false;
             break;
         case QXmlStreamReader::Characters: {
             if (open.empty() || reader.isWhitespace())
                 break;
-            Node& node = m_nodes[size_t(open.back().index)];
-            // Consecutive pieces of one text follow each other at the end of the pool.
+            const int index = open.back();
+            Node& node = m_nodes[size_t(index)];
+            // Consecutive pieces of one text follow each other at the end of the pool; a text is
+            // kept only when it is the element's first child.
             if (lastWasText) {
                 m_pool += reader.text();
                 node.textLength += int(reader.text().size());
-            } else if (!node.hasChildNodes) {
+            } else if (node.textLength < 0 && m_nodes.size() == size_t(index) + 1) {
                 node.textBegin = int(m_pool.size());
                 node.textLength = int(reader.text().size());
                 m_pool += reader.text();
-                node.hasChildNodes = true;
                 lastWasText = true;
             }
             break;
@@ -164,9 +156,6 @@ XmlDocument::LoadResult XmlDocument::loadData(const QByteArray& raw)
     }
     if (reader.hasError()) {
         m_error = QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
-        const QString error = m_error.isEmpty() ? QStringLiteral("not well formed") : m_error;
-        clear();
-        m_error = error;
         return LoadResult::NotWellFormed;
     }
     if (m_nodes.empty()) {
@@ -174,7 +163,17 @@ XmlDocument::LoadResult XmlDocument::loadData(const QByteArray& raw)
         return LoadResult::NotWellFormed;
     }
     m_pool.squeeze();
-    m_nodes.shrink_to_fit();
+
+    // The elements grouped by name: counted, then placed.
+    m_nameStart.assign(m_names.size() + 1, 0);
+    for (const Node& node : m_nodes)
+        ++m_nameStart[size_t(node.name) + 1];
+    for (size_t id = 1; id < m_nameStart.size(); ++id)
+        m_nameStart[id] += m_nameStart[id - 1];
+    m_byName.resize(m_nodes.size());
+    std::vector<int> next(m_nameStart.begin(), m_nameStart.end() - 1);
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        m_byName[size_t(next[size_t(m_nodes[i].name)]++)] = int(i);
     return LoadResult::Loaded;
 }
 
@@ -183,27 +182,56 @@ void XmlDocument::clear()
     m_nodes = {};
     m_attributes = {};
     m_names = {};
-    m_nameIds.clear();
+    m_namePool = QString();
+    m_nameSlots = {};
     m_byName = {};
+    m_nameStart = {};
     m_pool = QString();
     m_error.clear();
 }
 
-int XmlDocument::nameId(const QString& name) const
+QStringView XmlDocument::nameText(int id) const
 {
-    return m_nameIds.value(name, -1);
+    const Name& n = m_names[size_t(id)];
+    return QStringView(m_namePool).sliced(n.begin, n.length);
+}
+
+int XmlDocument::nameId(QStringView name) const
+{
+    if (m_nameSlots.empty())
+        return -1;
+    const size_t mask = m_nameSlots.size() - 1;
+    for (size_t slot = qHash(name) & mask;; slot = (slot + 1) & mask) {
+        const int id = m_nameSlots[slot];
+        if (id < 0 || nameText(id) == name)
+            return id;
+    }
 }
 
 int XmlDocument::internName(QStringView name)
 {
-    const QString key = name.toString();
-    const auto it = m_nameIds.constFind(key);
-    if (it != m_nameIds.constEnd())
-        return *it;
+    // At most half the slots taken, so that a free one is always near.
+    if (m_names.size() * 2 >= m_nameSlots.size()) {
+        std::vector<int> table(std::max<size_t>(64, m_nameSlots.size() * 2), -1);
+        const size_t mask = table.size() - 1;
+        for (int id = 0; id < int(m_names.size()); ++id) {
+            size_t slot = qHash(nameText(id)) & mask;
+            while (table[slot] >= 0)
+                slot = (slot + 1) & mask;
+            table[slot] = id;
+        }
+        m_nameSlots = std::move(table);
+    }
+    const size_t mask = m_nameSlots.size() - 1;
+    size_t slot = qHash(name) & mask;
+    for (; m_nameSlots[slot] >= 0; slot = (slot + 1) & mask) {
+        if (nameText(m_nameSlots[slot]) == name)
+            return m_nameSlots[slot];
+    }
     const int id = int(m_names.size());
-    m_names.push_back(key);
-    m_nameIds.insert(key, id);
-    m_byName.emplace_back();
+    m_names.push_back({int(m_namePool.size()), int(name.size())});
+    m_namePool += name;
+    m_nameSlots[slot] = id;
     return id;
 }
 
@@ -212,16 +240,21 @@ QString XmlDocument::pooled(int begin, int length) const
     return length < 0 ? QString() : m_pool.mid(begin, length);
 }
 
+int XmlDocument::attributeEnd(int index) const
+{
+    const size_t next = size_t(index) + 1;
+    return next < m_nodes.size() ? m_nodes[next].attributeBegin : int(m_attributes.size());
+}
+
 QList<XmlDocument::Element> XmlDocument::elementsByTagName(const QString& name) const
 {
     QList<Element> result;
     const int id = nameId(name);
     if (id < 0)
         return result;
-    const std::vector<int>& indexes = m_byName[size_t(id)];
-    result.reserve(qsizetype(indexes.size()));
-    for (int index : indexes)
-        result.append(Element(this, index));
+    result.reserve(endOfName(id) - firstOfName(id));
+    for (const int* at = firstOfName(id); at != endOfName(id); ++at)
+        result.append(Element(this, *at));
     return result;
 }
 
@@ -232,16 +265,16 @@ QList<XmlDocument::Element> XmlDocument::elementsByTagName(const QString& name, 
     const int outer = nameId(within);
     if (id < 0 || outer < 0)
         return result;
-    // One pass in document order: a node lies inside when its parent is such an element or lies
-    // inside one itself, and every parent has been seen before its children.
-    std::vector<bool> inside(m_nodes.size(), false);
-    for (size_t i = 0; i < m_nodes.size(); ++i) {
-        const int p = m_nodes[i].parent;
-        inside[i] = p >= 0 && (m_nodes[size_t(p)].name == outer || inside[size_t(p)]);
-    }
-    for (int index : m_byName[size_t(id)]) {
-        if (inside[size_t(index)])
-            result.append(Element(this, index));
+    // Both lists in document order, walked once together: an element lies inside when an outer
+    // element began before it and ends after it. Elements nest, so the furthest end of the outer
+    // elements begun so far tells.
+    const int* nextOuter = firstOfName(outer);
+    int insideUpTo = 0;
+    for (const int* at = firstOfName(id); at != endOfName(id); ++at) {
+        for (; nextOuter != endOfName(outer) && *nextOuter < *at; ++nextOuter)
+            insideUpTo = std::max(insideUpTo, m_nodes[size_t(*nextOuter)].end);
+        if (*at < insideUpTo)
+            result.append(Element(this, *at));
     }
     return result;
 }
@@ -249,15 +282,15 @@ QList<XmlDocument::Element> XmlDocument::elementsByTagName(const QString& name, 
 QString XmlDocument::firstText(const QString& name) const
 {
     const int id = nameId(name);
-    if (id < 0 || m_byName[size_t(id)].empty())
+    if (id < 0 || firstOfName(id) == endOfName(id))
         return {};
-    const Node& node = m_nodes[size_t(m_byName[size_t(id)].front())];
+    const Node& node = m_nodes[size_t(*firstOfName(id))];
     return pooled(node.textBegin, node.textLength);
 }
 
 QString XmlDocument::Element::name() const
 {
-    return m_doc ? m_doc->m_names[size_t(m_doc->m_nodes[size_t(m_index)].name)] : QString();
+    return m_doc ? m_doc->nameText(m_doc->m_nodes[size_t(m_index)].name).toString() : QString();
 }
 
 QString XmlDocument::Element::text() const
@@ -270,7 +303,10 @@ QString XmlDocument::Element::text() const
 
 bool XmlDocument::Element::hasChildNodes() const
 {
-    return m_doc && m_doc->m_nodes[size_t(m_index)].hasChildNodes;
+    if (!m_doc)
+        return false;
+    const Node& node = m_doc->m_nodes[size_t(m_index)];
+    return node.end > m_index + 1 || node.textLength >= 0;
 }
 
 QString XmlDocument::Element::attribute(const QString& name) const
@@ -280,8 +316,8 @@ QString XmlDocument::Element::attribute(const QString& name) const
     const int id = m_doc->nameId(name);
     if (id < 0)
         return {};
-    const Node& node = m_doc->m_nodes[size_t(m_index)];
-    for (int i = node.attributeBegin; i < node.attributeBegin + node.attributeCount; ++i) {
+    const int end = m_doc->attributeEnd(m_index);
+    for (int i = m_doc->m_nodes[size_t(m_index)].attributeBegin; i < end; ++i) {
         const Attribute& a = m_doc->m_attributes[size_t(i)];
         if (a.name == id)
             return m_doc->pooled(a.valueBegin, a.valueLength);
@@ -294,7 +330,8 @@ QList<XmlDocument::Element> XmlDocument::Element::children() const
     QList<Element> result;
     if (!m_doc)
         return result;
-    for (int c = m_doc->m_nodes[size_t(m_index)].firstChild; c >= 0; c = m_doc->m_nodes[size_t(c)].nextSibling)
+    const int end = m_doc->m_nodes[size_t(m_index)].end;
+    for (int c = m_index + 1; c < end; c = m_doc->m_nodes[size_t(c)].end)
         result.append(Element(m_doc, c));
     return result;
 }
@@ -306,7 +343,8 @@ XmlDocument::Element XmlDocument::Element::child(const QString& name) const
     const int id = m_doc->nameId(name);
     if (id < 0)
         return {};
-    for (int c = m_doc->m_nodes[size_t(m_index)].firstChild; c >= 0; c = m_doc->m_nodes[size_t(c)].nextSibling) {
+    const int end = m_doc->m_nodes[size_t(m_index)].end;
+    for (int c = m_index + 1; c < end; c = m_doc->m_nodes[size_t(c)].end) {
         if (m_doc->m_nodes[size_t(c)].name == id)
             return Element(m_doc, c);
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -16,15 +15,18 @@ namespace fiscal {
 // Loading is safe for files that come from outside: a DOCTYPE refuses the file, so no DTD, internal
 // or external entity is ever read or expanded, and nothing is fetched. A UTF-8 byte-order mark is
 // accepted; content that is not in the declared encoding refuses the file. A file larger than
-// MaxFileBytes is refused before it is read. Every look-up is linear in the size of the tree, however
-// deep the file nests, and the tree takes a small multiple of the file's size.
+// MaxFileBytes is refused before it is read, and one that nests deeper than MaxDepth as soon as the
+// reader gets there. Every look-up is linear in the size of the tree, and the tree takes a small
+// multiple of the file's size: about 20 bytes an element, 12 an attribute, 2 a character of text.
 class XmlDocument
 {
 public:
     // Larger than any real fiscal document (they stay well below one megabyte).
     static constexpr qint64 MaxFileBytes = 20 * 1024 * 1024;
+    // Far deeper than any real fiscal document (they nest about a dozen levels).
+    static constexpr int MaxDepth = 256;
 
-    enum class LoadResult { Loaded, Unreadable, NotWellFormed, Doctype, TooLarge };
+    enum class LoadResult { Loaded, Unreadable, NotWellFormed, Doctype, TooLarge, TooDeep };
 
     LoadResult load(const QString& path);
     LoadResult loadData(const QByteArray& data);
@@ -67,19 +69,17 @@ public:
     QString firstText(const QString& name) const;
 
 private:
-    // Nodes are kept in document order, so a parent always comes before its children. Names are
-    // kept once each; texts and attribute values lie in one pool.
+    // Nodes are kept in document order, so an element's descendants are the nodes that follow it up
+    // to its end, and its children are found by skipping from one child's end to the next. An
+    // element's attributes run up to the next element's first. Names are kept once each in their
+    // own pool; texts and attribute values lie in another.
     struct Node
     {
         int name = -1;
-        int parent = -1;
-        int firstChild = -1;
-        int nextSibling = -1;
+        int end = 0; // one past its last descendant
         int textBegin = 0;
         int textLength = -1; // -1: no text
         int attributeBegin = 0;
-        int attributeCount = 0;
-        bool hasChildNodes = false;
     };
     struct Attribute
     {
@@ -87,15 +87,30 @@ private:
         int valueBegin = 0;
         int valueLength = 0;
     };
-    int nameId(const QString& name) const;
+    struct Name
+    {
+        int begin = 0;
+        int length = 0;
+    };
+    LoadResult read(const QByteArray& data);
+    int nameId(QStringView name) const;
     int internName(QStringView name);
+    QStringView nameText(int id) const;
     QString pooled(int begin, int length) const;
+    int attributeEnd(int index) const;
+    // The elements of a name, in document order.
+    const int* firstOfName(int id) const { return m_byName.data() + m_nameStart[size_t(id)]; }
+    const int* endOfName(int id) const { return m_byName.data() + m_nameStart[size_t(id) + 1]; }
 
     std::vector<Node> m_nodes;
     std::vector<Attribute> m_attributes;
-    std::vector<QString> m_names;
-    QHash<QString, int> m_nameIds;
-    std::vector<std::vector<int>> m_byName; // by name id
+    std::vector<Name> m_names;
+    QString m_namePool;
+    std::vector<int> m_nameSlots; // open addressing by the name's hash: name ids, -1 for a free slot
+    // Every element's index, grouped by name in the order of the ids, each group in document order;
+    // a name's group starts at m_nameStart[id].
+    std::vector<int> m_byName;
+    std::vector<int> m_nameStart;
     QString m_pool;
     QString m_error;
 };

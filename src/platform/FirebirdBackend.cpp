@@ -6,6 +6,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -60,6 +61,19 @@ DatabaseErrorKind statusKind(const ISC_STATUS* status)
         }
         p += type == isc_arg_cstring ? 3 : 2;
     }
+    return kind;
+}
+
+// A row wait that runs out is told with the very codes of a conflict (deadlock, update conflict,
+// the holder's transaction number), as when the holder commits while the statement waits. What
+// tells the two apart is how long the statement waited: the engine ends a wait that runs out within
+// about a second of the timeout, and a conflict as soon as the holder ends.
+DatabaseErrorKind waitedStatusKind(const ISC_STATUS* status, std::chrono::steady_clock::time_point started)
+{
+    const DatabaseErrorKind kind = statusKind(status);
+    if (kind == DatabaseErrorKind::Conflict &&
+        std::chrono::steady_clock::now() - started >= std::chrono::seconds(LockTimeoutSeconds - 2))
+        return DatabaseErrorKind::Timeout;
     return kind;
 }
 
@@ -655,9 +669,10 @@ std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVari
             isc_rollback_transaction(ignored, &own);
         throw EZSQLException(msg, sql, kind);
     };
-    auto check = [&] {
+    // Every run may wait for rows another transaction holds.
+    auto checkWaited = [&](std::chrono::steady_clock::time_point started) {
         if (failed(st))
-            fail(statusText(st), statusKind(st));
+            fail(statusText(st), waitedStatusKind(st, started));
     };
 
     if (!schema)
@@ -683,16 +698,18 @@ std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVari
     }
 
     if (p->type == isc_info_sql_stmt_select || p->type == isc_info_sql_stmt_select_for_upd) {
+        const auto started = std::chrono::steady_clock::now();
         isc_dsql_execute(st, tr, &p->stmt, SQL_DIALECT_V6, in);
-        check();
+        checkWaited(started);
         rowsAffected = 0;
         return std::make_unique<FirebirdCursor>(*this, std::move(p), own, sql);
     }
 
     XSQLDA* out = p->out.da;
     const bool singleton = out->sqld > 0;
+    const auto started = std::chrono::steady_clock::now();
     isc_dsql_execute2(st, tr, &p->stmt, SQL_DIALECT_V6, in, singleton ? out : nullptr);
-    check();
+    checkWaited(started);
     QVariantList row;
     if (singleton) {
         try {
@@ -732,6 +749,7 @@ bool FirebirdCursor::next()
     if (m_done)
         return false;
     ISC_STATUS_ARRAY st {};
+    const auto started = std::chrono::steady_clock::now();
     const ISC_STATUS r = isc_dsql_fetch(st, &m_prepared->stmt, SQL_DIALECT_V6, m_prepared->out.da);
     if (r == 100) {
         finish();
@@ -739,7 +757,7 @@ bool FirebirdCursor::next()
     }
     if (r != 0 || failed(st)) {
         const QString msg = statusText(st);
-        const DatabaseErrorKind kind = statusKind(st);
+        const DatabaseErrorKind kind = waitedStatusKind(st, started);
         finish();
         throw EZSQLException(msg, m_sql, kind);
     }

@@ -67,6 +67,19 @@ void writeFile(const QString& path, const QByteArray& bytes)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+QByteArray deeplyNestedNFe(int depth)
+{
+    const QByteArray key = "35180834128745000152550010000476051695511860";
+    QByteArray bytes = "<nfeProc><NFe><infNFe Id=\"NFe" + key + "\"/></NFe><protNFe>";
+    bytes.reserve(qsizetype(depth) * 70);
+    for (int i = 0; i < depth; ++i)
+        bytes += "<a><chNFe>" + key + "</chNFe>";
+    for (int i = 0; i < depth; ++i)
+        bytes += "</a>";
+    bytes += "</protNFe></nfeProc>";
+    return bytes;
+}
+
 int rowCount(Connection& connection, const QString& table)
 {
     return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();

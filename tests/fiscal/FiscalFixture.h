@@ -19,6 +19,9 @@ QByteArray withCteProtocol(const QByteArray& cte);
 // mutation that misses its target fails the test rather than testing the original.
 QByteArray replacedOnce(const QByteArray& bytes, const QByteArray& from, const QByteArray& to);
 void writeFile(const QString& path, const QByteArray& bytes);
+// An authorised-looking NF-e whose protocol nests `depth` elements, each holding the same key: a
+// look-up of the key that walks up the tree from each one takes the square of the depth.
+QByteArray deeplyNestedNFe(int depth);
 // Rows of a table, for "nothing changed" checks.
 int rowCount(Connection& connection, const QString& table);
 // Types into a field and leaves it for another control, which fires the field's exit handler. A plain

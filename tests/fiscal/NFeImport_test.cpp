@@ -296,15 +296,17 @@ TEST_F(NFeImportTest, FileFailingToStoreInARunLeavesNothingAndSparesTheOthers)
 }
 
 // A file larger than any real document is listed as one the run does not take, before it is read,
-// and the run goes on with the next file. Every file is read with no transaction open: the write
+// and so is one nested 200,000 elements deep, as soon as the reader passes the depth any document
+// has; the run goes on with the next file. Every file is read with no transaction open: the write
 // lock is taken only to store what was read.
-TEST_F(NFeImportTest, OversizedFileIsListedAndFilesAreReadOutsideTheTransaction)
+TEST_F(NFeImportTest, OversizedAndTooDeepFilesAreListedAndFilesAreReadOutsideTheTransaction)
 {
     QByteArray big = fiscalFixture(Icms70);
     big.insert(big.indexOf("</nfeProc>"), QByteArray(25 * 1024 * 1024, ' '));
     put(QStringLiteral("a.xml"), big);
     put(QStringLiteral("b.xml"), fiscalFixture(Icms70));
-    put(QStringLiteral("c.xml"), withCteProtocol(fiscalFixture(CteSimples)));
+    put(QStringLiteral("c.xml"), deeplyNestedNFe(200000));
+    put(QStringLiteral("d.xml"), withCteProtocol(fiscalFixture(CteSimples)));
 
     QList<bool> openWhileReading;
     const NFeRunTotals totals =
@@ -312,8 +314,10 @@ TEST_F(NFeImportTest, OversizedFileIsListedAndFilesAreReadOutsideTheTransaction)
             openWhileReading.append(c.inTransaction());
         });
     EXPECT_EQ(totals.imported, 2);
-    EXPECT_EQ(totals.lines, QStringList {QStringLiteral("a.xml") + NotRecognisedSuffix});
-    EXPECT_EQ(openWhileReading, (QList<bool> {false, false, false}));
+    EXPECT_EQ(
+        totals.lines,
+        (QStringList {QStringLiteral("a.xml") + NotRecognisedSuffix, QStringLiteral("c.xml") + NotRecognisedSuffix}));
+    EXPECT_EQ(openWhileReading, (QList<bool> {false, false, false, false}));
     EXPECT_TRUE(NFeStored(c, QStringLiteral("001"), Icms70Key));
     EXPECT_TRUE(NFeStored(c, QStringLiteral("001"), CteSimplesKey));
 }

@@ -6,7 +6,6 @@
 #include "platform/Currency.h"
 #include "support/RefData.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -486,6 +485,12 @@ TEST(XmlReader, LoadsOnlySafeWellFormedFiles)
         // A two-byte character across the first megabyte's end, where the check cuts its slices.
         {"character across a slice", "<a>" + QByteArray((1 << 20) - 4, 'x') + "\xC3\xA7</a>", R::Loaded},
         {"larger than any document", "<a>" + QByteArray(XmlDocument::MaxFileBytes, 'x') + "</a>", R::TooLarge},
+        {"as deep as any document may nest",
+         QByteArray("<a>").repeated(XmlDocument::MaxDepth) + QByteArray("</a>").repeated(XmlDocument::MaxDepth),
+         R::Loaded},
+        {"deeper than any document",
+         QByteArray("<a>").repeated(XmlDocument::MaxDepth + 1) + QByteArray("</a>").repeated(XmlDocument::MaxDepth + 1),
+         R::TooDeep},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -518,6 +523,23 @@ TEST(XmlReader, ElementsAndText)
     EXPECT_EQ(doc.elementsByTagName(QStringLiteral("i"), QStringLiteral("g")).size(), 1);
     EXPECT_TRUE(doc.elementsByTagName(QStringLiteral("g"), QStringLiteral("n")).isEmpty());
     EXPECT_TRUE(doc.elementsByTagName(QStringLiteral("n"), QStringLiteral("absent")).isEmpty());
+    const XmlDocument::Element root = doc.elementsByTagName(QStringLiteral("r")).first();
+    QStringList names;
+    for (const XmlDocument::Element& e : root.children())
+        names.append(e.name());
+    EXPECT_EQ(names,
+              (QStringList {QStringLiteral("n"),
+                            QStringLiteral("g"),
+                            QStringLiteral("N"),
+                            QStringLiteral("n"),
+                            QStringLiteral("p:n"),
+                            QStringLiteral("n")}));
+    EXPECT_EQ(root.child(QStringLiteral("g")).children().size(), 2);
+    EXPECT_EQ(root.child(QStringLiteral("g")).child(QStringLiteral("n")).text(), QStringLiteral("2"));
+    EXPECT_FALSE(root.child(QStringLiteral("i")).isValid());
+    EXPECT_EQ(root.attribute(QStringLiteral("xmlns")), QStringLiteral("urn:x"));
+    EXPECT_EQ(root.child(QStringLiteral("p:n")).attribute(QStringLiteral("xmlns:p")), QStringLiteral("urn:p"));
+    EXPECT_TRUE(root.child(QStringLiteral("N")).attribute(QStringLiteral("xmlns")).isEmpty());
     doc.clear();
     EXPECT_FALSE(doc.isActive());
     EXPECT_TRUE(doc.elementsByTagName(QStringLiteral("n")).isEmpty());
@@ -576,36 +598,26 @@ TEST(FiscalValues, ConvertNFeValueAndDates)
     EXPECT_EQ(xmlTime(QStringLiteral("2026-07-06T08:05:00-03:00")), QStringLiteral("08:05"));
 }
 
-// A file nested 200,000 elements deep, with a key at every level inside the protocol: every look-up
-// walks the tree once, so the file is read and refused (it has no identification) in about the time
-// its parse takes. Walking up from each key, as a naive look-up does, takes minutes here.
-TEST(XmlReader, DeepNestingIsReadInLinearTime)
+// A file nested as deep as the reader takes, with a key at every level inside the protocol: every
+// key is found, and the file is refused for what it is (no identification to go with the key). One
+// nested 200,000 elements deep is refused as soon as the reader passes the limit, with the line.
+TEST(XmlReader, DeepNestingIsReadUpToTheLimitAndRefusedBeyond)
 {
-    constexpr int Depth = 200000;
-    const QByteArray key = "35180834128745000152550010000476051695511860";
-    QByteArray bytes = "<nfeProc><NFe><infNFe Id=\"NFe" + key + "\"/></NFe><protNFe>";
-    bytes.reserve(Depth * 70);
-    for (int i = 0; i < Depth; ++i)
-        bytes += "<a><chNFe>" + key + "</chNFe>";
-    for (int i = 0; i < Depth; ++i)
-        bytes += "</a>";
-    bytes += "</protNFe></nfeProc>";
-
-    QElapsedTimer clock;
-    clock.start();
+    // nfeProc, protNFe and a chNFe around the nested elements.
+    const int deepest = XmlDocument::MaxDepth - 3;
     XmlDocument doc;
-    ASSERT_EQ(doc.loadData(bytes), XmlDocument::LoadResult::Loaded) << doc.errorString().toStdString();
-    const qint64 parsed = clock.elapsed();
+    ASSERT_EQ(doc.loadData(deeplyNestedNFe(deepest)), XmlDocument::LoadResult::Loaded)
+        << doc.errorString().toStdString();
     const NFeParseResult result = ParseNFeDocument(doc);
-    const qint64 total = clock.elapsed();
     EXPECT_EQ(result.status, Status::Refused);
-    EXPECT_EQ(result.record.key, QString::fromLatin1(key));
-    EXPECT_EQ(doc.elementsByTagName(QStringLiteral("chNFe"), QStringLiteral("protNFe")).size(), Depth);
-    RecordProperty("bytes", int(bytes.size()));
-    RecordProperty("parse_ms", int(parsed));
-    RecordProperty("total_ms", int(total));
-    // Generous, for slow and instrumented builds: the quadratic walk takes minutes.
-    EXPECT_LT(total, 30000) << "parse " << parsed << " ms, total " << total << " ms";
+    EXPECT_EQ(result.record.key, QStringLiteral("35180834128745000152550010000476051695511860"));
+    EXPECT_EQ(doc.elementsByTagName(QStringLiteral("chNFe"), QStringLiteral("protNFe")).size(), deepest);
+    EXPECT_EQ(doc.elementsByTagName(QStringLiteral("a"), QStringLiteral("a")).size(), deepest - 1);
+
+    EXPECT_EQ(doc.loadData(deeplyNestedNFe(deepest + 1)), XmlDocument::LoadResult::TooDeep);
+    EXPECT_EQ(doc.loadData(deeplyNestedNFe(200000)), XmlDocument::LoadResult::TooDeep);
+    EXPECT_FALSE(doc.isActive());
+    EXPECT_EQ(doc.errorString(), QStringLiteral("line 1: nested deeper than %1 elements").arg(XmlDocument::MaxDepth));
 }
 
 // A file larger than any real document is refused from its size, before it is read.

@@ -147,8 +147,10 @@ TEST_F(ConcurrentPostingTest, ConflictsAreRetriedFromTheStartAndOtherErrorsAreNo
 }
 
 // A wait that really ran out of time is not run again: the posting ends at once with the plain
-// message and nothing written. A desk that holds the database's write lock for longer than a write
-// waits makes the posting end that way on SQLite.
+// message and nothing written. A desk that holds the company's C_ULT row (on SQLite, the database's
+// write lock) for longer than a write waits makes the posting end that way, on both databases: on
+// Firebird the engine tells a wait that ran out with the codes of a conflict, which would otherwise
+// be run again, each time waiting as long.
 TEST_F(ConcurrentPostingTest, WaitThatRunsOutEndsWithTheMessageAndIsNotRetried)
 {
     Connection& c = db.connection();
@@ -166,10 +168,6 @@ TEST_F(ConcurrentPostingTest, WaitThatRunsOutEndsWithTheMessageAndIsNotRetried)
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(c.inTransaction());
 
-    // The embedded Firebird engine has not been seen to end such a wait within this test; the
-    // server's lock wait is left to the server test.
-    if (c.dialect() != Dialect::Sqlite)
-        return;
     c.startTransaction();
     c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {kCompany});
     journal::PostingResult result;
