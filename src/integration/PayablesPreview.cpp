@@ -1,5 +1,6 @@
 #include "integration/PayablesPreview.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <stdexcept>
@@ -147,8 +148,21 @@ private:
     QVariant from() const { return sqlDate(m_r.context.from); }
     QVariant to() const { return sqlDate(m_r.context.to); }
 
+    // The associations of one build are read once per code: the build writes nothing.
+    template <typename Read> Found cached(const QString& key, Read read)
+    {
+        const auto it = m_found.constFind(key);
+        if (it != m_found.constEnd())
+            return *it;
+        return *m_found.insert(key, read());
+    }
+
     // The accounting account of a bank or cash box in a plan.
     Found bank(const QString& bank, const QString& plan)
+    {
+        return cached(QStringLiteral("B|") + plan + QLatin1Char('|') + bank, [&] { return readBank(bank, plan); });
+    }
+    Found readBank(const QString& bank, const QString& plan)
     {
         Query q = m_c.query(QStringLiteral("SELECT BA_BAN, BA_CON, C_CL, C_DE FROM CPGBANCO_ASSOC, CTBCONTA "
                                            "WHERE BA_BAN = ? AND BA_PCO = ? AND C_PC = BA_PCO AND C_CO = BA_CON"),
@@ -159,6 +173,11 @@ private:
 
     // A financial account's expense account (CA_CON1, payable instalments) or cash account (CA_CON2).
     Found financial(const QString& account, const QString& plan, bool expense)
+    {
+        return cached((expense ? QStringLiteral("E|") : QStringLiteral("F|")) + plan + QLatin1Char('|') + account,
+                      [&] { return readFinancial(account, plan, expense); });
+    }
+    Found readFinancial(const QString& account, const QString& plan, bool expense)
     {
         Query q = m_c.query(expense ? QStringLiteral("SELECT CA_CON, CA_CON1, C_CL, C_DE FROM CPGCONTA_ASSOC, CTBCONTA "
                                                      "WHERE CA_CON = ? AND CA_PCO = ? AND C_PC = CA_PCO AND "
@@ -173,6 +192,11 @@ private:
 
     // A supplier's accounting account in a plan, with the supplier's name.
     Found supplier(const QString& supplier, const QString& plan)
+    {
+        return cached(QStringLiteral("S|") + plan + QLatin1Char('|') + supplier,
+                      [&] { return readSupplier(supplier, plan); });
+    }
+    Found readSupplier(const QString& supplier, const QString& plan)
     {
         Query q = m_c.query(QStringLiteral("SELECT FA_FOR, FA_CCO, C_CL, C_DE, F_NO FROM ESTFORNE_ASSOC, CTBCONTA, "
                                            "ESTFORNE WHERE FA_EMP = ? AND FA_FOR = ? AND FA_PCO = ? AND "
@@ -552,6 +576,7 @@ private:
     const QString m_company;
     const QString m_plan; // CurrentPlan
     QString m_excludedType;
+    QHash<QString, Found> m_found;
     Preview m_preview;
 };
 
