@@ -162,7 +162,10 @@ TT_i_saida::TT_i_saida(QWidget* parent)
 PayablesRequest TT_i_saida::payablesRequest(const PreviewContext& context) const
 {
     PayablesRequest r;
-    r.context = context;
+    r.document = context.document;
+    r.from = context.from;
+    r.to = context.to;
+    r.stockWarehouse = context.stockWarehouse;
     r.formPlan = c.pco->text().trimmed();
     r.financeCompany = session().FinanceCompany.text();
     r.kinds.receipts = evento1->isChecked();

@@ -103,8 +103,8 @@ public:
         : m_c(c)
         , m_r(r)
         , m_message(message)
-        , m_company(r.context.document.company)
-        , m_plan(r.context.document.plan)
+        , m_company(r.document.company)
+        , m_plan(r.document.plan)
     {
     }
 
@@ -145,8 +145,8 @@ private:
             m_message(messageText(lines));
     }
 
-    QVariant from() const { return sqlDate(m_r.context.from); }
-    QVariant to() const { return sqlDate(m_r.context.to); }
+    QVariant from() const { return sqlDate(m_r.from); }
+    QVariant to() const { return sqlDate(m_r.to); }
 
     // The associations of one build are read once per code: the build writes nothing.
     template <typename Read> Found cached(const QString& key, Read read)
@@ -258,14 +258,8 @@ private:
             const QString bankCode = q.text(1);
             const QString document = q.text(3);
             const Currency amount = q.money(5);
-            const SourceKey key = cashKey(m_company,
-                                          m_r.context.stockWarehouse,
-                                          date,
-                                          bankCode,
-                                          q.text(2),
-                                          document,
-                                          int(q.integer(4)),
-                                          supplierCode);
+            const SourceKey key = cashKey(
+                m_company, m_r.stockWarehouse, date, bankCode, q.text(2), document, int(q.integer(4)), supplierCode);
             const MovementCells cells {supplierCode, {}, document, {}, q.text(9), kCashStage, kReceiptEvent};
 
             Found debit;
@@ -326,8 +320,8 @@ private:
             const QString document = q.text(3);
             const Currency amount = q.money(5);
             const QString description = q.text(7);
-            const SourceKey key = cashKey(
-                m_company, m_r.context.stockWarehouse, date, bankCode, account, document, int(q.integer(4)), q.text(6));
+            const SourceKey key =
+                cashKey(m_company, m_r.stockWarehouse, date, bankCode, account, document, int(q.integer(4)), q.text(6));
             const QStringList revenueMessage = {QStringLiteral("Documento : ") + document,
                                                 QStringLiteral("Entrada   : ") + dateText(date),
                                                 kRevenueMissing};
@@ -371,7 +365,7 @@ private:
             SourceKey key;
             key.table = QStringLiteral("CPGTRANS");
             key.company = m_company;
-            key.warehouse = m_r.context.stockWarehouse;
+            key.warehouse = m_r.stockWarehouse;
             key.type = QStringLiteral("0");
             key.document = document;
             key.date = date;
@@ -459,7 +453,7 @@ private:
         SourceKey k;
         k.table = QStringLiteral("CPGDOCUM");
         k.company = m_company;
-        k.warehouse = m_r.context.stockWarehouse;
+        k.warehouse = m_r.stockWarehouse;
         k.type = payment ? QStringLiteral("1") : QStringLiteral("0");
         k.supplier = i.supplier;
         k.document = i.document;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "integration/IntegrationFormCycle.h"
 #include "integration/IntegrationPosting.h"
 #include "integration/IntegrationPreview.h"
 #include "platform/Connection.h"
 
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -46,8 +46,10 @@ using PayablesTemplates = std::array<QString, 8>;
 
 struct PayablesRequest
 {
-    // The document being prepared (its plan is CurrentPlan), the period and the stock warehouse.
-    PreviewContext context;
+    PreviewDocument document; // the document being prepared; its plan is CurrentPlan
+    QDate from;               // the period of the source movements
+    QDate to;
+    QString stockWarehouse;
     QString formPlan;       // the form's plan field pco
     QString financeCompany; // FinanceCompany: the company of the financial accounts (CPGCONTA.C_EM)
     PayablesKinds kinds;

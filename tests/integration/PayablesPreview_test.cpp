@@ -52,16 +52,16 @@ protected:
     integration::PayablesRequest request(const integration::PayablesKinds& kinds = {}) const
     {
         integration::PayablesRequest r;
-        r.context.document = {QStringLiteral("001"),
-                              QStringLiteral("000"),
-                              kEndOfJanuary,
-                              QStringLiteral("001"),
-                              QStringLiteral("CP"),
-                              CashBooks::kPlan,
-                              QStringLiteral("9.9.9.99.99.999")};
-        r.context.from = kJanuary;
-        r.context.to = kEndOfJanuary;
-        r.context.stockWarehouse = QStringLiteral("001");
+        r.document = {QStringLiteral("001"),
+                      QStringLiteral("000"),
+                      kEndOfJanuary,
+                      QStringLiteral("001"),
+                      QStringLiteral("CP"),
+                      CashBooks::kPlan,
+                      QStringLiteral("9.9.9.99.99.999")};
+        r.from = kJanuary;
+        r.to = kEndOfJanuary;
+        r.stockWarehouse = QStringLiteral("001");
         r.formPlan = CashBooks::kPlan;
         r.financeCompany = QStringLiteral("001");
         r.kinds = kinds;
