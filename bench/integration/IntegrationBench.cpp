@@ -185,6 +185,14 @@ void integrateWithTheForm(TT_i_saida& form, int days)
 
 // ---- The baseline: one read per kind and prepared writes through the client library.
 
+// The values of a balance update followed by the account codes it updates.
+Values withCodes(Values values, const QStringList& codes)
+{
+    for (const QString& c : codes)
+        values.push_back(FbValue::of(c.toUtf8()));
+    return values;
+}
+
 // The two client libraries behind one face: statements prepared on first use, values bound.
 class RawDb
 {
@@ -224,10 +232,7 @@ public:
     void exec(const char* sql, const Values& values) override { m_db.step(bound(m_db.statement(sql), values)); }
     void balance(const QString& column, const QStringList& codes, const Values& values) override
     {
-        Values all = values;
-        for (const QString& c : codes)
-            all.push_back(FbValue::of(c.toUtf8()));
-        m_db.step(bound(m_db.balanceUpdate(column, codes.size()), all));
+        m_db.step(bound(m_db.balanceUpdate(column, codes.size()), withCodes(values, codes)));
     }
 
 private:
@@ -286,10 +291,7 @@ public:
     }
     void balance(const QString& column, const QStringList& codes, const Values& values) override
     {
-        Values all = values;
-        for (const QString& c : codes)
-            all.push_back(FbValue::of(c.toUtf8()));
-        m_db.balanceUpdate(column, codes.size()).execute(m_db.transaction(), all);
+        m_db.balanceUpdate(column, codes.size()).execute(m_db.transaction(), withCodes(values, codes));
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "integration/uqr_int_pagto.h"
 
 #include "frame/Generic.h"
+#include "reports/ReportStyles.h"
 
 #include <QLineF>
 #include <QRectF>
@@ -8,21 +9,13 @@
 namespace integration {
 
 using namespace report;
+using reports::styled;
 
 namespace {
 
 constexpr double BandWidth = 718;
 constexpr double RowHeight = 14;
 constexpr double HeaderHeight = 96;
-
-TextStyle styled(bool bold, Qt::Alignment horizontal = Qt::AlignLeft, double size = 7)
-{
-    TextStyle s;
-    s.bold = bold;
-    s.pointSize = size;
-    s.alignment = horizontal | Qt::AlignVCenter;
-    return s;
-}
 
 struct Column
 {
