@@ -2,6 +2,7 @@
 
 #include "frame/FormRegistry.h"
 #include "integration/I_Folha.h"
+#include "integration/I_saida.h"
 #include "integration/i_bpe.h"
 #include "integration/u_srvp.h"
 
@@ -14,6 +15,7 @@ void registerIntegrationForms()
     frame::registerForm(QStringLiteral("TT_I_Folha"), [](QWidget* parent) { return new TT_I_Folha(parent); });
     frame::registerForm(QStringLiteral("TT_i_bpe"), [](QWidget* parent) { return new TT_i_bpe(parent); });
     frame::registerForm(QStringLiteral("TT_srvp"), [](QWidget* parent) { return new TT_srvp(parent); });
+    registerPayablesForm();
 }
 
 } // namespace integration

@@ -25,9 +25,10 @@ struct ColumnWidening
 // The widenings the upgrade applies after its script, in order.
 const QList<ColumnWidening>& columnWidenings();
 
-// Work tables that hold only the rows of one run and whose shape changed after older versions made
-// them: each now carries the key of the run that wrote a row. The upgrade makes each one again,
-// empty, where the database holds it in another shape.
+// Work tables that hold only the rows of one run and that older versions made in another shape or
+// not at all: the analytic entries and SINTEGRA tables now carry the key of the run that wrote a
+// row, and the payables preview's CTB_INT_PAGTO came after them. The upgrade makes each one again,
+// empty, where the database holds it in another shape or lacks it.
 const QList<Table>& reshapedWorkTables();
 
 } // namespace schema

@@ -4,8 +4,8 @@ namespace testintegration {
 
 void insertCashMovement(Connection& c, const CashMovementRow& r)
 {
-    c.exec(QStringLiteral("INSERT INTO CPGCAIXA (M_EMP, M_DAT, M_BAN, M_CON, M_DOC, M_PAR, M_VAL, M_DES, M_INTEG) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    c.exec(QStringLiteral("INSERT INTO CPGCAIXA (M_EMP, M_DAT, M_BAN, M_CON, M_DOC, M_PAR, M_VAL, M_DES, M_INTEG, "
+                          "M_FOR, M_CPG, M_CHE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {r.company,
             sqlDate(r.date),
             r.bank,
@@ -14,7 +14,10 @@ void insertCashMovement(Connection& c, const CashMovementRow& r)
             r.instalment,
             sqlMoney(r.amount),
             r.description,
-            r.flag});
+            r.flag,
+            r.supplier,
+            r.payable ? QVariant(*r.payable) : QVariant(),
+            r.cheque});
 }
 
 void insertBankAssociation(Connection& c, const QString& bank, const QString& plan, const QString& account)
@@ -26,10 +29,11 @@ void insertBankAssociation(Connection& c, const QString& bank, const QString& pl
 void insertFinancialAssociation(Connection& c,
                                 const QString& financialAccount,
                                 const QString& plan,
-                                const QString& account)
+                                const QString& account,
+                                const QString& expenseAccount)
 {
     c.exec(QStringLiteral("INSERT INTO CPGCONTA_ASSOC (CA_CON, CA_PCO, CA_CON1, CA_CON2) VALUES (?, ?, ?, ?)"),
-           {financialAccount, plan, QString(), account});
+           {financialAccount, plan, expenseAccount, account});
 }
 
 integration::SourceKey cashKey(const CashMovementRow& r, const QString& warehouse)

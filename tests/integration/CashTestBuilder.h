@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // A preview builder over the cash and bank movements of the financial module, for the tests and
 // the benchmark of the integration cycle: each pending movement gives a debit row on its bank's
@@ -26,15 +27,20 @@ struct CashMovementRow
     Currency amount {};
     QString description {};
     QString flag = QStringLiteral("N");
+    QString supplier {};               // M_FOR
+    std::optional<QString> payable {}; // M_CPG: the payable it settles; nothing: NULL
+    QString cheque {};                 // M_CHE
 };
 void insertCashMovement(Connection& c, const CashMovementRow& row);
 // CPGBANCO_ASSOC: the bank's accounting account in a plan.
 void insertBankAssociation(Connection& c, const QString& bank, const QString& plan, const QString& account);
-// CPGCONTA_ASSOC: the financial account's cash accounting account (CA_CON2) in a plan.
+// CPGCONTA_ASSOC: the financial account's cash accounting account (CA_CON2) in a plan, and its
+// expense account (CA_CON1) when given.
 void insertFinancialAssociation(Connection& c,
                                 const QString& financialAccount,
                                 const QString& plan,
-                                const QString& account);
+                                const QString& account,
+                                const QString& expenseAccount = {});
 
 // The source key of a movement, as its rows carry it.
 integration::SourceKey cashKey(const CashMovementRow& row, const QString& warehouse = QStringLiteral("001"));

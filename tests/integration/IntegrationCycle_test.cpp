@@ -411,14 +411,18 @@ TEST_F(IntegrationCycle, MenuItemStaysGreyedUntilItsFormIsRegistered)
 {
     integration::registerIntegrationForms();
     session.main().refreshMenuAvailability();
-    QAction* item = session.main().menuAction(QStringLiteral("menu208"));
+    QAction* payables = session.main().menuAction(QStringLiteral("menu208"));
+    ASSERT_NE(payables, nullptr);
+    EXPECT_TRUE(payables->isEnabled());
+    QAction* item = session.main().menuAction(QStringLiteral("menu211"));
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->isEnabled());
-    frame::registerForm(QStringLiteral("TT_i_saida"),
-                        [](QWidget* parent) { return new CashTestForm(integration::PayablesVariant(), parent); });
+    frame::registerForm(QStringLiteral("TT_i_producao_nf"), [](QWidget* parent) {
+        return new CashTestForm(integration::ProductionInvoicesVariant(), parent);
+    });
     session.main().refreshMenuAvailability();
     EXPECT_TRUE(item->isEnabled());
-    frame::unregisterForm(QStringLiteral("TT_i_saida"));
+    frame::unregisterForm(QStringLiteral("TT_i_producao_nf"));
     session.main().refreshMenuAvailability();
     EXPECT_FALSE(item->isEnabled());
 }

@@ -417,6 +417,42 @@ TEST(SchemaUpgrade, RunWorkTablesOfTheOldShapeAreMadeAgainForTheRunsToWork)
     EXPECT_EQ(analyticView(), 3);
 }
 
+// A database made before the payables integration printed its preview has no CTB_INT_PAGTO: the
+// printing fails there at its first statement. The upgrade makes the table, and a second upgrade
+// keeps the rows a printing left in it.
+TEST(SchemaUpgrade, PaymentsPreviewWorkTableMissingFromAnOlderDatabaseIsMade)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    c.exec(QStringLiteral("DROP TABLE CTB_INT_PAGTO"));
+    const auto print = [&c] {
+        c.exec(QStringLiteral("DELETE FROM CTB_INT_PAGTO WHERE IP_EMP = ?"), {QStringLiteral("001")});
+        c.exec(QStringLiteral("INSERT INTO CTB_INT_PAGTO VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {QStringLiteral("001"),
+                QStringLiteral("*"),
+                sqlDate(QDate(2024, 1, 31)),
+                sqlDate(QDate(2024, 1, 1)),
+                sqlDate(QDate(2024, 1, 31)),
+                QStringLiteral("001"),
+                QStringLiteral("CP"),
+                QStringLiteral("11015"),
+                QString(40, QLatin1Char('D')),
+                QString(120, QLatin1Char('H')),
+                sqlMoney(Currency::fromCents(123456789)),
+                QStringLiteral("D")});
+    };
+    EXPECT_THROW(print(), EZSQLException);
+
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(columnsOf(c, QStringLiteral("CTB_INT_PAGTO")),
+              namesOf(*schema::findBaseTable(QStringLiteral("CTB_INT_PAGTO"))));
+    print();
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_EQ(text(c, QStringLiteral("SELECT IP_HIS FROM CTB_INT_PAGTO WHERE IP_EMP = ?"), {QStringLiteral("001")}),
+              QString(120, QLatin1Char('H')));
+}
+
 // A database whose company and branch registers hold 10 characters of the state registration, made
 // the old way (with the width check SQLite databases carry): the upgrade widens both to 14, every
 // stored row keeps its value, and a 12-digit registration is then stored whole.
