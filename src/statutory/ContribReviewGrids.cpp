@@ -379,15 +379,13 @@ void ReadContribInvoices(Connection& c,
         const Currency pisRate = q.money(8);
         const Currency cofinsRate = q.money(9);
         const bool positive = value > Currency();
-        if (!visit)
-            continue;
         visit({charText(q, 0),
                charText(q, 1),
                plain(value),
                charText(q, 3),
                key,
-               dateText(q.date(QStringLiteral("D_EMI"))),
-               dateText(q.date(QStringLiteral("D_ENT"))),
+               dateText(Query::asDate(q.value(5))),
+               dateText(Query::asDate(q.value(6))),
                plain(q.money(7)),
                positive && pisRate > Currency() ? FormatMoneyPlain(percentOf(value, pisRate), 0) : zero,
                positive && cofinsRate > Currency() ? FormatMoneyPlain(percentOf(value, cofinsRate), 0) : zero,

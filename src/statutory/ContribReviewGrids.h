@@ -138,8 +138,9 @@ using ContribInvoiceVisitor = std::function<void(const QStringList& row)>;
 // The NFs rows of the period, in one ordered read (entry date, supplier, document number, access
 // key, account): the incoming invoices of the company of warehouse "001" and type "0" issued in
 // the period, whose account is in the plan and which carry an access key. Reading the same data
-// again gives the same rows in the same order. The progress starts with the number of invoices
-// read (with or without a key) and advances once per invoice.
+// again gives the same rows in the same order. visit is called once per row, as it is read. The
+// progress starts with the number of invoices read (with or without a key) and advances once per
+// invoice.
 void ReadContribInvoices(Connection& c,
                          const ContribGridParams& p,
                          const QString& plan,

@@ -211,6 +211,13 @@ TT_sped2::TT_sped2(QWidget* parent)
     Lanca3 = reviewGrid(this, "Lanca3", ContribF120Columns, 2);
     Lanca4 = reviewGrid(this, "Lanca4", ContribM400Columns, 2);
     Lanca5 = reviewGrid(this, "Lanca5", ContribM100Columns, 3);
+    // Room for the access key, the account names and the M100 labels and share.
+    const int character = fontMetrics().averageCharWidth();
+    Lanca0->setColumnWidth(4, 46 * character);
+    Lanca2->setColumnWidth(11, 30 * character);
+    Lanca3->setColumnWidth(11, 30 * character);
+    Lanca5->setColumnWidth(0, 20 * character);
+    Lanca5->setColumnWidth(2, 19 * character);
 
     auto* general = new QWidget(paginas);
     auto* generalLayout = new QGridLayout(general);
@@ -280,6 +287,8 @@ TT_sped2::TT_sped2(QWidget* parent)
     addId(QStringLiteral("Data Inicial:"), frame->com1);
     addId(QStringLiteral("Data Final:"), frame->com2);
     addId(QStringLiteral("Nome do Arquivo:"), frame->arquivo);
+    frame->todas_as_empresas->setMinimumWidth(30 * character);
+    frame->arquivo->setMinimumWidth(26 * character);
     addId(QStringLiteral("Reg Junta Comercial:"), reg1);
     addId(QStringLiteral("Data do Arquivamento:"), reg2);
 
