@@ -576,8 +576,9 @@ void TT_I_Folha::visualizarClick(QObject* sender)
     params.company = ss.CurrentCompany;
     params.user = user;
     params.companyName2 = ss.CompanyName2;
-    params.title = PayrollReportTitle(ref1->isChecked(), com->text());
-    params.date = dat->text();
+    // An empty date edit holds its mask's separators alone.
+    params.title = PayrollReportTitle(ref1->isChecked(), journal::typedDate(com) ? com->text() : QString());
+    params.date = journal::typedDate(dat) ? dat->text() : QString();
     params.number = doc->text();
     params.batch = lot->text();
     params.today = QDate::currentDate();
