@@ -21,15 +21,15 @@ struct AmountColumn
     const char* title;
     double left;
 };
-constexpr double AmountWidth = 70;
+constexpr double AmountWidth = 65;
 const std::array<AmountColumn, 5>& amountColumns()
 {
     static const std::array<AmountColumn, 5> columns = {{
-        {BpeMovementAmount::Fare, "RJ_tarifa", "TARIFA", 520},
-        {BpeMovementAmount::BoardingFee, "RJ_taxaEmbarque", "TX EMBARQ", 590},
-        {BpeMovementAmount::Gross, "RJ_valorBruto", "BRUTO", 660},
-        {BpeMovementAmount::DiscountValue, "RJ_valorDesconto", "DESCONTO", 730},
-        {BpeMovementAmount::Paid, "RJ_valorPago", "PAGO", 800},
+        {BpeMovementAmount::Fare, "RJ_tarifa", "TARIFA", 560},
+        {BpeMovementAmount::BoardingFee, "RJ_taxaEmbarque", "TX EMBARQ", 630},
+        {BpeMovementAmount::Gross, "RJ_valorBruto", "BRUTO", 700},
+        {BpeMovementAmount::DiscountValue, "RJ_valorDesconto", "DESCONTO", 770},
+        {BpeMovementAmount::Paid, "RJ_valorPago", "PAGO", 840},
     }};
     return columns;
 }
@@ -46,21 +46,21 @@ struct TextColumn
 const std::array<TextColumn, 11>& textColumns()
 {
     static const std::array<TextColumn, 11> columns = {{
-        {"RJ_chave", "CHAVE", 0, 245, [](const BpeMovement& m) { return m.key; }},
-        {"RJ_numBpe", "BPE", 245, 55, [](const BpeMovement& m) { return m.number; }},
+        {"RJ_chave", "CHAVE", 0, 250, [](const BpeMovement& m) { return m.key; }},
+        {"RJ_numBpe", "BPE", 255, 50, [](const BpeMovement& m) { return m.number; }},
         {"RJ_dataVenda",
          "DATA",
-         300,
-         60,
+         310,
+         65,
          [](const BpeMovement& m) { return m.date.toString(QStringLiteral("dd/MM/yyyy")); }},
-        {"RJ_codigoCST", "CST", 360, 25, [](const BpeMovement& m) { return m.cst; }},
-        {"RJ_agencia", "AGÊNCIA", 385, 45, [](const BpeMovement& m) { return m.agency; }},
-        {"RJ_bilheteiro", "BILH", 430, 50, [](const BpeMovement& m) { return m.clerk; }},
-        {"RJ_codigoVenda", "OP", 480, 20, [](const BpeMovement& m) { return m.saleCode; }},
-        {"RJ_codigoAnulacao", "", 500, 20, [](const BpeMovement& m) { return m.cancelMark; }},
-        {"RJ_formaPagto0", "", 880, 40, [](const BpeMovement& m) { return m.paymentForms[0]; }},
-        {"RJ_formaPagto1", "", 920, 40, [](const BpeMovement& m) { return m.paymentForms[1]; }},
-        {"RJ_formaPagto2", "", 960, 40, [](const BpeMovement& m) { return m.paymentForms[2]; }},
+        {"RJ_codigoCST", "CST", 380, 25, [](const BpeMovement& m) { return m.cst; }},
+        {"RJ_agencia", "AGÊNCIA", 410, 50, [](const BpeMovement& m) { return m.agency; }},
+        {"RJ_bilheteiro", "BILH", 465, 50, [](const BpeMovement& m) { return m.clerk; }},
+        {"RJ_codigoVenda", "OP", 520, 20, [](const BpeMovement& m) { return m.saleCode; }},
+        {"RJ_codigoAnulacao", "", 540, 15, [](const BpeMovement& m) { return m.cancelMark; }},
+        {"RJ_formaPagto0", "", 915, 35, [](const BpeMovement& m) { return m.paymentForms[0]; }},
+        {"RJ_formaPagto1", "", 955, 35, [](const BpeMovement& m) { return m.paymentForms[1]; }},
+        {"RJ_formaPagto2", "", 995, 35, [](const BpeMovement& m) { return m.paymentForms[2]; }},
     }};
     return columns;
 }
@@ -95,42 +95,47 @@ Tqr_srvp::Tqr_srvp(Connection& connection, BpeSalesReportParams params)
     boldCentre.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     TextStyle key;
     key.pointSize = 7;
+    // The column titles are narrower than their columns only in a smaller type.
+    TextStyle title = bold;
+    title.pointSize = 7;
+    TextStyle titleRight = boldRight;
+    titleRight.pointSize = 7;
 
     Band& head = r.addBand(BandKind::PageHeader, QStringLiteral("QRBand1"), 6 * LineHeight);
     head.addText(QStringLiteral("empresa"), QRectF(0, 0, 500, LineHeight), {}, bold);
     head.addText(QStringLiteral("sistema"), QRectF(0, LineHeight, 300, LineHeight), QStringLiteral("Contabilidade"));
     head.addText(QStringLiteral("cabec"), QRectF(300, LineHeight, 450, LineHeight), {}, bold);
-    head.addText(QStringLiteral("produtor"), QRectF(840, 0, 160, LineHeight), {}, boldRight);
-    head.addText(QStringLiteral("lbl_emissao"), QRectF(840, LineHeight, 60, LineHeight), QStringLiteral("Emissão:"));
+    head.addText(QStringLiteral("produtor"), QRectF(840, 0, 200, LineHeight), {}, boldRight);
+    head.addText(QStringLiteral("lbl_emissao"), QRectF(880, LineHeight, 60, LineHeight), QStringLiteral("Emissão:"));
     head.addText(QStringLiteral("emissao"),
-                 QRectF(900, LineHeight, 100, LineHeight),
+                 QRectF(940, LineHeight, 100, LineHeight),
                  m_params.today.toString(QStringLiteral("dd/MM/yyyy")),
                  right);
-    head.addText(QStringLiteral("lbl_pagina"), QRectF(840, 2 * LineHeight, 60, LineHeight), QStringLiteral("Página:"));
-    head.addText(QStringLiteral("pagina"), QRectF(900, 2 * LineHeight, 100, LineHeight), {}, right);
+    head.addText(QStringLiteral("lbl_pagina"), QRectF(880, 2 * LineHeight, 60, LineHeight), QStringLiteral("Página:"));
+    head.addText(QStringLiteral("pagina"), QRectF(940, 2 * LineHeight, 100, LineHeight), {}, right);
     const double groups = 3 * LineHeight + 4;
     const double titles = 4 * LineHeight + 4;
     head.addText(QStringLiteral("lbl_identificacao"),
-                 QRectF(0, groups, 520, LineHeight),
+                 QRectF(0, groups, 555, LineHeight),
                  QStringLiteral("IDENTIFICAÇÃO"),
                  boldCentre);
     head.addText(
-        QStringLiteral("lbl_valores"), QRectF(520, groups, 350, LineHeight), QStringLiteral("VALORES"), boldCentre);
+        QStringLiteral("lbl_valores"), QRectF(560, groups, 345, LineHeight), QStringLiteral("VALORES"), boldCentre);
     head.addText(
-        QStringLiteral("lbl_tip_pagto"), QRectF(880, groups, 120, LineHeight), QStringLiteral("TIP PAGTO"), boldCentre);
-    head.addLine(QStringLiteral("linha_grupos"), QLineF(0, titles, 1000, titles));
+        QStringLiteral("lbl_tip_pagto"), QRectF(915, groups, 115, LineHeight), QStringLiteral("TIP PAGTO"), boldCentre);
+    head.addLine(QStringLiteral("linha_grupos"), QLineF(0, titles, 1040, titles));
     for (const TextColumn& col : textColumns()) {
         if (*col.title)
             head.addText(QStringLiteral("col_") + QString::fromLatin1(col.field),
                          QRectF(col.left, titles, col.width, LineHeight),
                          QString::fromUtf8(col.title),
-                         bold);
+                         title);
     }
     for (const AmountColumn& col : amountColumns())
         head.addText(QStringLiteral("col_") + QString::fromLatin1(col.field),
                      QRectF(col.left, titles, AmountWidth, LineHeight),
                      QString::fromLatin1(col.title),
-                     boldRight);
+                     titleRight);
     head.beforePrint = [](BandContext& ctx) {
         ctx.band.element(QStringLiteral("pagina")).text = QString::number(ctx.pageNumber);
     };
@@ -168,15 +173,15 @@ Tqr_srvp::Tqr_srvp(Connection& connection, BpeSalesReportParams params)
     };
 
     Band& summary = r.addBand(BandKind::Summary, QStringLiteral("QRBand2"), 4 * LineHeight);
-    summary.addLine(QStringLiteral("linha_resumo"), QLineF(300, 2, 1000, 2));
+    summary.addLine(QStringLiteral("linha_resumo"), QLineF(310, 2, 1040, 2));
     for (size_t l = 0; l < summaryLines.size(); ++l) {
         const double top = 4 + double(l) * LineHeight;
         const QString prefix = QString::fromLatin1(summaryLines[l].prefix);
         summary.addText(QStringLiteral("lbl_") + prefix,
-                        QRectF(300, top, 170, LineHeight),
+                        QRectF(310, top, 180, LineHeight),
                         QString::fromUtf8(summaryLines[l].caption),
                         bold);
-        summary.addText(prefix + QStringLiteral("0"), QRectF(470, top, 45, LineHeight), {}, boldRight);
+        summary.addText(prefix + QStringLiteral("0"), QRectF(490, top, 60, LineHeight), {}, boldRight);
         for (size_t a = 0; a < amountColumns().size(); ++a)
             summary.addText(prefix + QString::number(a + 1),
                             QRectF(amountColumns()[a].left, top, AmountWidth, LineHeight),

@@ -157,6 +157,19 @@ protected:
         EXPECT_EQ(movedBalanceRows(), 0);
         EXPECT_EQ(lastNumber(), lastNumberBefore);
     }
+    // Every column of every BIL_RJWS row, as text.
+    QStringList tickets()
+    {
+        QStringList rows;
+        Query q = c().query(QStringLiteral("SELECT * FROM BIL_RJWS ORDER BY RJ_empresa, RJ_chave, RJ_codigoVenda"));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                values.append(q.text(i));
+            rows.append(values.join(QLatin1Char('|')));
+        }
+        return rows;
+    }
     // The stored lines as "seq account D/C amount history counterpart".
     QStringList storedLines()
     {
@@ -226,7 +239,8 @@ TEST_F(BpeIntegration, PostsOneDocumentOfTenLinesWithCounterpartsAndBalances)
 {
     insertTicketMovement(c(), ticketSale());
     insertTicketMovement(c(), ticketCancellation());
-    const qint64 ticketsBefore = countRows(c(), QStringLiteral("BIL_RJWS"));
+    const QStringList ticketsBefore = tickets();
+    ASSERT_EQ(ticketsBefore.size(), 2);
     auto f = searchedForm();
     ASSERT_EQ(amountsOf(*f), kSaleAndCancellation);
     EXPECT_EQ(f->doc->text(), QStringLiteral("001"));
@@ -275,7 +289,7 @@ TEST_F(BpeIntegration, PostsOneDocumentOfTenLinesWithCounterpartsAndBalances)
         EXPECT_TRUE(january(QStringLiteral("001"), b.account, true).isZero()) << b.account.toStdString();
     }
     // The sources are only read.
-    EXPECT_EQ(countRows(c(), QStringLiteral("BIL_RJWS")), ticketsBefore);
+    EXPECT_EQ(tickets(), ticketsBefore);
     // The form is cleared.
     EXPECT_TRUE(f->doc->text().isEmpty());
     EXPECT_TRUE(f->accounts[0]->text().isEmpty());
@@ -490,6 +504,39 @@ TEST_F(BpeIntegration, ParentsFollowThePostedAccountNotTheStalePanel)
     // Line 4's debit of 1.50 is all the discounts account's group received.
     for (const QString& parent : BpeBooks::parentsOf(BpeBooks::kGranted))
         EXPECT_EQ(january(QStringLiteral("000"), parent, true), cents(150)) << parent.toStdString();
+}
+
+// An account that the INI reload brings back after the search validated the edits is checked by
+// the posting: refused, cleared and focused, nothing written.
+TEST_F(BpeIntegration, AnAccountNotInThePlanIsRefusedByThePosting)
+{
+    {
+        IniFile ini(iniPath());
+        ASSERT_TRUE(ini.load());
+        integration::BpeSettings s;
+        for (size_t i = 0; i < s.accounts.size(); ++i)
+            s.accounts[i] = BpeBooks::lineAccounts()[i];
+        s.accounts[7] = QStringLiteral("9999");
+        integration::WriteBpeSettings(ini, s);
+        ini.save();
+    }
+    insertTicketMovement(c(), ticketSale());
+    insertTicketMovement(c(), ticketCancellation());
+    const QVariant before = lastNumber();
+    auto f = openForm();
+    typeDocument(*f);
+    f->ProcurarClick();
+    EXPECT_EQ(rec->texts(), QStringList {kNotFound});
+    EXPECT_TRUE(f->accounts[7]->text().isEmpty());
+    typeAccount(*f, 7, BpeBooks::kCash);
+    f->datExit(f->lot);
+    ASSERT_EQ(f->accounts[7]->text(), QStringLiteral("9999"));
+    rec->clear();
+    f->IntegrarClick();
+    EXPECT_EQ(rec->texts(), QStringList {kNotFound});
+    EXPECT_TRUE(f->accounts[7]->text().isEmpty());
+    EXPECT_EQ(f->focusWidget(), f->accounts[7]);
+    expectNothingWritten(before);
 }
 
 TEST_F(BpeIntegration, UnderAnotherMaskOnlyTheAccountsOwnRowsMove)
