@@ -11,8 +11,8 @@
 // The golden file tests/statutory/golden/FCONT_2020 is this fixture run for 2020 with the closing
 // documents 010, 011 and 012; each line can be checked against the tables below.
 //
-// Plan 001 (access code, classifier, description, type, nature, referential account). Every
-// account has a balance row of 000/2020 except 0006; synthetic rows are zero (the file reads no
+// Plan 001 (access code, classifier, description, type, nature, referential account). Each
+// account of it has a balance row of 000/2020 except 0006; synthetic rows are zero (the file reads no
 // synthetic balance).
 //   0001 1.0.00.00.0000 ATIVO                S 0   level 1, no parent
 //   0002 1.1.00.00.0000 ATIVO CIRCULANTE     S 0   level 2
@@ -38,7 +38,7 @@
 //   0005 0; May 1234.56; May 1234.56                                  I155 0 D, 1234.56, 1234.56, 0 D
 //   0008 20000.00; none                                               I155 20000 D, 0, 0, 20000 D
 //   0010 -5000.00; Sep 2000.00; Apr 1500.50                           I155 5000 C, 2000, 1500.50, 4500.50 C
-//   0012 0; Dec 8000.00 (closing 010); Mar 8000.00                    I355 8000 C (10 out)
+//   0012 0; Dec 8000.00 (closing 010); Mar 8000.00                    I355 8000 C (010 out)
 //   0014 0; Jun 3000.00, Nov 200.00 (document 011 of November); Dec 3200.00 (closing 011)
 //                                                                     I355 3200 D (011 of December out)
 //   0016 0; Aug 1000.00, Dec 700.00 (document 005); Dec 1700.00 (closing 012)
