@@ -96,8 +96,7 @@ inline void buildManadPayroll(Connection& c)
     insertPayrollEvent(c, "500", "PENSAO ALIMENTICIA", "NNNN", 15);
     insertPayrollEvent(c, "501", "INSS", "SNNN", 0);
     for (const auto& [code, description] : {std::pair {"01", "ADMINISTRACAO"}, std::pair {"02", "PRODUCAO"}})
-        c.exec(QStringLiteral("INSERT INTO FOLCCUST (C_CO, C_DE, C_CL) VALUES (?, ?, ?)"),
-               {QString::fromLatin1(code), QString::fromLatin1(description), QStringLiteral("A")});
+        insertPayrollCostCentre(c, QString::fromLatin1(code), QString::fromLatin1(description), QStringLiteral("A"));
     for (const auto& [code, description] :
          {std::pair {"0001", "AUXILIAR | ADMINISTRATIVO"}, std::pair {"0002", "OPERADOR"}})
         c.exec(QStringLiteral("INSERT INTO FOLFUNCA (F_CO, F_DE) VALUES (?, ?)"),
