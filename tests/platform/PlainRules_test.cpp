@@ -3,6 +3,7 @@
 #include "platform/Currency.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/ProgressPacer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -199,4 +200,21 @@ TEST(Savepoints, StatementsPerServer)
         EXPECT_EQ(sql.rollbackTo, k.sql.rollbackTo);
         EXPECT_EQ(sql.release, k.sql.release);
     }
+}
+
+TEST(ProgressPacer, ShowsTheFirstStepThenOncePerInterval)
+{
+    ProgressPacer pacer(100);
+    struct Step
+    {
+        std::int64_t atMs;
+        bool due;
+    };
+    // Shown at 5, 105 (100 after 5), 230, then again only after a reset.
+    const Step steps[] = {{5, true}, {6, false}, {104, false}, {105, true}, {150, false}, {230, true}, {231, false}};
+    for (const Step& s : steps)
+        EXPECT_EQ(pacer.dueAt(s.atMs), s.due) << s.atMs;
+    pacer.reset();
+    EXPECT_TRUE(pacer.dueAt(232));
+    EXPECT_FALSE(pacer.dueAt(233));
 }
