@@ -5,7 +5,7 @@
 #include "controls/Data.h"
 #include "controls/EnterMovesToNextControl.h"
 #include "controls/XStringGrid.h"
-#include "fiscal/FiscalBookChecks.h"
+#include "fiscal/BookDocumentForm.h"
 #include "frame/Contabil.h"
 #include "frame/Generic.h"
 #include "integration/StockInvoicePosting.h"
@@ -447,17 +447,7 @@ void TT_i_entra::SpeedButton3Click()
 
 void TT_i_entra::fisExit()
 {
-    des_fis->clear();
-    const fiscal::CfopCategoryCheck check =
-        fiscal::CheckCfopCategory(registers::sharedConnection(), fis->text(), fiscal::Book::Entries);
-    for (const QString& message : check.messages)
-        dialogs::showMessage(message);
-    if (check.passed()) {
-        des_fis->setText(check.description);
-        return;
-    }
-    fis->clear();
-    fis->setFocus();
+    fiscal::CfopEditExit(fis, des_fis, fiscal::Book::Entries);
 }
 
 void TT_i_entra::clearOwnFields()

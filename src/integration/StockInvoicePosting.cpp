@@ -6,19 +6,6 @@
 
 namespace integration {
 
-namespace {
-
-// amount × rate / 100 of an amount and a rate in percent, rounded to four decimals.
-Currency percentOf(Currency amount, Currency rate)
-{
-    const __int128 p = static_cast<__int128>(amount.raw()) * rate.raw();
-    const __int128 divisor = 1000000; // ten-thousandths of the rate, and the percent
-    const __int128 q = p >= 0 ? (p + divisor / 2) / divisor : -((-p + divisor / 2) / divisor);
-    return Currency::fromRaw(static_cast<std::int64_t>(q));
-}
-
-} // namespace
-
 void MarkStockInvoice(Connection& c, const SourceKey& k, const LinkedDocument& d)
 {
     c.exec(QStringLiteral("UPDATE ESTENTRA SET D_INTEG = 'S' WHERE D_EMP = ? AND D_ALM = ? AND D_TIP = ? AND D_FOR = ? "
@@ -51,7 +38,7 @@ void WriteStockEntriesBookRow(Connection& c,
     e.cfop = row.cells.value(stockcol::Cfop);
     e.icmsRate = rate;
     if (amount > Currency() && rate > Currency())
-        e.icmsCredited = percentOf(amount, rate);
+        e.icmsCredited = MultiplyRounded(amount, rate, 100);
     if (book.valueInOther)
         e.icmsOther = amount;
     e.branch = d.branch;

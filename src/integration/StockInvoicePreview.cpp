@@ -37,15 +37,6 @@ struct Invoice
     Currency total() const { return value + ipi + freight + insurance + other - discount; }
 };
 
-// a × b of two four-decimal values, rounded to four decimals, halves away from zero.
-Currency product(Currency a, Currency b)
-{
-    const __int128 p = static_cast<__int128>(a.raw()) * b.raw();
-    const __int128 half = 5000;
-    const __int128 q = p >= 0 ? (p + half) / 10000 : -((-p + half) / 10000);
-    return Currency::fromRaw(static_cast<std::int64_t>(q));
-}
-
 // The amount an amount cell shows, read back as the grouping reads it.
 Currency cellAmount(const PreviewRow& row)
 {
@@ -241,7 +232,7 @@ private:
         {
             Query q = m_c.query(QStringLiteral("SELECT M_MAT, M_QTD, M_VAL ") + kInvoiceItems, itemKey(m_s, i));
             while (q.next())
-                items.append({q.text(0), product(q.money(1), q.money(2))});
+                items.append({q.text(0), MultiplyRounded(q.money(1), q.money(2))});
         }
         for (const auto& [material, amount] : items) {
             Query g =
