@@ -296,7 +296,7 @@ void IntegrationFormCycle::IntegrarClick()
     // A database error leaves here for the application's handler, which rolls back and shows it;
     // the preview stays as it is.
     const journal::PostingResult result =
-        PostPreview(registers::sharedConnection(), *d, m_preview.rows, m_variant, m_hooks.marker);
+        PostPreview(registers::sharedConnection(), *d, m_preview.rows, m_variant, m_hooks.marker, m_hooks.rowWriter);
     if (!result.stored) {
         dialogs::showMessage(result.message);
         return;
@@ -304,6 +304,8 @@ void IntegrationFormCycle::IntegrarClick()
     m_c.doc->setText(result.number);
     if (m_variant.messageAfterPosting)
         dialogs::showMessage(kStored + result.number);
+    if (m_hooks.afterPosting)
+        m_hooks.afterPosting();
     LimparClick();
 }
 
@@ -368,6 +370,7 @@ void IntegrationFormCycle::reclassifyRow(int gridRow, const PreviewRow& row)
     r.description = row.description;
     r.classifier = row.classifier;
     r.amount = row.amount;
+    r.amountText.clear();
     r.history = row.history;
     for (auto it = row.cells.cbegin(); it != row.cells.cend(); ++it)
         r.cells.insert(it.key(), it.value());
@@ -387,6 +390,12 @@ void IntegrationFormCycle::removeRow(int gridRow)
         m_c.Lanca->setRowCount(m_c.Lanca->rowCount() - 1);
 }
 
+void IntegrationFormCycle::replaceRows(const QList<PreviewRow>& rows)
+{
+    m_preview.rows = rows;
+    showPreview();
+}
+
 void IntegrationFormCycle::recomputeTotals()
 {
     m_preview.totals = TotalsOfRows(m_preview.rows, m_variant.differenceSign);
@@ -404,12 +413,14 @@ void IntegrationFormCycle::showPreview()
     for (int i = 0; i < m_preview.rows.size(); ++i) {
         const PreviewRow& r = m_preview.rows[i];
         const int row = i + 1;
+        if (r.isFree())
+            continue;
         for (auto it = r.cells.cbegin(); it != r.cells.cend(); ++it)
             put(it.key(), row, it.value());
         put(m_columns.mark, row, r.mark);
         put(m_columns.account, row, r.account);
         put(m_columns.description, row, r.description);
-        put(m_columns.amount, row, AmountCellText(r.amount));
+        put(m_columns.amount, row, r.amountText.isEmpty() ? AmountCellText(r.amount) : r.amountText);
         put(m_columns.side, row, r.side);
         put(m_columns.history, row, r.history);
         put(m_columns.costCentre, row, r.costCentre);

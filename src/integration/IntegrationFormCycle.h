@@ -84,12 +84,14 @@ struct IntegrationHooks
     PreviewBuilder build;
     QString letter;                                   // LookupOrigin of the reclassification: "A", "B", "C", "D"
     SourceMarker marker;                              // variants that mark their sources
+    RowWriter rowWriter;                              // the posting's own writes per posted row
     std::function<void()> activate;                   // after the lists are copied (StockWarehouse, ...)
     std::function<bool()> ownFieldsFilled;            // the form's own required fields of the date exit
     std::function<bool()> extraChecks;                // Integrar's first checks; each shows its own message
     std::function<bool(const Preview&)> offerPosting; // after Procurar: Integrar (and Imprimir) enabled
     std::function<void()> print;                      // Imprimir; empty: the form does not print
     std::function<void()> clearOwnFields;             // Limpar's part of the form
+    std::function<void()> afterPosting;               // after the commit, before Limpar; doc holds the number
     bool focusProcurar = true;                        // Procurar gets the focus when it is enabled
     bool reclassNeedsDate = false;                    // the double click does nothing while the date is empty
     bool imprimirStaysEnabled = false;                // Limpar leaves Imprimir enabled
@@ -131,6 +133,9 @@ public:
     void reclassifyRow(int gridRow, const PreviewRow& row);
     // Removes the grid row's preview row (the rows below move up); the totals are recomputed.
     void removeRow(int gridRow);
+    // The rows after the form rearranged them (grouping): shown as they are, the totals left as
+    // they stand and the grid keeping its row count.
+    void replaceRows(const QList<PreviewRow>& rows);
     // The document the fields describe, or nothing while the date is not a date.
     std::optional<PreviewDocument> document() const;
 

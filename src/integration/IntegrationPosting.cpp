@@ -182,7 +182,8 @@ journal::PostingResult PostPreview(Connection& c,
                                    const PreviewDocument& document,
                                    const QList<PreviewRow>& rows,
                                    const IntegrationVariant& variant,
-                                   const SourceMarker& marker)
+                                   const SourceMarker& marker,
+                                   const RowWriter& rowWriter)
 {
     journal::PostingRequest request;
     request.company = document.company;
@@ -214,7 +215,8 @@ journal::PostingResult PostPreview(Connection& c,
     journal::PostingOptions options = ToPostingOptions(variant);
     QSet<QString> marked;
     int lastLine = -1;
-    if (variant.marksSources && marker) {
+    const bool marks = variant.marksSources && marker;
+    if (marks || rowWriter) {
         options.afterLine = [&](Connection& conn, const journal::PostedLine& posted) {
             // The engine runs the lines again from the first when it retries the transaction.
             if (posted.index <= lastLine)
@@ -227,7 +229,12 @@ journal::PostingResult PostPreview(Connection& c,
                                          posted.number,
                                          document.date,
                                          document.batch};
-            for (const SourceKey& key : rows[rowOfLine[posted.index]].sources) {
+            const PreviewRow& row = rows[rowOfLine[posted.index]];
+            if (rowWriter)
+                rowWriter(conn, row, linked);
+            if (!marks)
+                return;
+            for (const SourceKey& key : row.sources) {
                 const QString identity = sourceIdentity(key);
                 if (marked.contains(identity))
                     continue;

@@ -320,7 +320,7 @@ const QList<Table>& baseTables()
           {QStringLiteral("L_FIL"), T::Char, 3}},
          {}},
 
-        // Entries book headers; no key, as the stock posting writes an invoice's supplier and ICMS rows alike.
+        // Entries book headers; no key: the stock integrations write their rows beside the typed ones.
         {QStringLiteral("CTBENTRA"),
          {{QStringLiteral("E_EMP"), T::Char, 3},
           {QStringLiteral("E_DAT"), T::Date},
@@ -704,9 +704,12 @@ const QList<Table>& baseTables()
           {QStringLiteral("M_GC"), T::Varchar, 10}},
          {}},
 
-        // Stock groups and their accounting stock account.
+        // Stock groups and their two accounting accounts: the stock account and the second one the
+        // stock invoice integration may post items to.
         {QStringLiteral("ESTGCONT"),
-         {{QStringLiteral("GC_CO"), T::Varchar, 10}, {QStringLiteral("GC_C1"), T::Char, 5}},
+         {{QStringLiteral("GC_CO"), T::Varchar, 10},
+          {QStringLiteral("GC_C1"), T::Char, 5},
+          {QStringLiteral("GC_C2"), T::Char, 5}},
          {}},
 
         // Warehouses of the stock module.

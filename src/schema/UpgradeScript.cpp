@@ -339,6 +339,15 @@ const QList<ColumnWidening>& columnWidenings()
     return widenings;
 }
 
+const QList<AddedColumn>& addedColumns()
+{
+    // The stock invoice integration posts an invoice's items to either account of their group.
+    static const QList<AddedColumn> columns = {
+        {QStringLiteral("ESTGCONT"), {QStringLiteral("GC_C2"), Type::Char, 5}},
+    };
+    return columns;
+}
+
 const QList<Table>& reshapedWorkTables()
 {
     using T = Type;
