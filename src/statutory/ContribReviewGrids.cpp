@@ -321,6 +321,21 @@ Currency ContribGridAmount(const QString& text)
     return value;
 }
 
+Currency ContribPercentOf(Currency amount, Currency rate)
+{
+    return percentOf(amount, rate);
+}
+
+Currency ContribTimes(Currency a, Currency b)
+{
+    return mulDiv(a, b.raw(), 10000);
+}
+
+QString ContribCharText(const Query& q, int index)
+{
+    return charText(q, index);
+}
+
 QString ContribContributionCode(const QString& cst, const QString& regime, bool cumulative)
 {
     if (cst == QLatin1String("05"))

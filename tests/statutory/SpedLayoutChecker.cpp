@@ -124,10 +124,30 @@ QStringList SpedLayoutChecker::checkFields(const QString& record, const QStringL
 
 EfdLayoutChecker EfdLayoutChecker::load(const QString& layoutsFolder)
 {
+    return loadFiles(layoutsFolder,
+                     QStringLiteral("EFD_ICMS_IPI_v018_nfephp.csv"),
+                     QStringLiteral("EFD_ICMS_IPI.csv"),
+                     QStringLiteral("018"));
+}
+
+EfdLayoutChecker EfdLayoutChecker::loadContrib(const QString& layoutsFolder)
+{
+    return loadFiles(layoutsFolder,
+                     QStringLiteral("EFD_CONTRIB_v006_nfephp.csv"),
+                     QStringLiteral("EFD_CONTRIB.csv"),
+                     QStringLiteral("006"));
+}
+
+EfdLayoutChecker EfdLayoutChecker::loadFiles(const QString& layoutsFolder,
+                                             const QString& patterned,
+                                             const QString& guide,
+                                             const QString& version)
+{
     EfdLayoutChecker checker;
+    checker.m_version = version;
     const QDir folder(layoutsFolder);
-    checker.m_v018 = SpedLayoutChecker::load(folder.filePath(QStringLiteral("EFD_ICMS_IPI_v018_nfephp.csv")));
-    checker.m_guide = SpedLayoutChecker::load(folder.filePath(QStringLiteral("EFD_ICMS_IPI.csv")));
+    checker.m_v018 = SpedLayoutChecker::load(folder.filePath(patterned));
+    checker.m_guide = SpedLayoutChecker::load(folder.filePath(guide));
     QFile crosscheck(folder.filePath(QStringLiteral("CROSSCHECK_EFD.txt")));
     if (!crosscheck.open(QIODevice::ReadOnly))
         return checker;
@@ -138,9 +158,9 @@ EfdLayoutChecker EfdLayoutChecker::load(const QString& layoutsFolder)
     };
     while (!crosscheck.atEnd()) {
         const QString line = QString::fromUtf8(crosscheck.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("only in EFD_ICMS_IPI.csv:")))
+        if (line.startsWith(QStringLiteral("only in ") + guide + QLatin1Char(':')))
             checker.m_onlyGuide = records(line);
-        else if (line.startsWith(QLatin1String("only in EFD_ICMS_IPI_v018_nfephp.csv:")))
+        else if (line.startsWith(QStringLiteral("only in ") + patterned + QLatin1Char(':')))
             checker.m_onlyV018 = records(line);
     }
     return checker;
@@ -169,8 +189,8 @@ QStringList EfdLayoutChecker::check(const QStringList& lines) const
     if (lines.isEmpty())
         return {QStringLiteral("no lines")};
     const QStringList opening = spedFields(lines.first());
-    if (opening.value(0) != QLatin1String("0000") || opening.value(1) != QLatin1String("018"))
-        return {QStringLiteral("the file does not open with a 0000 of version 018: ") + lines.first()};
+    if (opening.value(0) != QLatin1String("0000") || opening.value(1) != m_version)
+        return {QStringLiteral("the file does not open with a 0000 of version %1: ").arg(m_version) + lines.first()};
     QStringList problems;
     for (const QString& line : lines)
         problems.append(checkLine(line));

@@ -53,6 +53,9 @@ class EfdLayoutChecker
 public:
     // Reads the three files of the layouts folder; empty when one is missing.
     static EfdLayoutChecker load(const QString& layoutsFolder);
+    // The EFD-Contribuições layouts, the same way: version 006 and its guide; its 0000 must declare
+    // version "006".
+    static EfdLayoutChecker loadContrib(const QString& layoutsFolder);
 
     bool isEmpty() const { return m_v018.isEmpty() || m_guide.isEmpty() || m_onlyGuide.isEmpty(); }
     // The problems of a whole file's lines; its 0000 must declare version "018".
@@ -60,7 +63,11 @@ public:
     QStringList checkLine(const QString& line) const;
 
 private:
-    SpedLayoutChecker m_v018;
+    static EfdLayoutChecker
+    loadFiles(const QString& layoutsFolder, const QString& patterned, const QString& guide, const QString& version);
+
+    QString m_version = QStringLiteral("018");
+    SpedLayoutChecker m_v018; // the patterned layout of m_version
     SpedLayoutChecker m_guide;
     QSet<QString> m_onlyGuide;
     QSet<QString> m_onlyV018;
