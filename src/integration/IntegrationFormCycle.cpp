@@ -7,6 +7,7 @@
 #include "controls/XStringGrid.h"
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
+#include "integration/DocumentDateExit.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "registers/FormBehaviour.h"
@@ -29,7 +30,6 @@ const QString kDocumentExists = QStringLiteral("O documento informado já existe
 const QString kDifference = QStringLiteral("Documento com diferença entre os Lançamentos\r\na Débito e a Crédito");
 const QString kZeroTotal = QStringLiteral("Documento com valor igual a R$ 0,00");
 const QString kStored = QStringLiteral("Documento Gravado sob o Nº ");
-const QString kYearNotFound = QStringLiteral("Exercício Contabil não encontrado.");
 
 using journal::named;
 
@@ -202,36 +202,16 @@ void IntegrationFormCycle::datExit(QWidget* left)
     if (m_variant.fixedBatch.isEmpty() && m_c.lot->text().trimmed().isEmpty())
         m_c.lot->setText(QStringLiteral("00"));
     m_c.Procurar->setEnabled(false);
-    Connection& c = registers::sharedConnection();
-    SessionState& s = session();
     const std::optional<QDate> date = journal::typedDate(m_c.dat);
-    if (date && m_variant.checkPeriod) {
-        const journal::PeriodCheck period = journal::CheckPostingPeriod(c, s.CurrentCompany, *date);
-        if (period.message != kYearNotFound) {
-            m_c.pco->setText(period.plan);
-            s.CurrentPlan = period.plan;
-        }
-        if (!period.ok()) {
-            dialogs::showMessage(period.message);
-            m_c.dat->clear();
-            m_c.dat->setFocus();
-            return;
-        }
-    }
+    if (date && m_variant.checkPeriod && !AcceptDocumentDate(m_c.dat, m_c.pco, *date))
+        return;
     if (requiredFilled()) {
         m_c.Procurar->setEnabled(true);
         if (m_hooks.focusProcurar)
             m_c.Procurar->setFocus();
     }
     if (left == m_c.dat && date && m_c.doc->text().trimmed().isEmpty()) {
-        try {
-            m_c.doc->setText(
-                m_variant.proposalScope == journal::NumberScope::AllBranches
-                    ? journal::NextDocumentNumberAllBranches(c, s.CurrentCompany, date->year(), date->month())
-                    : journal::NextDocumentNumber(c, s.CurrentCompany, s.CurrentBranch, date->year(), date->month()));
-        } catch (const journal::JournalError& e) {
-            dialogs::showMessage(e.message());
-        }
+        m_c.doc->setText(ProposeDocumentNumber(*date, m_variant.proposalScope));
         m_c.doc->setFocus();
     }
 }

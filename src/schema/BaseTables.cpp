@@ -921,7 +921,8 @@ const QList<Table>& baseTables()
           {QStringLiteral("RJ_indicador"), T::Char, 1}},
          {QStringLiteral("RJ_empresa"), QStringLiteral("RJ_chave"), QStringLiteral("RJ_codigoVenda")}},
 
-        // Cash movements of the ticket offices.
+        // Cash movements of the ticket offices. D_DAT carries the movement's time of day as well: a
+        // DATE column keeps it on every server (TIMESTAMP, DATETIME, Oracle's DATE, SQLite's text).
         {QStringLiteral("BILDETALHES"),
          {{QStringLiteral("D_EMP"), T::Char, 3},
           {QStringLiteral("D_TIP"), T::Number, 2, 0},
