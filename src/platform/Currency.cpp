@@ -30,6 +30,15 @@ std::int64_t roundRawToDecimals(std::int64_t raw, int decimals)
     return raw < 0 ? -rounded : rounded;
 }
 
+Currency percentOf(Currency amount, Currency ratePercent)
+{
+    const __int128 product = static_cast<__int128>(amount.raw()) * ratePercent.raw();
+    const __int128 divisor = 10000 * 100;
+    const __int128 magnitude = product < 0 ? -product : product;
+    const __int128 rounded = (magnitude + divisor / 2) / divisor;
+    return Currency::fromRaw(static_cast<std::int64_t>(product < 0 ? -rounded : rounded));
+}
+
 Currency Currency::fromDouble(double value)
 {
     // The database holds at most four decimals; a double close to one of them is taken as it.

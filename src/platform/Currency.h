@@ -62,3 +62,7 @@ private:
 
 // Rounds raw ten-thousandths to a multiple of 10^(4 - decimals), halves away from zero.
 std::int64_t roundRawToDecimals(std::int64_t raw, int decimals);
+
+// ratePercent percent of amount, to four decimals (halves away from zero), without overflow for
+// any two amounts.
+Currency percentOf(Currency amount, Currency ratePercent);

@@ -23,6 +23,12 @@ QByteArray encoded(const QString& text)
     return encoding::EncodeWindows1252(text);
 }
 
+// Most fields and lines are plain ASCII, which the code page holds byte for byte.
+bool asciiOnly(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
 namespace {
@@ -126,7 +132,14 @@ void StatutoryFileWriter::appendLine(const QString& type, const QString& line, i
     if (!m_out)
         fail(QStringLiteral("o arquivo não foi aberto."));
     // Callers fit their fields first, naming them; what reaches here unfitted is named by its line.
-    QByteArray bytes = encoded(fitField(type, QString(), line));
+    QByteArray bytes;
+    if (asciiOnly(line)) {
+        bytes.reserve(line.size() + LineEnd.size());
+        bytes.resize(line.size());
+        std::transform(line.cbegin(), line.cend(), bytes.begin(), [](QChar c) { return char(c.unicode()); });
+    } else {
+        bytes = encoded(fitField(type, QString(), line));
+    }
     if (fixedWidth > 0 && bytes.size() != fixedWidth)
         fail(QStringLiteral("o registro %1 tem %2 posições em vez de %3.").arg(type).arg(bytes.size()).arg(fixedWidth));
     bytes += LineEnd;
@@ -139,8 +152,10 @@ QStringList StatutoryFileWriter::fitFields(const QStringList& fields)
     const QString type = fields.value(0);
     QStringList fitted = fields;
     // Numbered as the layouts number them: the record code is field 1.
-    for (qsizetype i = 1; i < fitted.size(); ++i)
-        fitted[i] = fitField(type, QString::number(i + 1), fitted[i]);
+    for (qsizetype i = 1; i < fitted.size(); ++i) {
+        if (!asciiOnly(fitted.at(i)))
+            fitted[i] = fitField(type, QString::number(i + 1), fitted.at(i));
+    }
     return fitted;
 }
 
