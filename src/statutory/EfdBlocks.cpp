@@ -353,17 +353,7 @@ public:
     enum class Block { C, D };
 
     ExitRead(Connection& c, const EfdParams& p, Block block, QStringList& errors)
-        : m_query(c.query(block == Block::C ? QStringLiteral("SELECT S_DAT, S_ESP, S_SER, S_NUM, S_FOR, S_VAL, S_FIS, "
-                                                             "S_BDC, S_ALI, S_IMD, S_SIT, S_CHA, C_COD FROM CTBSAIDA "
-                                                             "LEFT JOIN PROCLIEN ON C_EMP=S_EMP AND C_COD=S_FOR "
-                                                             "WHERE S_EMP=? AND S_DAT>=? AND S_DAT<=? AND (S_ESP IS "
-                                                             "NULL OR S_ESP<>?) ORDER BY S_EMP, S_DAT, S_FOR, S_NUM")
-                                            : QStringLiteral("SELECT S_DAT, S_ESP, S_SER, S_NUM, S_FOR, S_VAL, S_FIS, "
-                                                             "S_BDC, S_ALI, S_IMD, S_SIT, S_CHA, C_COD FROM CTBSAIDA "
-                                                             "LEFT JOIN PROCLIEN ON C_EMP=S_EMP AND C_COD=S_FOR "
-                                                             "WHERE S_EMP=? AND S_DAT>=? AND S_DAT<=? AND S_ESP=? "
-                                                             "ORDER BY S_EMP, S_DAT, S_FOR, S_NUM"),
-                          {p.company, p.start, p.end, TransportModel}))
+        : m_query(c.query(sql(block), {p.company, p.start, p.end, TransportModel}))
         , m_errors(errors)
     {
     }
@@ -392,6 +382,15 @@ public:
     }
 
 private:
+    static QString sql(Block block)
+    {
+        return QStringLiteral("SELECT S_DAT, S_ESP, S_SER, S_NUM, S_FOR, S_VAL, S_FIS, S_BDC, S_ALI, S_IMD, S_SIT, "
+                              "S_CHA, C_COD FROM CTBSAIDA LEFT JOIN PROCLIEN ON C_EMP=S_EMP AND C_COD=S_FOR WHERE "
+                              "S_EMP=? AND S_DAT>=? AND S_DAT<=? AND ") +
+            (block == Block::C ? QStringLiteral("(S_ESP IS NULL OR S_ESP<>?)") : QStringLiteral("S_ESP=?")) +
+            QStringLiteral(" ORDER BY S_EMP, S_DAT, S_FOR, S_NUM");
+    }
+
     Query m_query;
     QStringList& m_errors;
 };

@@ -84,6 +84,7 @@ void StatutoryFileWriter::open()
     discard();
     checkName();
     m_lines = 0;
+    m_bytes = 0;
     m_counts.clear();
     m_types.clear();
     m_placeholders.clear();
@@ -144,6 +145,7 @@ void StatutoryFileWriter::appendLine(const QString& type, const QString& line, i
         fail(QStringLiteral("o registro %1 tem %2 posições em vez de %3.").arg(type).arg(bytes.size()).arg(fixedWidth));
     bytes += LineEnd;
     write(m_out, bytes, QStringLiteral("falha na gravação."));
+    m_bytes += bytes.size();
     countLine(type);
 }
 
@@ -170,8 +172,9 @@ void StatutoryFileWriter::appendRecordWithLineCount(const QStringList& fields, i
     while (withPlaceholder.size() <= placeholderField)
         withPlaceholder.append(QString());
     withPlaceholder[placeholderField] = QStringLiteral("000");
-    m_placeholders.append({m_lines, withPlaceholder, placeholderField});
+    const qint64 offset = m_bytes;
     appendRecord(withPlaceholder);
+    m_placeholders.append({offset, m_bytes - offset, withPlaceholder, placeholderField});
 }
 
 void StatutoryFileWriter::finish()
@@ -195,18 +198,7 @@ void StatutoryFileWriter::finish()
         out = wrapped.get();
     }
 
-    const QString total = QString::number(m_lines);
-    int line = 0;
-    int next = 0; // the next placeholder, in line order
-    while (true) {
-        QByteArray bytes = m_temp->readLine();
-        if (bytes.isEmpty())
-            break;
-        if (next < m_placeholders.size() && m_placeholders[next].line == line) {
-            Placeholder& p = m_placeholders[next++];
-            p.fields[p.field] = total;
-            bytes = encoded(SpedRecord(p.fields)) + LineEnd;
-        }
+    const auto put = [&](const QByteArray& bytes) {
         errno = 0;
         if (out->write(bytes) != bytes.size()) {
             // The reason is taken before the target is given up, which sets a reason of its own.
@@ -215,7 +207,31 @@ void StatutoryFileWriter::finish()
             target.cancelWriting();
             fail(reason);
         }
-        ++line;
+    };
+    // The lines as written, in large blocks, up to a position of the temporary file.
+    qint64 copied = 0;
+    const auto copyUpTo = [&](qint64 end) {
+        while (copied < end) {
+            const QByteArray block = m_temp->read(qMin<qint64>(end - copied, 1 << 20));
+            if (block.isEmpty())
+                break;
+            put(block);
+            copied += block.size();
+        }
+    };
+    const QString total = QString::number(m_lines);
+    for (Placeholder& p : m_placeholders) {
+        copyUpTo(p.offset);
+        p.fields[p.field] = total;
+        put(encoded(SpedRecord(p.fields)) + LineEnd);
+        if (!m_temp->seek(p.offset + p.length))
+            break;
+        copied = p.offset + p.length;
+    }
+    copyUpTo(m_bytes);
+    if (copied != m_bytes && m_temp->error() == QFileDevice::NoError) {
+        target.cancelWriting();
+        fail(writing);
     }
     if (m_temp->error() != QFileDevice::NoError) {
         const QString reason = failureReason(m_temp.get(), 0, writing);
