@@ -39,6 +39,11 @@ std::int64_t roundRawToDecimals(std::int64_t raw, int decimals)
     return raw < 0 ? -rounded : rounded;
 }
 
+Currency percentOf(Currency amount, Currency ratePercent)
+{
+    return MultiplyRounded(amount, ratePercent, 100);
+}
+
 Currency Currency::fromDouble(double value)
 {
     // The database holds at most four decimals; a double close to one of them is taken as it.

@@ -66,3 +66,6 @@ std::int64_t roundRawToDecimals(std::int64_t raw, int decimals);
 // a × b / divisor rounded once to four decimals, halves away from zero: a quantity times a price,
 // or an amount times a rate in percent (divisor 100).
 Currency MultiplyRounded(Currency a, Currency b, int divisor = 1);
+// ratePercent percent of amount, to four decimals (halves away from zero), without overflow for
+// any two amounts.
+Currency percentOf(Currency amount, Currency ratePercent);

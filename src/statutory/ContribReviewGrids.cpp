@@ -41,12 +41,6 @@ Currency mulDiv(Currency a, std::int64_t b, std::int64_t divisor)
     return Currency::fromRaw(static_cast<std::int64_t>(q));
 }
 
-// amount × rate / 100, the rate in percent, rounded to four decimals.
-Currency percentOf(Currency amount, Currency rate)
-{
-    return mulDiv(amount, rate.raw(), 100LL * 10000);
-}
-
 // A ratio as a plain number: no exponent, no trailing zeros ("0.75", "1", "0").
 QString plainRatio(double value)
 {

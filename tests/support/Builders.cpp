@@ -14,6 +14,43 @@ void insertCompany(Connection& c, const CompanyRow& row)
             {row.code, row.accountCodeMask, row.classifierMask, row.maskFor});
 }
 
+void setCompanyIdentity(Connection& c, const QString& company, const CompanyIdentityRow& r)
+{
+    c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_NO=?, E_CGC=?, E_IES=?, E_EST=?, E_MUN=?, E_CEP=?, E_LOG=?, "
+                          "E_NUMERO=?, E_BAI=?, E_DDD=?, E_TEL=?, E_EMAIL=? WHERE E_CO=?"),
+           {r.name,
+            r.cnpj,
+            r.ie,
+            r.state,
+            r.municipality,
+            r.postalCode,
+            r.street,
+            r.number,
+            r.district,
+            r.areaCode,
+            r.phone,
+            r.email,
+            company});
+}
+
+void setCompanyAccountant(Connection& c, const QString& company, const CompanyAccountantRow& r)
+{
+    c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_NOC=?, E_CIC=?, E_CRC=?, E_CONT_CNPJ=?, E_CONT_CEP=?, E_CONT_LOG=?, "
+                          "E_CONT_NUM=?, E_CONT_BAI=?, E_CONT_DDD1=?, E_CONT_TEL1=?, E_CONT_EMAIL=? WHERE E_CO=?"),
+           {r.name,
+            r.cpf,
+            r.crc,
+            r.cnpj,
+            r.postalCode,
+            r.street,
+            r.number,
+            r.district,
+            r.areaCode,
+            r.phone,
+            r.email,
+            company});
+}
+
 void insertBranch(Connection& c, const BranchRow& row)
 {
     c.exec(QStringLiteral("INSERT INTO CTBFILIAL (F_EMP, F_COD, F_NOM, F_CGC, F_IES) VALUES (?, ?, ?, ?, ?)"),

@@ -26,6 +26,42 @@ struct CompanyRow
 };
 void insertCompany(Connection& c, const CompanyRow& row);
 
+// The address and contact of an existing company row, as the statutory files' opening records
+// carry them.
+struct CompanyIdentityRow
+{
+    QString name {};
+    QString cnpj {}; // formatted
+    QString ie {};
+    QString state {}; // the state's name, as the company register stores it
+    QString municipality {};
+    QString postalCode {};
+    QString street {};
+    int number = 0;
+    QString district {};
+    QString areaCode {};
+    QString phone {};
+    QString email {};
+};
+void setCompanyIdentity(Connection& c, const QString& company, const CompanyIdentityRow& row);
+
+// The accountant of an existing company row.
+struct CompanyAccountantRow
+{
+    QString name {};
+    QString cpf {};  // formatted
+    QString crc {};  // professional registration
+    QString cnpj {}; // the accountant's firm, formatted
+    QString postalCode {};
+    QString street {};
+    QString number {};
+    QString district {};
+    QString areaCode {};
+    QString phone {};
+    QString email {};
+};
+void setCompanyAccountant(Connection& c, const QString& company, const CompanyAccountantRow& row);
+
 struct BranchRow
 {
     QString company {};
