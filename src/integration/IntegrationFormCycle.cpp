@@ -430,4 +430,16 @@ std::optional<ReclassHandOver> TakeReclassHandOver()
     return ReclassHandOver {opener, opener->letter(), row};
 }
 
+std::optional<ReclassColumns> ReclassColumnsOfLetter(const QString& letter)
+{
+    // The stock grid keeps the classifier before the description and the history far right.
+    static const ReclassColumns stock {1, 2, 3, 4, 5, 13, 8};
+    static const ReclassColumns lines;
+    if (letter == QLatin1String("A"))
+        return stock;
+    if (letter == QLatin1String("B") || letter == QLatin1String("C") || letter == QLatin1String("D"))
+        return lines;
+    return std::nullopt;
+}
+
 } // namespace integration

@@ -171,4 +171,20 @@ struct ReclassHandOver
 // Taking it ends the wait: a later activation of the reclassification takes nothing.
 std::optional<ReclassHandOver> TakeReclassHandOver();
 
+// The opener's grid columns that the reclassification reads and writes, by the opener's letter.
+struct ReclassColumns
+{
+    int account = 1;
+    int classifier = 7;
+    int description = 2;
+    int amount = 3;
+    int side = 4;
+    int history = 5;
+    int cfop = -1; // -1: the opener's rows have no CFOP
+    bool operator==(const ReclassColumns&) const = default;
+};
+// "A" stock invoices, "B" payables, "C" production invoices and cargo, "D" production receipts;
+// nothing for any other letter.
+std::optional<ReclassColumns> ReclassColumnsOfLetter(const QString& letter);
+
 } // namespace integration

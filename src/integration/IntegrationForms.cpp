@@ -6,10 +6,12 @@
 #include "frame/FormRegistry.h"
 #include "integration/I_Folha.h"
 #include "integration/I_entra.h"
+#include "integration/I_entra2.h"
 #include "integration/I_saida.h"
 #include "integration/i_bilheteria.h"
 #include "integration/i_bpe.h"
 #include "integration/u_nf_integradas.h"
+#include "integration/u_reclass.h"
 #include "integration/u_srvp.h"
 #include "registers/LookupAnswers.h"
 
@@ -50,6 +52,23 @@ void registerStockInvoiceForm()
         }
     };
     registers::registerLookupAnswer(QStringLiteral("TThis2"), QStringLiteral("C"), histories);
+}
+
+// The reclassification: long-lived, opened by the grids' double click; its account lookup answers
+// under the letter "L" (the code into con, its exit, the focus on the history).
+void registerReclassification()
+{
+    frame::registerForm(QStringLiteral("TT_reclass"), [](QWidget* parent) { return new TT_reclass(parent); });
+    const auto form = [] { return frame::instanceOf<TT_reclass>(QStringLiteral("TT_reclass")); };
+    registers::EditAnswer a;
+    a.keyField = QStringLiteral("C_CO");
+    a.edit = [form]() -> QWidget* { return form() ? form()->con : nullptr; };
+    a.exitHandler = [form](QObject*) {
+        if (TT_reclass* f = form())
+            f->conExit();
+    };
+    a.focusAfter = [form]() -> QWidget* { return form() ? form()->his : nullptr; };
+    registers::registerLookupAnswer(QStringLiteral("TTcco2"), QStringLiteral("L"), registers::answerInto(a));
 }
 
 using FieldOf = std::function<QWidget*(Tctb_nf_integradas&)>;
@@ -103,6 +122,8 @@ void registerIntegrationForms()
     frame::registerForm(QStringLiteral("TT_srvp"), [](QWidget* parent) { return new TT_srvp(parent); });
     registerPayablesForm();
     registerStockInvoiceForm();
+    registerReclassification();
+    frame::registerForm(QStringLiteral("TT_i_entra2"), [](QWidget* parent) { return new TT_i_entra2(parent); });
     frame::registerForm(QStringLiteral("TT_i_bilheteria"), [](QWidget* parent) { return new TT_i_bilheteria(parent); });
     registerIntegratedDocuments();
 }
