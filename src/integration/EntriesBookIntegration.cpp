@@ -53,7 +53,10 @@ QList<EntriesBookInvoice> ReadEntriesBookInvoices(Connection& c, const EntriesBo
             i.description = q.text(QStringLiteral("C_DE"));
             i.classifier = q.text(QStringLiteral("C_CL"));
             i.value = q.money(QStringLiteral("D_VAL"));
+            // Without the blanks a CHAR column is padded with, as every server reads it.
             i.number = q.text(QStringLiteral("D_DOC"));
+            while (i.number.endsWith(QLatin1Char(' ')))
+                i.number.chop(1);
             i.supplier = q.text(QStringLiteral("D_FOR"));
             i.series = q.text(QStringLiteral("D_SER"));
             i.state = q.text(QStringLiteral("F_UF")).left(2);
