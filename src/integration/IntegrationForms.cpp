@@ -9,6 +9,7 @@
 #include "integration/I_saida.h"
 #include "integration/i_bilheteria.h"
 #include "integration/i_bpe.h"
+#include "integration/i_producao.h"
 #include "integration/u_nf_integradas.h"
 #include "integration/u_srvp.h"
 #include "registers/LookupAnswers.h"
@@ -105,6 +106,7 @@ void registerIntegrationForms()
     registerStockInvoiceForm();
     frame::registerForm(QStringLiteral("TT_i_bilheteria"), [](QWidget* parent) { return new TT_i_bilheteria(parent); });
     registerIntegratedDocuments();
+    registerProductionForms();
 }
 
 } // namespace integration
