@@ -271,6 +271,7 @@ TEST_F(ProductionForm, FromTheMenuEachFormPreviewsPrintsAndPostsItsDocuments)
             EXPECT_EQ(head.text(QStringLiteral("d7")), QStringLiteral("0.00"));
             EXPECT_EQ(page.bandsNamed(QStringLiteral("detalhes")).size(), k.rows);
             EXPECT_EQ(countRows(c(), QStringLiteral("INTEGRACOES")), k.rows);
+            EXPECT_TRUE(integration::Tqr_integracoes(c(), {}).report().exports.text);
 
             QTest::mouseClick(f.c.Integrar, Qt::LeftButton);
             EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
