@@ -205,7 +205,7 @@ void IntegrationFormCycle::datExit(QWidget* left)
     const std::optional<QDate> date = journal::typedDate(m_c.dat);
     if (date && m_variant.checkPeriod && !AcceptDocumentDate(m_c.dat, m_c.pco, *date))
         return;
-    if (requiredFilled()) {
+    if (requiredFilled() && !(m_hooks.searchOncePerPreview && m_previewBuilt)) {
         m_c.Procurar->setEnabled(true);
         if (m_hooks.focusProcurar)
             m_c.Procurar->setFocus();
@@ -238,7 +238,7 @@ void IntegrationFormCycle::ProcurarClick()
     const std::optional<PreviewDocument> d = document();
     const std::optional<QDate> from = journal::typedDate(m_c.d1);
     const std::optional<QDate> to = journal::typedDate(m_c.d2);
-    if (!d || !from || !to || !m_hooks.build)
+    if (!d || !from || !to || !m_hooks.build || (m_hooks.searchOncePerPreview && m_previewBuilt))
         return;
     Connection& c = registers::sharedConnection();
     if (PreviewDocumentExists(c, *d, m_variant.existenceKey)) {
@@ -247,6 +247,7 @@ void IntegrationFormCycle::ProcurarClick()
         return;
     }
     m_preview = m_hooks.build(c, PreviewContext {*d, *from, *to, session().StockWarehouse});
+    m_previewBuilt = true;
     showPreview();
     m_c.identificacao->setEnabled(false);
     m_c.Procurar->setEnabled(false);
@@ -310,6 +311,7 @@ void IntegrationFormCycle::ImprimirClick()
 void IntegrationFormCycle::LimparClick()
 {
     m_preview = Preview();
+    m_previewBuilt = false;
     m_c.identificacao->setEnabled(true);
     for (EditBase* e : std::initializer_list<EditBase*> {m_c.dat, m_c.pco, m_c.doc, m_c.d1, m_c.d2})
         e->clear();

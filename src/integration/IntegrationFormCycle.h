@@ -95,6 +95,9 @@ struct IntegrationHooks
     bool focusProcurar = true;                        // Procurar gets the focus when it is enabled
     bool reclassNeedsDate = false;                    // the double click does nothing while the date is empty
     bool imprimirStaysEnabled = false;                // Limpar leaves Imprimir enabled
+    // Once Procurar built a preview it stays disabled until Limpar: leaving an edit of the period or
+    // the form's own edits does not offer a second search over the rows already shown.
+    bool searchOncePerPreview = false;
 };
 
 class IntegrationFormCycle : public QObject
@@ -152,6 +155,7 @@ private:
     IntegrationHooks m_hooks;
     registers::CompanyBranchSelector* m_selector = nullptr;
     Preview m_preview;
+    bool m_previewBuilt = false;
 };
 
 // The hand-over to the reclassification form: the opener sets LookupOrigin to its letter and

@@ -10,6 +10,7 @@
 #include "integration/I_saida.h"
 #include "integration/i_bilheteria.h"
 #include "integration/i_bpe.h"
+#include "integration/i_producao.h"
 #include "integration/u_nf_integradas.h"
 #include "integration/u_reclass.h"
 #include "integration/u_srvp.h"
@@ -126,6 +127,7 @@ void registerIntegrationForms()
     frame::registerForm(QStringLiteral("TT_i_entra2"), [](QWidget* parent) { return new TT_i_entra2(parent); });
     frame::registerForm(QStringLiteral("TT_i_bilheteria"), [](QWidget* parent) { return new TT_i_bilheteria(parent); });
     registerIntegratedDocuments();
+    registerProductionForms();
 }
 
 } // namespace integration

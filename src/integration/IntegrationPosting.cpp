@@ -12,11 +12,13 @@ IntegrationVariant gridVariant()
     return IntegrationVariant();
 }
 
-// The production and cargo forms: typed batch, no period check, the plan as it stands.
+// The production and cargo forms: typed batch, no period check at the date exit, the engine's at
+// posting.
 IntegrationVariant productionVariant()
 {
     IntegrationVariant v;
     v.checkPeriod = false;
+    v.checkPeriodAtPosting = true;
     v.differenceSign = DifferenceSign::Signed;
     return v;
 }
@@ -74,7 +76,9 @@ IntegrationVariant StockInvoicesVariant()
 IntegrationVariant ProductionReceiptsVariant()
 {
     IntegrationVariant v = productionVariant();
-    v.numberAtPosting = NumberAtPosting::AsTyped;
+    // Posted under the number in doc; one the branch used meanwhile is refused with the message of
+    // Procurar rather than left to the database's key.
+    v.numberAtPosting = NumberAtPosting::RefuseTaken;
     return v;
 }
 
@@ -123,7 +127,7 @@ journal::PostingOptions ToPostingOptions(const IntegrationVariant& v)
     o.balanceTest = v.differenceAndZeroTests || v.differenceTestAlone ? journal::BalanceTest::WholeUnits
                                                                       : journal::BalanceTest::None;
     o.refuseZeroTotal = v.differenceAndZeroTests;
-    o.checkPeriod = v.checkPeriod;
+    o.checkPeriod = v.checkPeriod || v.checkPeriodAtPosting;
     o.validateAccounts = true;
     o.numberPolicy = numberPolicyOf(v.numberAtPosting);
     o.numberScope = v.postingScope;

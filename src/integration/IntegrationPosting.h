@@ -40,6 +40,9 @@ struct IntegrationVariant
 {
     QString fixedBatch;      // "CP", "ES", "FL"; empty: typed, and an empty batch becomes "00"
     bool checkPeriod = true; // CheckPostingPeriod at the date exit and at posting; the year's plan
+    // The engine's period check at posting alone (the production and cargo forms, whose date exit
+    // checks nothing): a closed month or a year without balance rows is refused.
+    bool checkPeriodAtPosting = false;
     journal::NumberScope proposalScope = journal::NumberScope::Branch; // the number proposed at the date exit
     NumberAtPosting numberAtPosting = NumberAtPosting::ReplaceTaken;
     journal::NumberScope postingScope = journal::NumberScope::Branch; // of AlwaysNext and ReplaceTaken

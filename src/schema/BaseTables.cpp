@@ -641,6 +641,16 @@ const QList<Table>& baseTables()
           {QStringLiteral("C_NUMERO"), T::Number, 9, 0}},
          {}},
 
+        // Work table of the production and cargo integrations' printed preview: the rows of the last
+        // print of any of the three forms, written by position.
+        {QStringLiteral("INTEGRACOES"),
+         {{QStringLiteral("I_CON"), T::Char, 5},
+          {QStringLiteral("I_DES"), T::Varchar, 40},
+          {QStringLiteral("I_VLR"), T::Number, 14, 2},
+          {QStringLiteral("I_D_C"), T::Char, 1},
+          {QStringLiteral("I_HIS"), T::Varchar, 180}},
+         {}},
+
         // Suppliers of the stock module, with their own account.
         {QStringLiteral("ESTFORNE"),
          {{QStringLiteral("F_CO"), T::Char, 6},

@@ -368,8 +368,10 @@ const QList<Table>& reshapedWorkTables()
                          QStringLiteral("AT_CON"),
                          QStringLiteral("AT_FOR"),
                          QStringLiteral("AT_DOC")}};
-        return QList<Table> {
-            analytic, *findBaseTable(QStringLiteral("CTBSINTEGRA")), *findBaseTable(QStringLiteral("CTB_INT_PAGTO"))};
+        return QList<Table> {analytic,
+                             *findBaseTable(QStringLiteral("CTBSINTEGRA")),
+                             *findBaseTable(QStringLiteral("CTB_INT_PAGTO")),
+                             *findBaseTable(QStringLiteral("INTEGRACOES"))};
     }();
     return tables;
 }

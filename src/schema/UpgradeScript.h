@@ -36,8 +36,9 @@ const QList<AddedColumn>& addedColumns();
 
 // Work tables that hold only the rows of one run and that older versions made in another shape or
 // not at all: the analytic entries and SINTEGRA tables now carry the key of the run that wrote a
-// row, and the payables preview's CTB_INT_PAGTO came after them. The upgrade makes each one again,
-// empty, where the database holds it in another shape or lacks it.
+// row, and the payables preview's CTB_INT_PAGTO and the production and cargo previews' INTEGRACOES
+// came after them. The upgrade makes each one again, empty, where the database holds it in another
+// shape or lacks it.
 const QList<Table>& reshapedWorkTables();
 
 } // namespace schema

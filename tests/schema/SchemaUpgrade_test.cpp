@@ -488,6 +488,32 @@ TEST(SchemaUpgrade, PaymentsPreviewWorkTableMissingFromAnOlderDatabaseIsMade)
               QString(120, QLatin1Char('H')));
 }
 
+// A database made before the production and cargo integrations printed their preview has no
+// INTEGRACOES: the upgrade makes it, and a second upgrade keeps the rows of the last printing.
+TEST(SchemaUpgrade, ProductionPreviewWorkTableMissingFromAnOlderDatabaseIsMade)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    c.exec(QStringLiteral("DROP TABLE INTEGRACOES"));
+    const auto print = [&c] {
+        c.exec(QStringLiteral("INSERT INTO INTEGRACOES VALUES (?, ?, ?, ?, ?)"),
+               {QStringLiteral("11015"),
+                QString(40, QLatin1Char('D')),
+                sqlMoney(Currency::fromCents(123456789)),
+                QStringLiteral("D"),
+                QString(180, QLatin1Char('H'))});
+    };
+    EXPECT_THROW(print(), EZSQLException);
+
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_EQ(columnsOf(c, QStringLiteral("INTEGRACOES")),
+              namesOf(*schema::findBaseTable(QStringLiteral("INTEGRACOES"))));
+    print();
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_EQ(text(c, QStringLiteral("SELECT I_HIS FROM INTEGRACOES WHERE I_CON = ?"), {QStringLiteral("11015")}),
+              QString(180, QLatin1Char('H')));
+}
+
 // A database whose company and branch registers hold 10 characters of the state registration, made
 // the old way (with the width check SQLite databases carry): the upgrade widens both to 14, every
 // stored row keeps its value, and a 12-digit registration is then stored whole.
