@@ -10,6 +10,7 @@
 #include "frame/Generic.h"
 #include "integration/IntegrationForms.h"
 #include "integration/i_producao.h"
+#include "integration/u_reclass.h"
 #include "integration/uqr_integracoes.h"
 #include "platform/Dialogs.h"
 #include "registers/ReportDialog.h"
@@ -448,46 +449,48 @@ TEST_F(ProductionForm, TheCreditAccountIsCheckedAtItsExitAndRequiredByIntegrar)
     expectNothingWritten();
 }
 
-// The double click hands the row of the form that was clicked to the reclassification, with the
-// form's letter; the production letters keep dif signed.
-TEST_F(ProductionForm, TheDoubleClickHandsTheRowOverWithTheFormsLetter)
+// The double click opens the reclassification with the form's letter; the row the user changes
+// there comes back into this form's grid, with the difference signed.
+TEST_F(ProductionForm, TheDoubleClickReclassifiesTheRowInTheFormsOwnGrid)
 {
     insertUsualDocuments();
-    QWidget reclass;
+    TT_reclass reclass;
     frame::setFormInstance(QStringLiteral("TT_reclass"), &reclass);
     for (const auto& [item, letter] : {std::pair {kCargo, "C"}, std::pair {kReceipts, "D"}}) {
         // Made here, as the reclassification's modal showing stands in for the opening's.
         TT_i_producao f(*integration::FindProductionForm(item));
         f.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-        {
-            typeDocument(f);
-            f.cycle->ProcurarClick();
-            ASSERT_EQ(f.cycle->preview().rows.size(), 2);
-            bool shown = false;
-            frame::setModalRunnerForTests([&](QWidget* opened) {
-                shown = opened == &reclass;
-                const std::optional<integration::ReclassHandOver> handOver = integration::TakeReclassHandOver();
-                ASSERT_TRUE(handOver.has_value());
-                EXPECT_EQ(handOver->opener.data(), f.cycle);
-                EXPECT_EQ(handOver->letter, QString::fromLatin1(letter));
-                EXPECT_EQ(handOver->row, 2);
-                std::optional<integration::PreviewRow> row = handOver->opener->previewRow(handOver->row);
-                ASSERT_TRUE(row.has_value());
-                row->amount += Currency::fromUnits(100);
-                handOver->opener->reclassifyRow(handOver->row, *row);
-            });
-            f.c.Lanca->setCurrentCell(2, 1);
-            f.cycle->LancaDblClick();
-            EXPECT_TRUE(shown) << item.toStdString();
-            EXPECT_EQ(::session().LookupOrigin.text(), QString::fromLatin1(letter));
-            EXPECT_EQ(::session().ReclassRow.text(), QStringLiteral("2"));
-            const Currency amount = f.cycle->preview().rows[0].amount;
-            EXPECT_EQ(f.c.Lanca->cell(3, 2), integration::AmountCellText(amount + Currency::fromUnits(100)));
-            EXPECT_EQ(f.c.cre->value(), amount + Currency::fromUnits(100));
-            EXPECT_EQ(f.c.dif->value(), Currency::fromUnits(-100)) << item.toStdString();
-            frame::setModalRunnerForTests({});
-        }
+        typeDocument(f);
+        f.cycle->ProcurarClick();
+        ASSERT_EQ(f.cycle->preview().rows.size(), 2);
+        const Currency amount = f.cycle->preview().rows[0].amount;
+        const QString account = f.c.Lanca->cell(1, 2);
+        bool shown = false;
+        frame::setModalRunnerForTests([&](QWidget* opened) {
+            shown = opened == &reclass;
+            reclass.FormActivate();
+            ASSERT_TRUE(reclass.handOver().has_value());
+            EXPECT_EQ(reclass.handOver()->opener.data(), f.cycle);
+            EXPECT_EQ(reclass.handOver()->letter, QString::fromLatin1(letter));
+            EXPECT_EQ(reclass.con->text(), account);
+            EXPECT_EQ(reclass.val->value(), amount);
+            reclass.con->setText(CashBooks::kRevenueAccount);
+            reclass.conExit();
+            reclass.val->setValue(amount + Currency::fromUnits(100));
+            reclass.alterarClick();
+        });
+        f.c.Lanca->setCurrentCell(2, 1);
+        f.cycle->LancaDblClick();
+        frame::setModalRunnerForTests({});
+        EXPECT_TRUE(shown) << item.toStdString();
+        EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(::session().LookupOrigin.text(), QString::fromLatin1(letter));
+        EXPECT_EQ(f.c.Lanca->cell(0, 2), QStringLiteral("*"));
+        EXPECT_EQ(f.c.Lanca->cell(1, 2), CashBooks::kRevenueAccount);
+        EXPECT_EQ(f.c.Lanca->cell(3, 2), integration::AmountCellText(amount + Currency::fromUnits(100)));
+        EXPECT_EQ(f.c.cre->value(), amount + Currency::fromUnits(100));
+        EXPECT_EQ(f.c.dif->value(), Currency::fromUnits(-100)) << item.toStdString();
     }
     frame::setFormInstance(QStringLiteral("TT_reclass"), nullptr);
 }
