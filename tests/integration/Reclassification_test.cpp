@@ -1,5 +1,6 @@
 #include "CashBooks.h"
 #include "CashTestForm.h"
+#include "ReclassForm.h"
 #include "StockInvoiceBooks.h"
 
 #include "controls/CharEdit.h"
@@ -39,12 +40,6 @@ protected:
     {
         buildCashBooks(c());
         session.switchCompany(QStringLiteral("001"));
-        frame::setFormInstance(QStringLiteral("TT_reclass"), &reclass);
-    }
-    void TearDown() override
-    {
-        frame::setModalRunnerForTests({});
-        frame::setFormInstance(QStringLiteral("TT_reclass"), nullptr);
     }
 
     Connection& c() { return session.connection(); }
@@ -57,20 +52,6 @@ protected:
         form->typeDocument(QStringLiteral("15/01/2024"), QStringLiteral("01/01/2024"), QStringLiteral("31/01/2024"));
         form->cycle->ProcurarClick();
         return form;
-    }
-
-    // The double click on a row of the opener's grid; while the reclassification is open, step runs
-    // as the user (the form has just taken the hand-over).
-    void reclassify(integration::IntegrationFormCycle* opener, int row, const std::function<void()>& step)
-    {
-        frame::setModalRunnerForTests([&](QWidget* shown) {
-            ASSERT_EQ(shown, &reclass);
-            reclass.FormActivate();
-            step();
-        });
-        opener->controls().Lanca->setCurrentCell(row, 1);
-        opener->LancaDblClick();
-        frame::setModalRunnerForTests({});
     }
 
     QString accountField(const char* code, const char* field)
@@ -92,7 +73,7 @@ protected:
     TestDatabase db;
     LoggedInSession session {db};
     dialogs::ScopedRecorder rec;
-    TT_reclass reclass;
+    ReclassForm reclass;
 };
 
 CashMovementRow withoutBank()
@@ -121,7 +102,7 @@ TEST_F(Reclassification, ARowWithoutAccountIsGivenOneOnEveryLetter)
         const integration::ReclassColumns map =
             integration::ReclassColumnsOfLetter(QString::fromLatin1(k.letter)).value();
         EXPECT_EQ(map.cfop, -1);
-        reclassify(form->cycle, 1, [&] {
+        reclass.openOn(form->cycle, 1, [&] {
             EXPECT_TRUE(reclass.con->text().isEmpty()) << k.letter;
             EXPECT_FALSE(reclass.alterar->isEnabled()) << k.letter;
             EXPECT_FALSE(reclass.Excluir->isEnabled()) << k.letter;
@@ -187,7 +168,7 @@ TEST_F(Reclassification, TheTotalsFollowTheAmountWithTheLettersSign)
     };
     for (const auto& k : cases) {
         auto form = openForm(k.variant, k.letter);
-        reclassify(form->cycle, k.row, [&] {
+        reclass.openOn(form->cycle, k.row, [&] {
             EXPECT_TRUE(reclass.alterar->isEnabled());
             reclass.val->setValue(Currency::fromUnits(k.amount));
             reclass.alterarClick();
@@ -212,7 +193,7 @@ TEST_F(Reclassification, RemovedRowsTakeTheirKeysWithThemAndTheLastRowGoes)
     const QString firstRow = g->cell(5, 1);
 
     // The last data row: the rows above stay as they were.
-    reclassify(form->cycle, 4, [&] { reclass.ExcluirClick(); });
+    reclass.openOn(form->cycle, 4, [&] { reclass.ExcluirClick(); });
     EXPECT_EQ(form->cycle->preview().rows.size(), 3);
     EXPECT_EQ(g->rowCount(), gridRows - 1);
     EXPECT_EQ(g->cell(5, 1), firstRow);
@@ -225,7 +206,7 @@ TEST_F(Reclassification, RemovedRowsTakeTheirKeysWithThemAndTheLastRowGoes)
     form->typeDocument(QStringLiteral("15/01/2024"), QStringLiteral("01/01/2024"), QStringLiteral("31/01/2024"));
     form->cycle->ProcurarClick();
     for (int i = 0; i < 2; ++i)
-        reclassify(form->cycle, 1, [&] { reclass.ExcluirClick(); });
+        reclass.openOn(form->cycle, 1, [&] { reclass.ExcluirClick(); });
     ASSERT_EQ(form->cycle->preview().rows.size(), 2);
     EXPECT_EQ(g->cell(3, 1), QStringLiteral("250.50"));
     EXPECT_EQ(form->c.dif->value(), Currency());
@@ -247,7 +228,7 @@ TEST_F(Reclassification, TheAccountIsValidatedAndAFiveDigitCodeFits)
                    QStringLiteral("SINTETICA"),
                    false});
     auto form = openForm(integration::PayablesVariant(), "B");
-    reclassify(form->cycle, 1, [&] {
+    reclass.openOn(form->cycle, 1, [&] {
         const struct
         {
             const char* code;
@@ -271,7 +252,7 @@ TEST_F(Reclassification, TheAccountIsValidatedAndAFiveDigitCodeFits)
     form->c.Limpar->click();
     form->typeDocument(QStringLiteral("15/01/2024"), QStringLiteral("01/01/2024"), QStringLiteral("31/01/2024"));
     form->cycle->ProcurarClick();
-    reclassify(form->cycle, 1, [&] {
+    reclass.openOn(form->cycle, 1, [&] {
         EXPECT_EQ(reclass.con->maxLength(), 5);
         EXPECT_EQ(reclass.con->text(), QStringLiteral("12345"));
         EXPECT_TRUE(reclass.alterar->isEnabled());
@@ -286,7 +267,7 @@ TEST_F(Reclassification, TheLookupAnswerKeepsTheOpenerItWasHanded)
     integration::registerIntegrationForms();
     auto cargo = openForm(integration::CargoVariant(), "C");
     auto production = openForm(integration::ProductionInvoicesVariant(), "C");
-    reclassify(cargo->cycle, 1, [&] {
+    reclass.openOn(cargo->cycle, 1, [&] {
         const registers::LookupAnswer* answer = registers::lookupAnswer(QStringLiteral("TTcco2"), QStringLiteral("L"));
         ASSERT_NE(answer, nullptr);
         ::session().LookupOrigin = QStringLiteral("L");
@@ -308,19 +289,13 @@ protected:
     {
         buildStockInvoiceBooks(c());
         session.switchCompany(QStringLiteral("001"));
-        frame::setFormInstance(QStringLiteral("TT_reclass"), &reclass);
-    }
-    void TearDown() override
-    {
-        frame::setModalRunnerForTests({});
-        frame::setFormInstance(QStringLiteral("TT_reclass"), nullptr);
     }
     Connection& c() { return session.connection(); }
 
     TestDatabase db;
     LoggedInSession session {db};
     dialogs::ScopedRecorder rec;
-    TT_reclass reclass;
+    ReclassForm reclass;
 };
 
 // The stock letter reads its own columns and the CFOP, checked against the entries book; the
@@ -348,8 +323,7 @@ TEST_F(StockReclassification, TheStockRowTakesItsCfopAndThePostingFollows)
     ASSERT_GT(row, 0);
     const TXStringGrid* g = f->c.Lanca;
     f->c.Lanca->setCell(8, row, QStringLiteral("1102"));
-    frame::setModalRunnerForTests([&](QWidget*) {
-        reclass.FormActivate();
+    reclass.openOn(f->cycle, row, [&] {
         EXPECT_EQ(reclass.con->text(), QStringLiteral("4101"));
         EXPECT_EQ(reclass.cla->text(), g->cell(2, row));
         EXPECT_EQ(reclass.des->text(), g->cell(3, row));
@@ -370,9 +344,6 @@ TEST_F(StockReclassification, TheStockRowTakesItsCfopAndThePostingFollows)
         reclass.conExit();
         reclass.alterarClick();
     });
-    f->c.Lanca->setCurrentCell(row, 1);
-    f->cycle->LancaDblClick();
-    frame::setModalRunnerForTests({});
     EXPECT_EQ(g->cell(0, row), QStringLiteral("*"));
     EXPECT_EQ(g->cell(1, row), QStringLiteral("1102"));
     EXPECT_EQ(g->cell(8, row), QStringLiteral("1102"));

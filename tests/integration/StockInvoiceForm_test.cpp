@@ -1,3 +1,4 @@
+#include "ReclassForm.h"
 #include "StockInvoiceBooks.h"
 
 #include "controls/CharEdit.h"
@@ -280,6 +281,68 @@ TEST_F(StockInvoiceForm, FromTheMenuTheInvoicesPreviewPrintAndPostWithTheirBookR
         EXPECT_EQ(stockInvoiceFlag(c(), r), QStringLiteral("N")) << r.document.toStdString();
     EXPECT_EQ(stockInvoiceFlag(c(), decoy), QStringLiteral("S"));
     EXPECT_EQ(january(QStringLiteral("4101"), true), Currency());
+}
+
+// The rows of one invoice removed from the preview: that invoice is neither flagged, linked nor in
+// the entries book; the other is, and the removed one is offered again.
+TEST_F(StockInvoiceForm, AnInvoiceWhoseRowsAreRemovedStaysOutOfThePosting)
+{
+    setStockParameters(c(), QStringLiteral("S"), QStringLiteral("0"), QStringLiteral("E"), QStringLiteral("N"));
+    StockInvoiceRow beta = alfaInvoice(QStringLiteral("124"), Currency::fromUnits(500));
+    beta.supplier = StockInvoiceBooks::kBeta;
+    invoices = {alfaInvoice(QStringLiteral("123"), Currency::fromUnits(1000)), beta};
+    for (const StockInvoiceRow& r : invoices)
+        insertStockInvoice(c(), r);
+    auto f = openForm();
+    typeDocument(*f);
+    f->cycle->ProcurarClick();
+    ASSERT_EQ(f->cycle->preview().rows.size(), 4);
+    const TXStringGrid* g = f->c.Lanca;
+    const auto rowOfBeta = [g] {
+        for (int r = 1; r < g->rowCount(); ++r) {
+            if (g->cell(6, r) == StockInvoiceBooks::kBeta)
+                return r;
+        }
+        return 0;
+    };
+    ReclassForm reclass;
+    for (int i = 0; i < 2; ++i) {
+        const int row = rowOfBeta();
+        ASSERT_GT(row, 0) << i;
+        reclass.removeRow(f->cycle, row);
+    }
+    EXPECT_EQ(rowOfBeta(), 0);
+    ASSERT_EQ(f->cycle->preview().rows.size(), 2);
+    EXPECT_EQ(f->c.deb->value(), Currency::fromUnits(1000));
+    EXPECT_EQ(f->c.cre->value(), Currency::fromUnits(1000));
+
+    f->cycle->IntegrarClick();
+    EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 2);
+    const struct
+    {
+        const StockInvoiceRow& invoice;
+        const char* flag;
+        qint64 links;
+        qint64 bookRows;
+    } expected[] = {{invoices[0], "S", 1, 1}, {invoices[1], "N", 0, 0}};
+    for (const auto& e : expected) {
+        const std::string name = e.invoice.document.toStdString();
+        EXPECT_EQ(stockInvoiceFlag(c(), e.invoice), QString::fromLatin1(e.flag)) << name;
+        EXPECT_EQ(linksOf(e.invoice), e.links) << name;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA WHERE E_FOR = ?"), {e.invoice.supplier}),
+                  e.bookRows)
+            << name;
+    }
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBENTRA")), 1);
+
+    typeDocument(*f);
+    f->his->setText(QStringLiteral("NF [DOC]"));
+    ASSERT_TRUE(f->c.Procurar->isEnabled());
+    f->c.Procurar->click();
+    ASSERT_EQ(f->cycle->preview().rows.size(), 2);
+    EXPECT_EQ(g->cell(6, 1), StockInvoiceBooks::kBeta);
+    EXPECT_EQ(g->cell(7, 1).trimmed(), QStringLiteral("124"));
 }
 
 TEST_F(StockInvoiceForm, WithoutTheBookParameterOnlyLinksAndFlagsTheInvoicesOfTheChosenWarehouse)
