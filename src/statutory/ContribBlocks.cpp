@@ -1,5 +1,6 @@
 #include "statutory/ContribBlocks.h"
 
+#include "statutory/ContribTaxBlocks.h"
 #include "statutory/SpedBlocks.h"
 
 #include <optional>
@@ -486,6 +487,12 @@ ContribReviewGrids WriteContribBlocks(Connection& c,
     WriteContribBlockC(c, p, g, writer, progress);
     WriteContribBlockD(writer, progress);
     WriteContribBlockF(p, g, writer, progress);
+    const int regime = p.identity.ContribProfitRegime;
+    WriteContribBlockI(regime, writer);
+    WriteContribBlockM(g, regime, writer, progress);
+    WriteContribBlockP(writer, progress);
+    WriteContribBlock1(writer, progress);
+    WriteContribBlock9(writer, progress);
     return g;
 }
 
