@@ -388,6 +388,51 @@ TEST_F(ContribBlocks, C170LinesOfEachInvoice)
     EXPECT_EQ(ofType(wide, "C100").size(), 4);
 }
 
+// The movements are read once for the month in the invoices' order: an invoice whose movements are
+// stored some padded and some not gets them all, in material order, and two invoices entered the
+// same day by one supplier each get their own.
+TEST_F(ContribBlocks, C170FromOneOrderedReadOfTheMovements)
+{
+    insertContribMovement(
+        c(), "001", "0", QDate(2024, 3, 2), "A-0001", QStringLiteral("000101"), "MAT-0", "1", "2.00", "0", "1102");
+    insertContribInvoice(c(),
+                         "001",
+                         "001",
+                         "0",
+                         "A-0001",
+                         "000100",
+                         QDate(2024, 3, 2),
+                         QDate(2024, 3, 2),
+                         "1401",
+                         "7.00",
+                         "0",
+                         ContribKey2);
+    insertContribMovement(
+        c(), "001", "0", QDate(2024, 3, 2), "A-0001", QStringLiteral("000100"), "MAT-3", "7", "1.00", "0", "1102");
+    const QStringList lines = run(march());
+    QStringList items;
+    for (const QString& line : lines) {
+        const QStringList f = spedFields(line);
+        if (f.value(0) == QLatin1String("C100"))
+            items.append(f.value(7));
+        else if (f.value(0) == QLatin1String("C170"))
+            items.append(f.value(1) + QLatin1Char(' ') + f.value(2));
+    }
+    EXPECT_EQ(items,
+              (QStringList {"000100",
+                            "1 MAT-3",
+                            "000101",
+                            "1 MAT-0",
+                            "2 MAT-1",
+                            "3 MAT-2",
+                            "000102",
+                            "1 MAT-3",
+                            "000105",
+                            "000103",
+                            "1 MAT-1"}));
+    expectClosingCounts(lines);
+}
+
 TEST_F(ContribBlocks, BlockDIsAlwaysEmpty)
 {
     StatutoryFileWriter writer(out.path(), QStringLiteral("D.TXT"));
