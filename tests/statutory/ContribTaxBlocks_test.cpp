@@ -9,15 +9,9 @@
 #include <gtest/gtest.h>
 
 using namespace statutory;
+using testsupport::money;
 
 namespace {
-
-Currency amount(const char* text)
-{
-    Currency value;
-    EXPECT_TRUE(Currency::fromText(QString::fromLatin1(text), value)) << text;
-    return value;
-}
 
 // An F100 grid row as the fill writes it: account, PIS CST, base, rate and value, Cofins CST, base,
 // rate and value, and the cumulative mark (column 12).
@@ -65,7 +59,7 @@ ContribReviewGrids grids(const QList<QStringList>& f100, const QStringList& tota
                         &g.totals.rec8,
                         &g.totals.rec9};
     for (int i = 0; i < totals.size(); ++i)
-        *recs[i] = amount(totals[i].toLatin1().constData());
+        *recs[i] = money(totals[i].toLatin1().constData());
     return g;
 }
 
@@ -90,7 +84,7 @@ QStringList ofType(const QStringList& lines, const char* type)
     return testsupport::contribLinesOfType(lines, type);
 }
 
-QString money(Currency value)
+QString plain(Currency value)
 {
     return FormatContribAmount(QStringLiteral("."), value);
 }
@@ -127,28 +121,28 @@ TEST(ContribComputation, SumsOverTheF100RowsByCstAndCumulativeMark)
     };
     for (const Case& k : cases) {
         const ContribComputation c = ComputeContrib(grids(k.rows));
-        const QStringList values {money(c.W),
-                                  money(c.V),
-                                  money(c.B1),
-                                  money(c.P1),
-                                  money(c.R1),
-                                  money(c.B2),
-                                  money(c.P2),
-                                  money(c.R2),
-                                  money(c.Z),
-                                  money(c.A)};
+        const QStringList values {plain(c.W),
+                                  plain(c.V),
+                                  plain(c.B1),
+                                  plain(c.P1),
+                                  plain(c.R1),
+                                  plain(c.B2),
+                                  plain(c.P2),
+                                  plain(c.R2),
+                                  plain(c.Z),
+                                  plain(c.A)};
         EXPECT_EQ(values, k.expected) << k.name;
     }
     // The Cofins sums go by the Cofins CST (column 7).
     const ContribComputation c = ComputeContrib(grids(cases[0].rows));
-    EXPECT_EQ(c.cofins01, (ContribCstSums {amount("1000.00"), amount("76.00"), amount("7.60")}));
-    EXPECT_EQ(c.cofins02, (ContribCstSums {amount("200.00"), amount("6.00"), amount("3.00")}));
+    EXPECT_EQ(c.cofins01, (ContribCstSums {money("1000.00"), money("76.00"), money("7.60")}));
+    EXPECT_EQ(c.cofins02, (ContribCstSums {money("200.00"), money("6.00"), money("3.00")}));
     // The totals come along as the fill left them.
     const ContribComputation t =
         ComputeContrib(grids({}, {"1", "2", "3", "40.00", "1.65", "0.66", "40.00", "7.60", "3.04"}));
-    EXPECT_EQ(t.rec4, amount("40.00"));
-    EXPECT_EQ(t.rec6, amount("0.66"));
-    EXPECT_EQ(t.rec9, amount("3.04"));
+    EXPECT_EQ(t.rec4, money("40.00"));
+    EXPECT_EQ(t.rec6, money("0.66"));
+    EXPECT_EQ(t.rec9, money("3.04"));
     // A grid text that is no number ends the run.
     EXPECT_THROW(ComputeContrib(grids({f100Row("3101", "01", "1000.00", "1.65", "x", "01", "7.60", "76.00")})),
                  ContribAmountError);
@@ -224,8 +218,8 @@ TEST(ContribComputation, CreditRecordsOnlyWithEveryTotalAboveZero)
     EXPECT_TRUE(ofType(lines, "M105").isEmpty());
     EXPECT_EQ(ofType(lines, "M001"), QStringList {QStringLiteral("|M001|1|")});
 
-    g.totals.rec5 = amount("1.65");
-    g.totals.rec8 = amount("7.60");
+    g.totals.rec5 = money("1.65");
+    g.totals.rec8 = money("7.60");
     lines = blockM(g, 0);
     EXPECT_EQ(ofType(lines, "M100"),
               QStringList {QStringLiteral("|M100|101|0|1624,72|1,65|0||16,25|0,00|0,00|0,00|16,25|0|16,25|0,00|")});
