@@ -381,4 +381,217 @@ GeneratedFiscalBooks generateFiscalBooks(Connection& c, const FiscalBooksOptions
     return g;
 }
 
+namespace {
+
+struct ContribAccount
+{
+    QString code;
+    QString description;
+    QString nature;
+    int operation; // C_NA3
+    int pisCst;    // C_NA4
+    int cofinsCst; // C_NA5
+    const char* pisRate;
+    const char* cofinsRate;
+    int cumulative = 0; // C_NA2
+    int assetKind = 0;  // C_ID_BENS
+    int creditType = 0; // C_ID_TIPO
+    QString marked = QStringLiteral("S");
+};
+
+Currency amountOf(const char* text)
+{
+    Currency value;
+    Currency::fromText(QString::fromLatin1(text), value);
+    return value;
+}
+
+} // namespace
+
+GeneratedStockMonth generateStockMonth(Connection& c, const GeneratedFiscalBooks& books, const StockMonthOptions& o)
+{
+    QRandomGenerator random(o.seed);
+    GeneratedStockMonth g;
+    g.plan = QStringLiteral("000");
+    const int month = books.start.month();
+    QList<ContribAccount> accounts;
+    for (int i = 1; i <= 40; ++i) {
+        // Most revenue taxed under CST "01"; some of the cumulative regime under "02"; a few of
+        // CST "05" and a few exempt at the zero rate ("06").
+        const int kind = i % 10;
+        ContribAccount a {QStringLiteral("3%1").arg(100 + i),
+                          QStringLiteral("RECEITA DE VENDAS %1").arg(i),
+                          QStringLiteral("2"),
+                          1,
+                          0,
+                          0,
+                          "1.65",
+                          "7.60"};
+        if (kind == 3 || kind == 7) {
+            a.pisCst = a.cofinsCst = 1;
+            a.pisRate = "0.65";
+            a.cofinsRate = "3.00";
+            a.cumulative = 3;
+        } else if (kind == 5) {
+            a.pisCst = 4;
+            a.cofinsCst = 10;
+            a.pisRate = "1.00";
+            a.cofinsRate = "3.00";
+            a.operation = 2;
+        } else if (kind == 9) {
+            a.pisCst = a.cofinsCst = 5;
+            a.pisRate = a.cofinsRate = "0";
+        }
+        accounts.append(a);
+    }
+    for (int k = 1; k <= 7; ++k)
+        accounts.append({QStringLiteral("42%1").arg(k, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("DEPRECIAÇÃO DE BENS %1").arg(k),
+                         QStringLiteral("3"),
+                         0,
+                         10,
+                         10,
+                         "1.65",
+                         "7.60",
+                         0,
+                         k,
+                         0,
+                         QStringLiteral("N")});
+    for (int k = 1; k <= 5; ++k)
+        accounts.append({QStringLiteral("13%1").arg(k, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("IMOBILIZADO %1").arg(k),
+                         QStringLiteral("0"),
+                         0,
+                         0,
+                         0,
+                         k == 5 ? "0" : "1.65",
+                         k == 5 ? "0" : "7.60",
+                         0,
+                         0,
+                         1,
+                         QStringLiteral("N")});
+    QStringList stock;
+    for (int k = 1; k <= 20; ++k) {
+        const QString code = QStringLiteral("14%1").arg(k, 2, 10, QLatin1Char('0'));
+        stock.append(code);
+        accounts.append({code,
+                         QStringLiteral("ESTOQUE DE MERCADORIAS %1").arg(k),
+                         QStringLiteral("0"),
+                         0,
+                         0,
+                         0,
+                         k % 4 == 0 ? "0" : "1.65",
+                         k % 4 == 0 ? "0" : "7.60",
+                         0,
+                         0,
+                         2,
+                         QStringLiteral("N")});
+    }
+
+    {
+        Transaction t(c);
+        testsupport::insertYear(c, {books.company, books.start.year(), g.plan});
+        for (const ContribAccount& a : accounts) {
+            const QString classifier = a.code.left(1) + QLatin1Char('.') + a.code.mid(1, 1) + QStringLiteral(".01.") +
+                a.code.mid(2, 2) + QStringLiteral(".0001");
+            c.exec(QStringLiteral("INSERT INTO CTBCONTA (C_PC, C_CO, C_CL, C_DE, C_NA, C_LA, C_CC, C_NA2, C_NA3, "
+                                  "C_NA4, C_NA5, C_AL1, C_AL2, C_TIPO, C_ID_BENS, C_ID_TIPO, C_SPED_EFD, C_CPRB) "
+                                  "VALUES (?, ?, ?, ?, ?, '0', '1', ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 'N')"),
+                   {g.plan,
+                    a.code,
+                    classifier,
+                    a.description,
+                    a.nature,
+                    a.cumulative,
+                    a.operation,
+                    a.pisCst,
+                    a.cofinsCst,
+                    sqlMoney(amountOf(a.pisRate)),
+                    sqlMoney(amountOf(a.cofinsRate)),
+                    a.assetKind,
+                    a.creditType,
+                    a.marked});
+            // The month's movement: revenue credited, the rest debited, with a little of the other side.
+            const Currency main = cents(100000 + random.bounded(qint64(50000000)));
+            const Currency other = cents(random.bounded(qint64(100000)));
+            const bool revenue = a.nature == QLatin1String("2");
+            testsupport::insertBalance(c,
+                                       {books.company,
+                                        QStringLiteral("000"),
+                                        books.start.year(),
+                                        a.code,
+                                        {},
+                                        {{month, revenue ? other : main}},
+                                        {{month, revenue ? main : other}}});
+            ++g.accounts;
+        }
+        for (int m = 1; m <= o.materials; ++m)
+            c.exec(QStringLiteral("INSERT INTO ESTMATER (M_CO, M_DE) VALUES (?, ?)"),
+                   {QStringLiteral("MAT-%1").arg(m, 5, 10, QLatin1Char('0')),
+                    QStringLiteral("MATERIAL DE REVENDA Nº %1").arg(m)});
+        t.commit();
+    }
+
+    const int perTransaction = 2000;
+    const int days = books.start.daysInMonth();
+    const int items = std::max(1, o.movementsPerInvoice);
+    for (int first = 0; first < o.invoices; first += perTransaction) {
+        Transaction t(c);
+        for (int i = first; i < std::min(o.invoices, first + perTransaction); ++i) {
+            const int s = 1 + random.bounded(400);
+            const QString supplier = QStringLiteral("A-%1").arg(s, 4, 10, QLatin1Char('0'));
+            const bool inState = s % 2 == 1;
+            const QDate issued = books.start.addDays(random.bounded(days));
+            const QDate entered = issued.addDays(random.bounded(4));
+            const QString document = QStringLiteral("%1").arg(i + 1, 9, 10, QLatin1Char('0'));
+            Currency total;
+            Currency discounts;
+            for (int x = 0; x < items; ++x) {
+                const Currency quantity =
+                    Currency::fromRaw((1 + random.bounded(40)) * 10000 + (random.bounded(4) == 0 ? 5000 : 0));
+                const Currency unit = Currency::fromRaw(10000 + random.bounded(qint64(50000000)));
+                const Currency discount = random.bounded(6) == 0 ? cents(100 + random.bounded(5000)) : Currency();
+                const bool consumption = random.bounded(5) == 0;
+                const QString cfop = QStringLiteral("%1%2").arg(inState ? 1 : 2).arg(consumption ? 556 : 102);
+                c.exec(QStringLiteral("INSERT INTO ESTMOVIM (M_EMP, M_ALM, M_DAT, M_TIP, M_FOR, M_DOC, M_MAT, M_QTD, "
+                                      "M_VAL, M_DES, M_CFOP) VALUES (?, '001', ?, '0', ?, ?, ?, ?, ?, ?, ?)"),
+                       {books.company,
+                        sqlDate(entered),
+                        supplier,
+                        document,
+                        QStringLiteral("MAT-%1").arg(1 + random.bounded(o.materials), 5, 10, QLatin1Char('0')),
+                        sqlMoney(quantity, 4),
+                        sqlMoney(unit, 4),
+                        sqlMoney(discount),
+                        cfop});
+                total += MultiplyRounded(quantity, unit);
+                discounts += discount;
+                ++g.movements;
+            }
+            const bool keyless = random.bounded(50) == 0;
+            const QString sequence = document;
+            const QString key = keyless ? QString()
+                                        : QStringLiteral("33") + books.start.toString(QStringLiteral("yyMM")) +
+                    QStringLiteral("98765432000198") + QStringLiteral("55001") + sequence + QStringLiteral("1") +
+                    sequence.mid(1) + QStringLiteral("0");
+            testsupport::insertStockEntry(c,
+                                          {books.company,
+                                           QStringLiteral("001"),
+                                           QStringLiteral("0"),
+                                           supplier,
+                                           document,
+                                           issued,
+                                           entered,
+                                           stock.at(random.bounded(int(stock.size()))),
+                                           Currency::fromRaw(roundRawToDecimals(total.raw(), 2)),
+                                           discounts,
+                                           key});
+            ++g.invoices;
+            g.withoutKey += keyless ? 1 : 0;
+        }
+        t.commit();
+    }
+    return g;
+}
+
 } // namespace bench

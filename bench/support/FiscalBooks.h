@@ -47,4 +47,33 @@ struct GeneratedFiscalBooks
 // client has a row and one or two addresses.
 GeneratedFiscalBooks generateFiscalBooks(Connection& connection, const FiscalBooksOptions& options = {});
 
+// The stock module's month of the same company for the EFD-Contribuições file, over the suppliers
+// and the CFOP register of generateFiscalBooks.
+struct StockMonthOptions
+{
+    int invoices = 20000;        // incoming invoices of warehouse "001", type "0"
+    int movementsPerInvoice = 5; // ESTMOVIM rows of each
+    int materials = 3000;
+    quint32 seed = 20240302;
+};
+
+struct GeneratedStockMonth
+{
+    QString plan;       // the plan of the year, with the accounts below
+    int invoices = 0;   // in ESTENTRA
+    int withoutKey = 0; // of them, with a blank access key (no NFs row)
+    qint64 movements = 0;
+    int accounts = 0; // with a balance row
+};
+
+// Writes the year of the month with its plan, the accounts the grids read with their CST indexes,
+// rates and March balances (revenue of CST "01", "02" with the cumulative mark, "05" and the zero
+// rate "06", fixed-asset depreciation of each kind, fixed-asset and stock credit accounts), the
+// materials, and the invoices with access keys (one in fifty blank), each entered up to three days
+// after its issue on a stock account and carrying its movements: in-state purchases at CFOP 1102
+// and 1556, out-of-state ones at 2102 and 2556 (written by their PRONATUR equivalents), some
+// quantities with fractions, some discounts.
+GeneratedStockMonth
+generateStockMonth(Connection& connection, const GeneratedFiscalBooks& books, const StockMonthOptions& options = {});
+
 } // namespace bench

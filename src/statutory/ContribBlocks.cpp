@@ -1,8 +1,12 @@
 #include "statutory/ContribBlocks.h"
 
+#include "statutory/ContribTaxBlocks.h"
 #include "statutory/SpedBlocks.h"
 
+#include <algorithm>
+#include <compare>
 #include <optional>
+#include <tuple>
 
 namespace statutory {
 
@@ -36,21 +40,6 @@ bool blank(const QString& text)
 void show(const StatutoryProgress& progress, const char* caption)
 {
     progress.showGuide(QString::fromUtf8(caption));
-}
-
-// The stock module's CHAR keys are matched as the column holds them: blank-padded on Firebird,
-// padded or not on SQLite, whichever way the row was written.
-QString padded(const QString& text, int width)
-{
-    return text.leftJustified(width, QLatin1Char(' '), true);
-}
-
-QString unpadded(const QString& text, int width)
-{
-    QString t = padded(text, width);
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
-    return t;
 }
 
 } // namespace
@@ -397,6 +386,120 @@ void WriteContribBlockA(const ContribParams& p,
     block.close();
 }
 
+namespace {
+
+// What ties a stock movement to its invoice: the entry date, the supplier and the document number's
+// first 10 characters, the CHAR texts without trailing blanks (a value stored padded or not is the
+// same value, as the servers compare them).
+struct MovementKey
+{
+    QDate date;
+    QString supplier;
+    QString document;
+
+    std::weak_ordering operator<=>(const MovementKey& o) const
+    {
+        if (date != o.date)
+            return date < o.date ? std::weak_ordering::less : std::weak_ordering::greater;
+        if (const int s = supplier.compare(o.supplier); s != 0)
+            return s < 0 ? std::weak_ordering::less : std::weak_ordering::greater;
+        const int d = document.compare(o.document);
+        return d < 0 ? std::weak_ordering::less : d > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+    }
+    bool operator==(const MovementKey& o) const { return (*this <=> o) == 0; }
+};
+
+QString withoutTrailingBlanks(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+struct StockItem
+{
+    QString material;
+    Currency quantity;
+    Currency unitValue;
+    Currency discount;
+    QString cfop; // as stored
+};
+
+// The items of an invoice in the file's order: by material, CFOP, quantity, unit value, discount.
+bool itemBefore(const StockItem& a, const StockItem& b)
+{
+    if (const int m = a.material.compare(b.material); m != 0)
+        return m < 0;
+    if (const int n = a.cfop.compare(b.cfop); n != 0)
+        return n < 0;
+    return std::tie(a.quantity, a.unitValue, a.discount) < std::tie(b.quantity, b.unitValue, b.discount);
+}
+
+// The movements of the invoices' entry dates, read once in the invoices' order, one invoice's items
+// at a time: nothing of the month is held but the items of the invoice being written.
+class StockItems
+{
+public:
+    StockItems(Connection& c, const ContribParams& p, const QString& plan)
+    {
+        const QVariantList values {p.grid.company, sqlDate(p.grid.start), sqlDate(p.grid.end), plan};
+        Query range = c.query(QStringLiteral("SELECT MIN(D_ENT), MAX(D_ENT) FROM ESTENTRA, CTBCONTA NOHOLDLOCK WHERE "
+                                             "D_EMP=? AND D_ALM='001' AND D_EMI>=? AND D_EMI<=? AND D_TIP='0' AND "
+                                             "C_PC=? AND C_CO=D_CON"),
+                              values);
+        if (!range.next() || range.value(0).isNull())
+            return;
+        const QDate first = Query::asDate(range.value(0));
+        const QDate last = Query::asDate(range.value(1));
+        m_query.emplace(c.query(QStringLiteral("SELECT M_DAT, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, M_CFOP FROM "
+                                               "ESTMOVIM WHERE M_EMP=? AND M_ALM='001' AND M_TIP='0' AND M_DAT>=? "
+                                               "AND M_DAT<=? ORDER BY M_DAT, M_FOR, M_DOC, M_MAT, M_CFOP, M_QTD, "
+                                               "M_VAL, M_DES"),
+                                {p.grid.company, sqlDate(first), sqlDate(last)}));
+        advance();
+    }
+
+    // The items of the invoice with this key; the invoices come in the order of the read, and
+    // several invoices of one key get the same items.
+    const QList<StockItem>& of(const MovementKey& key)
+    {
+        if (m_groupKey && *m_groupKey == key)
+            return m_group;
+        m_group.clear();
+        m_groupKey = key;
+        while (m_has && m_key < key)
+            advance();
+        while (m_has && m_key == key) {
+            m_group.append(m_item);
+            advance();
+        }
+        // Rows stored padded and unpadded meet here; the items keep one order whatever the storage.
+        std::stable_sort(m_group.begin(), m_group.end(), itemBefore);
+        return m_group;
+    }
+
+private:
+    void advance()
+    {
+        m_has = m_query && m_query->next();
+        if (!m_has)
+            return;
+        const Query& q = *m_query;
+        m_key = {Query::asDate(q.value(0)), ContribCharText(q, 1), ContribCharText(q, 2)};
+        m_item = {q.text(3), q.money(4), q.money(5), q.money(6), ContribCharText(q, 7)};
+    }
+
+    std::optional<Query> m_query;
+    bool m_has = false;
+    MovementKey m_key;
+    StockItem m_item;
+    std::optional<MovementKey> m_groupKey;
+    QList<StockItem> m_group;
+};
+
+} // namespace
+
 void WriteContribBlockC(Connection& c,
                         const ContribParams& p,
                         const ContribReviewGrids& g,
@@ -412,27 +515,19 @@ void WriteContribBlockC(Connection& c,
         show(progress, "REGISTRO TIPO C100 ()");
         ContribNatures natures(c);
         const QString entry = QStringLiteral("E");
-        const QString sql = QStringLiteral("SELECT M_MAT, M_QTD, M_VAL, M_DES, M_CFOP, M_DOC FROM ESTMOVIM WHERE "
-                                           "M_EMP=? AND M_ALM='001' AND M_DAT=? AND (M_FOR=? OR M_FOR=?) AND "
-                                           "(M_DOC=? OR M_DOC=?) AND M_TIP='0' ORDER BY M_MAT, M_CFOP, M_QTD, "
-                                           "M_VAL, M_DES");
+        StockItems items(c, p, g.plan);
         // The same ordered read as the fill's, so the C100 lines follow the NFs grid row by row.
         ReadContribInvoices(c, p.grid, g.plan, [&](const QStringList& n) {
             if (blank(n.value(0)))
                 return;
             writer.appendRecord(ContribRecordC100(n));
-            const QDate entered = QDate::fromString(n.value(6), QStringLiteral("dd/MM/yyyy"));
-            Query q = c.query(sql,
-                              {p.grid.company,
-                               sqlDate(entered),
-                               padded(n.value(3), 6),
-                               unpadded(n.value(3), 6),
-                               padded(n.value(0), 10),
-                               unpadded(n.value(0), 10)});
+            const MovementKey key {QDate::fromString(n.value(6), QStringLiteral("dd/MM/yyyy")),
+                                   withoutTrailingBlanks(n.value(3)),
+                                   withoutTrailingBlanks(n.value(0).left(10))};
             int item = 0;
-            while (q.next()) {
+            for (const StockItem& s : items.of(key)) {
                 const ContribMovement m {
-                    q.text(0), q.money(1), q.money(2), q.money(3), natures.translate(ContribCharText(q, 4), entry)};
+                    s.material, s.quantity, s.unitValue, s.discount, natures.translate(s.cfop, entry)};
                 writer.appendRecord(ContribRecordC170(++item, m, n));
             }
         });
@@ -486,6 +581,12 @@ ContribReviewGrids WriteContribBlocks(Connection& c,
     WriteContribBlockC(c, p, g, writer, progress);
     WriteContribBlockD(writer, progress);
     WriteContribBlockF(p, g, writer, progress);
+    const int regime = p.identity.ContribProfitRegime;
+    WriteContribBlockI(regime, writer);
+    WriteContribBlockM(g, regime, writer, progress);
+    WriteContribBlockP(writer, progress);
+    WriteContribBlock1(writer, progress);
+    WriteContribBlock9(writer, progress);
     return g;
 }
 

@@ -15,7 +15,8 @@
 // The EFD-Contribuições file of one company and branch for one month: block 0 (the company, its
 // accountant, the regimes, the participants, the items and the plan of accounts, with the review
 // grids refilled right after 0110) and blocks A, C, D and F, written from the grids of the same run
-// and, for the items of each invoice, from the stock movements.
+// and, for the items of each invoice, from the stock movements; the closing blocks follow
+// (ContribTaxBlocks.h).
 namespace statutory {
 
 // What a run reads from the form and the session.
@@ -113,7 +114,8 @@ void WriteContribBlockF(const ContribParams& p,
                         StatutoryFileWriter& writer,
                         const StatutoryProgress& progress = {});
 
-// Blocks 0, A, C, D and F, in that order, into an open writer.
+// The whole file into an open writer: blocks 0, A, C, D and F, block I for profit regime 1, then
+// blocks M, P, 1 and 9 (ContribTaxBlocks.h).
 ContribReviewGrids WriteContribBlocks(Connection& c,
                                       const ContribParams& p,
                                       StatutoryFileWriter& writer,

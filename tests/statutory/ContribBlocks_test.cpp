@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -18,7 +19,7 @@ using namespace testsupport;
 
 namespace {
 
-const QString Golden = QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_CONTRIB_0324_AF.TXT");
+const QString Golden = QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_CONTRIB_0324.TXT");
 
 class ContribBlocks : public ::testing::Test
 {
@@ -70,32 +71,52 @@ protected:
         return statutoryFileLines(QDir(out.path()).filePath(QStringLiteral("SPED_CONTRIB.TXT")));
     }
 
-    static QStringList ofType(const QStringList& lines, const char* type)
-    {
-        QStringList found;
-        for (const QString& line : lines) {
-            if (line.startsWith(QLatin1Char('|') + QString::fromLatin1(type) + QLatin1Char('|')))
-                found.append(line);
-        }
-        return found;
-    }
+    static QStringList ofType(const QStringList& lines, const char* type) { return contribLinesOfType(lines, type); }
 
-    // Every closing count recomputed from the lines: from the block's opening record (block 0: from
-    // 0000) to its closing one.
+    // Every closing count recomputed from the lines: each x990 from its block's opening record
+    // (block 0: from 0000) to itself; each 9900 line against the lines of its type, every type
+    // listed once, 9900 counting itself; 9990 the 9900 lines plus 3; 9999 the file's lines.
     static void expectClosingCounts(const QStringList& lines)
     {
         int open = 0;
+        int openings = 1; // block 0 opens with 0000
         int closings = 0;
+        QMap<QString, int> types;
+        QMap<QString, int> listed;
         for (int i = 0; i < lines.size(); ++i) {
             const QStringList f = spedFields(lines[i]);
-            if (f.value(0).endsWith(QLatin1String("001")) && f.value(0) != QLatin1String("0001"))
+            const QString type = f.value(0);
+            ++types[type];
+            if (type.endsWith(QLatin1String("001")) && type != QLatin1String("0001")) {
                 open = i;
-            if (f.value(0).endsWith(QLatin1String("990"))) {
+                ++openings;
+            }
+            if (type.endsWith(QLatin1String("990")) && type != QLatin1String("9990")) {
                 EXPECT_EQ(f.value(1), QString::number(i - open + 1)) << lines[i].toStdString();
                 ++closings;
             }
+            if (type == QLatin1String("9900")) {
+                EXPECT_FALSE(listed.contains(f.value(1))) << lines[i].toStdString();
+                listed[f.value(1)] = f.value(2).toInt();
+            }
         }
-        EXPECT_EQ(closings, 5);
+        EXPECT_EQ(closings + 1, openings); // block 9 closes with 9990
+        EXPECT_EQ(listed.keys(), types.keys());
+        for (auto it = types.cbegin(); it != types.cend(); ++it)
+            EXPECT_EQ(listed.value(it.key()), it.value()) << it.key().toStdString();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("|9990|%1|").arg(types.value(QStringLiteral("9900")) + 3));
+        EXPECT_EQ(lines.last(), QStringLiteral("|9999|%1|").arg(lines.size()));
+    }
+
+    // The identity and period of a case: the company's profit regime and the month.
+    static ContribParams withRegime(int regime, const QDate& month = QDate(2024, 3, 1))
+    {
+        ContribParams p = march();
+        p.identity.ContribProfitRegime = regime;
+        p.grid.start = month;
+        p.grid.end = month.addMonths(1).addDays(-1);
+        return p;
     }
 
     TestDatabase db;
@@ -104,17 +125,30 @@ protected:
 
 } // namespace
 
-TEST_F(ContribBlocks, TheMarchFileIsTheGoldenBlocks0ToF)
+// The complete files of the fixture, byte for byte: March under regime 0 and under regime 1, and
+// June, which has nothing to declare.
+TEST_F(ContribBlocks, TheGoldenFiles)
 {
-    const QStringList lines = run(march());
-    EXPECT_EQ(lines, statutoryFileLines(Golden));
-    const QByteArray golden = fileBytes(Golden);
-    ASSERT_FALSE(golden.isEmpty());
-    EXPECT_EQ(fileBytes(QDir(out.path()).filePath(QStringLiteral("SPED_CONTRIB.TXT"))), golden);
-    EXPECT_FALSE(golden.startsWith("\xEF\xBB\xBF"));
-    EXPECT_TRUE(golden.contains("DEVOLU\xC7\xD5"
-                                "ES|||\r\n"));
-    expectClosingCounts(lines);
+    struct Case
+    {
+        const char* golden;
+        int regime;
+        QDate month;
+    } cases[] = {{"SPED_CONTRIB_0324.TXT", 0, QDate(2024, 3, 1)},
+                 {"SPED_CONTRIB_0324_R1.TXT", 1, QDate(2024, 3, 1)},
+                 {"SPED_CONTRIB_0624.TXT", 0, QDate(2024, 6, 1)}};
+    for (const Case& k : cases) {
+        const QString golden = QStringLiteral(STATUTORY_GOLDEN_DIR "/") + QString::fromLatin1(k.golden);
+        const QStringList lines = run(withRegime(k.regime, k.month));
+        EXPECT_EQ(lines, statutoryFileLines(golden)) << k.golden;
+        const QByteArray bytes = fileBytes(golden);
+        ASSERT_FALSE(bytes.isEmpty()) << k.golden;
+        EXPECT_EQ(fileBytes(QDir(out.path()).filePath(QStringLiteral("SPED_CONTRIB.TXT"))), bytes) << k.golden;
+        EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+        EXPECT_TRUE(bytes.contains("DEVOLU\xC7\xD5"
+                                   "ES|||\r\n"));
+        expectClosingCounts(lines);
+    }
 }
 
 // Each step shows its caption as it begins; 0120, C170 and the skipped steps show none.
@@ -147,6 +181,23 @@ TEST_F(ContribBlocks, CaptionsInOrder)
         "REGISTRO TIPO F100 ()",
         "REGISTRO TIPO F120 ()",
         "REGISTRO TIPO F990 (Encerramento do Bloco F)",
+        "REGISTRO TIPO M001 (Abertura do Bloco M)",
+        "REGISTRO TIPO M100 ",
+        "REGISTRO TIPO M105 ",
+        "REGISTRO TIPO M200 (Consolidação da Contribuição PIS)",
+        "REGISTRO TIPO M210 (Detalhamento da Contribuição PIS)",
+        "REGISTRO TIPO M400 (Receitas Isentas - PIS)",
+        "REGISTRO TIPO M500 ",
+        "REGISTRO TIPO M505 ",
+        "REGISTRO TIPO M600 (Consolidação da Contribuição COFINS)",
+        "REGISTRO TIPO M610 (Detalhamento da Contribuição COFINS)",
+        "REGISTRO TIPO M800 (Receitas Isentas - COFINS)",
+        "REGISTRO TIPO M990 (Encerramento do Bloco M)",
+        "REGISTRO TIPO P990 (Encerramento do Bloco M)",
+        "REGISTRO TIPO 1001 (Abertura do Bloco 1)",
+        "REGISTRO TIPO 1990 (Encerramento do Bloco 1)",
+        "REGISTRO TIPO 9001 (Abertura do Bloco 9)",
+        "REGISTRO TIPO 9900 (Registros do Arquivo)",
     };
     EXPECT_EQ(captions, expected);
 
@@ -235,7 +286,7 @@ TEST_F(ContribBlocks, Record0111ForTheProportionalMethodOnly)
                             QStringLiteral("|0120|062024|04|"),
                             QStringLiteral("|0140||EMPRESA TESTE|12345678000195|SP|110042490114|3550308|12345678||")}));
     EXPECT_EQ(
-        empty.mid(empty.indexOf(QStringLiteral("|A001|1|"))),
+        empty.mid(empty.indexOf(QStringLiteral("|A001|1|")), 8),
         (QStringList {"|A001|1|", "|A990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|F001|1|", "|F990|2|"}));
     expectClosingCounts(empty);
 }
@@ -337,6 +388,51 @@ TEST_F(ContribBlocks, C170LinesOfEachInvoice)
     EXPECT_EQ(ofType(wide, "C100").size(), 4);
 }
 
+// The movements are read once for the month in the invoices' order: an invoice whose movements are
+// stored some padded and some not gets them all, in material order, and two invoices entered the
+// same day by one supplier each get their own.
+TEST_F(ContribBlocks, C170FromOneOrderedReadOfTheMovements)
+{
+    insertContribMovement(
+        c(), "001", "0", QDate(2024, 3, 2), "A-0001", QStringLiteral("000101"), "MAT-0", "1", "2.00", "0", "1102");
+    insertContribInvoice(c(),
+                         "001",
+                         "001",
+                         "0",
+                         "A-0001",
+                         "000100",
+                         QDate(2024, 3, 2),
+                         QDate(2024, 3, 2),
+                         "1401",
+                         "7.00",
+                         "0",
+                         ContribKey2);
+    insertContribMovement(
+        c(), "001", "0", QDate(2024, 3, 2), "A-0001", QStringLiteral("000100"), "MAT-3", "7", "1.00", "0", "1102");
+    const QStringList lines = run(march());
+    QStringList items;
+    for (const QString& line : lines) {
+        const QStringList f = spedFields(line);
+        if (f.value(0) == QLatin1String("C100"))
+            items.append(f.value(7));
+        else if (f.value(0) == QLatin1String("C170"))
+            items.append(f.value(1) + QLatin1Char(' ') + f.value(2));
+    }
+    EXPECT_EQ(items,
+              (QStringList {"000100",
+                            "1 MAT-3",
+                            "000101",
+                            "1 MAT-0",
+                            "2 MAT-1",
+                            "3 MAT-2",
+                            "000102",
+                            "1 MAT-3",
+                            "000105",
+                            "000103",
+                            "1 MAT-1"}));
+    expectClosingCounts(lines);
+}
+
 TEST_F(ContribBlocks, BlockDIsAlwaysEmpty)
 {
     StatutoryFileWriter writer(out.path(), QStringLiteral("D.TXT"));
@@ -367,7 +463,71 @@ TEST_F(ContribBlocks, BlockFByTheF100Grid)
     c().exec(QStringLiteral("DELETE FROM CTBSALD2 WHERE S_CON LIKE '31%'"));
     insertContribMarch(c(), QStringLiteral("4201"), money("1000.00"), Currency());
     lines = run(march());
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList {"|F001|1|", "|F990|2|"}));
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("|F001|1|")), 2), (QStringList {"|F001|1|", "|F990|2|"}));
+    expectClosingCounts(lines);
+}
+
+// Block I for regime 1 only, between blocks F and M; the cumulative forms of block M for any regime
+// but 0.
+TEST_F(ContribBlocks, BlocksByProfitRegime)
+{
+    struct Case
+    {
+        int regime;
+        bool blockI;
+        const char* codes; // of M210 and M610, CST "01" then "02"
+        int exempt;        // M400/M410 pairs
+        int credits;       // M500 lines
+    } cases[] = {{0, false, "01 02", 2, 1}, {1, true, "51 52", 0, 0}, {2, false, "51 52", 0, 0}};
+    for (const Case& k : cases) {
+        const QStringList lines = run(withRegime(k.regime));
+        const qsizetype f990 = lines.indexOf(QStringLiteral("|F990|16|"));
+        ASSERT_GT(f990, 0);
+        if (k.blockI)
+            EXPECT_EQ(lines.mid(f990 + 1, 3), (QStringList {"|I001|1|", "|I990|2|", "|M001|0|"}));
+        else
+            EXPECT_EQ(lines.value(f990 + 1), QStringLiteral("|M001|0|")) << k.regime;
+        EXPECT_EQ(ofType(lines, "I001").size(), k.blockI ? 1 : 0) << k.regime;
+        EXPECT_EQ(lines.contains(QStringLiteral("|9900|I001|1|")), k.blockI) << k.regime;
+        EXPECT_EQ(lines.contains(QStringLiteral("|9900|I990|1|")), k.blockI) << k.regime;
+        EXPECT_EQ(ofType(lines, "0110").value(0), k.regime ? QStringLiteral("|0110|2|1|1||") : "|0110|1|1|1||");
+        QStringList codes;
+        for (const char* type : {"M210", "M610"}) {
+            QStringList found;
+            for (const QString& line : ofType(lines, type))
+                found.append(spedFields(line).value(1));
+            codes.append(found.join(QLatin1Char(' ')));
+        }
+        EXPECT_EQ(codes, QStringList(2, QString::fromLatin1(k.codes))) << k.regime;
+        EXPECT_EQ(ofType(lines, "M400").size(), k.exempt) << k.regime;
+        EXPECT_EQ(ofType(lines, "M410").size(), k.exempt) << k.regime;
+        EXPECT_EQ(ofType(lines, "M500").size(), k.credits) << k.regime;
+        EXPECT_EQ(ofType(lines, "M505").size(), 2 * k.credits) << k.regime;
+        EXPECT_EQ(ofType(lines, "M800").size(), 2) << k.regime;
+        EXPECT_EQ(ofType(lines, "M810").size(), 2) << k.regime;
+        EXPECT_EQ(ofType(lines, "M605").value(0),
+                  k.regime ? QStringLiteral("|M605|12|585601|549,51|") : "|M605|08|585601|489,51|");
+        expectClosingCounts(lines);
+    }
+}
+
+// Without a stock account carrying a PIS rate, rec5 is 0: no M100 and no M105, though the fixed
+// assets have a PIS credit; the Cofins credits keep M500 and M505.
+TEST_F(ContribBlocks, NoStockPisRateMeansNoPisCreditRecords)
+{
+    c().exec(QStringLiteral("UPDATE CTBCONTA SET C_AL1=0 WHERE C_ID_TIPO=2"));
+    StatutoryProgress progress;
+    const ContribReviewGrids g =
+        RunContribGeneration(c(), march(), out.path(), QStringLiteral("SPED_CONTRIB.TXT"), progress);
+    EXPECT_TRUE(g.totals.rec5.isZero());
+    EXPECT_EQ(FormatContribAmount(QStringLiteral("."), g.totals.rec6), QStringLiteral("16.25"));
+    const QStringList lines = statutoryFileLines(QDir(out.path()).filePath(QStringLiteral("SPED_CONTRIB.TXT")));
+    EXPECT_TRUE(ofType(lines, "M100").isEmpty());
+    EXPECT_TRUE(ofType(lines, "M105").isEmpty());
+    EXPECT_EQ(ofType(lines, "M500").size(), 1);
+    EXPECT_EQ(ofType(lines, "M505").size(), 2);
+    // rec6 still lowers the PIS due.
+    EXPECT_EQ(ofType(lines, "M205"), QStringList {QStringLiteral("|M205|08|691201|153,50|")});
     expectClosingCounts(lines);
 }
 
@@ -387,26 +547,28 @@ TEST_F(RefDataContribBlocks, EveryLineFitsTheLayouts)
     ContribParams june = proportional;
     june.grid.start = QDate(2024, 6, 1);
     june.grid.end = QDate(2024, 6, 30);
-    for (const ContribParams& p : {march(), proportional, june}) {
+    for (const ContribParams& p : {march(), proportional, june, withRegime(1), withRegime(2)}) {
         const QStringList lines = run(p);
         const QStringList problems = checker.check(lines);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QStringLiteral("\n")).toStdString();
     }
-    // The checker takes the manual's complete 0150 and catches a field out of place.
+    // The checker takes the manual's complete 0150, M100, M105, M500 and M505 lines and catches a
+    // field out of place.
     QFile examples(QDir(refDataFolder()).filePath(QStringLiteral("statutory/manual_example_lines.csv")));
     ASSERT_TRUE(examples.open(QIODevice::ReadOnly));
     int checked = 0;
     while (!examples.atEnd()) {
         const QStringList row = splitCsvLine(QString::fromUtf8(examples.readLine()).trimmed());
-        if (row.size() < 5 || !row[0].startsWith(QLatin1String("EFD-Contribuicoes")) ||
-            row[2] != QLatin1String("0150") || row[3] != QLatin1String("Y"))
+        const QStringList records {"0150", "M100", "M105", "M500", "M505"};
+        if (row.size() < 5 || !row[0].startsWith(QLatin1String("EFD-Contribuicoes")) || !records.contains(row[2]) ||
+            row[3] != QLatin1String("Y"))
             continue;
         const QStringList problems = checker.checkLine(row[4]);
         EXPECT_TRUE(problems.isEmpty()) << row[4].toStdString() << ": "
                                         << problems.join(QLatin1Char(';')).toStdString();
         ++checked;
     }
-    EXPECT_GE(checked, 1);
+    EXPECT_GE(checked, 13);
     EXPECT_FALSE(
         checker.checkLine(QStringLiteral("|0150|A-0001|NOME|1058|12.345.678/0001-95|||3550308||||||")).isEmpty());
     EXPECT_FALSE(checker.checkLine(QStringLiteral("|0500|01012024|04|A|5|3100|RECEITAS||")).isEmpty());
@@ -414,4 +576,8 @@ TEST_F(RefDataContribBlocks, EveryLineFitsTheLayouts)
         checker
             .checkLine(QStringLiteral("|F120|09|01|0|2|1000.00||50|1000,00|1,65|16,50|50|1000,00|7,60|76,00|4201|||"))
             .isEmpty());
+    EXPECT_FALSE(checker.checkLine(QStringLiteral("|M105|09|01|1800,00|175,28|1624,72|1624,72||0||")).isEmpty());
+    EXPECT_FALSE(checker.checkLine(QStringLiteral("|M410|99|800,00|3103||")).isEmpty());
+    EXPECT_FALSE(checker.checkLine(QStringLiteral("|M800|01|800,00|3103||")).isEmpty());
+    EXPECT_FALSE(checker.checkLine(QStringLiteral("|P990|2|3|")).isEmpty());
 }

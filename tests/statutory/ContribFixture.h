@@ -741,6 +741,18 @@ inline void buildContribStock(Connection& c)
 
 namespace testsupport {
 
+// The lines of a file of one record type.
+inline QStringList contribLinesOfType(const QStringList& lines, const char* type)
+{
+    QStringList found;
+    const QString prefix = QLatin1Char('|') + QString::fromLatin1(type) + QLatin1Char('|');
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix))
+            found.append(line);
+    }
+    return found;
+}
+
 // Grid rows as one text, a line per row and "|" between cells, so that a failure shows them.
 inline QString contribTable(const QList<QStringList>& rows)
 {

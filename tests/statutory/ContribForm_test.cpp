@@ -42,7 +42,7 @@ namespace {
 
 const QString SameMonth = QStringLiteral("Período deverá estar dentro do mesmo mês");
 const QString Finished = QStringLiteral("Fim do Processo.\r\nArquivo SPED_CONTRIBUICOES.TXT gerado com Sucesso!");
-const QString Golden = QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_CONTRIB_0324_AF.TXT");
+const QString Golden = QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_CONTRIB_0324.TXT");
 
 class ContribForm : public ::testing::Test
 {
@@ -195,6 +195,47 @@ TEST_F(ContribForm, FromTheMenuTheUserFillsTheReviewGridsAndTotals)
     frame::setModalRunnerForTests({});
     frame::unregisterForm(QStringLiteral("TT_sped2"));
     EXPECT_EQ(shown, QStringList {QStringLiteral("TT_sped2")});
+}
+
+// From the menu, the three complete files of the fixture: March under the company's profit regime 0
+// and 1, and June, with nothing to declare.
+TEST_F(ContribForm, FromTheMenuTheUserWritesTheGoldenFiles)
+{
+    struct Case
+    {
+        const char* golden;
+        int regime;
+        const char* start;
+        const char* end;
+    } cases[] = {{"SPED_CONTRIB_0324.TXT", 0, "01/03/2024", "31/03/2024"},
+                 {"SPED_CONTRIB_0324_R1.TXT", 1, "01/03/2024", "31/03/2024"},
+                 {"SPED_CONTRIB_0624.TXT", 0, "01/06/2024", "30/06/2024"}};
+    registerStatutoryForms();
+    session.main().refreshMenuAvailability();
+    QAction* action = session.main().menuAction(QStringLiteral("SPEDPisCofins1"));
+    ASSERT_NE(action, nullptr);
+    for (const Case& k : cases) {
+        c().exec(QStringLiteral("UPDATE CTBEMPR2 SET E_LUCRO=? WHERE E_CO='001'"), {k.regime});
+        rec->clear();
+        frame::setModalRunnerForTests([&](QWidget* widget) {
+            auto* form = qobject_cast<TT_sped2*>(widget);
+            ASSERT_NE(form, nullptr);
+            show(*form);
+            EXPECT_EQ(form->identity().ContribProfitRegime, k.regime);
+            typePeriod(*form, QString::fromLatin1(k.start), QString::fromLatin1(k.end));
+            ASSERT_TRUE(form->frame->Processar->isEnabled());
+            QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
+            EXPECT_EQ(rec->texts(), QStringList {Finished}) << k.golden;
+            const QByteArray golden =
+                fileBytes(QStringLiteral(STATUTORY_GOLDEN_DIR "/") + QString::fromLatin1(k.golden));
+            ASSERT_FALSE(golden.isEmpty()) << k.golden;
+            EXPECT_EQ(fileBytes(written()), golden) << k.golden;
+            QTest::mouseClick(form->cancelar, Qt::LeftButton);
+        });
+        action->trigger();
+        frame::setModalRunnerForTests({});
+    }
+    frame::unregisterForm(QStringLiteral("TT_sped2"));
 }
 
 TEST_F(ContribForm, ControlsAsTheFormOpens)

@@ -38,6 +38,8 @@ public:
     // Only the numeric and date forms of the fields, whatever the field count.
     QStringList checkNumbers(const QString& line) const;
     int fieldCount(const QString& record) const { return int(m_records.value(record).size()); }
+    // Puts another pattern on a field of a record the layout has.
+    void setPattern(const QString& record, const QString& field, const QString& pattern);
 
 private:
     QStringList checkFields(const QString& record, const QStringList& fields) const;
@@ -71,6 +73,9 @@ private:
     SpedLayoutChecker m_guide;
     QSet<QString> m_onlyGuide;
     QSet<QString> m_onlyV018;
+    // Records both have with as many fields, some of them at other places: the patterned layout
+    // alone holds.
+    QSet<QString> m_reordered;
 };
 
 // The fields of a line "|REC|f1|...|", the record code first.
