@@ -11,6 +11,8 @@
 #include "support/FiscalBooks.h"
 #include "support/TestDatabase.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -270,7 +272,9 @@ void printTiming(const char* file, const Timing& t)
               .arg(t.before));
 }
 
-// EFD_BENCH_STEPS=1 prints the warm-up's time per step, to see where a generation goes.
+// EFD_BENCH_STEPS=1 prints the warm-up's time per step, to see where a generation goes, with the
+// process's peak memory during the step and the peak of SQLite's own heap (its page cache and sorts;
+// 0 on Firebird), so that a step which holds more than its reads need shows.
 struct StepClock
 {
     statutory::StatutoryProgress progress;
@@ -282,9 +286,22 @@ struct StepClock
         if (!qEnvironmentVariableIsSet("EFD_BENCH_STEPS"))
             return;
         clock.start();
+        bench::resetPeakResident();
+        sqlite3_int64 used = 0;
+        sqlite3_int64 highest = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 1);
         progress.guide = [this](const QString& text) {
-            if (!current.isEmpty())
-                print(QStringLiteral("  %1 ms %2").arg(clock.restart(), 6).arg(current));
+            if (!current.isEmpty()) {
+                sqlite3_int64 used = 0;
+                sqlite3_int64 highest = 0;
+                sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 1);
+                print(QStringLiteral("  %1 ms, peak %2 kB, SQLite heap peak %3 kB: %4")
+                          .arg(clock.restart(), 6)
+                          .arg(bench::peakResidentKilobytes(), 7)
+                          .arg(highest / 1024, 7)
+                          .arg(current));
+                bench::resetPeakResident();
+            }
             current = text;
         };
     }

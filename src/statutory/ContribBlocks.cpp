@@ -438,10 +438,16 @@ bool itemBefore(const StockItem& a, const StockItem& b)
 
 // The movements of the invoices' entry dates, read once in the invoices' order, one invoice's items
 // at a time: nothing of the month is held but the items of the invoice being written.
+//
+// The invoices' own ordered read stays open beside this one. SQLite would hold both sorts in
+// memory at once, so there the movements are sorted first, on their own, into a temporary table
+// of the run (its pages go to a temporary file) that is then read in the order it was filled;
+// Firebird sorts on the server and reads them directly.
 class StockItems
 {
 public:
     StockItems(Connection& c, const ContribParams& p, const QString& plan)
+        : m_connection(c)
     {
         const QVariantList values {p.grid.company, sqlDate(p.grid.start), sqlDate(p.grid.end), plan};
         Query range = c.query(QStringLiteral("SELECT MIN(D_ENT), MAX(D_ENT) FROM ESTENTRA, CTBCONTA NOHOLDLOCK WHERE "
@@ -450,15 +456,43 @@ public:
                               values);
         if (!range.next() || range.value(0).isNull())
             return;
-        const QDate first = Query::asDate(range.value(0));
-        const QDate last = Query::asDate(range.value(1));
-        m_query.emplace(c.query(QStringLiteral("SELECT M_DAT, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, M_CFOP FROM "
-                                               "ESTMOVIM WHERE M_EMP=? AND M_ALM='001' AND M_TIP='0' AND M_DAT>=? "
-                                               "AND M_DAT<=? ORDER BY M_DAT, M_FOR, M_DOC, M_MAT, M_CFOP, M_QTD, "
-                                               "M_VAL, M_DES"),
-                                {p.grid.company, sqlDate(first), sqlDate(last)}));
+        const QVariantList movementValues {
+            p.grid.company, sqlDate(Query::asDate(range.value(0))), sqlDate(Query::asDate(range.value(1)))};
+        const QString columns = QStringLiteral("M_DAT, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, M_CFOP");
+        const QString ordered = QStringLiteral("SELECT ") + columns +
+            QStringLiteral(" FROM ESTMOVIM WHERE M_EMP=? AND M_ALM='001' AND M_TIP='0' AND M_DAT>=? AND M_DAT<=? "
+                           "ORDER BY M_DAT, M_FOR, M_DOC, M_MAT, M_CFOP, M_QTD, M_VAL, M_DES");
+        if (c.dialect() != Dialect::Sqlite) {
+            m_query.emplace(c.query(ordered, movementValues));
+        } else {
+            dropStaged();
+            // Columns without a type keep every value as the movement read gives it.
+            c.exec(QStringLiteral("CREATE TEMP TABLE ") + StagedTable + QStringLiteral(" (") + columns +
+                   QStringLiteral(")"));
+            m_staged = true;
+            c.exec(QStringLiteral("INSERT INTO temp.") + StagedTable + QStringLiteral(" (") + columns +
+                       QStringLiteral(") ") + ordered,
+                   movementValues);
+            m_query.emplace(c.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM temp.") + StagedTable +
+                                    QStringLiteral(" ORDER BY rowid")));
+        }
         advance();
     }
+
+    ~StockItems()
+    {
+        m_query.reset();
+        if (!m_staged)
+            return;
+        try {
+            dropStaged();
+        } catch (const std::exception&) {
+            // A temporary table goes with the connection anyway; the next run drops it first.
+        }
+    }
+
+    StockItems(const StockItems&) = delete;
+    StockItems& operator=(const StockItems&) = delete;
 
     // The items of the invoice with this key; the invoices come in the order of the read, and
     // several invoices of one key get the same items.
@@ -480,6 +514,10 @@ public:
     }
 
 private:
+    static constexpr QLatin1StringView StagedTable {"CONTRIB_STOCK_MOVEMENTS"};
+
+    void dropStaged() { m_connection.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + StagedTable); }
+
     void advance()
     {
         m_has = m_query && m_query->next();
@@ -490,6 +528,8 @@ private:
         m_item = {q.text(3), q.money(4), q.money(5), q.money(6), ContribCharText(q, 7)};
     }
 
+    Connection& m_connection;
+    bool m_staged = false;
     std::optional<Query> m_query;
     bool m_has = false;
     MovementKey m_key;

@@ -431,6 +431,12 @@ TEST_F(ContribBlocks, C170FromOneOrderedReadOfTheMovements)
                             "000103",
                             "1 MAT-1"}));
     expectClosingCounts(lines);
+    // A second run on the same connection reads the movements the same way, and the run leaves
+    // nothing behind on the connection (SQLite sorts them apart in a temporary table of the run).
+    EXPECT_EQ(run(march()), lines);
+    if (c().dialect() == Dialect::Sqlite) {
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")).toInt(), 0);
+    }
 }
 
 TEST_F(ContribBlocks, BlockDIsAlwaysEmpty)
