@@ -80,6 +80,12 @@ void UpdateBalanceRows(Connection& c,
            values);
 }
 
+qsizetype balanceStatementRows(qsizetype codes)
+{
+    constexpr qsizetype kStep = 8;
+    return (codes + kStep - 1) / kStep * kStep;
+}
+
 void BalanceChanges::add(const QStringList& accounts, Side side, Currency amount, Direction direction)
 {
     const Currency signedAmount = direction == Direction::Add ? amount : -amount;
@@ -101,18 +107,25 @@ void BalanceChanges::apply(Connection& c, const QString& company, const QString&
         return;
     const QString debit = monthColumn(Side::Debit, month);
     const QString credit = monthColumn(Side::Credit, month);
+    // The list is filled up with codes that name no row (NULL) to a multiple of a few rows, so that
+    // the documents of a month share a handful of statement texts, prepared once and kept, instead
+    // of one text for every number of rows.
+    const qsizetype rowCount = balanceStatementRows(codes.size());
+    const QVariant noRow(QMetaType::fromType<QString>());
     QVariantList values;
-    values.reserve(3 * codes.size() + 3);
+    values.reserve(5 * rowCount + 3);
     if (c.dialect() == Dialect::Sqlite) {
         // SQLite joins the rows to a list of their changes, one look-up each, in code order; the
         // CASE form below would compare every row with every code.
         QString rows;
-        for (qsizetype i = 0; i < codes.size(); ++i)
+        for (qsizetype i = 0; i < rowCount; ++i)
             rows += i == 0 ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
         for (const QString& code : std::as_const(codes)) {
             const Delta& delta = *m_deltas.constFind(code);
             values << code << sqlMoney(delta.debit) << sqlMoney(delta.credit);
         }
+        for (qsizetype i = codes.size(); i < rowCount; ++i)
+            values << noRow << sqlMoney(Currency()) << sqlMoney(Currency());
         values << company << branch << year;
         c.exec(QStringLiteral("WITH D(D_CON, D_DEB, D_CRE) AS (VALUES %3) UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) "
                               "+ D.D_DEB, %2 = COALESCE(%2, 0) + D.D_CRE FROM D WHERE S_EMP = ? AND S_FIL = ? AND "
@@ -125,19 +138,25 @@ void BalanceChanges::apply(Connection& c, const QString& company, const QString&
     // again; a row that moves on one side only receives 0 on the other. The cast gives the
     // parameters a decimal type where the server would take the type of the 0 that ends the CASE.
     QString cases;
-    for (qsizetype i = 0; i < codes.size(); ++i)
+    for (qsizetype i = 0; i < rowCount; ++i)
         cases += QStringLiteral(" WHEN ? THEN CAST(? AS NUMERIC(18,2))");
-    for (const QString& code : std::as_const(codes))
-        values << code << sqlMoney(m_deltas.constFind(code)->debit);
-    for (const QString& code : std::as_const(codes))
-        values << code << sqlMoney(m_deltas.constFind(code)->credit);
+    const auto pairs = [&](Currency Delta::*side) {
+        for (const QString& code : std::as_const(codes))
+            values << code << sqlMoney(m_deltas.constFind(code).value().*side);
+        for (qsizetype i = codes.size(); i < rowCount; ++i)
+            values << noRow << sqlMoney(Currency());
+    };
+    pairs(&Delta::debit);
+    pairs(&Delta::credit);
     values << company << branch << year;
     for (const QString& code : std::as_const(codes))
         values << code;
+    for (qsizetype i = codes.size(); i < rowCount; ++i)
+        values << noRow;
     c.exec(QStringLiteral("UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) + CASE S_CON%3 ELSE 0 END, "
                           "%2 = COALESCE(%2, 0) + CASE S_CON%3 ELSE 0 END "
                           "WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND S_CON IN (%4)")
-               .arg(debit, credit, cases, placeholders(codes.size())),
+               .arg(debit, credit, cases, placeholders(rowCount)),
            values);
 }
 

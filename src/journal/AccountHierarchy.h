@@ -43,6 +43,10 @@ void UpdateBalanceRows(Connection& connection,
                        Currency amount,
                        Direction direction);
 
+// How many rows a balance update of `codes` rows names: the count rounded up to a multiple of a
+// few, the rest naming no row, so that documents of different sizes share their statement.
+qsizetype balanceStatementRows(qsizetype codes);
+
 // The month movements that a set of lines brings to the balance rows, summed per account code, and
 // written in one relative update of the debit and credit columns. One statement takes the rows in
 // one order, so writers that share rows (the top parents of a company) wait for each other instead
