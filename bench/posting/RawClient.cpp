@@ -2,6 +2,7 @@
 
 #include "journal/AccountHierarchy.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -339,6 +340,44 @@ QByteArray FbStatement::column(int index) const
         return QByteArray(v.sqldata + 2, length).trimmed();
     }
     return QByteArray(v.sqldata, v.sqllen).trimmed();
+}
+
+qint64 FbStatement::money(int index) const
+{
+    if (m_outIndicators[index] < 0)
+        return 0;
+    const XSQLVAR& v = m_out->sqlvar[index];
+    qint64 value = 0;
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT: {
+        short n = 0;
+        std::memcpy(&n, v.sqldata, sizeof n);
+        value = n;
+        break;
+    }
+    case SQL_LONG: {
+        ISC_LONG n = 0;
+        std::memcpy(&n, v.sqldata, sizeof n);
+        value = n;
+        break;
+    }
+    case SQL_INT64:
+        std::memcpy(&value, v.sqldata, sizeof value);
+        break;
+    case SQL_DOUBLE: {
+        double d = 0;
+        std::memcpy(&d, v.sqldata, sizeof d);
+        return std::llround(d * 10000.0);
+    }
+    default:
+        throw std::runtime_error("not a numeric column");
+    }
+    int scale = v.sqlscale;
+    for (; scale < -4; ++scale)
+        value /= 10;
+    for (; scale > -4; --scale)
+        value *= 10;
+    return value;
 }
 
 isc_db_handle firebirdAttach(const QString& path, bool asyncWrites)

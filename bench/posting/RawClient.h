@@ -115,6 +115,8 @@ public:
     void open(isc_tr_handle* tr, const std::vector<FbValue>& values);
     bool fetch();
     QByteArray column(int index) const; // NULL is empty; CHAR padding removed
+    // A numeric column (integer, scaled or floating) in ten-thousandths; NULL is 0.
+    qint64 money(int index) const;
 
 private:
     void bind(const std::vector<FbValue>& values);
