@@ -9,8 +9,9 @@
 namespace bench {
 
 // The floor a posting is measured against: the rows of a posted document (C_ULT, the header, the
-// lines and one relative update of the month column for the account and its parents) written with
-// statements prepared once through the server's own client library, one transaction a document.
+// lines and, as the engine writes them, one relative update of the month columns of every account
+// the document touches and of their parents) written with statements prepared once, on first use,
+// through the server's own client library, one transaction a document.
 class RawPostingWriter
 {
 public:
