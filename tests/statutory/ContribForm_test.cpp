@@ -50,9 +50,9 @@ protected:
 
     Connection& c() { return session.connection(); }
 
-    std::unique_ptr<TT_sped2> openForm()
+    testsupport::ShownForm<TT_sped2> openForm()
     {
-        auto form = std::make_unique<TT_sped2>();
+        testsupport::ShownForm<TT_sped2> form(new TT_sped2);
         show(*form);
         return form;
     }
