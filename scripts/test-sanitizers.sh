@@ -3,7 +3,7 @@
 # build-asan/, and runs the tests that need no database server of their own: the database-free
 # ones and the SQLite half of the database ones. Any report of either sanitizer fails the test.
 # Extra arguments go to cmake (CI passes -DCONTABIL_TEST_BATCH=N). CONTABIL_JOBS limits the
-# parallel compile jobs (all processors by default).
+# parallel compile and test jobs (all processors by default).
 # Built at -O1 with line tables only (-g1): the reports still name file and line, and the build
 # costs a little more than the plain one instead of about twice as much at -O2 -g.
 set -euo pipefail
@@ -23,4 +23,5 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900 -E '^firebird'
+# The server test's program is not built here: its placeholder goes with the Firebird tests.
+ctest --output-on-failure --parallel "${CONTABIL_JOBS:-$(nproc)}" --timeout 900 -E '^firebird|^journal_server_tests_NOT_BUILT$'

@@ -58,9 +58,9 @@ protected:
 
     QString written() const { return QDir(out.path()).filePath(QStringLiteral("SPED_CONTRIBUICOES.TXT")); }
 
-    std::unique_ptr<TT_sped2> openForm()
+    testsupport::ShownForm<TT_sped2> openForm()
     {
-        auto form = std::make_unique<TT_sped2>();
+        testsupport::ShownForm<TT_sped2> form(new TT_sped2);
         show(*form);
         return form;
     }

@@ -56,9 +56,9 @@ protected:
     QString path(const QString& name) const { return QDir(out.path()).filePath(name); }
     QStringList files() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
-    std::unique_ptr<TT_fcont> openForm()
+    testsupport::ShownForm<TT_fcont> openForm()
     {
-        auto form = std::make_unique<TT_fcont>();
+        testsupport::ShownForm<TT_fcont> form(new TT_fcont);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->frame->diretor->setText(out.path());

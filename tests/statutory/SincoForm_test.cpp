@@ -62,9 +62,9 @@ protected:
     QString path(const QString& name) const { return QDir(out.path()).filePath(name); }
     QStringList files() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
-    std::unique_ptr<TT_sinco> openForm()
+    testsupport::ShownForm<TT_sinco> openForm()
     {
-        auto form = std::make_unique<TT_sinco>();
+        testsupport::ShownForm<TT_sinco> form(new TT_sinco);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->frame->diretor->setText(out.path());

@@ -106,4 +106,11 @@ FirstStartSession::~FirstStartSession()
     frame::clearFormInstances();
 }
 
+void HideThenDelete::operator()(QWidget* form) const
+{
+    if (form)
+        form->hide();
+    delete form;
+}
+
 } // namespace testsupport

@@ -49,4 +49,13 @@ private:
     std::unique_ptr<TMenuPrinc> m_main;
 };
 
+// Deletes a form a test has shown after hiding it, as the program's modal run ends before the form
+// goes. A dialog deleted while shown hides itself in QDialog's own destructor, where the focus
+// leaving an edit would call the form's exit handlers on a form whose own part is already gone.
+struct HideThenDelete
+{
+    void operator()(QWidget* form) const;
+};
+template <class Form> using ShownForm = std::unique_ptr<Form, HideThenDelete>;
+
 } // namespace testsupport
