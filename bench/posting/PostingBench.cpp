@@ -44,10 +44,12 @@ QByteArray rowsDigest(Connection& c, qint64& rows)
         rows);
 }
 
-// The request as the journal entry form builds it for a new document.
+// The request as the journal entry form builds it for a new document whose number the user left as
+// the form proposed it (the generated numbers are the proposals).
 journal::PostingRequest formRequest(const bench::GeneratedCompany& company, const bench::GeneratedDocument& d)
 {
     journal::PostingRequest r = bench::postingRequest(company, d);
+    r.numberProposed = true;
     for (journal::PostingLine& line : r.lines) {
         line.classifier.clear();
         line.sequence = 0;

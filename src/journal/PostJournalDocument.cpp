@@ -42,16 +42,6 @@ QString nextNumberAfter(const QVariant& highest)
     return StripAndZeroPad(QString::number(n + 1), 3);
 }
 
-bool documentExists(
-    Connection& c, const QString& company, const QString& branch, int year, int month, const QString& number)
-{
-    return c
-        .query(QStringLiteral("SELECT D_DOC FROM CTBDOCUM WHERE D_EMP = ? AND D_FIL = ? AND D_ANO = ? AND D_MES = ? "
-                              "AND D_DOC = ?"),
-               {company, branch, year, month, number})
-        .next();
-}
-
 struct HistoryParts
 {
     QString first, second, third;
@@ -235,6 +225,11 @@ public:
                 result = *refused;
                 return WriteOutcome::RollBack;
             }
+            if (m_options.writeLastNumber && lastNumberWritten != result.number)
+                m_c.exec(kWriteLastNumber, {result.number.toInt(), m_request.company});
+            const std::optional<WriteOutcome> stored = insertHeader(result);
+            if (stored)
+                return *stored;
         } else if (!storedHeaderMatches(result.number)) {
             // Never lines without their header, nor lines dated apart from it.
             result = refusal(kStoredDocumentNotFound, PostingField::Number);
@@ -251,31 +246,6 @@ public:
                                                      "AND L_ANO = ? AND L_MES = ? AND L_DOC = ?"),
                                       {m_request.company, m_request.branch, m_year, m_month, result.number})
                                .toInt();
-
-        if (m_isNew) {
-            if (m_options.writeLastNumber && lastNumberWritten != result.number)
-                m_c.exec(kWriteLastNumber, {result.number.toInt(), m_request.company});
-            try {
-                m_c.exec(QStringLiteral("INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {m_request.company,
-                          m_year,
-                          m_month,
-                          sqlDate(m_request.date),
-                          result.number,
-                          m_request.batch,
-                          QStringLiteral(""),
-                          m_request.branch});
-            } catch (const EZSQLException& e) {
-                // Stored by another desk after this one looked: the same answer as the look would
-                // have given, or the next free number when the number is the engine's to choose.
-                if (e.kind() != DatabaseErrorKind::DuplicateKey)
-                    throw;
-                if (m_policy == NumberPolicy::ReplaceTaken || m_policy == NumberPolicy::AlwaysNext)
-                    return WriteOutcome::Retry;
-                result = refusal(m_options.takenMessage, PostingField::Number);
-                return WriteOutcome::RollBack;
-            }
-        }
 
         BalanceChanges balances;
         for (int i = 0; i < m_request.lines.size(); ++i) {
@@ -353,7 +323,8 @@ private:
         return q.next() && Query::asDate(q.value(0)) == m_request.date;
     }
 
-    // The period of a new document and whether its number is free, read in the transaction.
+    // The period of a new document, read in the transaction, and the number when it is always
+    // taken afresh. Whether a given number is free is the header's insert to tell.
     std::optional<PostingResult> checkNewDocument(PostingResult& result)
     {
         if (m_options.checkPeriod) {
@@ -362,34 +333,62 @@ private:
                 return refusal(period.message, PostingField::Date);
             result.plan = period.plan;
         }
-        try {
-            const auto next = [&] {
-                return m_options.numberScope == NumberScope::AllBranches
-                    ? NextDocumentNumberAllBranches(m_c, m_request.company, m_year, m_month)
-                    : NextDocumentNumber(m_c, m_request.company, m_request.branch, m_year, m_month);
-            };
-            const auto taken = [&] {
-                return documentExists(m_c, m_request.company, m_request.branch, m_year, m_month, result.number);
-            };
-            switch (m_policy) {
-            case NumberPolicy::RefuseTaken:
-                if (taken())
-                    return refusal(m_options.takenMessage, PostingField::Number);
-                break;
-            case NumberPolicy::ReplaceTaken:
-                if (taken())
-                    result.number = next();
-                break;
-            case NumberPolicy::AlwaysNext:
-                result.number = next();
-                break;
-            case NumberPolicy::AsGiven:
-                break;
+        if (m_policy == NumberPolicy::AlwaysNext) {
+            try {
+                result.number = nextNumber();
+            } catch (const JournalError& e) {
+                return refusal(e.message(), PostingField::Number);
             }
-        } catch (const JournalError& e) {
-            return refusal(e.message(), PostingField::Number);
         }
         return std::nullopt;
+    }
+
+    QString nextNumber()
+    {
+        return m_options.numberScope == NumberScope::AllBranches
+            ? NextDocumentNumberAllBranches(m_c, m_request.company, m_year, m_month)
+            : NextDocumentNumber(m_c, m_request.company, m_request.branch, m_year, m_month);
+    }
+
+    // Inserts a new document's header under its number; nothing when it is stored, else how the
+    // posting ends. The key of the header tells whether the number is free, without a read before:
+    // a number stored before, by this desk or another, is refused with takenMessage, or, when it
+    // was proposed, replaced by the next free one (C_ULT follows). A number taken again after that,
+    // or one the engine chose, runs the posting again.
+    std::optional<WriteOutcome> insertHeader(PostingResult& result)
+    {
+        for (bool replaced = false;; replaced = true) {
+            try {
+                m_c.exec(QStringLiteral("INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {m_request.company,
+                          m_year,
+                          m_month,
+                          sqlDate(m_request.date),
+                          result.number,
+                          m_request.batch,
+                          QStringLiteral(""),
+                          m_request.branch});
+                return std::nullopt;
+            } catch (const EZSQLException& e) {
+                if (e.kind() != DatabaseErrorKind::DuplicateKey)
+                    throw;
+            }
+            if (m_policy == NumberPolicy::ReplaceTaken && !replaced) {
+                try {
+                    result.number = nextNumber();
+                } catch (const JournalError& e) {
+                    result = refusal(e.message(), PostingField::Number);
+                    return WriteOutcome::RollBack;
+                }
+                if (m_options.writeLastNumber)
+                    m_c.exec(kWriteLastNumber, {result.number.toInt(), m_request.company});
+                continue;
+            }
+            if (m_policy == NumberPolicy::ReplaceTaken || m_policy == NumberPolicy::AlwaysNext)
+                return WriteOutcome::Retry;
+            result = refusal(m_options.takenMessage, PostingField::Number);
+            return WriteOutcome::RollBack;
+        }
     }
 
     // Every new line's account and parents, in two reads for the whole document. Nothing of it
