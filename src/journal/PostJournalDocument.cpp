@@ -70,10 +70,19 @@ PostingResult refusal(const QString& message, PostingField field, int lineIndex 
 }
 
 // A refusal of the balance tests, or nothing.
+// The company's C_ADD, as far as it was read with the period: whether the company has a parameters
+// row, and the flag.
+struct AcceptsDifference
+{
+    bool hasParameters = false;
+    QString flag;
+};
+
 std::optional<QString> balanceRefusal(Connection& c,
                                       const PostingRequest& request,
                                       const PostingOptions& options,
-                                      const QList<Currency>& amounts)
+                                      const QList<Currency>& amounts,
+                                      const std::optional<AcceptsDifference>& read)
 {
     Currency debits, credits;
     for (int i = 0; i < request.lines.size(); ++i)
@@ -82,9 +91,17 @@ std::optional<QString> balanceRefusal(Connection& c,
 
     switch (options.balanceTest) {
     case BalanceTest::CentsUnlessCompanyAccepts: {
-        Query q = c.query(QStringLiteral("SELECT C_ADD FROM CTBPARA2 WHERE C_COD = ?"), {request.company});
+        AcceptsDifference accepts;
+        if (read) {
+            accepts = *read;
+        } else {
+            Query q = c.query(QStringLiteral("SELECT C_ADD FROM CTBPARA2 WHERE C_COD = ?"), {request.company});
+            accepts.hasParameters = q.next();
+            if (accepts.hasParameters)
+                accepts.flag = q.text(0);
+        }
         // A difference under a cent is truncated away, as the totals were always compared in cents.
-        if (q.next() && q.text(0) != QLatin1String("1") && difference.raw() / 100 != 0)
+        if (accepts.hasParameters && accepts.flag != QLatin1String("1") && difference.raw() / 100 != 0)
             return kDifference;
         break;
     }
@@ -102,15 +119,18 @@ std::optional<QString> balanceRefusal(Connection& c,
 
 } // namespace
 
-PeriodCheck CheckPostingPeriod(Connection& c, const QString& company, const QDate& date)
+namespace {
+
+// The year and its month in one read; M_MES, part of the month's key, is null when the year has no
+// such month. The columns that follow are the caller's.
+const QString kPeriodSelect = QStringLiteral("SELECT E_PCO, M_MES, M_SIT%1 FROM CTBEXERC LEFT JOIN CTBMESCO ON M_EMP = "
+                                             "E_EMP AND M_ANO = E_ANO AND M_MES = ? WHERE E_EMP = ? AND E_ANO = ?");
+
+// The period check of the row of kPeriodSelect the query stands on, or of none.
+PeriodCheck periodOf(Query& q, bool onRow)
 {
     PeriodCheck check;
-    // The year and its month in one read; M_MES, part of the month's key, is null when the year has
-    // no such month.
-    Query q = c.query(QStringLiteral("SELECT E_PCO, M_MES, M_SIT FROM CTBEXERC LEFT JOIN CTBMESCO ON M_EMP = E_EMP "
-                                     "AND M_ANO = E_ANO AND M_MES = ? WHERE E_EMP = ? AND E_ANO = ?"),
-                      {date.month(), company, date.year()});
-    if (!q.next()) {
+    if (!onRow) {
         check.message = kYearNotFound;
         return check;
     }
@@ -124,6 +144,15 @@ PeriodCheck CheckPostingPeriod(Connection& c, const QString& company, const QDat
     else if (q.text(2) != QLatin1String("AB"))
         check.message = kMonthNotOpen;
     return check;
+}
+
+} // namespace
+
+PeriodCheck CheckPostingPeriod(Connection& c, const QString& company, const QDate& date)
+{
+    Query q = c.query(kPeriodSelect.arg(QString()), {date.month(), company, date.year()});
+    const bool found = q.next();
+    return periodOf(q, found);
 }
 
 QString NextDocumentNumber(Connection& c, const QString& company, const QString& branch, int year, int month)
@@ -206,7 +235,22 @@ public:
     WriteOutcome run(PostingResult& result)
     {
         result = PostingResult();
-        if (const std::optional<QString> refused = balanceRefusal(m_c, m_request, m_options, m_amounts)) {
+        m_period.reset();
+        std::optional<AcceptsDifference> accepts;
+        if (m_isNew && m_options.checkPeriod && m_request.date.isValid() &&
+            m_options.balanceTest == BalanceTest::CentsUnlessCompanyAccepts) {
+            // The period of a new document and the company's C_ADD in one read; without the year the
+            // flag is read by itself.
+            Query q = m_c.query(kPeriodSelect.arg(QStringLiteral(", (SELECT COUNT(*) FROM CTBPARA2 WHERE C_COD = "
+                                                                 "E_EMP), (SELECT C_ADD FROM CTBPARA2 WHERE C_COD "
+                                                                 "= E_EMP)")),
+                                {m_month, m_request.company, m_year});
+            const bool found = q.next();
+            m_period = periodOf(q, found);
+            if (found)
+                accepts = AcceptsDifference {q.integer(3) > 0, q.text(4)};
+        }
+        if (const std::optional<QString> refused = balanceRefusal(m_c, m_request, m_options, m_amounts, accepts)) {
             result = refusal(*refused, PostingField::Lines);
             return WriteOutcome::RollBack;
         }
@@ -328,7 +372,8 @@ private:
     std::optional<PostingResult> checkNewDocument(PostingResult& result)
     {
         if (m_options.checkPeriod) {
-            const PeriodCheck period = CheckPostingPeriod(m_c, m_request.company, m_request.date);
+            const PeriodCheck period =
+                m_period ? *m_period : CheckPostingPeriod(m_c, m_request.company, m_request.date);
             if (!period.ok())
                 return refusal(period.message, PostingField::Date);
             result.plan = period.plan;
@@ -431,6 +476,7 @@ private:
     const int m_month;
     QList<Currency> m_amounts; // as they will be stored, so that the balance test sees what the books will hold
     NumberPolicy m_policy;
+    std::optional<PeriodCheck> m_period; // read with the balance test's flag, for this run of the posting
 };
 
 } // namespace
