@@ -69,7 +69,6 @@ PostingResult refusal(const QString& message, PostingField field, int lineIndex 
     return r;
 }
 
-// A refusal of the balance tests, or nothing.
 // The company's C_ADD, as far as it was read with the period: whether the company has a parameters
 // row, and the flag.
 struct AcceptsDifference
@@ -78,6 +77,7 @@ struct AcceptsDifference
     QString flag;
 };
 
+// A refusal of the balance tests, or nothing. The flag is read here unless it was read already.
 std::optional<QString> balanceRefusal(Connection& c,
                                       const PostingRequest& request,
                                       const PostingOptions& options,
