@@ -202,19 +202,12 @@ std::unique_ptr<RawPostingWriter> openFirebirdWriter(const QString& path, const 
     return std::make_unique<FirebirdWriter>(path, company);
 }
 
-void setFirebirdAsyncWrites(const QString& path)
-{
-    isc_db_handle db = raw::firebirdAttach(path, true);
-    ISC_STATUS_ARRAY st {};
-    isc_detach_database(st, &db);
-}
-
 std::unique_ptr<testsupport::TestDatabase> createRawBenchDatabase(const QString& kind)
 {
     auto db = createBenchDatabase(kind);
     if (kind == QLatin1String("firebird")) {
         db->connection().close();
-        setFirebirdAsyncWrites(db->params().database);
+        testsupport::setFirebirdForcedWrites(db->params().database, false);
         db->connection().open(db->params());
     }
     return db;

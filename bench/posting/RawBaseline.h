@@ -24,10 +24,8 @@ std::unique_ptr<RawPostingWriter>
 openSqliteWriter(const QString& path, const GeneratedCompany& company, bool synchronousFull);
 // Firebird through its client library, read committed and waiting, as the program's transactions.
 std::unique_ptr<RawPostingWriter> openFirebirdWriter(const QString& path, const GeneratedCompany& company);
-// Turns the Firebird file's forced writes off, so that a run measures the statements rather than
-// the disk's synchronous page writes; no attachment may be open.
-void setFirebirdAsyncWrites(const QString& path);
-// createBenchDatabase, with the Firebird file's forced writes off (setFirebirdAsyncWrites).
+// createBenchDatabase, with the Firebird file's forced writes off, so that a run measures the
+// statements rather than the disk's synchronous page writes.
 std::unique_ptr<testsupport::TestDatabase> createRawBenchDatabase(const QString& kind);
 
 } // namespace bench

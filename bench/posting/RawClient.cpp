@@ -380,7 +380,7 @@ qint64 FbStatement::money(int index) const
     return value;
 }
 
-isc_db_handle firebirdAttach(const QString& path, bool asyncWrites)
+isc_db_handle firebirdAttach(const QString& path)
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -391,8 +391,6 @@ isc_db_handle firebirdAttach(const QString& path, bool asyncWrites)
     };
     add(char(isc_dpb_user_name), "SYSDBA");
     add(char(isc_dpb_lc_ctype), "UTF8");
-    if (asyncWrites)
-        add(char(isc_dpb_force_write), QByteArray(1, '\0'));
     ISC_STATUS_ARRAY st {};
     isc_db_handle db = 0;
     const QByteArray file = path.toLocal8Bit();

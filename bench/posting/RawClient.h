@@ -135,7 +135,7 @@ private:
     std::vector<short> m_outIndicators;
 };
 
-isc_db_handle firebirdAttach(const QString& path, bool asyncWrites = false);
+isc_db_handle firebirdAttach(const QString& path);
 
 // One attachment, its transaction (read committed, waiting, as the program's) and its statements.
 class FirebirdDb

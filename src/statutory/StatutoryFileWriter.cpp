@@ -23,6 +23,12 @@ QByteArray encoded(const QString& text)
     return encoding::EncodeWindows1252(text);
 }
 
+// Most fields and lines are plain ASCII, which the code page holds byte for byte.
+bool asciiOnly(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
 namespace {
@@ -78,6 +84,7 @@ void StatutoryFileWriter::open()
     discard();
     checkName();
     m_lines = 0;
+    m_bytes = 0;
     m_counts.clear();
     m_types.clear();
     m_placeholders.clear();
@@ -126,11 +133,19 @@ void StatutoryFileWriter::appendLine(const QString& type, const QString& line, i
     if (!m_out)
         fail(QStringLiteral("o arquivo não foi aberto."));
     // Callers fit their fields first, naming them; what reaches here unfitted is named by its line.
-    QByteArray bytes = encoded(fitField(type, QString(), line));
+    QByteArray bytes;
+    if (asciiOnly(line)) {
+        bytes.reserve(line.size() + LineEnd.size());
+        bytes.resize(line.size());
+        std::transform(line.cbegin(), line.cend(), bytes.begin(), [](QChar c) { return char(c.unicode()); });
+    } else {
+        bytes = encoded(fitField(type, QString(), line));
+    }
     if (fixedWidth > 0 && bytes.size() != fixedWidth)
         fail(QStringLiteral("o registro %1 tem %2 posições em vez de %3.").arg(type).arg(bytes.size()).arg(fixedWidth));
     bytes += LineEnd;
     write(m_out, bytes, QStringLiteral("falha na gravação."));
+    m_bytes += bytes.size();
     countLine(type);
 }
 
@@ -139,8 +154,10 @@ QStringList StatutoryFileWriter::fitFields(const QStringList& fields)
     const QString type = fields.value(0);
     QStringList fitted = fields;
     // Numbered as the layouts number them: the record code is field 1.
-    for (qsizetype i = 1; i < fitted.size(); ++i)
-        fitted[i] = fitField(type, QString::number(i + 1), fitted[i]);
+    for (qsizetype i = 1; i < fitted.size(); ++i) {
+        if (!asciiOnly(fitted.at(i)))
+            fitted[i] = fitField(type, QString::number(i + 1), fitted.at(i));
+    }
     return fitted;
 }
 
@@ -155,8 +172,9 @@ void StatutoryFileWriter::appendRecordWithLineCount(const QStringList& fields, i
     while (withPlaceholder.size() <= placeholderField)
         withPlaceholder.append(QString());
     withPlaceholder[placeholderField] = QStringLiteral("000");
-    m_placeholders.append({m_lines, withPlaceholder, placeholderField});
+    const qint64 offset = m_bytes;
     appendRecord(withPlaceholder);
+    m_placeholders.append({offset, m_bytes - offset, withPlaceholder, placeholderField});
 }
 
 void StatutoryFileWriter::finish()
@@ -180,18 +198,7 @@ void StatutoryFileWriter::finish()
         out = wrapped.get();
     }
 
-    const QString total = QString::number(m_lines);
-    int line = 0;
-    int next = 0; // the next placeholder, in line order
-    while (true) {
-        QByteArray bytes = m_temp->readLine();
-        if (bytes.isEmpty())
-            break;
-        if (next < m_placeholders.size() && m_placeholders[next].line == line) {
-            Placeholder& p = m_placeholders[next++];
-            p.fields[p.field] = total;
-            bytes = encoded(SpedRecord(p.fields)) + LineEnd;
-        }
+    const auto put = [&](const QByteArray& bytes) {
         errno = 0;
         if (out->write(bytes) != bytes.size()) {
             // The reason is taken before the target is given up, which sets a reason of its own.
@@ -200,7 +207,31 @@ void StatutoryFileWriter::finish()
             target.cancelWriting();
             fail(reason);
         }
-        ++line;
+    };
+    // The lines as written, in large blocks, up to a position of the temporary file.
+    qint64 copied = 0;
+    const auto copyUpTo = [&](qint64 end) {
+        while (copied < end) {
+            const QByteArray block = m_temp->read(qMin<qint64>(end - copied, 1 << 20));
+            if (block.isEmpty())
+                break;
+            put(block);
+            copied += block.size();
+        }
+    };
+    const QString total = QString::number(m_lines);
+    for (Placeholder& p : m_placeholders) {
+        copyUpTo(p.offset);
+        p.fields[p.field] = total;
+        put(encoded(SpedRecord(p.fields)) + LineEnd);
+        if (!m_temp->seek(p.offset + p.length))
+            break;
+        copied = p.offset + p.length;
+    }
+    copyUpTo(m_bytes);
+    if (copied != m_bytes && m_temp->error() == QFileDevice::NoError) {
+        target.cancelWriting();
+        fail(writing);
     }
     if (m_temp->error() != QFileDevice::NoError) {
         const QString reason = failureReason(m_temp.get(), 0, writing);

@@ -84,7 +84,8 @@ private:
 
     struct Placeholder
     {
-        int line = 0; // 0-based index
+        qint64 offset = 0; // where its line begins in the temporary file
+        qint64 length = 0; // the line's bytes, its end included
         QStringList fields;
         int field = 0;
     };
@@ -97,6 +98,7 @@ private:
     QIODevice* m_out = nullptr;
     QStringList m_problems;
     int m_lines = 0;
+    qint64 m_bytes = 0; // written to the temporary file
     QHash<QString, int> m_counts;
     QStringList m_types;
     QList<Placeholder> m_placeholders;

@@ -24,9 +24,22 @@ QString FormatSpedAmount(Currency amount)
 {
     if (amount.isZero())
         return QStringLiteral("0,00");
-    const Currency absolute = amount.isNegative() ? -amount : amount;
-    const QString text = FormatMoneyPlain(absolute, 0).replace(QLatin1Char('.'), QLatin1Char(','));
-    return text == QLatin1String("0,00") ? QStringLiteral("0") : text;
+    // The absolute value to the cent (halves away from zero) as "units,cc", written in one pass:
+    // the files carry one amount for every few fields.
+    const std::int64_t raw = amount.raw();
+    std::uint64_t cents = ((raw < 0 ? 0 - std::uint64_t(raw) : std::uint64_t(raw)) + 50) / 100;
+    if (cents == 0)
+        return QStringLiteral("0");
+    char16_t text[24];
+    int start = 24;
+    for (int digit = 0; digit < 2; ++digit, cents /= 10)
+        text[--start] = char16_t(u'0' + cents % 10);
+    text[--start] = u',';
+    do {
+        text[--start] = char16_t(u'0' + cents % 10);
+        cents /= 10;
+    } while (cents != 0);
+    return QString(reinterpret_cast<const QChar*>(text + start), 24 - start);
 }
 
 QString SpedIndicator(Currency amount)
