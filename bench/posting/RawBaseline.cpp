@@ -11,8 +11,6 @@ namespace {
 
 using raw::FbValue;
 
-// ---- SQLite
-
 // The lines' access codes as the accounts are read: each once, then the first again until there is
 // one a line, so that one statement serves every document of as many lines.
 QList<QByteArray> accountCodes(const journal::PostingRequest& r)
@@ -25,6 +23,8 @@ QList<QByteArray> accountCodes(const journal::PostingRequest& r)
         codes.append(codes.first());
     return codes;
 }
+
+// ---- SQLite
 
 class SqliteWriter : public RawPostingWriter
 {
@@ -40,6 +40,7 @@ public:
         const QByteArray branch = r.branch.toUtf8();
         const QByteArray number = r.number.toUtf8();
         const QByteArray date = r.date.toString(Qt::ISODate).toUtf8();
+        const QByteArray batch = r.batch.toUtf8();
         const int year = r.date.year();
         const int month = r.date.month();
         m_db.begin();
@@ -71,7 +72,7 @@ public:
         sqlite3_bind_int(header, 3, month);
         raw::SqliteDb::text(header, 4, date);
         raw::SqliteDb::text(header, 5, number);
-        raw::SqliteDb::text(header, 6, r.batch.toUtf8());
+        raw::SqliteDb::text(header, 6, batch);
         raw::SqliteDb::text(header, 7, "");
         raw::SqliteDb::text(header, 8, branch);
         m_db.step(header);
@@ -86,7 +87,7 @@ public:
             sqlite3_bind_int(lineInsert, 3, month);
             raw::SqliteDb::text(lineInsert, 4, date);
             raw::SqliteDb::text(lineInsert, 5, number);
-            raw::SqliteDb::text(lineInsert, 6, r.batch.toUtf8());
+            raw::SqliteDb::text(lineInsert, 6, batch);
             raw::SqliteDb::text(lineInsert, 7, line.account.toUtf8());
             raw::SqliteDb::text(lineInsert, 8, "0");
             raw::SqliteDb::text(lineInsert, 9, debit ? "1" : "2");
