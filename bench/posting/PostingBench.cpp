@@ -1,7 +1,8 @@
 // Posting throughput: documents of four lines posted through PostJournalDocument with the journal
 // entry form's options and request (new lines carry no classifier and no sequence: the engine reads
-// the one and numbers the other), against a raw writer of the same rows through the server's own
-// client library. Both write into identical generated companies; the rows are compared afterwards.
+// the one and numbers the other), against a raw writer of the same rows from the same request
+// through the server's own client library. Both write into identical generated companies; the rows
+// are compared afterwards.
 
 #include "RawBaseline.h"
 
@@ -44,10 +45,12 @@ QByteArray rowsDigest(Connection& c, qint64& rows)
         rows);
 }
 
-// The request as the journal entry form builds it for a new document.
+// The request as the journal entry form builds it for a new document whose number the user left as
+// the form proposed it (the generated numbers are the proposals).
 journal::PostingRequest formRequest(const bench::GeneratedCompany& company, const bench::GeneratedDocument& d)
 {
     journal::PostingRequest r = bench::postingRequest(company, d);
+    r.numberProposed = true;
     for (journal::PostingLine& line : r.lines) {
         line.classifier.clear();
         line.sequence = 0;
@@ -55,9 +58,9 @@ journal::PostingRequest formRequest(const bench::GeneratedCompany& company, cons
     return r;
 }
 
-void postWithEngine(Connection& c, const bench::GeneratedCompany& company, const bench::GeneratedDocument& d)
+void postWithEngine(Connection& c, const journal::PostingRequest& request)
 {
-    const journal::PostingResult r = journal::PostJournalDocument(c, formRequest(company, d));
+    const journal::PostingResult r = journal::PostJournalDocument(c, request);
     if (!r.stored)
         throw std::runtime_error("not posted: " + r.message.toStdString());
 }
@@ -68,7 +71,9 @@ Run runOnce(const QString& kind, bool synchronousFull, int documents)
     auto engineDb = bench::createRawBenchDatabase(kind);
     Connection& engine = engineDb->connection();
     const bench::GeneratedCompany company = bench::generateCompany(engine, kAccounts, bench::branchesFor(documents));
-    const std::vector<bench::GeneratedDocument> docs = bench::generateDocuments(company, documents, kLinesPerDocument);
+    std::vector<journal::PostingRequest> requests;
+    for (const bench::GeneratedDocument& d : bench::generateDocuments(company, documents, kLinesPerDocument))
+        requests.push_back(formRequest(company, d));
     if (!synchronousFull)
         engine.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
 
@@ -78,18 +83,18 @@ Run runOnce(const QString& kind, bool synchronousFull, int documents)
     {
         const QString path = baselineDb->params().database;
         std::unique_ptr<bench::RawPostingWriter> writer = kind == QLatin1String("sqlite")
-            ? bench::openSqliteWriter(path, company, synchronousFull)
-            : bench::openFirebirdWriter(path, company);
+            ? bench::openSqliteWriter(path, synchronousFull)
+            : bench::openFirebirdWriter(path);
         const qint64 before = engine.statementCount();
-        for (std::size_t start = 0; start < docs.size(); start += kDocumentsPerTurn) {
-            const std::size_t end = std::min(docs.size(), start + kDocumentsPerTurn);
+        for (std::size_t start = 0; start < requests.size(); start += kDocumentsPerTurn) {
+            const std::size_t end = std::min(requests.size(), start + kDocumentsPerTurn);
             run.engine.time([&] {
                 for (std::size_t i = start; i < end; ++i)
-                    postWithEngine(engine, company, docs[i]);
+                    postWithEngine(engine, requests[i]);
             });
             run.baseline.time([&] {
                 for (std::size_t i = start; i < end; ++i)
-                    writer->post(docs[i]);
+                    writer->post(requests[i]);
             });
         }
         run.statements = engine.statementCount() - before;

@@ -11,30 +11,58 @@ namespace {
 
 using raw::FbValue;
 
+// The lines' access codes as the accounts are read: each once, then the first again until there is
+// one a line, so that one statement serves every document of as many lines.
+QList<QByteArray> accountCodes(const journal::PostingRequest& r)
+{
+    QList<QByteArray> codes;
+    for (const journal::PostingLine& line : r.lines)
+        if (const QByteArray code = line.account.toUtf8(); !codes.contains(code))
+            codes.append(code);
+    while (codes.size() < r.lines.size())
+        codes.append(codes.first());
+    return codes;
+}
+
 // ---- SQLite
 
 class SqliteWriter : public RawPostingWriter
 {
 public:
-    SqliteWriter(const QString& path, const GeneratedCompany& company, bool synchronousFull)
-        : m_company(company)
-        , m_touched(raw::touchedCodes(company))
-        , m_db(path, synchronousFull)
+    SqliteWriter(const QString& path, bool synchronousFull)
+        : m_db(path, synchronousFull)
     {
     }
 
-    void post(const GeneratedDocument& d) override
+    void post(const journal::PostingRequest& r) override
     {
-        const QByteArray company = m_company.company.toUtf8();
-        const QByteArray branch = d.branch.toUtf8();
-        const QByteArray number = d.number.toUtf8();
-        const QByteArray date = d.date.toString(Qt::ISODate).toUtf8();
-        const int year = d.date.year();
-        const int month = d.date.month();
+        const QByteArray company = r.company.toUtf8();
+        const QByteArray branch = r.branch.toUtf8();
+        const QByteArray number = r.number.toUtf8();
+        const QByteArray date = r.date.toString(Qt::ISODate).toUtf8();
+        const QByteArray batch = r.batch.toUtf8();
+        const int year = r.date.year();
+        const int month = r.date.month();
         m_db.begin();
 
+        // Access code -> its code and its parents' codes.
+        const QList<QByteArray> codes = accountCodes(r);
+        sqlite3_stmt* accounts = m_db.accountsWithParents(r.classifierMask, codes.size());
+        raw::SqliteDb::text(accounts, 1, r.plan.toUtf8());
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            raw::SqliteDb::text(accounts, int(i) + 2, codes[i]);
+        QHash<QString, QStringList> touched;
+        const int columns = sqlite3_column_count(accounts);
+        while (m_db.next(accounts)) {
+            QStringList row;
+            for (int i = 0; i < columns; ++i)
+                if (const auto* code = reinterpret_cast<const char*>(sqlite3_column_text(accounts, i)))
+                    row.append(QString::fromUtf8(code, sqlite3_column_bytes(accounts, i)));
+            touched.insert(row.first(), row);
+        }
+
         sqlite3_stmt* lastNumber = m_db.statement(raw::kLastNumberSql);
-        sqlite3_bind_int(lastNumber, 1, d.number.toInt());
+        sqlite3_bind_int(lastNumber, 1, r.number.toInt());
         raw::SqliteDb::text(lastNumber, 2, company);
         m_db.step(lastNumber);
 
@@ -44,13 +72,14 @@ public:
         sqlite3_bind_int(header, 3, month);
         raw::SqliteDb::text(header, 4, date);
         raw::SqliteDb::text(header, 5, number);
-        raw::SqliteDb::text(header, 6, "00");
+        raw::SqliteDb::text(header, 6, batch);
         raw::SqliteDb::text(header, 7, "");
         raw::SqliteDb::text(header, 8, branch);
         m_db.step(header);
 
         sqlite3_stmt* lineInsert = m_db.statement(raw::kLineSql);
-        for (const journal::PostingLine& line : d.lines) {
+        for (qsizetype i = 0; i < r.lines.size(); ++i) {
+            const journal::PostingLine& line = r.lines[i];
             const bool debit = line.side == journal::Side::Debit;
             const double amount = line.amount.roundedToCents().toDouble();
             raw::SqliteDb::text(lineInsert, 1, company);
@@ -58,14 +87,14 @@ public:
             sqlite3_bind_int(lineInsert, 3, month);
             raw::SqliteDb::text(lineInsert, 4, date);
             raw::SqliteDb::text(lineInsert, 5, number);
-            raw::SqliteDb::text(lineInsert, 6, "00");
+            raw::SqliteDb::text(lineInsert, 6, batch);
             raw::SqliteDb::text(lineInsert, 7, line.account.toUtf8());
             raw::SqliteDb::text(lineInsert, 8, "0");
             raw::SqliteDb::text(lineInsert, 9, debit ? "1" : "2");
             sqlite3_bind_double(lineInsert, 10, amount);
             raw::SqliteDb::text(lineInsert, 11, line.history.mid(0, 60).trimmed().toUtf8());
             raw::SqliteDb::text(lineInsert, 12, line.costCentre.toUtf8());
-            sqlite3_bind_int(lineInsert, 13, line.sequence);
+            sqlite3_bind_int(lineInsert, 13, int(i) + 1);
             raw::SqliteDb::text(lineInsert, 14, "");
             raw::SqliteDb::text(lineInsert, 15, "");
             raw::SqliteDb::text(lineInsert, 16, line.counterpart.toUtf8());
@@ -74,7 +103,7 @@ public:
         }
 
         // Filled up with rows that name no balance row, as the engine does, so that a few texts serve.
-        const std::vector<raw::CodeDelta> deltas = raw::documentDeltas(m_touched, d);
+        const std::vector<raw::CodeDelta> deltas = raw::documentDeltas(touched, r.lines);
         const qsizetype rows = journal::balanceStatementRows(qsizetype(deltas.size()));
         sqlite3_stmt* update = m_db.documentBalanceUpdate(month, rows);
         int index = 1;
@@ -96,8 +125,6 @@ public:
     }
 
 private:
-    const GeneratedCompany& m_company;
-    QHash<QString, QStringList> m_touched;
     raw::SqliteDb m_db;
 };
 
@@ -106,50 +133,67 @@ private:
 class FirebirdWriter : public RawPostingWriter
 {
 public:
-    FirebirdWriter(const QString& path, const GeneratedCompany& company)
-        : m_company(company)
-        , m_touched(raw::touchedCodes(company))
-        , m_db(path)
+    explicit FirebirdWriter(const QString& path)
+        : m_db(path)
     {
     }
 
-    void post(const GeneratedDocument& d) override
+    void post(const journal::PostingRequest& r) override
     {
-        const QByteArray company = m_company.company.toUtf8();
-        const QByteArray branch = d.branch.toUtf8();
-        const QByteArray number = d.number.toUtf8();
-        const qint64 year = d.date.year();
-        const qint64 month = d.date.month();
+        const QByteArray company = r.company.toUtf8();
+        const QByteArray branch = r.branch.toUtf8();
+        const QByteArray number = r.number.toUtf8();
+        const QByteArray batch = r.batch.toUtf8();
+        const qint64 year = r.date.year();
+        const qint64 month = r.date.month();
         isc_tr_handle* tr = m_db.transaction();
         m_db.begin();
-        m_db.statement(raw::kLastNumberSql).execute(tr, {FbValue::of(qint64(d.number.toInt())), FbValue::of(company)});
+
+        // Access code -> its code and its parents' codes.
+        const QList<QByteArray> codes = accountCodes(r);
+        std::vector<FbValue> keys {FbValue::of(r.plan.toUtf8())};
+        for (const QByteArray& code : codes)
+            keys.push_back(FbValue::of(code));
+        raw::FbStatement& accounts = m_db.accountsWithParents(r.classifierMask, codes.size());
+        accounts.open(tr, keys);
+        QHash<QString, QStringList> touched;
+        while (accounts.fetch()) {
+            QStringList row;
+            for (int i = 0; i < accounts.columns(); ++i)
+                if (const QByteArray code = accounts.column(i); !code.isEmpty())
+                    row.append(QString::fromUtf8(code));
+            touched.insert(row.first(), row);
+        }
+
+        m_db.statement(raw::kLastNumberSql).execute(tr, {FbValue::of(qint64(r.number.toInt())), FbValue::of(company)});
         m_db.statement(raw::kHeaderSql)
             .execute(tr,
                      {FbValue::of(company),
                       FbValue::of(year),
                       FbValue::of(month),
-                      FbValue::of(d.date),
+                      FbValue::of(r.date),
                       FbValue::of(number),
-                      FbValue::of(QByteArray("00")),
+                      FbValue::of(batch),
                       FbValue::of(QByteArray("")),
                       FbValue::of(branch)});
-        for (const journal::PostingLine& line : d.lines) {
+        for (qsizetype i = 0; i < r.lines.size(); ++i) {
+            const journal::PostingLine& line = r.lines[i];
             const bool debit = line.side == journal::Side::Debit;
             m_db.statement(raw::kLineSql)
                 .execute(tr,
                          {FbValue::of(company),
                           FbValue::of(year),
                           FbValue::of(month),
-                          FbValue::of(d.date),
+                          FbValue::of(r.date),
                           FbValue::of(number),
-                          FbValue::of(QByteArray("00")),
+                          FbValue::of(batch),
                           FbValue::of(line.account.toUtf8()),
                           FbValue::of(QByteArray("0")),
                           FbValue::of(QByteArray(debit ? "1" : "2")),
                           FbValue::money(line.amount),
                           FbValue::of(line.history.mid(0, 60).trimmed().toUtf8()),
                           FbValue::of(line.costCentre.toUtf8()),
-                          FbValue::of(qint64(line.sequence)),
+                          FbValue::of(qint64(i) + 1),
                           FbValue::of(QByteArray("")),
                           FbValue::of(QByteArray("")),
                           FbValue::of(line.counterpart.toUtf8()),
@@ -157,7 +201,7 @@ public:
         }
 
         // Filled up with rows that name no balance row, as the engine does, so that a few texts serve.
-        const std::vector<raw::CodeDelta> deltas = raw::documentDeltas(m_touched, d);
+        const std::vector<raw::CodeDelta> deltas = raw::documentDeltas(touched, r.lines);
         const qsizetype rows = journal::balanceStatementRows(qsizetype(deltas.size()));
         const qsizetype padding = rows - qsizetype(deltas.size());
         std::vector<FbValue> values;
@@ -184,22 +228,19 @@ public:
     }
 
 private:
-    const GeneratedCompany& m_company;
-    QHash<QString, QStringList> m_touched;
     raw::FirebirdDb m_db;
 };
 
 } // namespace
 
-std::unique_ptr<RawPostingWriter>
-openSqliteWriter(const QString& path, const GeneratedCompany& company, bool synchronousFull)
+std::unique_ptr<RawPostingWriter> openSqliteWriter(const QString& path, bool synchronousFull)
 {
-    return std::make_unique<SqliteWriter>(path, company, synchronousFull);
+    return std::make_unique<SqliteWriter>(path, synchronousFull);
 }
 
-std::unique_ptr<RawPostingWriter> openFirebirdWriter(const QString& path, const GeneratedCompany& company)
+std::unique_ptr<RawPostingWriter> openFirebirdWriter(const QString& path)
 {
-    return std::make_unique<FirebirdWriter>(path, company);
+    return std::make_unique<FirebirdWriter>(path);
 }
 
 std::unique_ptr<testsupport::TestDatabase> createRawBenchDatabase(const QString& kind)

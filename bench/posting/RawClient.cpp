@@ -37,10 +37,11 @@ QString balanceUpdateSql(const QString& column, qsizetype codes)
         .arg(column, in);
 }
 
-std::vector<CodeDelta> documentDeltas(const QHash<QString, QStringList>& touched, const GeneratedDocument& document)
+std::vector<CodeDelta> documentDeltas(const QHash<QString, QStringList>& touched,
+                                      const QList<journal::PostingLine>& lines)
 {
     std::map<QString, std::pair<Currency, Currency>> byCode;
-    for (const journal::PostingLine& line : document.lines) {
+    for (const journal::PostingLine& line : lines) {
         const Currency amount = line.amount.roundedToCents();
         for (const QString& code : touched[line.account]) {
             auto& [debit, credit] = byCode[code];
@@ -81,6 +82,25 @@ QString documentBalanceFirebirdSql(int month, qsizetype codes)
              journal::monthColumn(journal::Side::Credit, month),
              cases,
              in);
+}
+
+QString accountsWithParentsSql(bool sqlite, const QString& mask, qsizetype codes)
+{
+    const QString leading =
+        sqlite ? QStringLiteral("substr(A.C_CL, 1, %1)") : QStringLiteral("SUBSTRING(A.C_CL FROM 1 FOR %1)");
+    QString sql = QStringLiteral("SELECT A.C_CO");
+    for (qsizetype dot = mask.indexOf(QLatin1Char('.')); dot > 0; dot = mask.indexOf(QLatin1Char('.'), dot + 1)) {
+        QString zeroes = mask.mid(dot);
+        for (QChar& ch : zeroes)
+            if (ch != QLatin1Char('.'))
+                ch = QLatin1Char('0');
+        sql += QStringLiteral(", (SELECT P.C_CO FROM CTBCONTA P WHERE P.C_PC = A.C_PC AND P.C_CL = %1 || '%2')")
+                   .arg(leading.arg(dot), zeroes);
+    }
+    QString in;
+    for (qsizetype i = 0; i < codes; ++i)
+        in += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return sql + QStringLiteral(" FROM CTBCONTA A WHERE A.C_PC = ? AND A.C_CO IN (%1)").arg(in);
 }
 
 // ---- SQLite
@@ -146,6 +166,14 @@ sqlite3_stmt* SqliteDb::documentBalanceUpdate(int month, qsizetype codes)
     sqlite3_stmt*& s = m_documentBalances[{month, codes}];
     if (!s)
         s = statement(documentBalanceSqliteSql(month, codes));
+    return s;
+}
+
+sqlite3_stmt* SqliteDb::accountsWithParents(const QString& mask, qsizetype codes)
+{
+    sqlite3_stmt*& s = m_accounts[{mask, codes}];
+    if (!s)
+        s = statement(accountsWithParentsSql(true, mask, codes));
     return s;
 }
 
@@ -458,6 +486,14 @@ FbStatement& FirebirdDb::documentBalanceUpdate(int month, qsizetype codes)
     FbStatement*& s = m_documentBalances[{month, codes}];
     if (!s)
         s = &statement(documentBalanceFirebirdSql(month, codes).toUtf8());
+    return *s;
+}
+
+FbStatement& FirebirdDb::accountsWithParents(const QString& mask, qsizetype codes)
+{
+    FbStatement*& s = m_accounts[{mask, codes}];
+    if (!s)
+        s = &statement(accountsWithParentsSql(false, mask, codes).toUtf8());
     return *s;
 }
 

@@ -34,13 +34,19 @@ struct CodeDelta
     Currency debit;
     Currency credit;
 };
-std::vector<CodeDelta> documentDeltas(const QHash<QString, QStringList>& touched, const GeneratedDocument& document);
+std::vector<CodeDelta> documentDeltas(const QHash<QString, QStringList>& touched,
+                                      const QList<journal::PostingLine>& lines);
 // The one relative update of a document's month columns for `codes` rows, in the shape the engine
 // uses on each server (journal::balanceStatementRows rows, the last ones a NULL code). SQLite: the
 // rows joined to "(code, debit, credit)" values, then S_EMP, S_FIL, S_ANO. Firebird: "code, debit"
 // pairs, "code, credit" pairs, S_EMP, S_FIL, S_ANO and the codes again.
 QString documentBalanceSqliteSql(int month, qsizetype codes);
 QString documentBalanceFirebirdSql(int month, qsizetype codes);
+// The accounts of a document's lines read with the codes of their parents, one row an account:
+// "C_CO, parent, ..." (a parent the chart lacks is NULL), each parent found by the classifier
+// derived on the server from the account's under `mask` (the groups up to each dot kept, the rest
+// zeroes). Binds the plan, then `codes` access codes.
+QString accountsWithParentsSql(bool sqlite, const QString& mask, qsizetype codes);
 
 inline const char* const kLastNumberSql = "UPDATE CTBPARA2 SET C_ULT = ? WHERE C_COD = ?";
 inline const char* const kHeaderSql = "INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
@@ -64,6 +70,8 @@ public:
     sqlite3_stmt* balanceUpdate(const QString& column, qsizetype codes);
     // The documentBalanceSqliteSql statement of a month and a number of codes.
     sqlite3_stmt* documentBalanceUpdate(int month, qsizetype codes);
+    // The accountsWithParentsSql statement of a mask and a number of codes.
+    sqlite3_stmt* accountsWithParents(const QString& mask, qsizetype codes);
     void begin();
     void commit();
     static void text(sqlite3_stmt* s, int index, const QByteArray& value);
@@ -81,6 +89,7 @@ private:
     std::map<const char*, sqlite3_stmt*> m_fixed;
     std::map<std::pair<QString, qsizetype>, sqlite3_stmt*> m_balances;
     std::map<std::pair<int, qsizetype>, sqlite3_stmt*> m_documentBalances;
+    std::map<std::pair<QString, qsizetype>, sqlite3_stmt*> m_accounts;
 };
 
 // ---- Firebird through its client library
@@ -114,6 +123,7 @@ public:
     // A query whose columns are all text (CHAR or VARCHAR): opened with the values, then fetched.
     void open(isc_tr_handle* tr, const std::vector<FbValue>& values);
     bool fetch();
+    int columns() const { return m_out->sqld; }
     QByteArray column(int index) const; // NULL is empty; CHAR padding removed
     // A numeric column (integer, scaled or floating) in ten-thousandths; NULL is 0.
     qint64 money(int index) const;
@@ -154,6 +164,8 @@ public:
     FbStatement& balanceUpdate(const QString& column, qsizetype codes);
     // The documentBalanceFirebirdSql statement of a month and a number of codes.
     FbStatement& documentBalanceUpdate(int month, qsizetype codes);
+    // The accountsWithParentsSql statement of a mask and a number of codes.
+    FbStatement& accountsWithParents(const QString& mask, qsizetype codes);
     isc_tr_handle* transaction() { return &m_tr; }
 
 private:
@@ -163,6 +175,7 @@ private:
     std::map<const char*, FbStatement*> m_fixed;
     std::map<std::pair<QString, qsizetype>, FbStatement*> m_balances;
     std::map<std::pair<int, qsizetype>, FbStatement*> m_documentBalances;
+    std::map<std::pair<QString, qsizetype>, FbStatement*> m_accounts;
 };
 
 } // namespace bench::raw

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace journal {
@@ -50,6 +52,59 @@ QString placeholders(qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         list += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
     return list;
+}
+
+// The parent levels of a mask, or nothing for a mask whose accounts have no parents.
+std::optional<std::span<const ParentLevel>> parentLevels(const QString& mask)
+{
+    if (mask == kClassifierMask4)
+        return std::span<const ParentLevel>(kLevels4);
+    if (mask == kClassifierMask5)
+        return std::span<const ParentLevel>(kLevels5);
+    return std::nullopt;
+}
+
+// The lines' accounts read with the codes of their parents in one statement: each parent found by
+// the classifier the server derives from the account's, as ParentClassifiers derives it. Where
+// every statement and every fetched row costs a call into the server, one statement of a row an
+// account takes less than the accounts and then all their parents. Nothing under a mask whose
+// parents the server cannot derive.
+std::optional<QList<LineAccounts>> readAccountsWithTheirParents(Connection& c,
+                                                                const QString& plan,
+                                                                const QList<LineAccountRef>& lines,
+                                                                const QStringList& codes,
+                                                                const QString& mask)
+{
+    const std::optional<std::span<const ParentLevel>> levels = parentLevels(mask);
+    if (!levels)
+        return std::nullopt;
+    const QString leading = c.dialect() == Dialect::Sqlite ? QStringLiteral("substr(A.C_CL, 1, %1)")
+                                                           : QStringLiteral("SUBSTRING(A.C_CL FROM 1 FOR %1)");
+    QString sql = QStringLiteral("SELECT A.C_CO, A.C_CL, A.C_LA");
+    for (const ParentLevel& level : *levels)
+        sql += QStringLiteral(", (SELECT P.C_CO FROM CTBCONTA P WHERE P.C_PC = A.C_PC AND P.C_CL = %1 || '%2' AND "
+                              "P.C_CL <> A.C_CL)")
+                   .arg(leading.arg(level.kept), QLatin1String(level.zeroes));
+    sql += QStringLiteral(" FROM CTBCONTA A WHERE A.C_PC = ? AND A.C_CO IN (%1)").arg(placeholders(codes.size()));
+    QVariantList values {plan};
+    for (const QString& code : codes)
+        values.append(code);
+    QHash<QString, LineAccounts> accountOf;
+    Query q = c.query(sql, values);
+    while (q.next()) {
+        LineAccounts a;
+        a.found = true;
+        a.classifier = q.text(1);
+        a.analytic = q.text(2) == QLatin1String("0");
+        for (int i = 0; i < int(levels->size()); ++i)
+            if (const QString parent = q.text(3 + i); !parent.isEmpty() && !a.parentCodes.contains(parent))
+                a.parentCodes.append(parent);
+        accountOf.insert(q.text(0), a);
+    }
+    QList<LineAccounts> result(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        result[i] = accountOf.value(lines[i].account);
+    return result;
 }
 
 } // namespace
@@ -229,6 +284,11 @@ ReadLinesAccounts(Connection& c, const QString& plan, const QList<LineAccountRef
         if (!codes.contains(line.account))
             codes.append(line.account);
         classifiersGiven = classifiersGiven && !line.classifier.isEmpty();
+    }
+
+    if (!classifiersGiven) {
+        if (std::optional<QList<LineAccounts>> read = readAccountsWithTheirParents(c, plan, lines, codes, mask))
+            return *read;
     }
 
     // The parents of the lines whose classifier is known; the others wait for the plan's.

@@ -42,16 +42,6 @@ QString nextNumberAfter(const QVariant& highest)
     return StripAndZeroPad(QString::number(n + 1), 3);
 }
 
-bool documentExists(
-    Connection& c, const QString& company, const QString& branch, int year, int month, const QString& number)
-{
-    return c
-        .query(QStringLiteral("SELECT D_DOC FROM CTBDOCUM WHERE D_EMP = ? AND D_FIL = ? AND D_ANO = ? AND D_MES = ? "
-                              "AND D_DOC = ?"),
-               {company, branch, year, month, number})
-        .next();
-}
-
 struct HistoryParts
 {
     QString first, second, third;
@@ -79,11 +69,20 @@ PostingResult refusal(const QString& message, PostingField field, int lineIndex 
     return r;
 }
 
-// A refusal of the balance tests, or nothing.
+// The company's C_ADD, as far as it was read with the period: whether the company has a parameters
+// row, and the flag.
+struct AcceptsDifference
+{
+    bool hasParameters = false;
+    QString flag;
+};
+
+// A refusal of the balance tests, or nothing. The flag is read here unless it was read already.
 std::optional<QString> balanceRefusal(Connection& c,
                                       const PostingRequest& request,
                                       const PostingOptions& options,
-                                      const QList<Currency>& amounts)
+                                      const QList<Currency>& amounts,
+                                      const std::optional<AcceptsDifference>& read)
 {
     Currency debits, credits;
     for (int i = 0; i < request.lines.size(); ++i)
@@ -92,9 +91,17 @@ std::optional<QString> balanceRefusal(Connection& c,
 
     switch (options.balanceTest) {
     case BalanceTest::CentsUnlessCompanyAccepts: {
-        Query q = c.query(QStringLiteral("SELECT C_ADD FROM CTBPARA2 WHERE C_COD = ?"), {request.company});
+        AcceptsDifference accepts;
+        if (read) {
+            accepts = *read;
+        } else {
+            Query q = c.query(QStringLiteral("SELECT C_ADD FROM CTBPARA2 WHERE C_COD = ?"), {request.company});
+            accepts.hasParameters = q.next();
+            if (accepts.hasParameters)
+                accepts.flag = q.text(0);
+        }
         // A difference under a cent is truncated away, as the totals were always compared in cents.
-        if (q.next() && q.text(0) != QLatin1String("1") && difference.raw() / 100 != 0)
+        if (accepts.hasParameters && accepts.flag != QLatin1String("1") && difference.raw() / 100 != 0)
             return kDifference;
         break;
     }
@@ -112,15 +119,18 @@ std::optional<QString> balanceRefusal(Connection& c,
 
 } // namespace
 
-PeriodCheck CheckPostingPeriod(Connection& c, const QString& company, const QDate& date)
+namespace {
+
+// The year and its month in one read; M_MES, part of the month's key, is null when the year has no
+// such month. The columns that follow are the caller's.
+const QString kPeriodSelect = QStringLiteral("SELECT E_PCO, M_MES, M_SIT%1 FROM CTBEXERC LEFT JOIN CTBMESCO ON M_EMP = "
+                                             "E_EMP AND M_ANO = E_ANO AND M_MES = ? WHERE E_EMP = ? AND E_ANO = ?");
+
+// The period check of the row of kPeriodSelect the query stands on, or of none.
+PeriodCheck periodOf(Query& q, bool onRow)
 {
     PeriodCheck check;
-    // The year and its month in one read; M_MES, part of the month's key, is null when the year has
-    // no such month.
-    Query q = c.query(QStringLiteral("SELECT E_PCO, M_MES, M_SIT FROM CTBEXERC LEFT JOIN CTBMESCO ON M_EMP = E_EMP "
-                                     "AND M_ANO = E_ANO AND M_MES = ? WHERE E_EMP = ? AND E_ANO = ?"),
-                      {date.month(), company, date.year()});
-    if (!q.next()) {
+    if (!onRow) {
         check.message = kYearNotFound;
         return check;
     }
@@ -134,6 +144,15 @@ PeriodCheck CheckPostingPeriod(Connection& c, const QString& company, const QDat
     else if (q.text(2) != QLatin1String("AB"))
         check.message = kMonthNotOpen;
     return check;
+}
+
+} // namespace
+
+PeriodCheck CheckPostingPeriod(Connection& c, const QString& company, const QDate& date)
+{
+    Query q = c.query(kPeriodSelect.arg(QString()), {date.month(), company, date.year()});
+    const bool found = q.next();
+    return periodOf(q, found);
 }
 
 QString NextDocumentNumber(Connection& c, const QString& company, const QString& branch, int year, int month)
@@ -216,7 +235,22 @@ public:
     WriteOutcome run(PostingResult& result)
     {
         result = PostingResult();
-        if (const std::optional<QString> refused = balanceRefusal(m_c, m_request, m_options, m_amounts)) {
+        m_period.reset();
+        std::optional<AcceptsDifference> accepts;
+        if (m_isNew && m_options.checkPeriod && m_request.date.isValid() &&
+            m_options.balanceTest == BalanceTest::CentsUnlessCompanyAccepts) {
+            // The period of a new document and the company's C_ADD in one read; without the year the
+            // flag is read by itself.
+            Query q = m_c.query(kPeriodSelect.arg(QStringLiteral(", (SELECT COUNT(*) FROM CTBPARA2 WHERE C_COD = "
+                                                                 "E_EMP), (SELECT C_ADD FROM CTBPARA2 WHERE C_COD "
+                                                                 "= E_EMP)")),
+                                {m_month, m_request.company, m_year});
+            const bool found = q.next();
+            m_period = periodOf(q, found);
+            if (found)
+                accepts = AcceptsDifference {q.integer(3) > 0, q.text(4)};
+        }
+        if (const std::optional<QString> refused = balanceRefusal(m_c, m_request, m_options, m_amounts, accepts)) {
             result = refusal(*refused, PostingField::Lines);
             return WriteOutcome::RollBack;
         }
@@ -235,6 +269,11 @@ public:
                 result = *refused;
                 return WriteOutcome::RollBack;
             }
+            if (m_options.writeLastNumber && lastNumberWritten != result.number)
+                m_c.exec(kWriteLastNumber, {result.number.toInt(), m_request.company});
+            const std::optional<WriteOutcome> stored = insertHeader(result);
+            if (stored)
+                return *stored;
         } else if (!storedHeaderMatches(result.number)) {
             // Never lines without their header, nor lines dated apart from it.
             result = refusal(kStoredDocumentNotFound, PostingField::Number);
@@ -251,31 +290,6 @@ public:
                                                      "AND L_ANO = ? AND L_MES = ? AND L_DOC = ?"),
                                       {m_request.company, m_request.branch, m_year, m_month, result.number})
                                .toInt();
-
-        if (m_isNew) {
-            if (m_options.writeLastNumber && lastNumberWritten != result.number)
-                m_c.exec(kWriteLastNumber, {result.number.toInt(), m_request.company});
-            try {
-                m_c.exec(QStringLiteral("INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {m_request.company,
-                          m_year,
-                          m_month,
-                          sqlDate(m_request.date),
-                          result.number,
-                          m_request.batch,
-                          QStringLiteral(""),
-                          m_request.branch});
-            } catch (const EZSQLException& e) {
-                // Stored by another desk after this one looked: the same answer as the look would
-                // have given, or the next free number when the number is the engine's to choose.
-                if (e.kind() != DatabaseErrorKind::DuplicateKey)
-                    throw;
-                if (m_policy == NumberPolicy::ReplaceTaken || m_policy == NumberPolicy::AlwaysNext)
-                    return WriteOutcome::Retry;
-                result = refusal(m_options.takenMessage, PostingField::Number);
-                return WriteOutcome::RollBack;
-            }
-        }
 
         BalanceChanges balances;
         for (int i = 0; i < m_request.lines.size(); ++i) {
@@ -353,43 +367,73 @@ private:
         return q.next() && Query::asDate(q.value(0)) == m_request.date;
     }
 
-    // The period of a new document and whether its number is free, read in the transaction.
+    // The period of a new document, read in the transaction, and the number when it is always
+    // taken afresh. Whether a given number is free is the header's insert to tell.
     std::optional<PostingResult> checkNewDocument(PostingResult& result)
     {
         if (m_options.checkPeriod) {
-            const PeriodCheck period = CheckPostingPeriod(m_c, m_request.company, m_request.date);
+            const PeriodCheck period =
+                m_period ? *m_period : CheckPostingPeriod(m_c, m_request.company, m_request.date);
             if (!period.ok())
                 return refusal(period.message, PostingField::Date);
             result.plan = period.plan;
         }
-        try {
-            const auto next = [&] {
-                return m_options.numberScope == NumberScope::AllBranches
-                    ? NextDocumentNumberAllBranches(m_c, m_request.company, m_year, m_month)
-                    : NextDocumentNumber(m_c, m_request.company, m_request.branch, m_year, m_month);
-            };
-            const auto taken = [&] {
-                return documentExists(m_c, m_request.company, m_request.branch, m_year, m_month, result.number);
-            };
-            switch (m_policy) {
-            case NumberPolicy::RefuseTaken:
-                if (taken())
-                    return refusal(m_options.takenMessage, PostingField::Number);
-                break;
-            case NumberPolicy::ReplaceTaken:
-                if (taken())
-                    result.number = next();
-                break;
-            case NumberPolicy::AlwaysNext:
-                result.number = next();
-                break;
-            case NumberPolicy::AsGiven:
-                break;
+        if (m_policy == NumberPolicy::AlwaysNext) {
+            try {
+                result.number = nextNumber();
+            } catch (const JournalError& e) {
+                return refusal(e.message(), PostingField::Number);
             }
-        } catch (const JournalError& e) {
-            return refusal(e.message(), PostingField::Number);
         }
         return std::nullopt;
+    }
+
+    QString nextNumber()
+    {
+        return m_options.numberScope == NumberScope::AllBranches
+            ? NextDocumentNumberAllBranches(m_c, m_request.company, m_year, m_month)
+            : NextDocumentNumber(m_c, m_request.company, m_request.branch, m_year, m_month);
+    }
+
+    // Inserts a new document's header under its number; nothing when it is stored, else how the
+    // posting ends. The key of the header tells whether the number is free, without a read before:
+    // a number stored before, by this desk or another, is refused with takenMessage, or, when it
+    // was proposed, replaced by the next free one (C_ULT follows). A number taken again after that,
+    // or one the engine chose, runs the posting again.
+    std::optional<WriteOutcome> insertHeader(PostingResult& result)
+    {
+        for (bool replaced = false;; replaced = true) {
+            try {
+                m_c.exec(QStringLiteral("INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {m_request.company,
+                          m_year,
+                          m_month,
+                          sqlDate(m_request.date),
+                          result.number,
+                          m_request.batch,
+                          QStringLiteral(""),
+                          m_request.branch});
+                return std::nullopt;
+            } catch (const EZSQLException& e) {
+                if (e.kind() != DatabaseErrorKind::DuplicateKey)
+                    throw;
+            }
+            if (m_policy == NumberPolicy::ReplaceTaken && !replaced) {
+                try {
+                    result.number = nextNumber();
+                } catch (const JournalError& e) {
+                    result = refusal(e.message(), PostingField::Number);
+                    return WriteOutcome::RollBack;
+                }
+                if (m_options.writeLastNumber)
+                    m_c.exec(kWriteLastNumber, {result.number.toInt(), m_request.company});
+                continue;
+            }
+            if (m_policy == NumberPolicy::ReplaceTaken || m_policy == NumberPolicy::AlwaysNext)
+                return WriteOutcome::Retry;
+            result = refusal(m_options.takenMessage, PostingField::Number);
+            return WriteOutcome::RollBack;
+        }
     }
 
     // Every new line's account and parents, in two reads for the whole document. Nothing of it
@@ -432,6 +476,7 @@ private:
     const int m_month;
     QList<Currency> m_amounts; // as they will be stored, so that the balance test sees what the books will hold
     NumberPolicy m_policy;
+    std::optional<PeriodCheck> m_period; // read with the balance test's flag, for this run of the posting
 };
 
 } // namespace

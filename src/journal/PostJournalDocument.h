@@ -158,8 +158,8 @@ struct PostingResult
 // Checks the document and then, in one transaction, stores C_ULT and the header (new documents),
 // the new lines, and their amounts in the month column of the balance rows of each account and all
 // its parents. Lines added to a stored document need its header under the request's date and
-// number. The checks read inside the transaction, before its first write. A refusal writes
-// nothing and comes back as the result's message; so does a posting that still meets another
+// number. The checks run inside the transaction, before the first line is written; a refusal
+// writes nothing and comes back as the result's message; so does a posting that still meets another
 // user's after its retries (kConcurrentWriteMessage). A number stored meanwhile by another user is
 // refused with takenMessage, or replaced by the next free one when the number was proposed. Any
 // other database error rolls the whole posting back and is thrown. Starts its own transaction: none

@@ -88,6 +88,7 @@ QString dbbackend::positionalPlaceholders(const QString& sql)
 
 Query::Query(std::shared_ptr<dbbackend::Cursor> cursor, QString sql)
     : m_cursor(std::move(cursor))
+    , m_fieldCount(m_cursor->fieldCount())
     , m_sql(std::move(sql))
 {
 }
@@ -99,7 +100,7 @@ bool Query::next()
 
 int Query::fieldCount() const
 {
-    return m_cursor->fieldCount();
+    return m_fieldCount;
 }
 
 QString Query::fieldName(int index) const
@@ -127,7 +128,7 @@ int Query::checkedIndex(const QString& name) const
 
 void Query::checkIndex(int index) const
 {
-    if (index < 0 || index >= fieldCount())
+    if (index < 0 || index >= m_fieldCount)
         throw EZSQLException(QStringLiteral("Campo de índice %1 não encontrado").arg(index), m_sql);
 }
 

@@ -82,6 +82,7 @@ private:
     void checkIndex(int index) const;
 
     std::shared_ptr<dbbackend::Cursor> m_cursor;
+    int m_fieldCount = 0; // the cursor's, which does not change: read once for every value's check
     // Upper-case field name -> position, built on the first look-up by name: most reads take
     // their fields by position.
     mutable QHash<QString, int> m_index;

@@ -338,7 +338,6 @@ TrialBalance TrialBalanceRows(Connection& c, const TrialBalanceParams& p)
         where += QStringLiteral(" AND C_CL <= ?");
         values.append(p.classifierTo);
     }
-    QHash<QString, int> positionOf;
     {
         Query q =
             c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE") + where + QStringLiteral(" ORDER BY C_PC, C_CL"), values);
@@ -347,10 +346,13 @@ TrialBalance TrialBalanceRows(Connection& c, const TrialBalanceParams& p)
             r.code = q.text(0);
             r.classifier = q.text(1);
             r.description = q.text(2);
-            positionOf.insert(r.code, int(out.rows.size()));
             out.rows.push_back(std::move(r));
         }
     }
+    QHash<QString, int> positionOf;
+    positionOf.reserve(qsizetype(out.rows.size()));
+    for (std::size_t i = 0; i < out.rows.size(); ++i)
+        positionOf.insert(out.rows[i].code, int(i));
     // D and C gather the balance rows' movement first; the purge then comes off them.
     addBalances(c, p, positionOf, out.rows);
     const ClosingDocumentsPurge purge(c, p);

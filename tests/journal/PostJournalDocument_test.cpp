@@ -275,6 +275,14 @@ const std::vector<RefusalCase>& refusalCases()
          {},
          QStringLiteral("Documento já existe !"),
          PostingField::Number},
+        {"DocumentExistsBeforeSyntheticAccount",
+         [](Connection& c) {
+             testsupport::insertDocument(
+                 c, {kCompanyCode, QStringLiteral("001"), QDate(2024, 3, 1), QStringLiteral("007")});
+         },
+         [](PostingRequest& r) { r.lines[1].account = QStringLiteral("0013"); },
+         QStringLiteral("Documento já existe !"),
+         PostingField::Number},
         {"SyntheticAccount",
          {},
          [](PostingRequest& r) { r.lines[1].account = QStringLiteral("0013"); },
