@@ -44,6 +44,12 @@ QString natureCode(const QString& nature)
     return {};
 }
 
+// SpedIndicator, for appendFields.
+QStringView indicatorOf(Currency amount)
+{
+    return amount.isNegative() ? QStringView(u"C") : QStringView(u"D");
+}
+
 // The branch condition of a balance or line query: code-chosen text, the branch itself is bound.
 QString branchFilter(const EcdParams& p, const char* column, QVariantList& values)
 {
@@ -188,15 +194,15 @@ void writeMonthlyBalances(Connection& c, const EcdParams& p, StatutoryFileWriter
             if (opening.isZero() && debits.isZero() && credits.isZero())
                 continue;
             const Currency closing = opening + debits - credits;
-            w.appendRecord({QStringLiteral("I155"),
+            w.appendFields({u"I155",
                             b.classifier,
-                            QString(),
-                            FormatSpedAmount(opening),
-                            SpedIndicator(opening),
-                            FormatSpedAmount(debits),
-                            FormatSpedAmount(credits),
-                            FormatSpedAmount(closing),
-                            SpedIndicator(closing)});
+                            QStringView(),
+                            SpedAmountText(opening).view(),
+                            indicatorOf(opening),
+                            SpedAmountText(debits).view(),
+                            SpedAmountText(credits).view(),
+                            SpedAmountText(closing).view(),
+                            indicatorOf(closing)});
         }
         progress.next();
     }
@@ -204,13 +210,11 @@ void writeMonthlyBalances(Connection& c, const EcdParams& p, StatutoryFileWriter
 
 struct JournalLine
 {
-    QString account;
     QString classifier;
     bool debit = true;
     Currency amount;
     QString document;
     QString history;
-    QString date; // "dd/mm/yyyy"
 };
 
 void writeJournal(
@@ -218,23 +222,39 @@ void writeJournal(
 {
     progress.showStep(QStringLiteral("3/6"));
     progress.showGuide(QStringLiteral("REGISTRO TIPO I200 (Lançamento Contábil)"));
+    // The bar counts the lines of the period, read from the lines' index alone: a count of the
+    // join below would cost a third of the read itself. A line whose account is not in the plan is
+    // counted and not read (the register does not let one be posted).
+    QVariantList counted {p.company, EcdYear(p), monthOf(p.start), monthOf(p.end)};
+    QString period = QStringLiteral("CTBLANC2 WHERE L_EMP=? AND L_ANO=? AND L_MES>=? AND L_MES<=?");
+    period += branchFilter(p, "L_FIL", counted);
+    progress.start(countOf(c, period, counted));
+
     QVariantList values {p.plan, p.company, EcdYear(p), monthOf(p.start), monthOf(p.end)};
     QString from = QStringLiteral("CTBLANC2, CTBCONTA WHERE C_PC=? AND C_CO=L_CON AND L_EMP=? AND L_ANO=? AND "
                                   "L_MES>=? AND L_MES<=?");
     from += branchFilter(p, "L_FIL", values);
-    progress.start(countOf(c, from, values));
     // Branch and line number make the order of a document's lines the same on every server.
     Query q = c.query(QStringLiteral("SELECT L_DAT, L_DOC, L_CON, L_D_C, L_VAL, L_HIS, L_HIS2, L_HIS3, C_CL FROM ") +
                           from + QStringLiteral(" ORDER BY L_EMP, L_ANO, L_MES, L_DAT, L_DOC, L_LOT, L_FIL, L_SEQ"),
                       values);
     const bool extraField = layoutOf(p).i200ExtraField;
     const QStringList closingDocuments = EcdClosingDocuments(p);
+    const QString periodEnd = p.end.trimmed();
 
     // A document's lines are held until its last one is read, so that its I200 carries the sum of
     // its debits; one document at a time, so memory does not grow with the journal.
     QList<JournalLine> document;
-    QString keyDate;
     QString keyNumber;
+    // Lines come by date: the date and its texts are made once per day.
+    QVariant lastDateValue;
+    QDate date;
+    QString dateText; // "dd/mm/yyyy"
+    QString entryDay; // "ddmm"
+    QString spedDate; // "ddmmyyyy"
+    QString documentDate;
+    QString documentEntryDay;
+    QString documentSpedDate;
     auto flush = [&]() {
         if (document.isEmpty())
             return;
@@ -244,57 +264,56 @@ void writeJournal(
             if (l.debit)
                 value += l.amount;
         }
-        const QDate date = dateOf(head.date);
-        const bool closing = head.date == p.end.trimmed() && closingDocuments.contains(head.document);
-        QStringList i200 = {QStringLiteral("I200"),
-                            date.toString(QStringLiteral("ddMM")) + head.document,
-                            SpedDate(date),
-                            FormatSpedAmount(value),
-                            closing ? QStringLiteral("E") : QStringLiteral("N")};
+        const bool closing = documentDate == periodEnd && closingDocuments.contains(head.document);
+        const QString entry = documentEntryDay + head.document;
+        const SpedAmountText amount(value);
+        const QStringView indicator = closing ? QStringView(u"E") : QStringView(u"N");
         if (extraField)
-            i200.append(QString());
-        w.appendRecord(i200);
+            w.appendFields({u"I200", entry, documentSpedDate, amount.view(), indicator, QStringView()});
+        else
+            w.appendFields({u"I200", entry, documentSpedDate, amount.view(), indicator});
         for (const JournalLine& l : document) {
-            w.appendRecord({QStringLiteral("I250"),
+            w.appendFields({u"I250",
                             l.classifier,
-                            QString(),
-                            FormatSpedAmount(l.amount),
-                            l.debit ? QStringLiteral("D") : QStringLiteral("C"),
+                            QStringView(),
+                            SpedAmountText(l.amount).view(),
+                            l.debit ? QStringView(u"D") : QStringView(u"C"),
                             l.document,
-                            QString(),
+                            QStringView(),
                             l.history,
-                            QString()});
-            if (l.history.isEmpty())
-                errors.append(l.date + QLatin1Char(' ') + l.account + QLatin1Char(' ') + l.document +
-                              QStringLiteral(" Sem histórico"));
+                            QStringView()});
         }
         document.clear();
     };
-    QDate lastDate;
-    QString lastDateText;
     while (q.next()) {
-        JournalLine l;
-        // Lines come by date: the date's text is made once per day.
-        const QDate date = Query::asDate(q.value(0));
-        if (date != lastDate) {
-            lastDate = date;
-            lastDateText = date.toString(DateFormat);
+        const QVariant dateValue = q.value(0);
+        if (dateValue != lastDateValue) {
+            lastDateValue = dateValue;
+            date = Query::asDate(dateValue);
+            dateText = date.toString(DateFormat);
+            entryDay = date.toString(QStringLiteral("ddMM"));
+            spedDate = SpedDate(date);
         }
-        l.date = lastDateText;
+        JournalLine l;
         l.document = q.text(1);
-        l.account = q.text(2);
         l.debit = q.text(3) == QLatin1String("1");
         l.amount = q.money(4);
         l.history = JoinedHistory(q.text(5), q.text(6), q.text(7));
         l.classifier = q.text(8);
+        // In line order, as the lines are written.
+        if (l.history.isEmpty())
+            errors.append(dateText + QLatin1Char(' ') + q.text(2) + QLatin1Char(' ') + l.document +
+                          QStringLiteral(" Sem histórico"));
         // A document is the lines of one date and number.
         const QStringView number = QStringView(l.document).left(3);
-        if (l.date != keyDate || number != keyNumber) {
+        if (dateText != documentDate || number != keyNumber) {
             flush();
-            keyDate = l.date;
             keyNumber = number.toString();
+            documentDate = dateText;
+            documentEntryDay = entryDay;
+            documentSpedDate = spedDate;
         }
-        document.append(l);
+        document.append(std::move(l));
         progress.next();
     }
     flush();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace statutory {
 
@@ -20,13 +21,34 @@ std::optional<QString> CheckStatutoryPeriod(const QString& start, const QString&
     return std::nullopt;
 }
 
+SpedAmountText::SpedAmountText(Currency amount)
+{
+    // FormatMoneyPlain of the absolute value with a decimal comma.
+    const std::int64_t raw = amount.raw();
+    std::uint64_t cents = ((raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw)) + 50) / 100;
+    char16_t* p = std::end(m_text);
+    if (raw == 0) {
+        cents = 0;
+    } else if (cents == 0) {
+        *--p = u'0'; // below half a cent
+        m_start = p - m_text;
+        return;
+    }
+    *--p = char16_t(u'0' + cents % 10);
+    cents /= 10;
+    *--p = char16_t(u'0' + cents % 10);
+    cents /= 10;
+    *--p = u',';
+    do {
+        *--p = char16_t(u'0' + cents % 10);
+        cents /= 10;
+    } while (cents);
+    m_start = p - m_text;
+}
+
 QString FormatSpedAmount(Currency amount)
 {
-    if (amount.isZero())
-        return QStringLiteral("0,00");
-    const Currency absolute = amount.isNegative() ? -amount : amount;
-    const QString text = FormatMoneyPlain(absolute, 0).replace(QLatin1Char('.'), QLatin1Char(','));
-    return text == QLatin1String("0,00") ? QStringLiteral("0") : text;
+    return SpedAmountText(amount).view().toString();
 }
 
 QString SpedIndicator(Currency amount)
