@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -390,45 +391,45 @@ bool NFeStored(Connection& connection, const QString& company, const QString& ke
 
 namespace {
 
-// The document's rows, in the transaction open on the connection: false, and nothing written, when
-// the company already holds it.
-bool insertNFeRows(Connection& connection, const QString& company, const NFeRecord& record)
+// The INSERT of a table's row: the company and `values` placeholders.
+QString insertSql(const char* table, qsizetype values)
 {
-    if (NFeStored(connection, company, record.key))
-        return false;
-    auto insert = [&](const QString& table, const QVariantList& values) {
-        QString placeholders = QStringLiteral("?");
-        for (qsizetype i = 0; i < values.size(); ++i)
-            placeholders += QStringLiteral(",?");
-        QVariantList params;
-        params.reserve(values.size() + 1);
-        params << company << values;
-        connection.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, placeholders), params);
-    };
-    insert(QStringLiteral("CTBNF"), record.header);
-    for (const QVariantList& product : record.products)
-        insert(QStringLiteral("CTBNF_PRODUTOS"), product);
-    for (const QVariantList& icms : record.icms)
-        insert(QStringLiteral("CTBNF_ICMS"), icms);
-    return true;
+    QString placeholders = QStringLiteral("?");
+    for (qsizetype i = 0; i < values; ++i)
+        placeholders += QStringLiteral(",?");
+    return QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(table), placeholders);
 }
 
-// How a file's rows are written: in a transaction of its own, or as a savepoint of the run's
-// open transaction, committed with the files around it.
-enum class StoreMode { OwnTransaction, PartOfBatch };
-
-bool storeNFe(Connection& connection, const QString& company, const NFeRecord& record, StoreMode mode)
+// The document's rows, in the transaction open on the connection. A failing statement throws.
+void insertNFeRows(Connection& connection, const QString& company, const NFeRecord& record)
 {
-    if (mode == StoreMode::PartOfBatch) {
-        Savepoint part(connection);
-        const bool stored = insertNFeRows(connection, company, record);
-        part.release();
-        return stored;
-    }
+    static const QString header = insertSql("CTBNF", NFeHeaderColumns().size() - 1);
+    static const QString product = insertSql("CTBNF_PRODUTOS", 13);
+    static const QString icms = insertSql("CTBNF_ICMS", 7);
+    QVariantList params;
+    auto insert = [&](const QString& sql, const QVariantList& values) {
+        params.clear();
+        params.reserve(values.size() + 1);
+        params << company << values;
+        connection.exec(sql, params);
+    };
+    insert(header, record.header);
+    for (const QVariantList& p : record.products)
+        insert(product, p);
+    for (const QVariantList& i : record.icms)
+        insert(icms, i);
+}
+
+// Stores a document in a transaction of its own: false, and nothing written, when the company
+// already holds it. A failing statement throws and leaves nothing of it.
+bool storeNFe(Connection& connection, const QString& company, const NFeRecord& record)
+{
     Transaction transaction(connection);
-    const bool stored = insertNFeRows(connection, company, record);
+    if (NFeStored(connection, company, record.key))
+        return false;
+    insertNFeRows(connection, company, record);
     transaction.commit();
-    return stored;
+    return true;
 }
 
 // A file read and checked before anything is stored: its outcome, or the document to store.
@@ -463,20 +464,16 @@ PreparedFile prepareFile(Connection& connection, const QString& company, const Q
     return {{Outcome::Imported, {}}, std::move(parsed.record)};
 }
 
-// Stores what a prepared file holds.
-NFeFileResult
-storePrepared(Connection& connection, const QString& company, const PreparedFile& prepared, StoreMode mode)
+// Stores what a prepared file holds, in a transaction of its own.
+NFeFileResult storePrepared(Connection& connection, const QString& company, const PreparedFile& prepared)
 {
     using Outcome = NFeFileResult::Outcome;
     if (!prepared.record)
         return prepared.result;
     try {
-        if (!storeNFe(connection, company, *prepared.record, mode))
+        if (!storeNFe(connection, company, *prepared.record))
             return {Outcome::AlreadyStored, {}};
     } catch (const EZSQLException&) {
-        // Part of a batch, the run decides: a server may have lost the whole transaction with it.
-        if (mode == StoreMode::PartOfBatch)
-            throw;
         return {Outcome::Problem, prepared.record->key + InsertErrorText};
     }
     return {Outcome::Imported, {}};
@@ -486,13 +483,13 @@ storePrepared(Connection& connection, const QString& company, const PreparedFile
 
 bool StoreNFeRecord(Connection& connection, const QString& company, const NFeRecord& record)
 {
-    return storeNFe(connection, company, record, StoreMode::OwnTransaction);
+    return storeNFe(connection, company, record);
 }
 
 NFeFileResult
 ImportNFeFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
 {
-    return storePrepared(connection, company, prepareFile(connection, company, roots, path), StoreMode::OwnTransaction);
+    return storePrepared(connection, company, prepareFile(connection, company, roots, path));
 }
 
 bool CheckNFeFileImported(Connection& connection, const QString& company, const QString& fileName)
@@ -543,10 +540,11 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     const QDir dir(folder);
 
     // Files are read and checked outside any transaction, a batch at a time; then the batch is
-    // stored in one transaction, each file a savepoint of it. The database's write lock is held
-    // only while parsed rows are written, never while a file is read; a file that fails leaves
-    // nothing of itself and does not touch the others, and the durable commit is paid once a batch
-    // instead of once a file. Nothing counts before its batch is committed.
+    // stored in one transaction. The database's write lock is held only while parsed rows are
+    // written, never while a file is read, and the durable commit is paid once a batch instead of
+    // once a file. A statement that fails gives the whole batch up and stores its files again,
+    // each in a transaction of its own, so that the failing file leaves nothing of itself and does
+    // not touch the others. Nothing counts before its batch is committed.
     constexpr int BatchFiles = 200;
     constexpr qint64 BatchMilliseconds = 1000;
     struct Pending
@@ -556,12 +554,28 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     };
     std::vector<Pending> pending;
     QElapsedTimer readClock;
-    // The batch's transaction is lost: nothing of it was kept, so its files are stored again, each
-    // in its own transaction.
+    // Nothing of the batch's transaction was kept: its files are stored again one by one.
     auto storeAlone = [&] {
         connection.rollback();
         for (Pending& p : pending)
-            p.result = storePrepared(connection, company, p.file, StoreMode::OwnTransaction);
+            p.result = storePrepared(connection, company, p.file);
+    };
+    auto storeTogether = [&] {
+        QSet<QString> stored; // by this batch: the same document twice in a folder
+        for (Pending& p : pending) {
+            if (!p.file.record) {
+                p.result = p.file.result;
+                continue;
+            }
+            const QString& key = p.file.record->key;
+            if (stored.contains(key) || NFeStored(connection, company, key)) {
+                p.result = {NFeFileResult::Outcome::AlreadyStored, {}};
+                continue;
+            }
+            insertNFeRows(connection, company, *p.file.record);
+            stored.insert(key);
+            p.result = {NFeFileResult::Outcome::Imported, {}};
+        }
     };
     auto storeBatch = [&] {
         const bool anyRows =
@@ -570,8 +584,7 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
             connection.startTransaction();
             bool stored = true;
             try {
-                for (Pending& p : pending)
-                    p.result = storePrepared(connection, company, p.file, StoreMode::PartOfBatch);
+                storeTogether();
             } catch (const EZSQLException&) {
                 stored = false;
             }

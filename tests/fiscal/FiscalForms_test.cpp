@@ -116,19 +116,27 @@ TEST_F(FiscalFormTest, NFeImportForm)
     chooseFolder(form);
     ASSERT_EQ(form.arquivos->count(), 3);
 
+    // The list shows the files a few times a second as the run goes; it ends on the last one.
+    QList<int> selected;
+    QObject::connect(form.arquivos, &QListWidget::currentRowChanged, &form, [&](int row) { selected.append(row); });
     QTest::mouseClick(form.importar, Qt::LeftButton);
     EXPECT_EQ(form.tot1->value(), 2);
     EXPECT_EQ(form.tot2->value(), 0);
     EXPECT_EQ(form.tot3->value(), 0);
     EXPECT_EQ(lines(form.erros), QStringList {Unauthorised + fiscal::NotRecognisedSuffix});
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Fim da impotação.")});
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(selected.first(), 0);
+    EXPECT_EQ(form.arquivos->currentRow(), 2);
 
     QTest::mouseClick(form.importar, Qt::LeftButton);
     EXPECT_EQ(form.tot1->value(), 0);
     EXPECT_EQ(form.tot2->value(), 2);
 
     rec->clear();
+    form.arquivos->setCurrentRow(0);
     QTest::mouseClick(form.verificar, Qt::LeftButton);
+    EXPECT_EQ(form.arquivos->currentRow(), 2);
     EXPECT_EQ(lines(form.erros), QStringList {Unauthorised});
     EXPECT_EQ(form.tot2->value(), 2);
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Fim da Consulta.")});
