@@ -11,7 +11,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <utility>
 #include <vector>
@@ -439,20 +444,34 @@ struct PreparedFile
     std::optional<NFeRecord> record;
 };
 
-// Reads, parses and checks one file; nothing is written, and no transaction is needed.
-PreparedFile prepareFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
+// What reading a file gives, before anything of it is looked up in the database.
+struct ReadFile
+{
+    QString fileName;
+    bool loaded = false;
+    NFeParseResult parsed;
+};
+
+// Loads and parses one file: no database, so any thread may read.
+ReadFile readFile(const QString& path)
+{
+    ReadFile r;
+    r.fileName = QFileInfo(path).fileName();
+    XmlDocument doc;
+    if (doc.load(path) != XmlDocument::LoadResult::Loaded)
+        return r;
+    r.loaded = true;
+    r.parsed = ParseNFeDocument(doc);
+    return r;
+}
+
+// Checks what was read; nothing is written, and no transaction is needed.
+PreparedFile checkRead(Connection& connection, const QString& company, const QStringList& roots, ReadFile&& read)
 {
     using Outcome = NFeFileResult::Outcome;
-    const QString fileName = QFileInfo(path).fileName();
-    NFeParseResult parsed;
-    {
-        XmlDocument doc;
-        if (doc.load(path) != XmlDocument::LoadResult::Loaded)
-            return {{Outcome::NotRecognised, fileName + NotRecognisedSuffix}, std::nullopt};
-        parsed = ParseNFeDocument(doc);
-    }
-    if (parsed.status == NFeParseResult::Status::NotRecognised)
-        return {{Outcome::NotRecognised, fileName + NotRecognisedSuffix}, std::nullopt};
+    NFeParseResult& parsed = read.parsed;
+    if (!read.loaded || parsed.status == NFeParseResult::Status::NotRecognised)
+        return {{Outcome::NotRecognised, read.fileName + NotRecognisedSuffix}, std::nullopt};
     const QString& key = parsed.record.key;
     if (parsed.status == NFeParseResult::Status::Refused) {
         if (NFeStored(connection, company, key))
@@ -460,9 +479,90 @@ PreparedFile prepareFile(Connection& connection, const QString& company, const Q
         return {{Outcome::Problem, key + InsertErrorText + parsed.refusedElement}, std::nullopt};
     }
     if (!belongsToCompany(parsed.record.partyCnpjs, roots))
-        return {{Outcome::Problem, fileName + OtherCompanySuffix}, std::nullopt};
+        return {{Outcome::Problem, read.fileName + OtherCompanySuffix}, std::nullopt};
     return {{Outcome::Imported, {}}, std::move(parsed.record)};
 }
+
+// Reads, parses and checks one file.
+PreparedFile prepareFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
+{
+    return checkRead(connection, company, roots, readFile(path));
+}
+
+// Reads the files of a run in their order on a thread of its own, at most `ahead` files before the
+// run takes them: the next files are read while the run stores a batch, and the run takes each
+// file as soon as it is read. Only files are touched there; the run alone uses the connection.
+class ReadAhead
+{
+public:
+    ReadAhead(QStringList paths, std::size_t ahead)
+        : m_paths(std::move(paths))
+        , m_ahead(ahead)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ReadAhead()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The next file, in list order; what reading it threw is thrown here.
+    ReadFile next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_error; });
+        if (m_ready.empty())
+            std::rethrow_exception(m_error);
+        ReadFile r = std::move(m_ready.front());
+        m_ready.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return r;
+    }
+
+private:
+    void run()
+    {
+        for (const QString& path : m_paths) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stopping || m_ready.size() < m_ahead; });
+                if (m_stopping)
+                    return;
+            }
+            ReadFile r;
+            try {
+                r = readFile(path);
+            } catch (...) {
+                const std::lock_guard lock(m_mutex);
+                m_error = std::current_exception();
+                m_changed.notify_all();
+                return;
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_ready.push_back(std::move(r));
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const QStringList m_paths;
+    const std::size_t m_ahead;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<ReadFile> m_ready;
+    std::exception_ptr m_error; // thrown by the file after the ready ones
+    bool m_stopping = false;
+    std::thread m_thread;
+};
 
 // Stores what a prepared file holds, in a transaction of its own.
 NFeFileResult storePrepared(Connection& connection, const QString& company, const PreparedFile& prepared)
@@ -538,11 +638,15 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     }
     const QStringList files = ListXmlFiles(folder);
     const QDir dir(folder);
+    QStringList paths;
+    for (const QString& name : files)
+        paths.append(dir.filePath(name));
 
-    // Files are read and checked outside any transaction, a batch at a time; then the batch is
-    // stored in one transaction. The database's write lock is held only while parsed rows are
-    // written, never while a file is read, and the durable commit is paid once a batch instead of
-    // once a file. A statement that fails gives the whole batch up and stores its files again,
+    // Files are read and parsed on a thread of their own, a little ahead of the run, and checked by
+    // the run outside any transaction, a batch at a time; then the batch is stored in one
+    // transaction while the next files are read. The database's write lock is held only while
+    // parsed rows are written, never for the reading of a file, and the durable commit is paid
+    // once a batch instead of once a file. A statement that fails gives the whole batch up and stores its files again,
     // each in a transaction of its own, so that the failing file leaves nothing of itself and does
     // not touch the others. Nothing counts before its batch is committed.
     constexpr int BatchFiles = 200;
@@ -608,13 +712,16 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
             afterFile(totals);
     };
 
+    // Enough to be read while a batch is stored, few enough to keep the memory small.
+    constexpr std::size_t ReadAheadFiles = 128;
     try {
+        ReadAhead reader(paths, ReadAheadFiles);
         for (int i = 0; i < files.size(); ++i) {
             if (pending.empty())
                 readClock.start();
             if (beforeFile)
                 beforeFile(i);
-            pending.push_back({prepareFile(connection, company, roots, dir.filePath(files[i])), {}});
+            pending.push_back({checkRead(connection, company, roots, reader.next()), {}});
             if (int(pending.size()) >= BatchFiles || readClock.elapsed() >= BatchMilliseconds)
                 storeBatch();
         }
