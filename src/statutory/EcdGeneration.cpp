@@ -234,9 +234,14 @@ void writeJournal(
     QString from = QStringLiteral("CTBLANC2, CTBCONTA WHERE C_PC=? AND C_CO=L_CON AND L_EMP=? AND L_ANO=? AND "
                                   "L_MES>=? AND L_MES<=?");
     from += branchFilter(p, "L_FIL", values);
-    // Branch and line number make the order of a document's lines the same on every server.
-    Query q = c.query(QStringLiteral("SELECT L_DAT, L_DOC, L_CON, L_D_C, L_VAL, L_HIS, L_HIS2, L_HIS3, C_CL FROM ") +
-                          from + QStringLiteral(" ORDER BY L_EMP, L_ANO, L_MES, L_DAT, L_DOC, L_LOT, L_FIL, L_SEQ"),
+    // Branch and line number make the order of a document's lines the same on every server. Only
+    // the day of L_DAT is written: Firebird keeps it as a timestamp, whose time of day would be made
+    // for every line for nothing.
+    const QString day =
+        c.dialect() == Dialect::Firebird ? QStringLiteral("CAST(L_DAT AS DATE)") : QStringLiteral("L_DAT");
+    Query q = c.query(QStringLiteral("SELECT ") + day +
+                          QStringLiteral(", L_DOC, L_CON, L_D_C, L_VAL, L_HIS, L_HIS2, L_HIS3, C_CL FROM ") + from +
+                          QStringLiteral(" ORDER BY L_EMP, L_ANO, L_MES, L_DAT, L_DOC, L_LOT, L_FIL, L_SEQ"),
                       values);
     const bool extraField = layoutOf(p).i200ExtraField;
     const QStringList closingDocuments = EcdClosingDocuments(p);
