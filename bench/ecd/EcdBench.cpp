@@ -346,8 +346,8 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
     long ecdRise = 0;
     long dumpRise = 0;
     const long before = bench::currentResidentKilobytes();
-    // The sides in turns, so that a busy machine slows them alike, each run starting with the next
-    // one so that none is always first.
+    // The sides in turns, so that a busy machine slows them alike: the generation with and without
+    // the progress side by side, then the two dumps, every other run the other way round.
     const std::function<void()> sides[] = {
         [&] {
             bench::resetPeakResident();
@@ -356,21 +356,21 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
             ecdRise = std::max(ecdRise, bench::peakResidentKilobytes() - start);
         },
         [&] {
+            bareTimes.push_back(bench::secondsOf(
+                [&] { statutory::RunEcdGeneration(c, params, folder.path(), QStringLiteral("BARE.TXT")); }));
+        },
+        [&] {
             bench::resetPeakResident();
             const long start = bench::currentResidentKilobytes();
             dumpTimes.push_back(bench::secondsOf([&] { dumped = rawDump(*reader, company, dumpPath); }));
             dumpRise = std::max(dumpRise, bench::peakResidentKilobytes() - start);
         },
         [&] { layerTimes.push_back(bench::secondsOf([&] { layerDump(c, company, layerPath); })); },
-        [&] {
-            bareTimes.push_back(bench::secondsOf(
-                [&] { statutory::RunEcdGeneration(c, params, folder.path(), QStringLiteral("BARE.TXT")); }));
-        },
     };
     for (int i = 0; i < options.runs; ++i) {
         loads.push_back(loadAverage());
         for (int k = 0; k < 4; ++k)
-            sides[(i + k) % 4]();
+            sides[i % 2 ? 3 - k : k]();
         print(QStringLiteral("  run %1: ecd %2 s, dump %3 s, ratio %4 (load %5)")
                   .arg(i + 1)
                   .arg(ecdTimes.back(), 0, 'f', 3)
