@@ -314,7 +314,9 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
         statutory::RunEcdGeneration(c, params, folder.path(), ecdFile, window.frame->progress());
     };
 
-    // One warm-up of each; with ECD_BENCH_STEPS=1 it prints the time of each record type.
+    // One warm-up of each.
+    ecd();
+    // ECD_BENCH_STEPS=1: a generation more, warm, that prints the time of each record type.
     if (qEnvironmentVariableIsSet("ECD_BENCH_STEPS")) {
         statutory::StatutoryProgress steps;
         QElapsedTimer clock;
@@ -328,7 +330,6 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
         statutory::RunEcdGeneration(c, params, folder.path(), ecdFile, steps);
         steps.guide(QString());
     }
-    ecd();
     // ECD_BENCH_PROFILE=N: N generations more and nothing else, for a profiler to look at.
     if (const int profiled = qEnvironmentVariableIntValue("ECD_BENCH_PROFILE"); profiled > 0) {
         for (int i = 0; i < profiled; ++i)
