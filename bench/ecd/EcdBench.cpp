@@ -344,28 +344,16 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
     std::vector<double> layerTimes;
     std::vector<double> bareTimes;
     std::vector<double> loads;
-    long ecdRise = 0;
-    long dumpRise = 0;
     const long before = bench::currentResidentKilobytes();
     // The sides in turns, so that a busy machine slows them alike: the generation with and without
     // the progress side by side, then the two dumps, every other run the other way round.
     const std::function<void()> sides[] = {
-        [&] {
-            bench::resetPeakResident();
-            const long start = bench::currentResidentKilobytes();
-            ecdTimes.push_back(bench::secondsOf(ecd));
-            ecdRise = std::max(ecdRise, bench::peakResidentKilobytes() - start);
-        },
+        [&] { ecdTimes.push_back(bench::secondsOf(ecd)); },
         [&] {
             bareTimes.push_back(bench::secondsOf(
                 [&] { statutory::RunEcdGeneration(c, params, folder.path(), QStringLiteral("BARE.TXT")); }));
         },
-        [&] {
-            bench::resetPeakResident();
-            const long start = bench::currentResidentKilobytes();
-            dumpTimes.push_back(bench::secondsOf([&] { dumped = rawDump(*reader, company, dumpPath); }));
-            dumpRise = std::max(dumpRise, bench::peakResidentKilobytes() - start);
-        },
+        [&] { dumpTimes.push_back(bench::secondsOf([&] { dumped = rawDump(*reader, company, dumpPath); })); },
         [&] { layerTimes.push_back(bench::secondsOf([&] { layerDump(c, company, layerPath); })); },
     };
     for (int i = 0; i < options.runs; ++i) {
@@ -379,6 +367,17 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
                   .arg(dumpTimes.back() / ecdTimes.back(), 0, 'f', 2)
                   .arg(loads.back(), 0, 'f', 2));
     }
+
+    // The memory of one run of each, apart from the timed ones: giving the heap back before a run
+    // makes it fault its pages in again.
+    bench::resetPeakResident();
+    long start = bench::currentResidentKilobytes();
+    ecd();
+    const long ecdRise = bench::peakResidentKilobytes() - start;
+    bench::resetPeakResident();
+    start = bench::currentResidentKilobytes();
+    rawDump(*reader, company, dumpPath);
+    const long dumpRise = bench::peakResidentKilobytes() - start;
 
     // Both sides read the same rows: the I155 and I250 lines the ECD wrote are those the dump's rows
     // make (and those of the dump through the program's layer), and the file written with the progress
