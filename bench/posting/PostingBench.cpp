@@ -1,11 +1,13 @@
 // Posting throughput: documents of four lines posted through PostJournalDocument with the journal
-// entry form's options, against a raw writer of the same rows through the server's own client
-// library. Both write into identical generated companies; the rows are compared afterwards.
+// entry form's options and request (new lines carry no classifier and no sequence: the engine reads
+// the one and numbers the other), against a raw writer of the same rows through the server's own
+// client library. Both write into identical generated companies; the rows are compared afterwards.
 
 #include "RawBaseline.h"
 
 #include "journal/PostJournalDocument.h"
 #include "support/BenchData.h"
+#include "support/RunConditions.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -21,10 +23,14 @@ constexpr int kLinesPerDocument = 4;
 
 struct Run
 {
-    double engineSeconds = 0;
-    double baselineSeconds = 0;
+    bench::SideClock engine;
+    bench::SideClock baseline;
     qint64 statements = 0;
 };
+
+// The two sides take turns a batch of documents at a time, so that a change in the machine's load
+// falls on both alike.
+constexpr int kDocumentsPerTurn = 50;
 
 // Every stored row of the tables a posting writes.
 QByteArray rowsDigest(Connection& c, qint64& rows)
@@ -38,15 +44,22 @@ QByteArray rowsDigest(Connection& c, qint64& rows)
         rows);
 }
 
-void postWithEngine(Connection& c,
-                    const bench::GeneratedCompany& company,
-                    const std::vector<bench::GeneratedDocument>& docs)
+// The request as the journal entry form builds it for a new document.
+journal::PostingRequest formRequest(const bench::GeneratedCompany& company, const bench::GeneratedDocument& d)
 {
-    for (const bench::GeneratedDocument& d : docs) {
-        const journal::PostingResult r = journal::PostJournalDocument(c, bench::postingRequest(company, d));
-        if (!r.stored)
-            throw std::runtime_error("not posted: " + r.message.toStdString());
+    journal::PostingRequest r = bench::postingRequest(company, d);
+    for (journal::PostingLine& line : r.lines) {
+        line.classifier.clear();
+        line.sequence = 0;
     }
+    return r;
+}
+
+void postWithEngine(Connection& c, const bench::GeneratedCompany& company, const bench::GeneratedDocument& d)
+{
+    const journal::PostingResult r = journal::PostJournalDocument(c, formRequest(company, d));
+    if (!r.stored)
+        throw std::runtime_error("not posted: " + r.message.toStdString());
 }
 
 Run runOnce(const QString& kind, bool synchronousFull, int documents)
@@ -58,9 +71,6 @@ Run runOnce(const QString& kind, bool synchronousFull, int documents)
     const std::vector<bench::GeneratedDocument> docs = bench::generateDocuments(company, documents, kLinesPerDocument);
     if (!synchronousFull)
         engine.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    const qint64 before = engine.statementCount();
-    run.engineSeconds = bench::secondsOf([&] { postWithEngine(engine, company, docs); });
-    run.statements = engine.statementCount() - before;
 
     auto baselineDb = bench::createRawBenchDatabase(kind);
     bench::generateCompany(baselineDb->connection(), kAccounts, bench::branchesFor(documents));
@@ -70,10 +80,19 @@ Run runOnce(const QString& kind, bool synchronousFull, int documents)
         std::unique_ptr<bench::RawPostingWriter> writer = kind == QLatin1String("sqlite")
             ? bench::openSqliteWriter(path, company, synchronousFull)
             : bench::openFirebirdWriter(path, company);
-        run.baselineSeconds = bench::secondsOf([&] {
-            for (const bench::GeneratedDocument& d : docs)
-                writer->post(d);
-        });
+        const qint64 before = engine.statementCount();
+        for (std::size_t start = 0; start < docs.size(); start += kDocumentsPerTurn) {
+            const std::size_t end = std::min(docs.size(), start + kDocumentsPerTurn);
+            run.engine.time([&] {
+                for (std::size_t i = start; i < end; ++i)
+                    postWithEngine(engine, company, docs[i]);
+            });
+            run.baseline.time([&] {
+                for (std::size_t i = start; i < end; ++i)
+                    writer->post(docs[i]);
+            });
+        }
+        run.statements = engine.statementCount() - before;
     }
     baselineDb->connection().open(baselineDb->params());
 
@@ -116,24 +135,35 @@ void measure(const QString& kind, bool synchronousFull, int documents, int runs)
                 lines,
                 kAccounts,
                 runs);
-    std::vector<double> engineRates, baselineRates;
+    std::vector<double> engineRates, baselineRates, ratios, cpuRatios;
     qint64 statements = 0;
     for (int r = 0; r < runs; ++r) {
         const Run run = runOnce(kind, synchronousFull, documents);
-        engineRates.push_back(lines / run.engineSeconds);
-        baselineRates.push_back(lines / run.baselineSeconds);
-        std::printf("  run %d: engine %.0f lines/s, baseline %.0f lines/s, ratio %.2f\n",
+        engineRates.push_back(lines / run.engine.wallSeconds());
+        baselineRates.push_back(lines / run.baseline.wallSeconds());
+        ratios.push_back(engineRates.back() / baselineRates.back());
+        cpuRatios.push_back(run.baseline.cpuSeconds() / run.engine.cpuSeconds());
+        std::printf("  run %d: engine %.0f lines/s, baseline %.0f lines/s, ratio %.2f (processor time %.2f), %s\n",
                     r + 1,
                     engineRates.back(),
                     baselineRates.back(),
-                    engineRates.back() / baselineRates.back());
+                    ratios.back(),
+                    cpuRatios.back(),
+                    qPrintable(bench::loadNote()));
         statements = run.statements;
     }
-    const double engine = median(engineRates);
-    const double baseline = median(baselineRates);
-    std::printf("  engine    %10.0f lines/s, %.2f statements per line\n", engine, double(statements) / lines);
-    std::printf("  baseline  %10.0f lines/s\n", baseline);
-    std::printf("  ratio %.2f\n", engine / baseline);
+    std::printf("  engine    %10.0f lines/s (median), %.2f statements per line\n",
+                median(engineRates),
+                double(statements) / lines);
+    std::printf("  baseline  %10.0f lines/s (median)\n", median(baselineRates));
+    // Each run's two sides take turns, so the median of the runs' ratios is the figure a changing
+    // load disturbs least; the ratio of the processor times the thread spent on each side is
+    // printed beside it.
+    std::printf("  ratio R %.2f (median of %d runs; goal >= 0.9), processor time ratio %.2f, %s\n",
+                median(ratios),
+                runs,
+                median(cpuRatios),
+                qPrintable(bench::loadNote()));
     std::fflush(stdout);
 }
 
@@ -144,9 +174,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const bench::BenchOptions options = bench::parseBenchOptions(argc, argv, "posting", 10000);
     const int documents = std::max(1, options.lines / kLinesPerDocument);
-    // Each run posts into fresh databases; by default one run per database, --runs N for a median.
-    const bool runsGiven = std::any_of(argv + 1, argv + argc, [](const char* a) { return QByteArray(a) == "--runs"; });
-    const int runs = runsGiven ? options.runs : 1;
+    // Each run posts into fresh databases; the ratio is the median of the runs (five unless --runs).
+    const int runs = options.runs;
     try {
         for (const QString& kind : options.databases) {
             if (kind == QLatin1String("sqlite")) {

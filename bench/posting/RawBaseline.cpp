@@ -71,17 +71,27 @@ public:
             raw::SqliteDb::text(lineInsert, 16, line.counterpart.toUtf8());
             raw::SqliteDb::text(lineInsert, 17, branch);
             m_db.step(lineInsert);
-
-            const QStringList& codes = m_touched[line.account];
-            sqlite3_stmt* update = m_db.balanceUpdate(journal::monthColumn(line.side, month), codes.size());
-            sqlite3_bind_double(update, 1, amount);
-            raw::SqliteDb::text(update, 2, company);
-            raw::SqliteDb::text(update, 3, branch);
-            sqlite3_bind_int(update, 4, year);
-            for (int i = 0; i < codes.size(); ++i)
-                raw::SqliteDb::text(update, 5 + i, codes[i].toUtf8());
-            m_db.step(update);
         }
+
+        // Filled up with rows that name no balance row, as the engine does, so that a few texts serve.
+        const std::vector<raw::CodeDelta> deltas = raw::documentDeltas(m_touched, d);
+        const qsizetype rows = journal::balanceStatementRows(qsizetype(deltas.size()));
+        sqlite3_stmt* update = m_db.documentBalanceUpdate(month, rows);
+        int index = 1;
+        for (const raw::CodeDelta& delta : deltas) {
+            raw::SqliteDb::text(update, index++, delta.code);
+            sqlite3_bind_double(update, index++, delta.debit.toDouble());
+            sqlite3_bind_double(update, index++, delta.credit.toDouble());
+        }
+        for (qsizetype i = qsizetype(deltas.size()); i < rows; ++i) {
+            sqlite3_bind_null(update, index++);
+            sqlite3_bind_double(update, index++, 0);
+            sqlite3_bind_double(update, index++, 0);
+        }
+        raw::SqliteDb::text(update, index++, company);
+        raw::SqliteDb::text(update, index++, branch);
+        sqlite3_bind_int(update, index, year);
+        m_db.step(update);
         m_db.commit();
     }
 
@@ -101,16 +111,6 @@ public:
         , m_touched(raw::touchedCodes(company))
         , m_db(path)
     {
-        // Every statement is prepared before the first document, outside the timed posts.
-        m_db.begin();
-        m_db.statement(raw::kLastNumberSql);
-        m_db.statement(raw::kHeaderSql);
-        m_db.statement(raw::kLineSql);
-        for (int month = 1; month <= 12; ++month)
-            for (journal::Side side : {journal::Side::Debit, journal::Side::Credit})
-                for (const QStringList& codes : std::as_const(m_touched))
-                    m_db.balanceUpdate(journal::monthColumn(side, month), codes.size());
-        m_db.commit();
     }
 
     void post(const GeneratedDocument& d) override
@@ -154,13 +154,32 @@ public:
                           FbValue::of(QByteArray("")),
                           FbValue::of(line.counterpart.toUtf8()),
                           FbValue::of(branch)});
-            const QStringList& codes = m_touched[line.account];
-            std::vector<FbValue> values {
-                FbValue::money(line.amount), FbValue::of(company), FbValue::of(branch), FbValue::of(year)};
-            for (const QString& code : codes)
-                values.push_back(FbValue::of(code.toUtf8()));
-            m_db.balanceUpdate(journal::monthColumn(line.side, int(month)), codes.size()).execute(tr, values);
         }
+
+        // Filled up with rows that name no balance row, as the engine does, so that a few texts serve.
+        const std::vector<raw::CodeDelta> deltas = raw::documentDeltas(m_touched, d);
+        const qsizetype rows = journal::balanceStatementRows(qsizetype(deltas.size()));
+        const qsizetype padding = rows - qsizetype(deltas.size());
+        std::vector<FbValue> values;
+        values.reserve(5 * rows + 3);
+        for (Currency raw::CodeDelta::*side : {&raw::CodeDelta::debit, &raw::CodeDelta::credit}) {
+            for (const raw::CodeDelta& delta : deltas) {
+                values.push_back(FbValue::of(delta.code));
+                values.push_back(FbValue::money(delta.*side));
+            }
+            for (qsizetype i = 0; i < padding; ++i) {
+                values.push_back(FbValue::null());
+                values.push_back(FbValue::money(Currency()));
+            }
+        }
+        values.push_back(FbValue::of(company));
+        values.push_back(FbValue::of(branch));
+        values.push_back(FbValue::of(year));
+        for (const raw::CodeDelta& delta : deltas)
+            values.push_back(FbValue::of(delta.code));
+        for (qsizetype i = 0; i < padding; ++i)
+            values.push_back(FbValue::null());
+        m_db.documentBalanceUpdate(int(month), rows).execute(tr, values);
         m_db.commit();
     }
 
@@ -183,19 +202,12 @@ std::unique_ptr<RawPostingWriter> openFirebirdWriter(const QString& path, const 
     return std::make_unique<FirebirdWriter>(path, company);
 }
 
-void setFirebirdAsyncWrites(const QString& path)
-{
-    isc_db_handle db = raw::firebirdAttach(path, true);
-    ISC_STATUS_ARRAY st {};
-    isc_detach_database(st, &db);
-}
-
 std::unique_ptr<testsupport::TestDatabase> createRawBenchDatabase(const QString& kind)
 {
     auto db = createBenchDatabase(kind);
     if (kind == QLatin1String("firebird")) {
         db->connection().close();
-        setFirebirdAsyncWrites(db->params().database);
+        testsupport::setFirebirdForcedWrites(db->params().database, false);
         db->connection().open(db->params());
     }
     return db;

@@ -2,6 +2,7 @@
 
 #include "journal/AccountHierarchy.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -34,6 +35,52 @@ QString balanceUpdateSql(const QString& column, qsizetype codes)
     return QStringLiteral("UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) + ? WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? "
                           "AND S_CON IN (%2)")
         .arg(column, in);
+}
+
+std::vector<CodeDelta> documentDeltas(const QHash<QString, QStringList>& touched, const GeneratedDocument& document)
+{
+    std::map<QString, std::pair<Currency, Currency>> byCode;
+    for (const journal::PostingLine& line : document.lines) {
+        const Currency amount = line.amount.roundedToCents();
+        for (const QString& code : touched[line.account]) {
+            auto& [debit, credit] = byCode[code];
+            (line.side == journal::Side::Debit ? debit : credit) += amount;
+        }
+    }
+    std::vector<CodeDelta> deltas;
+    deltas.reserve(byCode.size());
+    for (const auto& [code, amounts] : byCode)
+        deltas.push_back({code.toUtf8(), amounts.first, amounts.second});
+    return deltas;
+}
+
+QString documentBalanceSqliteSql(int month, qsizetype codes)
+{
+    QString rows;
+    for (qsizetype i = 0; i < codes; ++i)
+        rows += i == 0 ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
+    return QStringLiteral("WITH D(D_CON, D_DEB, D_CRE) AS (VALUES %3) UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) + "
+                          "D.D_DEB, %2 = COALESCE(%2, 0) + D.D_CRE FROM D WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? "
+                          "AND S_CON = D.D_CON")
+        .arg(journal::monthColumn(journal::Side::Debit, month),
+             journal::monthColumn(journal::Side::Credit, month),
+             rows);
+}
+
+QString documentBalanceFirebirdSql(int month, qsizetype codes)
+{
+    QString cases;
+    QString in;
+    for (qsizetype i = 0; i < codes; ++i) {
+        cases += QStringLiteral(" WHEN ? THEN CAST(? AS NUMERIC(18,2))");
+        in += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+    return QStringLiteral("UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) + CASE S_CON%3 ELSE 0 END, %2 = COALESCE(%2, 0) + "
+                          "CASE S_CON%3 ELSE 0 END WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND S_CON IN (%4)")
+        .arg(journal::monthColumn(journal::Side::Debit, month),
+             journal::monthColumn(journal::Side::Credit, month),
+             cases,
+             in);
 }
 
 // ---- SQLite
@@ -94,6 +141,14 @@ sqlite3_stmt* SqliteDb::balanceUpdate(const QString& column, qsizetype codes)
     return s;
 }
 
+sqlite3_stmt* SqliteDb::documentBalanceUpdate(int month, qsizetype codes)
+{
+    sqlite3_stmt*& s = m_documentBalances[{month, codes}];
+    if (!s)
+        s = statement(documentBalanceSqliteSql(month, codes));
+    return s;
+}
+
 void SqliteDb::begin()
 {
     step(statement("BEGIN"));
@@ -144,11 +199,11 @@ namespace {
 
 constexpr int kMaxColumns = 40;
 
-XSQLDA* newSqlda()
+XSQLDA* newSqlda(int variables = kMaxColumns)
 {
-    auto* d = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(kMaxColumns)));
+    auto* d = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(variables)));
     d->version = SQLDA_VERSION1;
-    d->sqln = kMaxColumns;
+    d->sqln = static_cast<ISC_SHORT>(variables);
     return d;
 }
 
@@ -162,9 +217,24 @@ FbStatement::FbStatement(isc_db_handle* db, isc_tr_handle* tr, const QByteArray&
     m_out = newSqlda();
     if (isc_dsql_prepare(st, tr, &m_stmt, 0, sql.constData(), SQL_DIALECT_V6, m_out))
         firebirdFail(st, sql.constData());
+    if (m_out->sqld > m_out->sqln) {
+        const int columns = m_out->sqld;
+        std::free(m_out);
+        m_out = newSqlda(columns);
+        if (isc_dsql_describe(st, &m_stmt, SQL_DIALECT_V6, m_out))
+            firebirdFail(st, "describe");
+    }
     m_in = newSqlda();
     if (isc_dsql_describe_bind(st, &m_stmt, SQL_DIALECT_V6, m_in))
         firebirdFail(st, "describe");
+    // A document's balance update binds five values a row: more than the first guess holds.
+    if (m_in->sqld > m_in->sqln) {
+        const int parameters = m_in->sqld;
+        std::free(m_in);
+        m_in = newSqlda(parameters);
+        if (isc_dsql_describe_bind(st, &m_stmt, SQL_DIALECT_V6, m_in))
+            firebirdFail(st, "describe");
+    }
     m_slots.resize(m_in->sqld);
     m_indicators.resize(m_in->sqld, 0);
     m_outBuffers.resize(m_out->sqld);
@@ -272,7 +342,45 @@ QByteArray FbStatement::column(int index) const
     return QByteArray(v.sqldata, v.sqllen).trimmed();
 }
 
-isc_db_handle firebirdAttach(const QString& path, bool asyncWrites)
+qint64 FbStatement::money(int index) const
+{
+    if (m_outIndicators[index] < 0)
+        return 0;
+    const XSQLVAR& v = m_out->sqlvar[index];
+    qint64 value = 0;
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT: {
+        short n = 0;
+        std::memcpy(&n, v.sqldata, sizeof n);
+        value = n;
+        break;
+    }
+    case SQL_LONG: {
+        ISC_LONG n = 0;
+        std::memcpy(&n, v.sqldata, sizeof n);
+        value = n;
+        break;
+    }
+    case SQL_INT64:
+        std::memcpy(&value, v.sqldata, sizeof value);
+        break;
+    case SQL_DOUBLE: {
+        double d = 0;
+        std::memcpy(&d, v.sqldata, sizeof d);
+        return std::llround(d * 10000.0);
+    }
+    default:
+        throw std::runtime_error("not a numeric column");
+    }
+    int scale = v.sqlscale;
+    for (; scale < -4; ++scale)
+        value /= 10;
+    for (; scale > -4; --scale)
+        value *= 10;
+    return value;
+}
+
+isc_db_handle firebirdAttach(const QString& path)
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -283,8 +391,6 @@ isc_db_handle firebirdAttach(const QString& path, bool asyncWrites)
     };
     add(char(isc_dpb_user_name), "SYSDBA");
     add(char(isc_dpb_lc_ctype), "UTF8");
-    if (asyncWrites)
-        add(char(isc_dpb_force_write), QByteArray(1, '\0'));
     ISC_STATUS_ARRAY st {};
     isc_db_handle db = 0;
     const QByteArray file = path.toLocal8Bit();
@@ -344,6 +450,14 @@ FbStatement& FirebirdDb::balanceUpdate(const QString& column, qsizetype codes)
     FbStatement*& s = m_balances[{column, codes}];
     if (!s)
         s = &statement(balanceUpdateSql(column, codes).toUtf8());
+    return *s;
+}
+
+FbStatement& FirebirdDb::documentBalanceUpdate(int month, qsizetype codes)
+{
+    FbStatement*& s = m_documentBalances[{month, codes}];
+    if (!s)
+        s = &statement(documentBalanceFirebirdSql(month, codes).toUtf8());
     return *s;
 }
 

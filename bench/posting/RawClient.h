@@ -26,6 +26,22 @@ QHash<QString, QStringList> touchedCodes(const GeneratedCompany& company);
 // = ? AND S_ANO = ? AND S_CON IN (?, ...)".
 QString balanceUpdateSql(const QString& column, qsizetype codes);
 
+// The month movements of one document per touched code, in code order, as the posting engine
+// gathers them before its one balance update a document.
+struct CodeDelta
+{
+    QByteArray code;
+    Currency debit;
+    Currency credit;
+};
+std::vector<CodeDelta> documentDeltas(const QHash<QString, QStringList>& touched, const GeneratedDocument& document);
+// The one relative update of a document's month columns for `codes` rows, in the shape the engine
+// uses on each server (journal::balanceStatementRows rows, the last ones a NULL code). SQLite: the
+// rows joined to "(code, debit, credit)" values, then S_EMP, S_FIL, S_ANO. Firebird: "code, debit"
+// pairs, "code, credit" pairs, S_EMP, S_FIL, S_ANO and the codes again.
+QString documentBalanceSqliteSql(int month, qsizetype codes);
+QString documentBalanceFirebirdSql(int month, qsizetype codes);
+
 inline const char* const kLastNumberSql = "UPDATE CTBPARA2 SET C_ULT = ? WHERE C_COD = ?";
 inline const char* const kHeaderSql = "INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
 inline const char* const kLineSql = "INSERT INTO CTBLANC2 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -46,6 +62,8 @@ public:
     sqlite3_stmt* statement(const char* sql);
     // The balanceUpdateSql statement of a month column and a number of codes.
     sqlite3_stmt* balanceUpdate(const QString& column, qsizetype codes);
+    // The documentBalanceSqliteSql statement of a month and a number of codes.
+    sqlite3_stmt* documentBalanceUpdate(int month, qsizetype codes);
     void begin();
     void commit();
     static void text(sqlite3_stmt* s, int index, const QByteArray& value);
@@ -62,6 +80,7 @@ private:
     std::map<QString, sqlite3_stmt*> m_statements;
     std::map<const char*, sqlite3_stmt*> m_fixed;
     std::map<std::pair<QString, qsizetype>, sqlite3_stmt*> m_balances;
+    std::map<std::pair<int, qsizetype>, sqlite3_stmt*> m_documentBalances;
 };
 
 // ---- Firebird through its client library
@@ -96,6 +115,8 @@ public:
     void open(isc_tr_handle* tr, const std::vector<FbValue>& values);
     bool fetch();
     QByteArray column(int index) const; // NULL is empty; CHAR padding removed
+    // A numeric column (integer, scaled or floating) in ten-thousandths; NULL is 0.
+    qint64 money(int index) const;
 
 private:
     void bind(const std::vector<FbValue>& values);
@@ -114,7 +135,7 @@ private:
     std::vector<short> m_outIndicators;
 };
 
-isc_db_handle firebirdAttach(const QString& path, bool asyncWrites = false);
+isc_db_handle firebirdAttach(const QString& path);
 
 // One attachment, its transaction (read committed, waiting, as the program's) and its statements.
 class FirebirdDb
@@ -131,6 +152,8 @@ public:
     FbStatement& statement(const QByteArray& sql);
     FbStatement& statement(const char* sql);
     FbStatement& balanceUpdate(const QString& column, qsizetype codes);
+    // The documentBalanceFirebirdSql statement of a month and a number of codes.
+    FbStatement& documentBalanceUpdate(int month, qsizetype codes);
     isc_tr_handle* transaction() { return &m_tr; }
 
 private:
@@ -139,6 +162,7 @@ private:
     std::map<QByteArray, std::unique_ptr<FbStatement>> m_statements;
     std::map<const char*, FbStatement*> m_fixed;
     std::map<std::pair<QString, qsizetype>, FbStatement*> m_balances;
+    std::map<std::pair<int, qsizetype>, FbStatement*> m_documentBalances;
 };
 
 } // namespace bench::raw

@@ -81,7 +81,14 @@ BenchOptions parseBenchOptions(int argc, char** argv, const char* name, int defa
 std::unique_ptr<testsupport::TestDatabase> createBenchDatabase(const QString& kind)
 {
     qputenv("CONTABIL_TEST_DB", kind.toLatin1());
-    return std::make_unique<testsupport::TestDatabase>();
+    auto db = std::make_unique<testsupport::TestDatabase>();
+    if (kind == QLatin1String("firebird")) {
+        // The tests' copies have forced writes off.
+        db->connection().close();
+        testsupport::setFirebirdForcedWrites(db->params().database, true);
+        db->connection().open(db->params());
+    }
+    return db;
 }
 
 int branchesFor(int documents)

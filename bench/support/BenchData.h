@@ -34,7 +34,8 @@ struct BenchOptions
 BenchOptions parseBenchOptions(int argc, char** argv, const char* name, int defaultLines);
 
 // A fresh database of the kind ("sqlite" or "firebird") with the complete schema, in a temporary
-// folder removed with it. SQLite gets the program's own pragmas (WAL, synchronous FULL).
+// folder removed with it. SQLite gets the program's own pragmas (WAL, synchronous FULL), Firebird
+// the engine's forced writes, as a database the program creates.
 std::unique_ptr<testsupport::TestDatabase> createBenchDatabase(const QString& kind);
 
 // A company with a five-level chart under the mask "9.9.99.99.9999": four top groups, two groups

@@ -1,5 +1,7 @@
 #include "support/RawRead.h"
 
+#include "RawClient.h"
+
 #include <ibase.h>
 #include <sqlite3.h>
 
@@ -13,6 +15,8 @@
 #include <string>
 
 namespace bench::rawread {
+
+using raw::firebirdFail;
 
 namespace {
 
@@ -80,16 +84,6 @@ private:
 };
 
 // ---- Firebird
-
-[[noreturn]] void firebirdFail(const ISC_STATUS* status, const std::string& what)
-{
-    const ISC_STATUS* p = status;
-    char buffer[512];
-    std::string message = what;
-    while (fb_interpret(buffer, sizeof buffer, &p) > 0)
-        message += std::string(" ") + buffer;
-    throw std::runtime_error(message);
-}
 
 XSQLDA* newSqlda(int columns)
 {
@@ -210,20 +204,8 @@ class FirebirdReader : public Reader
 {
 public:
     explicit FirebirdReader(const QString& path)
+        : m_db(raw::firebirdAttach(path))
     {
-        QByteArray dpb;
-        dpb.append(char(isc_dpb_version1));
-        const auto add = [&dpb](char tag, const QByteArray& value) {
-            dpb.append(tag);
-            dpb.append(char(value.size()));
-            dpb.append(value);
-        };
-        add(char(isc_dpb_user_name), "SYSDBA");
-        add(char(isc_dpb_lc_ctype), "UTF8");
-        ISC_STATUS_ARRAY st {};
-        const QByteArray file = path.toLocal8Bit();
-        if (isc_attach_database(st, 0, file.constData(), &m_db, short(dpb.size()), dpb.constData()))
-            firebirdFail(st, "attach");
     }
     ~FirebirdReader() override
     {

@@ -282,9 +282,9 @@ QLayout* BookDocumentForm::buttonBar()
     return registers::RegisterButtonBar(buttons());
 }
 
-void BookDocumentForm::fisExit()
+void CfopEditExit(QLineEdit* fis, QLabel* des_fis, Book book)
 {
-    const CfopCategoryCheck check = CheckCfopCategory(registers::sharedConnection(), fis->text(), m_book);
+    const CfopCategoryCheck check = CheckCfopCategory(registers::sharedConnection(), fis->text(), book);
     des_fis->clear();
     for (const QString& message : check.messages)
         dialogs::showMessage(message);
@@ -294,6 +294,11 @@ void BookDocumentForm::fisExit()
     }
     fis->clear();
     fis->setFocus(Qt::OtherFocusReason);
+}
+
+void BookDocumentForm::fisExit()
+{
+    CfopEditExit(fis, des_fis, m_book);
 }
 
 void BookDocumentForm::conExit(bool fromField)

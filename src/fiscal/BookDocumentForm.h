@@ -22,6 +22,10 @@ class TXStringGrid;
 
 namespace fiscal {
 
+// The exit of a form's CFOP edit: CheckCfopCategory for the book, its messages shown in order, the
+// description shown when the code passes; otherwise the edit is emptied and focused.
+void CfopEditExit(QLineEdit* fis, QLabel* des_fis, Book book);
+
 // What the entries and the exits register share: the document's identification, CFOP, account
 // and values, the ICMS and IPI edits, the item edits with their grid, and the register's buttons
 // and cycle. Each register lays the controls out and gives its key, its loading and its writes.

@@ -119,9 +119,8 @@ std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumen
     return d;
 }
 
-void InsertEntryDocumentRows(Connection& c, const EntryDocument& d)
+void InsertEntryBookRow(Connection& c, const EntryDocument& d, const QString& journalNumber)
 {
-    CheckItemSituations(d.items);
     // The header's columns in the table's order; the key's supplier stands sixth, not third.
     QVariantList values = {d.key.company,
                            sqlDate(d.key.date),
@@ -130,11 +129,17 @@ void InsertEntryDocumentRows(Connection& c, const EntryDocument& d)
                            EntryDocumentNumber(d.key.number),
                            d.key.supplier,
                            d.supplierState};
-    values << icmsValues(d) << d.key.date.year() << d.key.date.month() << QStringLiteral("000")
+    values << icmsValues(d) << d.key.date.year() << d.key.date.month() << journalNumber
            << (d.cancelled ? QStringLiteral("S") : QStringLiteral("N")) << d.branch << ReductionAndIpiValues(d);
     c.exec(QStringLiteral("INSERT INTO CTBENTRA VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                           "?, ?, ?, ?, ?, ?, ?, ?)"),
            values);
+}
+
+void InsertEntryDocumentRows(Connection& c, const EntryDocument& d)
+{
+    CheckItemSituations(d.items);
+    InsertEntryBookRow(c, d, kNoJournalDocument);
     saveItems(c, d);
 }
 

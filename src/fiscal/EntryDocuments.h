@@ -90,6 +90,12 @@ void UpdateEntryDocument(Connection& c, const EntryDocument& document);
 void DeleteEntryDocument(Connection& c, const EntryDocumentKey& key);
 // The same writes inside the caller's transaction (the register's cycle holds one).
 void InsertEntryDocumentRows(Connection& c, const EntryDocument& document);
+// E_DOC of a row that no journal document produced.
+inline const QString kNoJournalDocument = QStringLiteral("000");
+// The header row alone, E_DOC the journal document that produced it, inside the caller's
+// transaction: the rows the stock integrations write, which have no items (and leave alone any
+// items stored under the same key). InsertEntryDocumentRows writes its header through it.
+void InsertEntryBookRow(Connection& c, const EntryDocument& document, const QString& journalNumber);
 void UpdateEntryDocumentRows(Connection& c, const EntryDocument& document);
 void DeleteEntryDocumentRows(Connection& c, const EntryDocumentKey& key);
 

@@ -15,16 +15,6 @@ bool isCancelled(const Query& q, const QString& column)
     return q.text(column).trimmed() == QLatin1String("S");
 }
 
-// Ten-thousandths of rate percent of an amount, halves away from zero.
-Currency percentOf(Currency rate, Currency base)
-{
-    const __int128 product = static_cast<__int128>(rate.raw()) * base.raw();
-    const __int128 divisor = 10000 * 100;
-    const __int128 magnitude = product < 0 ? -product : product;
-    const __int128 rounded = (magnitude + divisor / 2) / divisor;
-    return Currency::fromRaw(static_cast<std::int64_t>(product < 0 ? -rounded : rounded));
-}
-
 template <typename Line> QList<CfopTotals> cfopTotals(const QList<Line>& lines, QList<Currency> (*values)(const Line&))
 {
     QMap<QString, QList<Currency>> byCode; // ordered by code, as the summary wants
@@ -170,7 +160,7 @@ QList<AliquotDifferenceRow> AliquotDifferences(const QList<EntryBookLine>& lines
             it = rows.insert(rows.end(), Row {shown, Currency(), Currency()});
         it->base = (it->base + l.value).roundedToCents();
         // The tax of a row is taken again from its whole base at each document.
-        it->tax = it->base > Currency() && rate > Currency() ? percentOf(rate, it->base) : Currency();
+        it->tax = it->base > Currency() && rate > Currency() ? percentOf(it->base, rate) : Currency();
     }
     QList<AliquotDifferenceRow> shown;
     for (const Row& r : rows)
@@ -178,7 +168,7 @@ QList<AliquotDifferenceRow> AliquotDifferences(const QList<EntryBookLine>& lines
     if (outOfState > Currency()) {
         shown.append({QStringLiteral("1.0"),
                       FormatMoneyPlain(outOfState, 0),
-                      FormatMoneyPlain(percentOf(Currency::fromUnits(1), outOfState), 0)});
+                      FormatMoneyPlain(percentOf(outOfState, Currency::fromUnits(1)), 0)});
     }
     return shown;
 }

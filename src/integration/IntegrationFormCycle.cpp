@@ -7,6 +7,7 @@
 #include "controls/XStringGrid.h"
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
+#include "integration/DocumentDateExit.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "registers/FormBehaviour.h"
@@ -29,7 +30,6 @@ const QString kDocumentExists = QStringLiteral("O documento informado já existe
 const QString kDifference = QStringLiteral("Documento com diferença entre os Lançamentos\r\na Débito e a Crédito");
 const QString kZeroTotal = QStringLiteral("Documento com valor igual a R$ 0,00");
 const QString kStored = QStringLiteral("Documento Gravado sob o Nº ");
-const QString kYearNotFound = QStringLiteral("Exercício Contabil não encontrado.");
 
 using journal::named;
 
@@ -202,36 +202,16 @@ void IntegrationFormCycle::datExit(QWidget* left)
     if (m_variant.fixedBatch.isEmpty() && m_c.lot->text().trimmed().isEmpty())
         m_c.lot->setText(QStringLiteral("00"));
     m_c.Procurar->setEnabled(false);
-    Connection& c = registers::sharedConnection();
-    SessionState& s = session();
     const std::optional<QDate> date = journal::typedDate(m_c.dat);
-    if (date && m_variant.checkPeriod) {
-        const journal::PeriodCheck period = journal::CheckPostingPeriod(c, s.CurrentCompany, *date);
-        if (period.message != kYearNotFound) {
-            m_c.pco->setText(period.plan);
-            s.CurrentPlan = period.plan;
-        }
-        if (!period.ok()) {
-            dialogs::showMessage(period.message);
-            m_c.dat->clear();
-            m_c.dat->setFocus();
-            return;
-        }
-    }
-    if (requiredFilled()) {
+    if (date && m_variant.checkPeriod && !AcceptDocumentDate(m_c.dat, m_c.pco, *date))
+        return;
+    if (requiredFilled() && !(m_hooks.searchOncePerPreview && m_previewBuilt)) {
         m_c.Procurar->setEnabled(true);
         if (m_hooks.focusProcurar)
             m_c.Procurar->setFocus();
     }
     if (left == m_c.dat && date && m_c.doc->text().trimmed().isEmpty()) {
-        try {
-            m_c.doc->setText(
-                m_variant.proposalScope == journal::NumberScope::AllBranches
-                    ? journal::NextDocumentNumberAllBranches(c, s.CurrentCompany, date->year(), date->month())
-                    : journal::NextDocumentNumber(c, s.CurrentCompany, s.CurrentBranch, date->year(), date->month()));
-        } catch (const journal::JournalError& e) {
-            dialogs::showMessage(e.message());
-        }
+        m_c.doc->setText(ProposeDocumentNumber(*date, m_variant.proposalScope));
         m_c.doc->setFocus();
     }
 }
@@ -258,7 +238,7 @@ void IntegrationFormCycle::ProcurarClick()
     const std::optional<PreviewDocument> d = document();
     const std::optional<QDate> from = journal::typedDate(m_c.d1);
     const std::optional<QDate> to = journal::typedDate(m_c.d2);
-    if (!d || !from || !to || !m_hooks.build)
+    if (!d || !from || !to || !m_hooks.build || (m_hooks.searchOncePerPreview && m_previewBuilt))
         return;
     Connection& c = registers::sharedConnection();
     if (PreviewDocumentExists(c, *d, m_variant.existenceKey)) {
@@ -267,6 +247,7 @@ void IntegrationFormCycle::ProcurarClick()
         return;
     }
     m_preview = m_hooks.build(c, PreviewContext {*d, *from, *to, session().StockWarehouse});
+    m_previewBuilt = true;
     showPreview();
     m_c.identificacao->setEnabled(false);
     m_c.Procurar->setEnabled(false);
@@ -296,7 +277,7 @@ void IntegrationFormCycle::IntegrarClick()
     // A database error leaves here for the application's handler, which rolls back and shows it;
     // the preview stays as it is.
     const journal::PostingResult result =
-        PostPreview(registers::sharedConnection(), *d, m_preview.rows, m_variant, m_hooks.marker);
+        PostPreview(registers::sharedConnection(), *d, m_preview.rows, m_variant, m_hooks.marker, m_hooks.rowWriter);
     if (!result.stored) {
         dialogs::showMessage(result.message);
         return;
@@ -304,6 +285,8 @@ void IntegrationFormCycle::IntegrarClick()
     m_c.doc->setText(result.number);
     if (m_variant.messageAfterPosting)
         dialogs::showMessage(kStored + result.number);
+    if (m_hooks.afterPosting)
+        m_hooks.afterPosting();
     LimparClick();
 }
 
@@ -328,6 +311,7 @@ void IntegrationFormCycle::ImprimirClick()
 void IntegrationFormCycle::LimparClick()
 {
     m_preview = Preview();
+    m_previewBuilt = false;
     m_c.identificacao->setEnabled(true);
     for (EditBase* e : std::initializer_list<EditBase*> {m_c.dat, m_c.pco, m_c.doc, m_c.d1, m_c.d2})
         e->clear();
@@ -368,6 +352,7 @@ void IntegrationFormCycle::reclassifyRow(int gridRow, const PreviewRow& row)
     r.description = row.description;
     r.classifier = row.classifier;
     r.amount = row.amount;
+    r.amountText.clear();
     r.history = row.history;
     for (auto it = row.cells.cbegin(); it != row.cells.cend(); ++it)
         r.cells.insert(it.key(), it.value());
@@ -387,6 +372,12 @@ void IntegrationFormCycle::removeRow(int gridRow)
         m_c.Lanca->setRowCount(m_c.Lanca->rowCount() - 1);
 }
 
+void IntegrationFormCycle::replaceRows(const QList<PreviewRow>& rows)
+{
+    m_preview.rows = rows;
+    showPreview();
+}
+
 void IntegrationFormCycle::recomputeTotals()
 {
     m_preview.totals = TotalsOfRows(m_preview.rows, m_variant.differenceSign);
@@ -404,12 +395,14 @@ void IntegrationFormCycle::showPreview()
     for (int i = 0; i < m_preview.rows.size(); ++i) {
         const PreviewRow& r = m_preview.rows[i];
         const int row = i + 1;
+        if (r.isFree())
+            continue;
         for (auto it = r.cells.cbegin(); it != r.cells.cend(); ++it)
             put(it.key(), row, it.value());
         put(m_columns.mark, row, r.mark);
         put(m_columns.account, row, r.account);
         put(m_columns.description, row, r.description);
-        put(m_columns.amount, row, AmountCellText(r.amount));
+        put(m_columns.amount, row, r.amountText.isEmpty() ? AmountCellText(r.amount) : r.amountText);
         put(m_columns.side, row, r.side);
         put(m_columns.history, row, r.history);
         put(m_columns.costCentre, row, r.costCentre);
@@ -437,6 +430,18 @@ std::optional<ReclassHandOver> TakeReclassHandOver()
     if (!ok || s.LookupOrigin.text() != opener->letter())
         return std::nullopt;
     return ReclassHandOver {opener, opener->letter(), row};
+}
+
+std::optional<ReclassColumns> ReclassColumnsOfLetter(const QString& letter)
+{
+    // The stock grid keeps the classifier before the description and the history far right.
+    static const ReclassColumns stock {1, 2, 3, 4, 5, 13, 8};
+    static const ReclassColumns lines;
+    if (letter == QLatin1String("A"))
+        return stock;
+    if (letter == QLatin1String("B") || letter == QLatin1String("C") || letter == QLatin1String("D"))
+        return lines;
+    return std::nullopt;
 }
 
 } // namespace integration

@@ -84,15 +84,20 @@ struct IntegrationHooks
     PreviewBuilder build;
     QString letter;                                   // LookupOrigin of the reclassification: "A", "B", "C", "D"
     SourceMarker marker;                              // variants that mark their sources
+    RowWriter rowWriter;                              // the posting's own writes per posted row
     std::function<void()> activate;                   // after the lists are copied (StockWarehouse, ...)
     std::function<bool()> ownFieldsFilled;            // the form's own required fields of the date exit
     std::function<bool()> extraChecks;                // Integrar's first checks; each shows its own message
     std::function<bool(const Preview&)> offerPosting; // after Procurar: Integrar (and Imprimir) enabled
     std::function<void()> print;                      // Imprimir; empty: the form does not print
     std::function<void()> clearOwnFields;             // Limpar's part of the form
+    std::function<void()> afterPosting;               // after the commit, before Limpar; doc holds the number
     bool focusProcurar = true;                        // Procurar gets the focus when it is enabled
     bool reclassNeedsDate = false;                    // the double click does nothing while the date is empty
     bool imprimirStaysEnabled = false;                // Limpar leaves Imprimir enabled
+    // Once Procurar built a preview it stays disabled until Limpar: leaving an edit of the period or
+    // the form's own edits does not offer a second search over the rows already shown.
+    bool searchOncePerPreview = false;
 };
 
 class IntegrationFormCycle : public QObject
@@ -131,6 +136,9 @@ public:
     void reclassifyRow(int gridRow, const PreviewRow& row);
     // Removes the grid row's preview row (the rows below move up); the totals are recomputed.
     void removeRow(int gridRow);
+    // The rows after the form rearranged them (grouping): shown as they are, the totals left as
+    // they stand and the grid keeping its row count.
+    void replaceRows(const QList<PreviewRow>& rows);
     // The document the fields describe, or nothing while the date is not a date.
     std::optional<PreviewDocument> document() const;
 
@@ -147,6 +155,7 @@ private:
     IntegrationHooks m_hooks;
     registers::CompanyBranchSelector* m_selector = nullptr;
     Preview m_preview;
+    bool m_previewBuilt = false;
 };
 
 // The hand-over to the reclassification form: the opener sets LookupOrigin to its letter and
@@ -165,5 +174,21 @@ struct ReclassHandOver
 // nothing when no opener is waiting, the letter is not the opener's or the row is not a number.
 // Taking it ends the wait: a later activation of the reclassification takes nothing.
 std::optional<ReclassHandOver> TakeReclassHandOver();
+
+// The opener's grid columns that the reclassification reads and writes, by the opener's letter.
+struct ReclassColumns
+{
+    int account = 1;
+    int classifier = 7;
+    int description = 2;
+    int amount = 3;
+    int side = 4;
+    int history = 5;
+    int cfop = -1; // -1: the opener's rows have no CFOP
+    bool operator==(const ReclassColumns&) const = default;
+};
+// "A" stock invoices, "B" payables, "C" production invoices and cargo, "D" production receipts;
+// nothing for any other letter.
+std::optional<ReclassColumns> ReclassColumnsOfLetter(const QString& letter);
 
 } // namespace integration

@@ -12,11 +12,13 @@ IntegrationVariant gridVariant()
     return IntegrationVariant();
 }
 
-// The production and cargo forms: typed batch, no period check, the plan as it stands.
+// The production and cargo forms: typed batch, no period check at the date exit, the engine's at
+// posting.
 IntegrationVariant productionVariant()
 {
     IntegrationVariant v;
     v.checkPeriod = false;
+    v.checkPeriodAtPosting = true;
     v.differenceSign = DifferenceSign::Signed;
     return v;
 }
@@ -74,7 +76,9 @@ IntegrationVariant StockInvoicesVariant()
 IntegrationVariant ProductionReceiptsVariant()
 {
     IntegrationVariant v = productionVariant();
-    v.numberAtPosting = NumberAtPosting::AsTyped;
+    // Posted under the number in doc; one the branch used meanwhile is refused with the message of
+    // Procurar rather than left to the database's key.
+    v.numberAtPosting = NumberAtPosting::RefuseTaken;
     return v;
 }
 
@@ -123,7 +127,7 @@ journal::PostingOptions ToPostingOptions(const IntegrationVariant& v)
     o.balanceTest = v.differenceAndZeroTests || v.differenceTestAlone ? journal::BalanceTest::WholeUnits
                                                                       : journal::BalanceTest::None;
     o.refuseZeroTotal = v.differenceAndZeroTests;
-    o.checkPeriod = v.checkPeriod;
+    o.checkPeriod = v.checkPeriod || v.checkPeriodAtPosting;
     o.validateAccounts = true;
     o.numberPolicy = numberPolicyOf(v.numberAtPosting);
     o.numberScope = v.postingScope;
@@ -182,7 +186,8 @@ journal::PostingResult PostPreview(Connection& c,
                                    const PreviewDocument& document,
                                    const QList<PreviewRow>& rows,
                                    const IntegrationVariant& variant,
-                                   const SourceMarker& marker)
+                                   const SourceMarker& marker,
+                                   const RowWriter& rowWriter)
 {
     journal::PostingRequest request;
     request.company = document.company;
@@ -214,7 +219,8 @@ journal::PostingResult PostPreview(Connection& c,
     journal::PostingOptions options = ToPostingOptions(variant);
     QSet<QString> marked;
     int lastLine = -1;
-    if (variant.marksSources && marker) {
+    const bool marks = variant.marksSources && marker;
+    if (marks || rowWriter) {
         options.afterLine = [&](Connection& conn, const journal::PostedLine& posted) {
             // The engine runs the lines again from the first when it retries the transaction.
             if (posted.index <= lastLine)
@@ -227,7 +233,12 @@ journal::PostingResult PostPreview(Connection& c,
                                          posted.number,
                                          document.date,
                                          document.batch};
-            for (const SourceKey& key : rows[rowOfLine[posted.index]].sources) {
+            const PreviewRow& row = rows[rowOfLine[posted.index]];
+            if (rowWriter)
+                rowWriter(conn, row, linked);
+            if (!marks)
+                return;
+            for (const SourceKey& key : row.sources) {
                 const QString identity = sourceIdentity(key);
                 if (marked.contains(identity))
                     continue;

@@ -40,6 +40,9 @@ struct IntegrationVariant
 {
     QString fixedBatch;      // "CP", "ES", "FL"; empty: typed, and an empty batch becomes "00"
     bool checkPeriod = true; // CheckPostingPeriod at the date exit and at posting; the year's plan
+    // The engine's period check at posting alone (the production and cargo forms, whose date exit
+    // checks nothing): a closed month or a year without balance rows is refused.
+    bool checkPeriodAtPosting = false;
     journal::NumberScope proposalScope = journal::NumberScope::Branch; // the number proposed at the date exit
     NumberAtPosting numberAtPosting = NumberAtPosting::ReplaceTaken;
     journal::NumberScope postingScope = journal::NumberScope::Branch; // of AlwaysNext and ReplaceTaken
@@ -96,6 +99,11 @@ struct LinkedDocument
 // row. Runs inside the posting's transaction; an exception rolls the whole posting back.
 using SourceMarker = std::function<void(Connection&, const SourceKey&, const LinkedDocument&)>;
 
+// What an integration writes per posted row beside its journal line (the stock invoices' entries-book
+// rows). Runs inside the posting's transaction after the row's line; an exception rolls the whole
+// posting back.
+using RowWriter = std::function<void(Connection&, const PreviewRow&, const LinkedDocument&)>;
+
 // The link row of a source row, in the column order of CTBDOCUM_INTEGRADOS.
 void InsertSourceLink(Connection& connection, const SourceKey& key, const LinkedDocument& document);
 // The marker of cash and bank movements: M_INTEG of the CPGCAIXA row := "S", and its link.
@@ -106,12 +114,14 @@ bool PreviewDocumentExists(Connection& connection, const PreviewDocument& docume
 
 // Posts the rows that posted() accepts (marked "*", side "D" or "C") as one journal document with
 // the variant's options, and marks each source row named by a posted row once, with the marker,
-// in the posting's transaction. A refusal or a failure writes nothing: no line, balance, C_ULT,
-// flag or link. A refusal is the result's message; a database error is thrown.
+// in the posting's transaction; rowWriter, when given, runs for every posted row. A refusal or a
+// failure writes nothing: no line, balance, C_ULT, flag, link or row of the writer. A refusal is
+// the result's message; a database error is thrown.
 journal::PostingResult PostPreview(Connection& connection,
                                    const PreviewDocument& document,
                                    const QList<PreviewRow>& rows,
                                    const IntegrationVariant& variant,
-                                   const SourceMarker& marker = {});
+                                   const SourceMarker& marker = {},
+                                   const RowWriter& rowWriter = {});
 
 } // namespace integration

@@ -51,9 +51,17 @@ struct PreviewRow
     QList<SourceKey> sources;
     // L_PAR of the line (the variants that post a counterpart).
     QString counterpart;
+    // What the builder made the row as, for the writes its posting adds per row (the stock
+    // invoices' supplier lines); 0 where the builder tells no kinds apart.
+    int kind = 0;
+    // The amount cell's text where it is not AmountCellText(amount) (a grouped stock credit shows
+    // the sum in its shortest form, 150.5); empty otherwise.
+    QString amountText;
     bool operator==(const PreviewRow&) const = default;
 
     bool posted() const { return mark == kMarkPosted && (side == QLatin1String("D") || side == QLatin1String("C")); }
+    // A row the builder left free (grouping clears rows): its grid row shows nothing.
+    bool isFree() const { return mark.isEmpty(); }
 };
 
 struct PreviewTotals

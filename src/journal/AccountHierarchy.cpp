@@ -2,7 +2,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <stdexcept>
 
 namespace journal {
@@ -80,6 +82,12 @@ void UpdateBalanceRows(Connection& c,
            values);
 }
 
+qsizetype balanceStatementRows(qsizetype codes)
+{
+    constexpr qsizetype kStep = 8;
+    return (codes + kStep - 1) / kStep * kStep;
+}
+
 void BalanceChanges::add(const QStringList& accounts, Side side, Currency amount, Direction direction)
 {
     const Currency signedAmount = direction == Direction::Add ? amount : -amount;
@@ -93,52 +101,89 @@ void BalanceChanges::add(const QStringList& accounts, Side side, Currency amount
 
 void BalanceChanges::apply(Connection& c, const QString& company, const QString& branch, int year, int month) const
 {
-    QStringList codes;
+    QList<MonthRowChange> rows;
     for (auto it = m_deltas.cbegin(); it != m_deltas.cend(); ++it)
         if (!it->debit.isZero() || !it->credit.isZero())
-            codes.append(it.key());
-    if (codes.isEmpty())
-        return;
-    const QString debit = monthColumn(Side::Debit, month);
-    const QString credit = monthColumn(Side::Credit, month);
-    QVariantList values;
-    values.reserve(3 * codes.size() + 3);
-    if (c.dialect() == Dialect::Sqlite) {
-        // SQLite joins the rows to a list of their changes, one look-up each, in code order; the
-        // CASE form below would compare every row with every code.
-        QString rows;
-        for (qsizetype i = 0; i < codes.size(); ++i)
-            rows += i == 0 ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
-        for (const QString& code : std::as_const(codes)) {
-            const Delta& delta = *m_deltas.constFind(code);
-            values << code << sqlMoney(delta.debit) << sqlMoney(delta.credit);
+            rows.append({it.key(), it->debit, it->credit});
+    WriteMonthColumns(c, {company, branch, year, month, MonthWrite::Add, 2}, rows);
+}
+
+void WriteMonthColumns(Connection& c, const MonthColumnsWrite& w, const QList<MonthRowChange>& rows)
+{
+    const QString debit = monthColumn(Side::Debit, w.month);
+    const QString credit = monthColumn(Side::Credit, w.month);
+    const bool add = w.mode == MonthWrite::Add;
+    const QVariant noRow(QMetaType::fromType<QString>());
+    for (qsizetype start = 0; start < rows.size(); start += kMonthRowsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kMonthRowsPerStatement, rows.size() - start);
+        // The list is filled up with codes that name no row (NULL) to a multiple of a few rows, so
+        // that writes of different sizes share a handful of statement texts, prepared once and
+        // kept, instead of one text for every number of rows.
+        const qsizetype rowCount = balanceStatementRows(count);
+        const auto each = [&](const std::function<void(const MonthRowChange*)>& f) {
+            for (qsizetype i = 0; i < rowCount; ++i)
+                f(i < count ? &rows[start + i] : nullptr);
+        };
+        QVariantList values;
+        values.reserve(5 * rowCount + 3);
+        if (c.dialect() == Dialect::Sqlite) {
+            // SQLite joins the rows to a list of their changes, one look-up each, in code order; the
+            // CASE form below would compare every row with every code.
+            QString list;
+            for (qsizetype i = 0; i < rowCount; ++i)
+                list += i == 0 ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
+            each([&](const MonthRowChange* r) {
+                values << (r ? QVariant(r->code) : noRow) << sqlMoney(r ? r->debit : Currency(), w.decimals)
+                       << sqlMoney(r ? r->credit : Currency(), w.decimals);
+            });
+            values << w.company << w.branch << w.year;
+            const QString set = add ? QStringLiteral("%1 = COALESCE(%1, 0) + D.D_DEB, %2 = COALESCE(%2, 0) + D.D_CRE")
+                                    : QStringLiteral("%1 = D.D_DEB, %2 = D.D_CRE");
+            c.exec(QStringLiteral("WITH D(D_CON, D_DEB, D_CRE) AS (VALUES %1) UPDATE CTBSALD2 SET %2 FROM D WHERE "
+                                  "S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND S_CON = D.D_CON")
+                       .arg(list, set.arg(debit, credit)),
+                   values);
+            continue;
         }
-        values << company << branch << year;
-        c.exec(QStringLiteral("WITH D(D_CON, D_DEB, D_CRE) AS (VALUES %3) UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) "
-                              "+ D.D_DEB, %2 = COALESCE(%2, 0) + D.D_CRE FROM D WHERE S_EMP = ? AND S_FIL = ? AND "
-                              "S_ANO = ? AND S_CON = D.D_CON")
-                   .arg(debit, credit, rows),
+        if (!add) {
+            // Firebird merges a list of the rows' new amounts into them, each row found by its key:
+            // the CASE form below compares every row with every code, which costs more than the
+            // writes themselves once a statement names a hundred rows.
+            QString list;
+            for (qsizetype i = 0; i < rowCount; ++i)
+                list += QStringLiteral("%1SELECT CAST(? AS CHAR(5)) AS V_CON, CAST(? AS NUMERIC(18,%2)) AS V_DEB, "
+                                       "CAST(? AS NUMERIC(18,%2)) AS V_CRE FROM RDB$DATABASE")
+                            .arg(i == 0 ? QString() : QStringLiteral(" UNION ALL "))
+                            .arg(w.decimals);
+            each([&](const MonthRowChange* r) {
+                values << (r ? QVariant(r->code) : noRow) << sqlMoney(r ? r->debit : Currency(), w.decimals)
+                       << sqlMoney(r ? r->credit : Currency(), w.decimals);
+            });
+            values << w.company << w.branch << w.year;
+            c.exec(QStringLiteral("MERGE INTO CTBSALD2 USING (%3) V ON S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND "
+                                  "S_CON = V.V_CON WHEN MATCHED THEN UPDATE SET %1 = V.V_DEB, %2 = V.V_CRE")
+                       .arg(debit, credit, list),
+                   values);
+            continue;
+        }
+        // One text per number of rows, whatever the amounts, so that the prepared statement serves
+        // again; a row that moves on one side only receives 0 on the other. The cast gives the
+        // parameters a decimal type where the server would take the type of the 0 that ends the CASE.
+        QString cases;
+        for (qsizetype i = 0; i < rowCount; ++i)
+            cases += QStringLiteral(" WHEN ? THEN CAST(? AS NUMERIC(18,%1))").arg(w.decimals);
+        for (Currency MonthRowChange::*side : {&MonthRowChange::debit, &MonthRowChange::credit})
+            each([&](const MonthRowChange* r) {
+                values << (r ? QVariant(r->code) : noRow) << sqlMoney(r ? r->*side : Currency(), w.decimals);
+            });
+        values << w.company << w.branch << w.year;
+        each([&](const MonthRowChange* r) { values << (r ? QVariant(r->code) : noRow); });
+        c.exec(QStringLiteral("UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) + CASE S_CON%3 ELSE 0 END, "
+                              "%2 = COALESCE(%2, 0) + CASE S_CON%3 ELSE 0 END "
+                              "WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND S_CON IN (%4)")
+                   .arg(debit, credit, cases, placeholders(rowCount)),
                values);
-        return;
     }
-    // One text per number of rows, whatever the amounts, so that the prepared statement serves
-    // again; a row that moves on one side only receives 0 on the other. The cast gives the
-    // parameters a decimal type where the server would take the type of the 0 that ends the CASE.
-    QString cases;
-    for (qsizetype i = 0; i < codes.size(); ++i)
-        cases += QStringLiteral(" WHEN ? THEN CAST(? AS NUMERIC(18,2))");
-    for (const QString& code : std::as_const(codes))
-        values << code << sqlMoney(m_deltas.constFind(code)->debit);
-    for (const QString& code : std::as_const(codes))
-        values << code << sqlMoney(m_deltas.constFind(code)->credit);
-    values << company << branch << year;
-    for (const QString& code : std::as_const(codes))
-        values << code;
-    c.exec(QStringLiteral("UPDATE CTBSALD2 SET %1 = COALESCE(%1, 0) + CASE S_CON%3 ELSE 0 END, "
-                          "%2 = COALESCE(%2, 0) + CASE S_CON%3 ELSE 0 END "
-                          "WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND S_CON IN (%4)")
-               .arg(debit, credit, cases, placeholders(codes.size())),
-           values);
 }
 
 namespace {

@@ -43,6 +43,37 @@ void UpdateBalanceRows(Connection& connection,
                        Currency amount,
                        Direction direction);
 
+// How many rows a balance update of `codes` rows names: the count rounded up to a multiple of a
+// few, the rest naming no row, so that documents of different sizes share their statement.
+qsizetype balanceStatementRows(qsizetype codes);
+
+// The month's debit and credit of one balance row, by access code.
+struct MonthRowChange
+{
+    QString code;
+    Currency debit;
+    Currency credit;
+};
+enum class MonthWrite {
+    Add, // added to what the row holds (a NULL column counts as 0)
+    Set, // the row's month becomes the amounts
+};
+struct MonthColumnsWrite
+{
+    QString company;
+    QString branch;
+    int year = 0;
+    int month = 0;
+    MonthWrite mode = MonthWrite::Add;
+    int decimals = 2; // the amounts are bound rounded to these decimals (sqlMoney)
+};
+// The most rows one statement of WriteMonthColumns names.
+inline constexpr qsizetype kMonthRowsPerStatement = 128;
+// Writes the month's columns of the company's, branch's and year's balance rows of the codes, in
+// one statement for every kMonthRowsPerStatement rows; a code without a row is skipped. The codes
+// must differ.
+void WriteMonthColumns(Connection& connection, const MonthColumnsWrite& write, const QList<MonthRowChange>& rows);
+
 // The month movements that a set of lines brings to the balance rows, summed per account code, and
 // written in one relative update of the debit and credit columns. One statement takes the rows in
 // one order, so writers that share rows (the top parents of a company) wait for each other instead

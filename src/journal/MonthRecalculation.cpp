@@ -113,21 +113,22 @@ RecalculateMonth(Connection& c, const MonthRecalculationRequest& r, const Recalc
 
     // Every row ends at its total (zero for the rows no line reaches); only the rows that differ from
     // what they hold are written, so a month already in line costs no write.
-    QList<std::pair<QString, MonthTotals>> changes;
+    QList<MonthRowChange> changes;
     for (const auto& [code, held] : stored) {
         const auto found = totals.find(code);
         const MonthTotals target = found == totals.end() ? MonthTotals {} : found->second;
         if (held.null || held.debit != target.debit || held.credit != target.credit)
-            changes.append({code, target});
+            changes.append({code, target.debit, target.credit});
     }
+    // Many rows a statement: a month whose every row is off is written in a few statements, not
+    // one a row.
     const int written = static_cast<int>(changes.size());
-    const QString update =
-        QStringLiteral("UPDATE CTBSALD2 SET %1 = ?, %2 = ? WHERE S_EMP = ? AND S_FIL = ? AND S_ANO = ? AND S_CON = ?")
-            .arg(debitColumn, creditColumn);
-    for (int i = 0; i < written; ++i) {
-        report(RecalculationStep::Synthetic, i + 1, written);
-        const auto& [code, t] = changes[i];
-        c.exec(update, {sqlMoney(t.debit, 4), sqlMoney(t.credit, 4), r.company, r.branch, r.year, code});
+    const MonthColumnsWrite write {r.company, r.branch, r.year, r.month, MonthWrite::Set, 4};
+    report(RecalculationStep::Synthetic, 0, written);
+    for (qsizetype start = 0; start < written; start += kMonthRowsPerStatement) {
+        const QList<MonthRowChange> part = changes.mid(start, kMonthRowsPerStatement);
+        WriteMonthColumns(c, write, part);
+        report(RecalculationStep::Synthetic, static_cast<int>(start + part.size()), written);
     }
     result.rowsWritten = written;
     transaction.commit();

@@ -29,6 +29,8 @@ const QString kStoredDocumentNotFound =
 
 constexpr int kMaxDocumentNumber = 999;
 
+const QString kWriteLastNumber = QStringLiteral("UPDATE CTBPARA2 SET C_ULT = ? WHERE C_COD = ?");
+
 QString nextNumberAfter(const QVariant& highest)
 {
     bool ok = false;
@@ -224,9 +226,11 @@ public:
         }
         result.plan = m_request.plan;
         result.number = m_request.number.trimmed();
+        // The number C_ULT already holds in this transaction, when the hold could write it.
+        std::optional<QString> lastNumberWritten;
         if (m_isNew) {
             if (m_options.writeLastNumber)
-                holdLastNumber();
+                lastNumberWritten = holdLastNumber(result.number);
             if (std::optional<PostingResult> refused = checkNewDocument(result)) {
                 result = *refused;
                 return WriteOutcome::RollBack;
@@ -249,9 +253,8 @@ public:
                                .toInt();
 
         if (m_isNew) {
-            if (m_options.writeLastNumber)
-                m_c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = ? WHERE C_COD = ?"),
-                         {result.number.toInt(), m_request.company});
+            if (m_options.writeLastNumber && lastNumberWritten != result.number)
+                m_c.exec(kWriteLastNumber, {result.number.toInt(), m_request.company});
             try {
                 m_c.exec(QStringLiteral("INSERT INTO CTBDOCUM VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                          {m_request.company,
@@ -319,14 +322,21 @@ private:
     // on Firebird; on SQLite the write lock is already taken). A holder that commits while this
     // one waits makes Firebird refuse the statement alone; nothing else has been written, so the
     // statement runs again at once in the same transaction. A wait that runs out of time is
-    // thrown as it is.
-    void holdLastNumber()
+    // thrown as it is. Where the document keeps the number it was given unless that number is
+    // taken, the hold writes that number at once, so that a document stored under it needs no
+    // second write; the number it wrote is returned.
+    std::optional<QString> holdLastNumber(const QString& number)
     {
+        const bool givenNumberKept = m_policy != NumberPolicy::AlwaysNext;
         constexpr int kMostRestarts = 1000;
         for (int restart = 0;; ++restart) {
             try {
-                m_c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {m_request.company});
-                return;
+                if (!givenNumberKept) {
+                    m_c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {m_request.company});
+                    return std::nullopt;
+                }
+                m_c.exec(kWriteLastNumber, {number.toInt(), m_request.company});
+                return number;
             } catch (const EZSQLException& e) {
                 if (e.kind() != DatabaseErrorKind::Conflict || restart >= kMostRestarts)
                     throw;

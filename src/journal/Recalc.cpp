@@ -6,6 +6,7 @@
 #include "journal/FormParts.h"
 #include "journal/MonthRecalculation.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgressPacer.h"
 #include "platform/RunEvents.h"
 #include "registers/FormBehaviour.h"
 #include "registers/PeriodFields.h"
@@ -20,6 +21,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
 
 using namespace journal::formparts;
 
@@ -174,31 +178,58 @@ void TT_recalc::FecharClick()
     request.month = mes->text().trimmed().toInt();
     request.plan = session().CurrentPlan;
     request.classifierMask = session().ClassifierMask;
-    const journal::MonthRecalculationResult result = journal::RecalculateMonth(
-        registers::sharedConnection(), request, [this](journal::RecalculationStep step, int done, int total) {
-            QProgressBar* bar = nullptr;
+    const journal::MonthRecalculationResult result =
+        journal::RecalculateMonth(registers::sharedConnection(), request, progressCallback());
+    for (const QString& line : result.critique)
+        critica->append(line);
+    dialogs::showMessage(QStringLiteral("Fim do Processamento !"));
+}
+
+journal::RecalculationProgress TT_recalc::progressCallback()
+{
+    // The caption follows each step as it begins; the bars and the window are brought up to date a
+    // few times a second, and at the end of each step with its exact count.
+    struct Shown
+    {
+        ProgressPacer pacer;
+        std::optional<journal::RecalculationStep> step;
+    };
+    auto shown = std::make_shared<Shown>();
+    return [this, shown](journal::RecalculationStep step, int done, int total) {
+        QProgressBar* bar = nullptr;
+        switch (step) {
+        case journal::RecalculationStep::Zeroing:
+            break;
+        case journal::RecalculationStep::Analytic:
+            bar = status1;
+            break;
+        case journal::RecalculationStep::Synthetic:
+            bar = status2;
+            break;
+        }
+        if (shown->step != step) {
+            shown->step = step;
+            shown->pacer.reset();
             switch (step) {
             case journal::RecalculationStep::Zeroing:
                 status->setTitle(QStringLiteral(" Zerando Movimento de Débito e Crédito "));
                 break;
             case journal::RecalculationStep::Analytic:
                 status->setTitle(QStringLiteral(" Atualizando contas Analíticas "));
-                bar = status1;
                 break;
             case journal::RecalculationStep::Synthetic:
                 status->setTitle(QStringLiteral(" Atualizando contas Sintéticas "));
-                bar = status2;
                 break;
             }
-            if (bar) {
-                bar->setMaximum(qMax(total, 1));
-                bar->setValue(done);
-            }
-            ProcessRunEvents(this, registers::sharedConnection());
-        });
-    for (const QString& line : result.critique)
-        critica->append(line);
-    dialogs::showMessage(QStringLiteral("Fim do Processamento !"));
+        }
+        if (done < total && !shown->pacer.due())
+            return;
+        if (bar) {
+            bar->setMaximum(qMax(total, 1));
+            bar->setValue(done);
+        }
+        ProcessRunEvents(this, registers::sharedConnection());
+    };
 }
 
 void TT_recalc::LimparClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "journal/MonthRecalculation.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -52,6 +54,10 @@ protected:
     void reject() override;
 
 private:
+    // What the recalculation tells the form as it goes: the caption names each step, the bars move
+    // a few times a second and end at each step's exact count, and the window repaints meanwhile.
+    journal::RecalculationProgress progressCallback();
+
     registers::CompanyBranchSelector* m_selector = nullptr;
     bool m_running = false;
 };

@@ -125,11 +125,38 @@ int Query::checkedIndex(const QString& name) const
     return i;
 }
 
-QVariant Query::value(int index) const
+void Query::checkIndex(int index) const
 {
     if (index < 0 || index >= fieldCount())
         throw EZSQLException(QStringLiteral("Campo de índice %1 não encontrado").arg(index), m_sql);
+}
+
+QVariant Query::value(int index) const
+{
+    checkIndex(index);
     return m_cursor->value(index);
+}
+
+QString Query::text(int index) const
+{
+    checkIndex(index);
+    return m_cursor->text(index);
+}
+
+Currency Query::money(int index) const
+{
+    checkIndex(index);
+    return m_cursor->money(index);
+}
+
+QString dbbackend::Cursor::text(int index) const
+{
+    return Query::asText(value(index));
+}
+
+Currency dbbackend::Cursor::money(int index) const
+{
+    return Currency::fromVariant(value(index));
 }
 
 QVariant Query::value(const QString& name) const

@@ -63,10 +63,10 @@ public:
     bool isNull(const QString& name) const { return value(name).isNull(); }
     // Text as stored; NULL is empty. CHAR values come back without trailing blanks on every
     // server (Firebird pads them, to four bytes a character under UTF8; SQLite never pads).
-    QString text(const QString& name) const { return asText(value(name)); }
-    QString text(int index) const { return asText(value(index)); }
-    Currency money(const QString& name) const { return Currency::fromVariant(value(name)); }
-    Currency money(int index) const { return Currency::fromVariant(value(index)); }
+    QString text(const QString& name) const { return text(checkedIndex(name)); }
+    QString text(int index) const;
+    Currency money(const QString& name) const { return money(checkedIndex(name)); }
+    Currency money(int index) const;
     QDate date(const QString& name) const { return asDate(value(name)); }
     qint64 integer(const QString& name) const { return value(name).toLongLong(); }
     qint64 integer(int index) const { return value(index).toLongLong(); }
@@ -79,6 +79,7 @@ private:
     friend class Connection;
     Query(std::shared_ptr<dbbackend::Cursor> cursor, QString sql);
     int checkedIndex(const QString& name) const;
+    void checkIndex(int index) const;
 
     std::shared_ptr<dbbackend::Cursor> m_cursor;
     // Upper-case field name -> position, built on the first look-up by name: most reads take

@@ -25,6 +25,10 @@ public:
     virtual int fieldCount() const = 0;
     virtual QString fieldName(int index) const = 0;
     virtual QVariant value(int index) const = 0;
+    // The same as Query::asText(value(index)) and Currency::fromVariant(value(index)), which a
+    // backend may read straight from the row without making the QVariant.
+    virtual QString text(int index) const;
+    virtual Currency money(int index) const;
 };
 
 class Backend

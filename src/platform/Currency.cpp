@@ -17,6 +17,15 @@ constexpr std::int64_t pow10(int n)
 
 } // namespace
 
+Currency MultiplyRounded(Currency a, Currency b, int divisor)
+{
+    const __int128 product = static_cast<__int128>(a.raw()) * b.raw();
+    const __int128 step = static_cast<__int128>(10000) * divisor;
+    const __int128 magnitude = product < 0 ? -product : product;
+    const __int128 rounded = (magnitude + step / 2) / step;
+    return Currency::fromRaw(static_cast<std::int64_t>(product < 0 ? -rounded : rounded));
+}
+
 std::int64_t roundRawToDecimals(std::int64_t raw, int decimals)
 {
     if (decimals >= 4)
@@ -28,6 +37,11 @@ std::int64_t roundRawToDecimals(std::int64_t raw, int decimals)
     const std::int64_t magnitude = raw < 0 ? -raw : raw;
     const std::int64_t rounded = (magnitude + half) / step * step;
     return raw < 0 ? -rounded : rounded;
+}
+
+Currency percentOf(Currency amount, Currency ratePercent)
+{
+    return MultiplyRounded(amount, ratePercent, 100);
 }
 
 Currency Currency::fromDouble(double value)

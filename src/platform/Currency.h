@@ -62,3 +62,10 @@ private:
 
 // Rounds raw ten-thousandths to a multiple of 10^(4 - decimals), halves away from zero.
 std::int64_t roundRawToDecimals(std::int64_t raw, int decimals);
+
+// a × b / divisor rounded once to four decimals, halves away from zero: a quantity times a price,
+// or an amount times a rate in percent (divisor 100).
+Currency MultiplyRounded(Currency a, Currency b, int divisor = 1);
+// ratePercent percent of amount, to four decimals (halves away from zero), without overflow for
+// any two amounts.
+Currency percentOf(Currency amount, Currency ratePercent);

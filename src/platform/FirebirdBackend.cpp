@@ -151,7 +151,9 @@ public:
     bool next() override;
     int fieldCount() const override { return static_cast<int>(m_names.size()); }
     QString fieldName(int index) const override { return m_names.at(index); }
-    QVariant value(int index) const override { return m_row.at(index); }
+    QVariant value(int index) const override;
+    QString text(int index) const override;
+    Currency money(int index) const override;
     // Closes the cursor, hands the statement back and ends its own transaction; called by the
     // connection before it closes.
     void finish();
@@ -160,9 +162,18 @@ public:
     std::unique_ptr<Prepared> m_prepared;
     isc_tr_handle m_ownTransaction;
     QStringList m_names; // kept after the statement went back
-    QVariantList m_row;
+    // The fetched row is read from the statement's buffers as it is asked for, text and amounts
+    // straight from them, other values decoded once each. Once the cursor ends there is no row
+    // (the buffers go back with the statement).
+    mutable QVariantList m_row;
+    mutable std::vector<char> m_decoded; // per column: m_row holds its value
+    bool m_onRow = false;
     QString m_sql;
     bool m_done = false;
+
+private:
+    // The fetched row's variable, while the statement's buffers hold it.
+    const XSQLVAR* pending(int index) const;
 };
 
 // The values of a statement that returned no cursor: none, or the one row of a RETURNING.
@@ -293,6 +304,7 @@ public:
 
     // Reads one fetched row into values (blobs are read at once, while the transaction lives).
     QVariantList decodeRow(XSQLDA* out, isc_tr_handle* tr, const QString& sql);
+    QVariant decodeValue(const XSQLVAR& v, isc_tr_handle* tr, const QString& sql);
     static QStringList names(XSQLDA* out);
 
     isc_db_handle m_db = 0;
@@ -478,110 +490,113 @@ QVariantList FirebirdBackend::decodeRow(XSQLDA* out, isc_tr_handle* tr, const QS
 {
     QVariantList row;
     row.reserve(out->sqld);
-    for (int i = 0; i < out->sqld; ++i) {
-        const XSQLVAR& v = out->sqlvar[i];
-        const int type = v.sqltype & ~1;
-        if ((v.sqltype & 1) && *v.sqlind < 0) {
-            row << QVariant();
-            continue;
-        }
-        const char* d = v.sqldata;
-        switch (type) {
-        case SQL_TEXT: {
-            if (v.sqlsubtype == 1) { // OCTETS
-                row << QByteArray(d, v.sqllen);
-                break;
-            }
-            QString s = QString::fromUtf8(d, v.sqllen);
-            qsizetype n = s.size();
-            while (n > 0 && s[n - 1] == QLatin1Char(' '))
-                --n;
-            s.truncate(n);
-            row << s;
-            break;
-        }
-        case SQL_VARYING: {
-            short len = 0;
-            std::memcpy(&len, d, sizeof len);
-            row << QString::fromUtf8(d + 2, len);
-            break;
-        }
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64: {
-            qint64 value = 0;
-            if (type == SQL_SHORT) {
-                short s = 0;
-                std::memcpy(&s, d, sizeof s);
-                value = s;
-            } else if (type == SQL_LONG) {
-                ISC_LONG l = 0;
-                std::memcpy(&l, d, sizeof l);
-                value = l;
-            } else {
-                std::memcpy(&value, d, sizeof value);
-            }
-            if (v.sqlscale < 0)
-                row << scaledText(value, v.sqlscale);
-            else
-                row << value;
-            break;
-        }
-        case SQL_FLOAT: {
-            float f = 0;
-            std::memcpy(&f, d, sizeof f);
-            row << static_cast<double>(f);
-            break;
-        }
-        case SQL_DOUBLE: {
-            double f = 0;
-            std::memcpy(&f, d, sizeof f);
-            row << f;
-            break;
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts {};
-            std::memcpy(&ts, d, sizeof ts);
-            std::tm t {};
-            isc_decode_timestamp(&ts, &t);
-            row << QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
-                             QTime(t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>((ts.timestamp_time % 10000) / 10)));
-            break;
-        }
-        case SQL_TYPE_DATE: {
-            ISC_DATE date = 0;
-            std::memcpy(&date, d, sizeof date);
-            std::tm t {};
-            isc_decode_sql_date(&date, &t);
-            row << QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME time = 0;
-            std::memcpy(&time, d, sizeof time);
-            std::tm t {};
-            isc_decode_sql_time(&time, &t);
-            row << QTime(t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>((time % 10000) / 10));
-            break;
-        }
-        case SQL_BLOB: {
-            ISC_QUAD id {};
-            std::memcpy(&id, d, sizeof id);
-            const QByteArray bytes = readBlob(id, tr, sql);
-            if (v.sqlsubtype == 1)
-                row << QString::fromUtf8(bytes);
-            else
-                row << bytes;
-            break;
-        }
-        case kSqlBoolean:
-            row << (*d != 0);
-            break;
-        default:
-            throw EZSQLException(QStringLiteral("Tipo de coluna não suportado (%1)").arg(type), sql);
-        }
-    }
+    for (int i = 0; i < out->sqld; ++i)
+        row << decodeValue(out->sqlvar[i], tr, sql);
     return row;
+}
+
+QVariant FirebirdBackend::decodeValue(const XSQLVAR& v, isc_tr_handle* tr, const QString& sql)
+{
+    QVariant result;
+    const int type = v.sqltype & ~1;
+    if ((v.sqltype & 1) && *v.sqlind < 0)
+        return {};
+    const char* d = v.sqldata;
+    switch (type) {
+    case SQL_TEXT: {
+        if (v.sqlsubtype == 1) { // OCTETS
+            result = QByteArray(d, v.sqllen);
+            break;
+        }
+        QString s = QString::fromUtf8(d, v.sqllen);
+        qsizetype n = s.size();
+        while (n > 0 && s[n - 1] == QLatin1Char(' '))
+            --n;
+        s.truncate(n);
+        result = s;
+        break;
+    }
+    case SQL_VARYING: {
+        short len = 0;
+        std::memcpy(&len, d, sizeof len);
+        result = QString::fromUtf8(d + 2, len);
+        break;
+    }
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        qint64 value = 0;
+        if (type == SQL_SHORT) {
+            short s = 0;
+            std::memcpy(&s, d, sizeof s);
+            value = s;
+        } else if (type == SQL_LONG) {
+            ISC_LONG l = 0;
+            std::memcpy(&l, d, sizeof l);
+            value = l;
+        } else {
+            std::memcpy(&value, d, sizeof value);
+        }
+        if (v.sqlscale < 0)
+            result = scaledText(value, v.sqlscale);
+        else
+            result = value;
+        break;
+    }
+    case SQL_FLOAT: {
+        float f = 0;
+        std::memcpy(&f, d, sizeof f);
+        result = static_cast<double>(f);
+        break;
+    }
+    case SQL_DOUBLE: {
+        double f = 0;
+        std::memcpy(&f, d, sizeof f);
+        result = f;
+        break;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts {};
+        std::memcpy(&ts, d, sizeof ts);
+        std::tm t {};
+        isc_decode_timestamp(&ts, &t);
+        result = QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
+                           QTime(t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>((ts.timestamp_time % 10000) / 10)));
+        break;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE date = 0;
+        std::memcpy(&date, d, sizeof date);
+        std::tm t {};
+        isc_decode_sql_date(&date, &t);
+        result = QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+        break;
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME time = 0;
+        std::memcpy(&time, d, sizeof time);
+        std::tm t {};
+        isc_decode_sql_time(&time, &t);
+        result = QTime(t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>((time % 10000) / 10));
+        break;
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id {};
+        std::memcpy(&id, d, sizeof id);
+        const QByteArray bytes = readBlob(id, tr, sql);
+        if (v.sqlsubtype == 1)
+            result = QString::fromUtf8(bytes);
+        else
+            result = bytes;
+        break;
+    }
+    case kSqlBoolean:
+        result = (*d != 0);
+        break;
+    default:
+        throw EZSQLException(QStringLiteral("Tipo de coluna não suportado (%1)").arg(type), sql);
+    }
+    return result;
 }
 
 int FirebirdBackend::recordsAffected(isc_stmt_handle* stmt)
@@ -761,9 +776,93 @@ bool FirebirdCursor::next()
         finish();
         throw EZSQLException(msg, m_sql, kind);
     }
-    isc_tr_handle* tr = m_ownTransaction ? &m_ownTransaction : &m_owner->m_tr;
-    m_row = m_owner->decodeRow(m_prepared->out.da, tr, m_sql);
+    const int columns = m_prepared->out.da->sqld;
+    if (m_row.size() != columns)
+        m_row.resize(columns);
+    m_decoded.assign(std::size_t(columns), 0);
+    m_onRow = true;
     return true;
+}
+
+const XSQLVAR* FirebirdCursor::pending(int index) const
+{
+    if (!m_onRow || index < 0 || index >= m_prepared->out.da->sqld)
+        return nullptr;
+    return &m_prepared->out.da->sqlvar[index];
+}
+
+QVariant FirebirdCursor::value(int index) const
+{
+    const XSQLVAR* v = pending(index);
+    if (!v)
+        return {}; // past the last row there is no value, as on SQLite
+    if (!m_decoded[std::size_t(index)]) {
+        // Blobs are read here, while the row's transaction lives.
+        isc_tr_handle* tr = m_ownTransaction ? const_cast<isc_tr_handle*>(&m_ownTransaction) : &m_owner->m_tr;
+        m_row[index] = m_owner->decodeValue(*v, tr, m_sql);
+        m_decoded[std::size_t(index)] = 1;
+    }
+    return m_row.at(index);
+}
+
+QString FirebirdCursor::text(int index) const
+{
+    const XSQLVAR* v = pending(index);
+    if (!v)
+        return Cursor::text(index);
+    if ((v->sqltype & 1) && *v->sqlind < 0)
+        return {};
+    switch (v->sqltype & ~1) {
+    case SQL_TEXT: {
+        if (v->sqlsubtype == 1) // OCTETS, read as UTF-8 like any byte value
+            break;
+        qsizetype n = v->sqllen;
+        while (n > 0 && v->sqldata[n - 1] == ' ')
+            --n;
+        return QString::fromUtf8(v->sqldata, n);
+    }
+    case SQL_VARYING: {
+        short len = 0;
+        std::memcpy(&len, v->sqldata, sizeof len);
+        return QString::fromUtf8(v->sqldata + 2, len);
+    }
+    default:
+        break;
+    }
+    return Cursor::text(index);
+}
+
+Currency FirebirdCursor::money(int index) const
+{
+    const XSQLVAR* v = pending(index);
+    if (!v)
+        return Cursor::money(index);
+    if ((v->sqltype & 1) && *v->sqlind < 0)
+        return {};
+    const int type = v->sqltype & ~1;
+    if ((type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && v->sqlscale <= 0 && v->sqlscale >= -4) {
+        qint64 value = 0;
+        if (type == SQL_SHORT) {
+            short n = 0;
+            std::memcpy(&n, v->sqldata, sizeof n);
+            value = n;
+        } else if (type == SQL_LONG) {
+            ISC_LONG n = 0;
+            std::memcpy(&n, v->sqldata, sizeof n);
+            value = n;
+        } else {
+            std::memcpy(&value, v->sqldata, sizeof value);
+        }
+        // A scaled number's digits are exact: four decimals or fewer need no rounding.
+        static constexpr qint64 kToRaw[] = {10000, 1000, 100, 10, 1};
+        return Currency::fromRaw(value * kToRaw[-v->sqlscale]);
+    }
+    if (type == SQL_DOUBLE) {
+        double d = 0;
+        std::memcpy(&d, v->sqldata, sizeof d);
+        return Currency::fromDouble(d);
+    }
+    return Cursor::money(index);
 }
 
 void FirebirdCursor::finish()
@@ -773,6 +872,8 @@ void FirebirdCursor::finish()
     m_done = true;
     if (!m_owner)
         return;
+    m_onRow = false;
+    m_row.clear();
     ISC_STATUS_ARRAY st {};
     // Closing the cursor keeps the statement prepared; one that cannot be closed is dropped.
     if (isc_dsql_free_statement(st, &m_prepared->stmt, DSQL_close) == 0)

@@ -70,6 +70,8 @@ public:
     int fieldCount() const override { return static_cast<int>(m_names.size()); }
     QString fieldName(int index) const override { return m_names.at(index); }
     QVariant value(int index) const override;
+    QString text(int index) const override;
+    Currency money(int index) const override;
     void finish();
 
     SqliteBackend* m_owner; // null once finished
@@ -436,6 +438,42 @@ QVariant SqliteCursor::value(int index) const
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
         return QString::fromUtf8(text, sqlite3_column_bytes(s, index));
     }
+    }
+}
+
+QString SqliteCursor::text(int index) const
+{
+    if (!m_onRow || !m_statement)
+        return {};
+    sqlite3_stmt* s = m_statement->stmt;
+    switch (sqlite3_column_type(s, index)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        // Text and blobs alike: asText reads a blob's bytes as UTF-8.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
+        return QString::fromUtf8(text, sqlite3_column_bytes(s, index));
+    }
+    default:
+        return Cursor::text(index);
+    }
+}
+
+Currency SqliteCursor::money(int index) const
+{
+    if (!m_onRow || !m_statement)
+        return {};
+    sqlite3_stmt* s = m_statement->stmt;
+    switch (sqlite3_column_type(s, index)) {
+    case SQLITE_INTEGER:
+        return Currency::fromUnits(sqlite3_column_int64(s, index));
+    case SQLITE_FLOAT:
+        return Currency::fromDouble(sqlite3_column_double(s, index));
+    case SQLITE_NULL:
+        return {};
+    default:
+        return Cursor::money(index);
     }
 }
 

@@ -338,11 +338,7 @@ TrialBalance TrialBalanceRows(Connection& c, const TrialBalanceParams& p)
         where += QStringLiteral(" AND C_CL <= ?");
         values.append(p.classifierTo);
     }
-    // Counted first, so that the rows are laid out once.
-    const qint64 count = c.scalar(QStringLiteral("SELECT COUNT(*)") + where, values).toLongLong();
-    out.rows.reserve(std::size_t(std::max<qint64>(count, 0)));
     QHash<QString, int> positionOf;
-    positionOf.reserve(count);
     {
         Query q =
             c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE") + where + QStringLiteral(" ORDER BY C_PC, C_CL"), values);

@@ -320,7 +320,7 @@ const QList<Table>& baseTables()
           {QStringLiteral("L_FIL"), T::Char, 3}},
          {}},
 
-        // Entries book headers; no key, as the stock posting writes an invoice's supplier and ICMS rows alike.
+        // Entries book headers; no key: the stock integrations write their rows beside the typed ones.
         {QStringLiteral("CTBENTRA"),
          {{QStringLiteral("E_EMP"), T::Char, 3},
           {QStringLiteral("E_DAT"), T::Date},
@@ -641,6 +641,16 @@ const QList<Table>& baseTables()
           {QStringLiteral("C_NUMERO"), T::Number, 9, 0}},
          {}},
 
+        // Work table of the production and cargo integrations' printed preview: the rows of the last
+        // print of any of the three forms, written by position.
+        {QStringLiteral("INTEGRACOES"),
+         {{QStringLiteral("I_CON"), T::Char, 5},
+          {QStringLiteral("I_DES"), T::Varchar, 40},
+          {QStringLiteral("I_VLR"), T::Number, 14, 2},
+          {QStringLiteral("I_D_C"), T::Char, 1},
+          {QStringLiteral("I_HIS"), T::Varchar, 180}},
+         {}},
+
         // Suppliers of the stock module, with their own account.
         {QStringLiteral("ESTFORNE"),
          {{QStringLiteral("F_CO"), T::Char, 6},
@@ -704,9 +714,12 @@ const QList<Table>& baseTables()
           {QStringLiteral("M_GC"), T::Varchar, 10}},
          {}},
 
-        // Stock groups and their accounting stock account.
+        // Stock groups and their two accounting accounts: the stock account and the second one the
+        // stock invoice integration may post items to.
         {QStringLiteral("ESTGCONT"),
-         {{QStringLiteral("GC_CO"), T::Varchar, 10}, {QStringLiteral("GC_C1"), T::Char, 5}},
+         {{QStringLiteral("GC_CO"), T::Varchar, 10},
+          {QStringLiteral("GC_C1"), T::Char, 5},
+          {QStringLiteral("GC_C2"), T::Char, 5}},
          {}},
 
         // Warehouses of the stock module.
@@ -918,7 +931,8 @@ const QList<Table>& baseTables()
           {QStringLiteral("RJ_indicador"), T::Char, 1}},
          {QStringLiteral("RJ_empresa"), QStringLiteral("RJ_chave"), QStringLiteral("RJ_codigoVenda")}},
 
-        // Cash movements of the ticket offices.
+        // Cash movements of the ticket offices. D_DAT carries the movement's time of day as well: a
+        // DATE column keeps it on every server (TIMESTAMP, DATETIME, Oracle's DATE, SQLite's text).
         {QStringLiteral("BILDETALHES"),
          {{QStringLiteral("D_EMP"), T::Char, 3},
           {QStringLiteral("D_TIP"), T::Number, 2, 0},

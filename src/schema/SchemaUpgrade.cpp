@@ -383,6 +383,24 @@ void widenStateRegistrations(Connection& connection, const QString& protocol)
     }
 }
 
+void addMissingColumns(Connection& connection, const QString& protocol)
+{
+    const Dialect dialect = dialectForProtocol(protocol);
+    for (const AddedColumn& added : addedColumns()) {
+        const std::optional<QStringList> held = heldColumns(connection, added.table);
+        if (!held || held->contains(added.column.name.toUpper()))
+            continue;
+        const Column& c = added.column;
+        QString definition = c.name + QLatin1Char(' ') + renderType(c, dialect);
+        if (dialect == Dialect::Sqlite && (c.type == Type::Char || c.type == Type::Varchar))
+            definition += QLatin1Char(' ') + sqliteWidthCheck(c.name, c.size);
+        // Table and column come from the fixed list of addedColumns().
+        execute(connection,
+                QStringLiteral("ALTER TABLE %1 ADD %2").arg(added.table, definition),
+                dialect != Dialect::SqlServer);
+    }
+}
+
 void reshapeWorkTables(Connection& connection, const QString& protocol)
 {
     const Dialect dialect = dialectForProtocol(protocol);
@@ -415,6 +433,7 @@ void runStepsAfterScript(Connection& connection, const QString& protocol)
     }
     widenColumns(connection, protocol);
     widenStateRegistrations(connection, protocol);
+    addMissingColumns(connection, protocol);
     reshapeWorkTables(connection, protocol);
 }
 

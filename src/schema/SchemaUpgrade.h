@@ -82,6 +82,10 @@ void widenColumns(Connection& connection, const QString& protocol);
 // check their width, the table is rebuilt with its rows and indexes in one transaction.
 void widenStateRegistrations(Connection& connection, const QString& protocol);
 
+// Adds each column of addedColumns() to its table where the database holds the table without it;
+// stored rows get NULL there. A missing table is left missing. Not counted, like widenColumns.
+void addMissingColumns(Connection& connection, const QString& protocol);
+
 // Makes each table of reshapedWorkTables() again, empty and in its current shape, with its indexes,
 // where the database holds it with other columns or not at all; a table already in its shape keeps
 // its rows. Those tables hold only the rows of single runs, which no run can write while they have
@@ -89,8 +93,8 @@ void widenStateRegistrations(Connection& connection, const QString& protocol);
 void reshapeWorkTables(Connection& connection, const QString& protocol);
 
 // What the upgrade does after its script: marks a SQLite database made before its files carried this
-// system's mark (Connection::markAsThisSystems), then widenColumns, widenStateRegistrations and
-// reshapeWorkTables.
+// system's mark (Connection::markAsThisSystems), then widenColumns, widenStateRegistrations,
+// addMissingColumns and reshapeWorkTables.
 void runStepsAfterScript(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's

@@ -339,6 +339,15 @@ const QList<ColumnWidening>& columnWidenings()
     return widenings;
 }
 
+const QList<AddedColumn>& addedColumns()
+{
+    // The stock invoice integration posts an invoice's items to either account of their group.
+    static const QList<AddedColumn> columns = {
+        {QStringLiteral("ESTGCONT"), {QStringLiteral("GC_C2"), Type::Char, 5}},
+    };
+    return columns;
+}
+
 const QList<Table>& reshapedWorkTables()
 {
     using T = Type;
@@ -359,8 +368,10 @@ const QList<Table>& reshapedWorkTables()
                          QStringLiteral("AT_CON"),
                          QStringLiteral("AT_FOR"),
                          QStringLiteral("AT_DOC")}};
-        return QList<Table> {
-            analytic, *findBaseTable(QStringLiteral("CTBSINTEGRA")), *findBaseTable(QStringLiteral("CTB_INT_PAGTO"))};
+        return QList<Table> {analytic,
+                             *findBaseTable(QStringLiteral("CTBSINTEGRA")),
+                             *findBaseTable(QStringLiteral("CTB_INT_PAGTO")),
+                             *findBaseTable(QStringLiteral("INTEGRACOES"))};
     }();
     return tables;
 }

@@ -25,10 +25,20 @@ struct ColumnWidening
 // The widenings the upgrade applies after its script, in order.
 const QList<ColumnWidening>& columnWidenings();
 
+// A column of another module's table that this system reads and older databases do not hold.
+struct AddedColumn
+{
+    QString table;
+    Column column;
+};
+// The columns the upgrade adds after its script where the table lacks them, in order.
+const QList<AddedColumn>& addedColumns();
+
 // Work tables that hold only the rows of one run and that older versions made in another shape or
 // not at all: the analytic entries and SINTEGRA tables now carry the key of the run that wrote a
-// row, and the payables preview's CTB_INT_PAGTO came after them. The upgrade makes each one again,
-// empty, where the database holds it in another shape or lacks it.
+// row, and the payables preview's CTB_INT_PAGTO and the production and cargo previews' INTEGRACOES
+// came after them. The upgrade makes each one again, empty, where the database holds it in another
+// shape or lacks it.
 const QList<Table>& reshapedWorkTables();
 
 } // namespace schema

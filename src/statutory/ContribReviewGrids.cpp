@@ -41,12 +41,6 @@ Currency mulDiv(Currency a, std::int64_t b, std::int64_t divisor)
     return Currency::fromRaw(static_cast<std::int64_t>(q));
 }
 
-// amount × rate / 100, the rate in percent, rounded to four decimals.
-Currency percentOf(Currency amount, Currency rate)
-{
-    return mulDiv(amount, rate.raw(), 100LL * 10000);
-}
-
 // A ratio as a plain number: no exponent, no trailing zeros ("0.75", "1", "0").
 QString plainRatio(double value)
 {
@@ -319,6 +313,21 @@ Currency ContribGridAmount(const QString& text)
     if (!Currency::fromText(text, value))
         throw ContribAmountError(text);
     return value;
+}
+
+Currency ContribPercentOf(Currency amount, Currency rate)
+{
+    return percentOf(amount, rate);
+}
+
+Currency ContribTimes(Currency a, Currency b)
+{
+    return mulDiv(a, b.raw(), 10000);
+}
+
+QString ContribCharText(const Query& q, int index)
+{
+    return charText(q, index);
 }
 
 QString ContribContributionCode(const QString& cst, const QString& regime, bool cumulative)

@@ -41,6 +41,13 @@ private:
 // ContribAmountError for a text that is no number (the empty text included).
 Currency ContribGridAmount(const QString& text);
 
+// amount × rate / 100, the rate in percent, and a × b, both rounded to four decimals (halves away
+// from zero).
+Currency ContribPercentOf(Currency amount, Currency rate);
+Currency ContribTimes(Currency a, Currency b);
+// A CHAR column's text without the trailing blanks a padded value keeps, so both servers agree.
+QString ContribCharText(const Query& q, int index);
+
 // The contribution code shown beside a CST on the F100 and F120 grids, by the regime of the file
 // (the first character of "Incidência Tributária") and whether the account is of the cumulative
 // regime (C_NA2 3). Empty for any case the table leaves open.

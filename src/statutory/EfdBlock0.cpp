@@ -2,6 +2,8 @@
 
 #include "statutory/SpedBlocks.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace statutory {
@@ -126,6 +128,7 @@ QList<EfdParticipant> LoadEfdSuppliers(Connection& c, const QString& company, co
 QList<EfdParticipant> LoadEfdClients(Connection& c, const QString& company, const QDate& start, const QDate& end)
 {
     QList<EfdParticipant> clients;
+    QHash<QString, qsizetype> indexOf; // client code -> its place in the list
     Query q = c.query(QStringLiteral("SELECT S_FOR, C_DES, C_PES, C_CPF, C_CNP, C_EST FROM CTBSAIDA, PROCLIEN "
                                      "WHERE S_EMP=? AND S_DAT>=? AND S_DAT<=? AND C_EMP=S_EMP AND C_COD=S_FOR "
                                      "ORDER BY S_EMP, S_FOR, S_NUM"),
@@ -133,30 +136,39 @@ QList<EfdParticipant> LoadEfdClients(Connection& c, const QString& company, cons
     QString previous;
     bool first = true;
     while (q.next()) {
-        const QString code = q.text(QStringLiteral("S_FOR")).trimmed();
+        const QString code = q.text(0).trimmed();
         if (!first && code == previous)
             continue;
         first = false;
         previous = code;
         EfdParticipant p;
         p.code = code;
-        p.name = q.text(QStringLiteral("C_DES")).trimmed();
-        if (q.text(QStringLiteral("C_PES")).trimmed() == QLatin1String("J")) {
-            p.cnpj = CnpjDigits(q.text(QStringLiteral("C_CNP"))).trimmed();
-            p.stateRegistration = DigitsOnly(q.text(QStringLiteral("C_EST")));
+        p.name = q.text(1).trimmed();
+        if (q.text(2).trimmed() == QLatin1String("J")) {
+            p.cnpj = CnpjDigits(q.text(4)).trimmed();
+            p.stateRegistration = DigitsOnly(q.text(5));
         } else {
-            p.cpf = CpfDigits(q.text(QStringLiteral("C_CPF"))).trimmed();
+            p.cpf = CpfDigits(q.text(3)).trimmed();
         }
-        Query address = c.query(QStringLiteral("SELECT E_MUN, E_LOG, E_END_NUM, E_BAI FROM PROENDER WHERE E_EMP=? "
-                                               "AND E_CLI=? ORDER BY E_EMP, E_CLI, E_NUM"),
-                                {company, code});
-        if (address.next()) {
-            p.municipality = address.text(QStringLiteral("E_MUN")).trimmed();
-            p.street = address.text(QStringLiteral("E_LOG")).trimmed();
-            p.number = address.text(QStringLiteral("E_END_NUM")).trimmed();
-            p.district = address.text(QStringLiteral("E_BAI")).trimmed();
-        }
+        indexOf.insert(code, clients.size());
         clients.append(p);
+    }
+    // Each client's first address by number. One ordered read of the company's addresses instead of
+    // one read per client: the lines are the same, and a server that starts a transaction for each
+    // read is spared one per client.
+    Query addresses = c.query(QStringLiteral("SELECT E_CLI, E_MUN, E_LOG, E_END_NUM, E_BAI FROM PROENDER WHERE "
+                                             "E_EMP=? ORDER BY E_EMP, E_CLI, E_NUM"),
+                              {company});
+    while (addresses.next() && !indexOf.isEmpty()) {
+        const auto it = indexOf.constFind(addresses.text(0).trimmed());
+        if (it == indexOf.cend())
+            continue;
+        EfdParticipant& p = clients[*it];
+        indexOf.erase(it);
+        p.municipality = addresses.text(1).trimmed();
+        p.street = addresses.text(2).trimmed();
+        p.number = addresses.text(3).trimmed();
+        p.district = addresses.text(4).trimmed();
     }
     return clients;
 }
@@ -279,80 +291,55 @@ QStringList EfdRecord0460()
     return {QStringLiteral("0460"), QStringLiteral("1"), QStringLiteral("OBSERVACAO")};
 }
 
-namespace {
-
-// One step of the run: its caption before, one more on the progress bar after.
-template <typename Body> void step(const StatutoryProgress& progress, const char* caption, Body&& body)
-{
-    progress.showGuide(QString::fromUtf8(caption));
-    body();
-    progress.next();
-}
-
-} // namespace
-
 EfdBlock0Result
 WriteEfdBlock0(Connection& c, const EfdParams& p, StatutoryFileWriter& writer, const StatutoryProgress& progress)
 {
     EfdBlock0Result result;
     const int firstLine = writer.lineCount();
-    step(progress, "REGISTRO TIPO 0000 (abertura do arquivo digital)", [&] { writer.appendRecord(EfdRecord0000(p)); });
+    EfdStep(
+        progress, "REGISTRO TIPO 0000 (abertura do arquivo digital)", [&] { writer.appendRecord(EfdRecord0000(p)); });
     // The block always holds data (0005, 0100, 0190, 0200, 0460); its closing count includes 0000.
     std::optional<SpedBlock> block;
-    step(progress, "REGISTRO TIPO 0001 (abertura do bloco 0)", [&] {
+    EfdStep(progress, "REGISTRO TIPO 0001 (abertura do bloco 0)", [&] {
         block.emplace(writer, QStringLiteral("0"), true, firstLine);
     });
-    step(progress, "REGISTRO TIPO 0005 (Dados complementares da Entidade)", [&] {
+    EfdStep(progress, "REGISTRO TIPO 0005 (Dados complementares da Entidade)", [&] {
         writer.appendRecord(EfdRecord0005(p));
     });
-    step(progress, "REGISTRO TIPO 0100 (Dados do Contabilista)", [&] {
+    EfdStep(progress, "REGISTRO TIPO 0100 (Dados do Contabilista)", [&] {
         writer.appendRecord(EfdRecord0100(LoadEfdAccountant(c, p.company), p.municipality));
     });
-    step(progress, "REGISTRO TIPO 0150 (Cadastro de Participantes) Livro de Entrada", [&] {
+    EfdStep(progress, "REGISTRO TIPO 0150 (Cadastro de Participantes) Livro de Entrada", [&] {
         for (const EfdParticipant& supplier : LoadEfdSuppliers(c, p.company, p.start, p.end)) {
             writer.appendRecord(EfdRecord0150(supplier));
             ++result.participants;
         }
     });
-    step(progress, "REGISTRO TIPO 0150 (Cadastro de Participantes) Livro de Saída", [&] {
+    EfdStep(progress, "REGISTRO TIPO 0150 (Cadastro de Participantes) Livro de Saída", [&] {
         for (const EfdParticipant& client : LoadEfdClients(c, p.company, p.start, p.end)) {
             writer.appendRecord(EfdRecord0150(client));
             ++result.participants;
         }
     });
-    step(progress, "REGISTRO TIPO 0190 (Identificação das Unidades de Medida)", [&] {
+    EfdStep(progress, "REGISTRO TIPO 0190 (Identificação das Unidades de Medida)", [&] {
         writer.appendRecord(EfdRecord0190());
     });
-    step(progress, "REGISTRO TIPO 0200 (Identificação das Unidades de Medida)", [&] {
+    EfdStep(progress, "REGISTRO TIPO 0200 (Identificação das Unidades de Medida)", [&] {
         writer.appendRecord(EfdRecord0200());
     });
-    step(progress, "REGISTRO TIPO 0400 (Natureza da Operação) - Livro de Entrada", [&] {
+    EfdStep(progress, "REGISTRO TIPO 0400 (Natureza da Operação) - Livro de Entrada", [&] {
         for (const EfdNature& nature : LoadEfdNatures(c, p.company, p.start, p.end)) {
             writer.appendRecord(EfdRecord0400(nature));
             ++result.natures;
         }
         result.cfopEquivalence = LoadCfopEquivalence(c);
     });
-    step(progress, "REGISTRO TIPO 0460", [&] {
+    EfdStep(progress, "REGISTRO TIPO 0460", [&] {
         writer.appendRecord(EfdRecord0460());
         ++result.observations;
     });
-    step(progress, "REGISTRO TIPO 0990 (Encerramento do Bloco 0)", [&] { result.lines = block->close(); });
+    EfdStep(progress, "REGISTRO TIPO 0990 (Encerramento do Bloco 0)", [&] { result.lines = block->close(); });
     return result;
-}
-
-EfdBlock0Result RunEfdGeneration(Connection& c,
-                                 const EfdParams& p,
-                                 const QString& folder,
-                                 const QString& fileName,
-                                 const StatutoryProgress& progress,
-                                 StatutoryFileWriter::DeviceWrapper wrapper)
-{
-    StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
-    writer.open();
-    const EfdBlock0Result block0 = WriteEfdBlock0(c, p, writer, progress);
-    writer.finish();
-    return block0;
 }
 
 } // namespace statutory

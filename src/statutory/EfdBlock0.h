@@ -12,7 +12,8 @@
 // The EFD ICMS/IPI file of one company and a period of whole months of one year, from the entries
 // and exits books (every branch: no query filters by branch), and its block 0 (the company, its
 // accountant, the participants, the one unit and item, the operation natures and the observation
-// code). Blocks B to 9 continue from the counts and the CFOP equivalence that block 0 leaves.
+// code). Blocks B to 9 (EfdBlocks.h) continue from the counts and the CFOP equivalence that block 0
+// leaves.
 namespace statutory {
 
 // The layout version (COD_VER) of a file by the year of its end date: "007" up to 2013, then one
@@ -40,9 +41,10 @@ struct EfdParams
     QString companyName; // CompanyName of the session
     QDate start;
     QDate end;
-    QDate due;            // venc: due date of the ICMS payment (block E)
-    QString purpose;      // "0" original, "1" replacement
-    QString municipality; // the text of municipio
+    QDate due;                                // venc: due date of the ICMS payment (block E)
+    QString purpose;                          // "0" original, "1" replacement
+    QString municipality;                     // the text of municipio
+    QString companyUf = QStringLiteral("RJ"); // CompanyUf of the session: the state of own operations
     StatutoryIdentity identity;
     bool operator==(const EfdParams&) const = default;
 };
@@ -121,22 +123,20 @@ struct EfdBlock0Result
     QStringList cfopEquivalence;
 };
 
-// The steps of a run as the progress bar counts them, and the caption of each.
+// The progress bar's length for a run; each step advances it by one.
 inline constexpr int EfdRunSteps = 33;
+
+// One step of a run: its caption shown before, one more on the progress bar after.
+template <typename Body> void EfdStep(const StatutoryProgress& progress, const char* caption, Body&& body)
+{
+    progress.showGuide(QString::fromUtf8(caption));
+    body();
+    progress.next();
+}
 
 // Block 0, from 0000 to 0990, written first into an empty file. Each step shows its caption and
 // advances the progress by one.
 EfdBlock0Result
 WriteEfdBlock0(Connection& c, const EfdParams& p, StatutoryFileWriter& writer, const StatutoryProgress& progress = {});
-
-// A whole run into folder/fileName; for now the file holds block 0. Throws StatutoryFileError when
-// the file cannot be written and lets database errors through; in both cases no file is left and
-// an earlier one stays as it was.
-EfdBlock0Result RunEfdGeneration(Connection& c,
-                                 const EfdParams& p,
-                                 const QString& folder,
-                                 const QString& fileName,
-                                 const StatutoryProgress& progress = {},
-                                 StatutoryFileWriter::DeviceWrapper wrapper = {});
 
 } // namespace statutory

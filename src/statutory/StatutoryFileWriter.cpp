@@ -62,6 +62,12 @@ template <typename Fields> bool asciiRecord(QByteArray& line, const Fields& fiel
     return seen < 0x80;
 }
 
+// Most fields and lines are plain ASCII, which the code page holds byte for byte.
+bool asciiOnly(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
 namespace {
@@ -195,10 +201,17 @@ void StatutoryFileWriter::appendLine(const QString& type, const QString& line, i
     if (!m_out)
         fail(QStringLiteral("o arquivo não foi aberto."));
     // Callers fit their fields first, naming them; what reaches here unfitted is named by its line.
-    QByteArray bytes = encoded(fitField(type, QString(), line));
-    if (fixedWidth > 0 && bytes.size() != fixedWidth)
-        fail(QStringLiteral("o registro %1 tem %2 posições em vez de %3.").arg(type).arg(bytes.size()).arg(fixedWidth));
-    putLine(type, bytes);
+    // A line of plain ASCII, as most are, is its own bytes in the code page.
+    if (asciiOnly(line)) {
+        m_line.resize(line.size());
+        std::transform(line.cbegin(), line.cend(), m_line.begin(), [](QChar c) { return char(c.unicode()); });
+    } else {
+        m_line = encoded(fitField(type, QString(), line));
+    }
+    if (fixedWidth > 0 && m_line.size() != fixedWidth)
+        fail(
+            QStringLiteral("o registro %1 tem %2 posições em vez de %3.").arg(type).arg(m_line.size()).arg(fixedWidth));
+    putLine(type, m_line);
 }
 
 QStringList StatutoryFileWriter::fitFields(const QStringList& fields)
@@ -206,8 +219,10 @@ QStringList StatutoryFileWriter::fitFields(const QStringList& fields)
     const QString type = fields.value(0);
     QStringList fitted = fields;
     // Numbered as the layouts number them: the record code is field 1.
-    for (qsizetype i = 1; i < fitted.size(); ++i)
-        fitted[i] = fitField(type, QString::number(i + 1), fitted[i]);
+    for (qsizetype i = 1; i < fitted.size(); ++i) {
+        if (!asciiOnly(fitted.at(i)))
+            fitted[i] = fitField(type, QString::number(i + 1), fitted.at(i));
+    }
     return fitted;
 }
 

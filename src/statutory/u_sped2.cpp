@@ -6,6 +6,7 @@
 #include "controls/MaskEdit.h"
 #include "controls/XStringGrid.h"
 #include "frame/Generic.h"
+#include "platform/DatabaseErrors.h"
 #include "platform/Dialogs.h"
 #include "platform/RunEvents.h"
 #include "registers/FormBehaviour.h"
@@ -393,6 +394,24 @@ ContribGridParams TT_sped2::gridParams() const
     return p;
 }
 
+ContribParams TT_sped2::params() const
+{
+    const SessionState& s = session();
+    ContribParams p;
+    p.grid = gridParams();
+    p.companyName = s.CompanyName;
+    p.layout = lay->currentIndex();
+    p.filing = tip->currentText();
+    p.previousReceipt = ant1->text();
+    p.activity = ati->currentText();
+    p.method = r110_03->currentText();
+    p.contributionType = r110_04->currentText();
+    p.municipality = frame->municipio->text();
+    p.identity = identity();
+    p.skipPartners = s.SkipContribPartnerRecords.contains(s.CurrentCompany);
+    return p;
+}
+
 void TT_sped2::ProcessarClick()
 {
     StatutoryFrame::Run run(*frame);
@@ -402,10 +421,25 @@ void TT_sped2::ProcessarClick()
         dialogs::showMessage(*failure);
         return;
     }
+    if (const auto failure = CheckCommercialBoard(reg1->text(), reg2->text())) {
+        dialogs::showMessage(failure->message);
+        if (failure->field == BoardField::Number)
+            reg1->setFocus();
+        else
+            reg2->setFocus();
+        return;
+    }
+    if (!frame->checkDestination())
+        return;
     frame->status->setValue(0);
-    // The bar moves with every row; the window takes its events at each hundredth of a read, so a
-    // month of many invoices costs no more than a hundred repaints per read.
+    // The bar moves with every row of the grids' fill and nowhere else; the window takes its events
+    // at each hundredth of a read, so a month of many invoices costs no more than a hundred repaints
+    // per read.
     StatutoryProgress progress;
+    progress.guide = [this](const QString& text) {
+        frame->guia->setText(text);
+        frame->guia->repaint();
+    };
     progress.begin = [this](int rows) {
         frame->status->setRange(0, qMax(rows, 1));
         frame->status->setValue(0);
@@ -417,22 +451,48 @@ void TT_sped2::ProcessarClick()
         if (bar->value() * 100 / bar->maximum() != before)
             ProcessRunEvents(this, registers::sharedConnection());
     };
-    GridFiller invoices(Lanca0), a100(Lanca1), f100(Lanca2), f120(Lanca3), m400(Lanca4), m100(Lanca5);
-    grids = FillContribReviewGrids(
-        registers::sharedConnection(), gridParams(), progress, [&](const QStringList& row) { invoices.place(row); });
-    a100.placeAll(grids.a100);
-    f100.placeAll(grids.f100);
-    f120.placeAll(grids.f120);
-    m400.placeAll(grids.m400);
-    m100.placeAll(grids.m100);
-    const ContribM100Totals& t = grids.totals;
-    m100_rec1->setValue(t.rec1);
-    m100_rec2->setValue(t.rec2);
-    m100_rec3->setValue(t.rec3);
-    m100_rec4->setValue(t.rec4);
-    m100_rec5->setValue(t.rec5);
-    m100_rec6->setValue(t.rec6);
-    m100_rec7->setValue(t.rec7);
-    m100_rec8->setValue(t.rec8);
-    m100_rec9->setValue(t.rec9);
+    GridFiller invoices(Lanca0);
+    ContribRunHooks hooks;
+    hooks.invoice = [&](const QStringList& row) { invoices.place(row); };
+    hooks.filled = [this](const ContribReviewGrids& filled) {
+        grids = filled;
+        GridFiller a100(Lanca1), f100(Lanca2), f120(Lanca3), m400(Lanca4), m100(Lanca5);
+        a100.placeAll(grids.a100);
+        f100.placeAll(grids.f100);
+        f120.placeAll(grids.f120);
+        m400.placeAll(grids.m400);
+        m100.placeAll(grids.m100);
+        const ContribM100Totals& t = grids.totals;
+        m100_rec1->setValue(t.rec1);
+        m100_rec2->setValue(t.rec2);
+        m100_rec3->setValue(t.rec3);
+        m100_rec4->setValue(t.rec4);
+        m100_rec5->setValue(t.rec5);
+        m100_rec6->setValue(t.rec6);
+        m100_rec7->setValue(t.rec7);
+        m100_rec8->setValue(t.rec8);
+        m100_rec9->setValue(t.rec9);
+    };
+    // Whatever stops the run, no file is left behind and an earlier one stays as it was; the
+    // message says why.
+    std::optional<QString> failure;
+    try {
+        RunContribGeneration(
+            registers::sharedConnection(), params(), frame->diretor->text(), frame->arquivo->text(), progress, hooks);
+    } catch (const StatutoryFileError& e) {
+        failure = QString::fromStdString(e.what());
+    } catch (const EZSQLException& e) {
+        failure = e.message();
+    } catch (const EZDatabaseError& e) {
+        failure = e.message();
+    } catch (const ContribAmountError& e) {
+        failure = e.message();
+    }
+    frame->guia->clear();
+    if (failure) {
+        dialogs::showMessage(*failure);
+        return;
+    }
+    dialogs::showMessage(QStringLiteral("Fim do Processo.\r\nArquivo ") + frame->arquivo->text() +
+                         QStringLiteral(" gerado com Sucesso!"));
 }

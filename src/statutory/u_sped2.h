@@ -1,5 +1,6 @@
 #pragma once
 
+#include "statutory/ContribBlocks.h"
 #include "statutory/ContribReviewGrids.h"
 #include "statutory/StatutoryFrame.h"
 
@@ -65,6 +66,8 @@ public:
     void com1Exit();
     // The receipt number is shown for a rectifying filing only; an original one clears it.
     void tipClick();
+    // The period and commercial-board checks, then blocks 0 (the grids refilled after 0110), A, C, D
+    // and F written into the chosen folder.
     void ProcessarClick();
     void cancelarClick();
 
@@ -72,4 +75,6 @@ public:
     statutory::ContribIdentity identity() const;
     // What the fill reads of the form and the session.
     statutory::ContribGridParams gridParams() const;
+    // What the run reads of the form and the session.
+    statutory::ContribParams params() const;
 };

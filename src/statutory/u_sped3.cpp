@@ -51,9 +51,9 @@ TT_sped3::TT_sped3(QWidget* parent)
     setWindowTitle(QStringLiteral("Sistema Público de Escrituração Digital - SPED Fiscal - EFD"));
     // A company switch reads the new company's identity before anything else can run.
     frame = new StatutoryFrame(this, [this] { FormActivate(); });
-    // The progress bar counts the steps of the run; there is no step counter nor error list.
+    // The progress bar counts the steps of the run; there is no step counter. The error list shows
+    // after a run that left documents out.
     frame->status0->setVisible(false);
-    frame->erros->setVisible(false);
     frame->arquivo->setReadOnly(true);
     frame->arquivo->setFocusPolicy(Qt::NoFocus);
 
@@ -121,6 +121,7 @@ TT_sped3::TT_sped3(QWidget* parent)
     layout->addWidget(totais);
     layout->addWidget(frame->guia);
     layout->addWidget(frame->status);
+    layout->addWidget(frame->erros);
     layout->addLayout(buttons);
 
     for (QWidget* w : std::initializer_list<QWidget*> {fin, venc})
@@ -170,8 +171,17 @@ EfdParams TT_sped3::params() const
     p.due = dateOfField(venc);
     p.purpose = fin->currentText().left(1);
     p.municipality = frame->municipio->text().trimmed();
+    p.companyUf = s.CompanyUf.text();
     p.identity = frame->identity();
     return p;
+}
+
+void TT_sped3::showTotals(const EfdTotals& t)
+{
+    totais->setCell(1, 1, FormatMoneyGrouped(t.rateDifferenceBase, 0));
+    totais->setCell(2, 1, FormatMoneyGrouped(t.rateDifferenceAmount, 0));
+    totais->setCell(1, 2, FormatMoneyGrouped(t.exitsBase, 0));
+    totais->setCell(2, 2, FormatMoneyGrouped(t.exitsIcms, 0));
 }
 
 void TT_sped3::ProcessarClick()
@@ -190,6 +200,7 @@ void TT_sped3::ProcessarClick()
     }
     if (!frame->checkDestination())
         return;
+    frame->clearErrors();
     resetTotals(totais);
     frame->status->setRange(0, EfdRunSteps);
     frame->status->setValue(0);
@@ -202,8 +213,9 @@ void TT_sped3::ProcessarClick()
         frame->status->setValue(qMin(frame->status->value() + 1, frame->status->maximum()));
         QCoreApplication::processEvents();
     };
+    EfdRunResult result;
     try {
-        RunEfdGeneration(
+        result = RunEfdGeneration(
             registers::sharedConnection(), params(), frame->diretor->text(), frame->arquivo->text(), progress);
     } catch (const StatutoryFileError& e) {
         frame->guia->clear();
@@ -217,5 +229,7 @@ void TT_sped3::ProcessarClick()
         frame->status->setValue(0);
         throw;
     }
+    showTotals(result.totals);
     dialogs::showMessage(QStringLiteral("Fim do Processo. Arquivo SPED-EFD gerado com Sucesso!"));
+    frame->showErrors(result.errors);
 }

@@ -2,7 +2,7 @@
 
 #include "statutory/StatutoryFrame.h"
 
-#include "statutory/EfdBlock0.h"
+#include "statutory/EfdBlocks.h"
 
 #include <QDialog>
 
@@ -14,6 +14,8 @@ class TXStringGrid;
 
 // "Sistema Público de Escrituração Digital - SPED Fiscal - EFD": the EFD ICMS/IPI file of the
 // current company (every branch) for a period of whole months of one year, from the fiscal books.
+// After a run the totals grid holds the run's entries and exits totals, and the error list the
+// exits the file left out.
 class TT_sped3 : public StatutoryDialog
 {
     Q_OBJECT
@@ -35,4 +37,6 @@ public:
 
     // The values of the form and the session as a run reads them.
     statutory::EfdParams params() const;
+    // The totals grid of a run: entries (rate-difference base and amount), exits (base and ICMS).
+    void showTotals(const statutory::EfdTotals& totals);
 };

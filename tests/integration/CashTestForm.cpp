@@ -14,7 +14,7 @@ constexpr int kDesignRows = 14;
 
 } // namespace
 
-CashTestForm::CashTestForm(const integration::IntegrationVariant& variant, QWidget* parent)
+CashTestForm::CashTestForm(const integration::IntegrationVariant& variant, QWidget* parent, const QString& letter)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("CashTestForm"));
@@ -24,7 +24,7 @@ CashTestForm::CashTestForm(const integration::IntegrationVariant& variant, QWidg
     integration::IntegrationLayout(this, c);
 
     integration::IntegrationHooks hooks;
-    hooks.letter = QStringLiteral("B");
+    hooks.letter = letter;
     hooks.build = [this](Connection& conn, const integration::PreviewContext& context) {
         integration::Preview preview = BuildCashTestPreview(conn, context);
         if (adjust)

@@ -13,14 +13,15 @@ class QShowEvent;
 
 namespace testintegration {
 
-// A grid integration form over the cash test builder, with the payables form's letter "B" and the
-// variant a test chooses; its sources are marked by MarkCashMovement. adjust, when set, changes the
-// built preview before the form shows it (a history, a side, a stale difference).
+// A grid integration form over the cash test builder, with the variant and the reclassification
+// letter a test chooses (the payables form's "B" by default); its sources are marked by MarkCashMovement. adjust, when
+// set, changes the built preview before the form shows it (a history, a side, a stale difference).
 class CashTestForm : public QWidget
 {
 public:
     explicit CashTestForm(const integration::IntegrationVariant& variant = integration::PayablesVariant(),
-                          QWidget* parent = nullptr);
+                          QWidget* parent = nullptr,
+                          const QString& letter = QStringLiteral("B"));
 
     // Types the document's date and leaves it (the number is proposed), then the source period, each
     // exit run as leaving the edit runs it.

@@ -410,6 +410,7 @@ TEST_F(IntegrationCycle, PostedAccountsMustExistInThePlanAndTakeEntries)
 TEST_F(IntegrationCycle, MenuItemStaysGreyedUntilItsFormIsRegistered)
 {
     integration::registerIntegrationForms();
+    frame::unregisterForm(QStringLiteral("TT_i_producao_nf"));
     session.main().refreshMenuAvailability();
     QAction* payables = session.main().menuAction(QStringLiteral("menu208"));
     ASSERT_NE(payables, nullptr);

@@ -62,9 +62,9 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
         {"ProductionReceipts",
          ProductionReceiptsVariant(),
          "",
-         false,
+         true,
          NumberScope::Branch,
-         NumberPolicy::AsGiven,
+         NumberPolicy::RefuseTaken,
          NumberScope::Branch,
          BalanceTest::WholeUnits,
          SequenceRule::RowIndex,
@@ -76,7 +76,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
         {"ProductionInvoices",
          ProductionInvoicesVariant(),
          "",
-         false,
+         true,
          NumberScope::AllBranches,
          NumberPolicy::AlwaysNext,
          NumberScope::AllBranches,
@@ -90,7 +90,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
         {"Cargo",
          CargoVariant(),
          "",
-         false,
+         true,
          NumberScope::AllBranches,
          NumberPolicy::AlwaysNext,
          NumberScope::AllBranches,
@@ -152,6 +152,12 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
         EXPECT_TRUE(o.writeLastNumber) << k.name;
         EXPECT_FALSE(o.afterLine) << k.name;
     }
+    // The production and cargo forms check the period at posting only, not at the date exit.
+    for (const IntegrationVariant& v : {ProductionReceiptsVariant(), ProductionInvoicesVariant(), CargoVariant()}) {
+        EXPECT_FALSE(v.checkPeriod);
+        EXPECT_TRUE(v.checkPeriodAtPosting);
+    }
+    EXPECT_FALSE(PayablesVariant().checkPeriodAtPosting);
 }
 
 PreviewRow row(const char* mark, const char* side, qint64 cents)

@@ -1,4 +1,5 @@
 #include "PayablesBooks.h"
+#include "ReclassForm.h"
 
 #include "controls/CharEdit.h"
 #include "controls/CurrencyEdit.h"
@@ -93,6 +94,20 @@ protected:
         insertCashMovement(c(), usualFee(QStringLiteral("PG-1")));
     }
 
+    // One movement of each kind, the form opened from the menu with histories naming document and
+    // source, the January document typed.
+    TT_i_saida* openOneOfEachKindForJanuary()
+    {
+        insertOneOfEachKind();
+        TT_i_saida* f = openFromMenu();
+        if (f) {
+            for (QLineEdit* e : f->his)
+                e->setText(QStringLiteral("[DOC] [HIS]"));
+            typeJanuary(*f);
+        }
+        return f;
+    }
+
     // The flags of the fixture's movements: receipt, transfer, provision (PROV, PAGT), payment (PROV,
     // PAGT), fee.
     QStringList flags()
@@ -156,6 +171,30 @@ protected:
                              debit ? QStringLiteral("S_DEB01") : QStringLiteral("S_CRE01"));
     }
 
+    // Each account's January debit and credit, and the document lines that put them there.
+    struct AccountBalance
+    {
+        QString account;
+        qint64 debit;
+        qint64 credit;
+    };
+    void expectBalancesOfTheLines(std::initializer_list<AccountBalance> balances)
+    {
+        const auto lines = [this](const QString& account, const char* side) {
+            return Currency::fromVariant(
+                       c().scalar(
+                           QStringLiteral("SELECT COALESCE(SUM(L_VAL), 0) FROM CTBLANC2 WHERE L_CON = ? AND L_D_C = ?"),
+                           {account, QString::fromLatin1(side)}))
+                .roundedToCents();
+        };
+        for (const AccountBalance& b : balances) {
+            EXPECT_EQ(january(b.account, true), Currency::fromUnits(b.debit)) << b.account.toStdString();
+            EXPECT_EQ(january(b.account, false), Currency::fromUnits(b.credit)) << b.account.toStdString();
+            EXPECT_EQ(lines(b.account, "1"), Currency::fromUnits(b.debit)) << b.account.toStdString();
+            EXPECT_EQ(lines(b.account, "2"), Currency::fromUnits(b.credit)) << b.account.toStdString();
+        }
+    }
+
     TestDatabase db;
     LoggedInSession session {db};
     dialogs::ScopedRecorder rec;
@@ -209,12 +248,8 @@ TEST_F(PayablesForm, TheMenuOpensItWithItsControlsAndGrid)
 
 TEST_F(PayablesForm, PreviewsPrintsAndPostsTheMovementsOnceMarkingAndLinkingEach)
 {
-    insertOneOfEachKind();
-    TT_i_saida* f = openFromMenu();
+    TT_i_saida* f = openOneOfEachKindForJanuary();
     ASSERT_NE(f, nullptr);
-    for (QLineEdit* e : f->his)
-        e->setText(QStringLiteral("[DOC] [HIS]"));
-    typeJanuary(*f);
     EXPECT_EQ(f->c.doc->text(), QStringLiteral("001"));
     EXPECT_EQ(f->c.pco->text(), CashBooks::kPlan);
     ASSERT_TRUE(f->c.Procurar->isEnabled());
@@ -263,21 +298,12 @@ TEST_F(PayablesForm, PreviewsPrintsAndPostsTheMovementsOnceMarkingAndLinkingEach
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT L_HIS FROM CTBLANC2 WHERE L_SEQ = 3")).toString(),
               QStringLiteral("TR-1 TRANSFERENCIA ENTRE CONTAS"));
 
-    const struct
-    {
-        QString account;
-        qint64 debit;
-        qint64 credit;
-    } balances[] = {{CashBooks::kBankAccount, 100, 1355},
-                    {PayablesBooks::kSecondBankAccount, 300, 0},
-                    {CashBooks::kRevenueAccount, 0, 100},
-                    {PayablesBooks::kExpenseAccount, 540, 0},
-                    {PayablesBooks::kSupplierAccount, 1030, 500},
-                    {PayablesBooks::kRetainedAccount, 0, 15}};
-    for (const auto& b : balances) {
-        EXPECT_EQ(january(b.account, true), Currency::fromUnits(b.debit)) << b.account.toStdString();
-        EXPECT_EQ(january(b.account, false), Currency::fromUnits(b.credit)) << b.account.toStdString();
-    }
+    expectBalancesOfTheLines({{CashBooks::kBankAccount, 100, 1355},
+                              {PayablesBooks::kSecondBankAccount, 300, 0},
+                              {CashBooks::kRevenueAccount, 0, 100},
+                              {PayablesBooks::kExpenseAccount, 540, 0},
+                              {PayablesBooks::kSupplierAccount, 1030, 500},
+                              {PayablesBooks::kRetainedAccount, 0, 15}});
     const struct
     {
         QStringList parents;
@@ -316,6 +342,76 @@ TEST_F(PayablesForm, PreviewsPrintsAndPostsTheMovementsOnceMarkingAndLinkingEach
     EXPECT_FALSE(f->c.Integrar->isEnabled());
     EXPECT_FALSE(f->c.Imprimir->isEnabled());
     EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+}
+
+// From the preview a row is given another account and the transfer's two rows are removed: the
+// document follows the preview, and only the movements left in it are marked and linked.
+TEST_F(PayablesForm, TheDocumentFollowsTheReclassifiedAndRemovedRowsOfThePreview)
+{
+    TT_i_saida* f = openOneOfEachKindForJanuary();
+    ASSERT_NE(f, nullptr);
+    f->cycle->ProcurarClick();
+    ASSERT_EQ(f->cycle->preview().rows.size(), 11);
+    const TXStringGrid* g = f->c.Lanca;
+    const auto rowOf = [g](int col, const QString& text) {
+        for (int r = 1; r < g->rowCount(); ++r) {
+            if (g->cell(col, r) == text)
+                return r;
+        }
+        return 0;
+    };
+
+    // The receipt's credit moves from the revenue account to the second bank.
+    ReclassForm reclass;
+    const int revenue = rowOf(1, CashBooks::kRevenueAccount);
+    ASSERT_GT(revenue, 0);
+    reclass.openOn(f->cycle, revenue, [&] {
+        EXPECT_EQ(reclass.dc->text(), QStringLiteral("C"));
+        reclass.con->setText(PayablesBooks::kSecondBankAccount);
+        reclass.conExit();
+        reclass.alterarClick();
+    });
+    EXPECT_EQ(g->cell(1, revenue), PayablesBooks::kSecondBankAccount);
+    EXPECT_EQ(g->cell(2, revenue), QStringLiteral("BANCO DOIS"));
+    EXPECT_EQ(g->cell(7, revenue), QStringLiteral("1.1.1.01.01.002"));
+
+    // The transfer's two rows, the second moved up into the first's place.
+    const int transfer = rowOf(10, usualTransfer().document);
+    ASSERT_GT(transfer, 0);
+    for (int i = 0; i < 2; ++i)
+        reclass.removeRow(f->cycle, transfer);
+    EXPECT_EQ(rowOf(10, usualTransfer().document), 0);
+    ASSERT_EQ(f->cycle->preview().rows.size(), 9);
+    EXPECT_EQ(f->c.deb->value(), Currency::fromUnits(1670));
+    EXPECT_EQ(f->c.cre->value(), Currency::fromUnits(1670));
+    EXPECT_EQ(f->c.dif->value(), Currency());
+
+    f->cycle->IntegrarClick();
+    EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 9);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBLANC2 WHERE L_HIS LIKE 'TR-1%'")).toInt(), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBLANC2 WHERE L_CON = ?"), {CashBooks::kRevenueAccount})
+                  .toInt(),
+              0);
+    expectBalancesOfTheLines({{CashBooks::kBankAccount, 100, 1055},
+                              {PayablesBooks::kSecondBankAccount, 0, 100},
+                              {CashBooks::kRevenueAccount, 0, 0},
+                              {PayablesBooks::kExpenseAccount, 540, 0},
+                              {PayablesBooks::kSupplierAccount, 1030, 500},
+                              {PayablesBooks::kRetainedAccount, 0, 15}});
+    EXPECT_EQ(flags().join(QString()), QStringLiteral("SNSNNSS")); // the transfer's left "N"
+    EXPECT_EQ(links(),
+              (QStringList {QStringLiteral("001|CPGCAIXA|0||PG-1|2024-01-09|001|00003|1"),
+                            QStringLiteral("001|CPGCAIXA|0|C-0001|REC-1|2024-01-05|001|00001|1"),
+                            QStringLiteral("001|CPGDOCUM|0|A-0001|NF-1|null|||1"),
+                            QStringLiteral("001|CPGDOCUM|1|A-0001|NF-2|null|||1")}));
+
+    // The removed transfer is offered again, alone.
+    typeJanuary(*f);
+    f->cycle->ProcurarClick();
+    ASSERT_EQ(f->cycle->preview().rows.size(), 2);
+    EXPECT_EQ(g->cell(10, 1), usualTransfer().document);
+    EXPECT_EQ(g->cell(10, 2), usualTransfer().document);
 }
 
 TEST_F(PayablesForm, DeletingADocumentMakesItsProvisionsOrItsPaymentsPendingApart)

@@ -162,3 +162,42 @@ TEST_F(RollUpTest, FiveLevelMaskReachesFiveParents)
     for (const auto& a : chart)
         EXPECT_EQ(balance(a[0], "S_CRE05"), Currency()) << a[0];
 }
+
+// A month written for more rows than one statement names: every row of the branch gets its own
+// amounts, set or added (a NULL column counting as 0), a code without a row is passed over, and the
+// other branch and the other months stay as they were.
+TEST_F(RollUpTest, MonthColumnsOfManyRowsAreWrittenRowByRow)
+{
+    Connection& c = db.connection();
+    const int count = int(journal::kMonthRowsPerStatement) * 2 + 45;
+    QList<journal::MonthRowChange> rows;
+    for (int i = 1; i <= count; ++i) {
+        const QString code = QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0'));
+        testsupport::insertBalance(c, {kCompany, kBranch, kYear, code});
+        testsupport::insertBalance(c, {kCompany, kOtherBranch, kYear, code});
+        rows.append({code, Currency::fromCents(i), Currency::fromCents(-2 * i)});
+    }
+    rows.insert(7, {QStringLiteral("ZZZZ"), k100, k100});
+    c.exec(QStringLiteral("UPDATE CTBSALD2 SET S_DEB05 = NULL WHERE S_CON = ?"), {QStringLiteral("A002")});
+
+    journal::WriteMonthColumns(c, {kCompany, kBranch, kYear, 5, journal::MonthWrite::Set, 4}, rows);
+    journal::WriteMonthColumns(c, {kCompany, kBranch, kYear, 5, journal::MonthWrite::Add, 2}, rows.mid(0, 3));
+    journal::WriteMonthColumns(c, {kCompany, kBranch, kYear, 6, journal::MonthWrite::Add, 2}, rows);
+    c.exec(QStringLiteral("UPDATE CTBSALD2 SET S_DEB06 = NULL WHERE S_CON = ?"), {QStringLiteral("A001")});
+    journal::WriteMonthColumns(c, {kCompany, kBranch, kYear, 6, journal::MonthWrite::Add, 2}, rows.mid(0, 1));
+
+    for (int i = 1; i <= count; ++i) {
+        const QString code = QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0'));
+        const int twice = i <= 3 ? 2 : 1; // the first three rows are added again
+        EXPECT_EQ(balance(code, QStringLiteral("S_DEB05")), Currency::fromCents(twice * i)) << qPrintable(code);
+        EXPECT_EQ(balance(code, QStringLiteral("S_CRE05")), Currency::fromCents(-2 * twice * i)) << qPrintable(code);
+        // A001's debit was NULL before its second addition: it holds that addition alone.
+        EXPECT_EQ(balance(code, QStringLiteral("S_DEB06")), Currency::fromCents(i)) << qPrintable(code);
+        EXPECT_EQ(balance(code, QStringLiteral("S_CRE06")), Currency::fromCents(-2 * i * (i == 1 ? 2 : 1)))
+            << qPrintable(code);
+        EXPECT_EQ(balance(code, QStringLiteral("S_DEB05"), kOtherBranch), Currency()) << qPrintable(code);
+        EXPECT_EQ(balance(code, QStringLiteral("S_DEB04")), Currency()) << qPrintable(code);
+    }
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBSALD2 WHERE S_CON = ?"), {QStringLiteral("ZZZZ")}).toInt(), 0);
+}

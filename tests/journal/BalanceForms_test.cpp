@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -365,6 +367,31 @@ TEST_F(BalanceFormsTest, AWriteInAnotherWindowWhileTheRecalculationRunsIsRefused
     EXPECT_EQ(rec->texts(), (QStringList {RunInProgressMessage(), QStringLiteral("Fim do Processamento !")}));
     EXPECT_EQ(balance("0002", "S_DEB03"), money("150"));
     EXPECT_EQ(balance("3101", "S_DEB03"), money("0"));
+}
+
+// The bars are brought up to date a few times a second rather than at every row, but each ends at
+// its step's exact count: every account and side total, and every balance row rewritten.
+TEST_F(BalanceFormsTest, RecalculationBarsEndAtTheExactCounts)
+{
+    post(QDate(2024, 3, 10), "1101", "2101", "150.00");
+    post(QDate(2024, 3, 11), "1102", "3101", "20.00");
+    post(QDate(2024, 3, 12), "6101", "1101", "7.50");
+    // Every balance row of the branch's March is off, so that the rebuild writes them all.
+    c().exec(QStringLiteral("UPDATE CTBSALD2 SET S_DEB03 = COALESCE(S_DEB03, 0) + 1 WHERE S_FIL = ?"), {branch});
+    const int rows =
+        c().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBSALD2 WHERE S_FIL = ? AND S_ANO = ?"), {branch, kYear})
+            .toInt();
+    TT_recalc form;
+    openForMarch(form);
+    ASSERT_TRUE(form.Fechar->isEnabled());
+    form.FecharClick();
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Fim do Processamento !")});
+    EXPECT_EQ(form.status1->maximum(), 6); // 1101 D and C, 1102 D, 2101 C, 3101 C, 6101 D
+    EXPECT_EQ(form.status1->value(), 6);
+    EXPECT_EQ(form.status2->maximum(), rows);
+    EXPECT_EQ(form.status2->value(), rows);
+    EXPECT_EQ(form.status->title(), QStringLiteral(" Atualizando contas Sintéticas "));
+    EXPECT_EQ(balance("0002", "S_DEB03"), money("170"));
 }
 
 // Year and month typed with Enter land on "&Recalcular" once the month is accepted, and Enter there

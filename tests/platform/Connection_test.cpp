@@ -73,6 +73,64 @@ TEST_F(ConnectionTest, BoundValuesRoundTrip)
     EXPECT_EQ(q2.money(QStringLiteral("P_VAL")), Currency::fromCents(-1234568));
 }
 
+// Text and amounts are read straight from the row; they must be what the row's values say, whether
+// they are taken before or after the values, and past the last row nothing is left to read.
+TEST_F(ConnectionTest, TextAndAmountsReadFromTheRowAreTheValuesOfTheRow)
+{
+    const struct
+    {
+        const char* code;
+        const char* text; // nullptr: NULL
+        qint64 amountRaw;
+        qint64 quantityRaw;
+        bool nullAmounts;
+    } rows[] = {
+        {"1", "AÇÚCAR ", 29 * 100, 12345, false},
+        {"22", "", -123456700, -1, false},
+        {"333", nullptr, 0, 0, true},
+        {"4", "  X", 123456789000, 99990000, false},
+    };
+    for (const auto& r : rows)
+        c().exec(QStringLiteral("INSERT INTO PROBE (P_COD, P_TXT, P_VAL, P_QTD) VALUES (?, ?, ?, ?)"),
+                 {QString::fromLatin1(r.code),
+                  r.text ? QVariant(QString::fromUtf8(r.text)) : QVariant(),
+                  r.nullAmounts ? QVariant() : sqlMoney(Currency::fromRaw(r.amountRaw)),
+                  r.nullAmounts ? QVariant() : sqlMoney(Currency::fromRaw(r.quantityRaw), 4)});
+    for (const bool valuesFirst : {false, true}) {
+        Query q = c().query(QStringLiteral("SELECT P_COD, P_TXT, P_VAL, P_QTD, CAST(P_VAL AS INTEGER) FROM PROBE "
+                                           "ORDER BY P_COD"));
+        for (const auto& r : rows) {
+            ASSERT_TRUE(q.next()) << r.code;
+            QVariantList values;
+            if (valuesFirst)
+                for (int i = 0; i < 5; ++i)
+                    values << q.value(i);
+            const QString code = q.text(0);
+            const QString text = q.text(1);
+            const Currency amount = q.money(2);
+            const Currency quantity = q.money(3);
+            const Currency whole = q.money(4);
+            if (!valuesFirst)
+                for (int i = 0; i < 5; ++i)
+                    values << q.value(i);
+            EXPECT_EQ(code, QString::fromLatin1(r.code));
+            EXPECT_EQ(code, Query::asText(values[0]));
+            EXPECT_EQ(text, r.text ? QString::fromUtf8(r.text) : QString()) << r.code;
+            EXPECT_EQ(text, Query::asText(values[1])) << r.code;
+            EXPECT_EQ(amount, Currency::fromRaw(r.amountRaw)) << r.code;
+            EXPECT_EQ(amount, Currency::fromVariant(values[2])) << r.code;
+            EXPECT_EQ(quantity, Currency::fromRaw(r.quantityRaw)) << r.code;
+            EXPECT_EQ(quantity, Currency::fromVariant(values[3])) << r.code;
+            EXPECT_EQ(whole, Currency::fromVariant(values[4])) << r.code;
+            EXPECT_EQ(values[2].isNull(), r.nullAmounts) << r.code;
+        }
+        EXPECT_FALSE(q.next());
+        EXPECT_TRUE(q.value(1).isNull());
+        EXPECT_EQ(q.text(1), QString());
+        EXPECT_EQ(q.money(2), Currency());
+    }
+}
+
 TEST_F(ConnectionTest, OneStatementRunAgainWithLongerAndShorterTextsKeepsEachRunsValues)
 {
     // The same prepared INSERT, its texts (plain, accented, empty) growing and shrinking between

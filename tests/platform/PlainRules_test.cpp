@@ -61,6 +61,28 @@ TEST(Currency, DoublesFromTheDatabaseAndRoundingToCents)
     EXPECT_EQ(Currency::fromVariant(QVariant(qlonglong(3))), Currency::fromUnits(3));
 }
 
+TEST(Currency, ProductsAreRoundedOnceToFourDecimals)
+{
+    const struct
+    {
+        std::int64_t a, b;
+        int divisor;
+        std::int64_t product;
+    } cases[] = {
+        {10000, 40, 1, 40},               // 1 x 0.004
+        {3333300, 120000, 100, 399996},   // 333.33 x 12 / 100 = 39.9996
+        {10000000, 120000, 100, 1200000}, // 1000.00 x 12 / 100
+        {5, 10000, 100, 0},               // 0.0005 / 100 is below a ten-thousandth
+        {15, 5000, 1, 8},                 // 0.0015 x 0.5 = 0.00075: half away from zero
+        {-15, 5000, 1, -8},
+        {99999999990000LL, 1000000, 100, 99999999990000LL}, // no overflow on the way
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(MultiplyRounded(Currency::fromRaw(k.a), Currency::fromRaw(k.b), k.divisor),
+                  Currency::fromRaw(k.product))
+            << k.a << " x " << k.b << " / " << k.divisor;
+}
+
 TEST(IniFile, WindowsSemantics)
 {
     const IniFile ini = IniFile::fromText(QStringLiteral("; comment\r\n[DataBase]\r\nProtocolo = firebird-2.0 \r\n"

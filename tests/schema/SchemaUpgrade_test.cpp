@@ -330,6 +330,41 @@ TEST(SchemaUpgrade, SqliteDatabaseMadeBeforeTheApplicationIdGetsIt)
     EXPECT_FALSE(c.inTransaction());
 }
 
+// A database whose stock groups were made with their first account only: the upgrade adds the
+// second one, the stored groups keep their account and get no second one, and a second upgrade
+// changes nothing.
+TEST(SchemaUpgrade, StockGroupsWithoutTheirSecondAccountGetTheColumnKeepingTheirRows)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    schema::Table old = *schema::findBaseTable(QStringLiteral("ESTGCONT"));
+    old.columns.removeIf([](const schema::Column& column) { return column.name == QLatin1String("GC_C2"); });
+    ASSERT_EQ(old.columns.size(), 2);
+    c.exec(QStringLiteral("DROP TABLE ESTGCONT"));
+    c.exec(schema::renderCreateTable(old, c.dialect()));
+    c.exec(QStringLiteral("INSERT INTO ESTGCONT VALUES (?, ?)"), {QStringLiteral("G1"), QStringLiteral("1101")});
+
+    QStringList names;
+    for (const schema::Column& column : schema::findBaseTable(QStringLiteral("ESTGCONT"))->columns)
+        names << column.name;
+    for (int run = 1; run <= 2; ++run) {
+        schema::runUpgrade(c, c.protocol());
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(columnsOf(c, QStringLiteral("ESTGCONT")), names) << "run " << run;
+        Query q = c.query(QStringLiteral("SELECT GC_CO, GC_C1, GC_C2 FROM ESTGCONT"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.text(0), QStringLiteral("G1"));
+        EXPECT_EQ(q.text(1), QStringLiteral("1101"));
+        EXPECT_TRUE(q.value(2).isNull());
+        EXPECT_FALSE(q.next());
+    }
+    // The new column takes a second account, and holds it to its width.
+    c.exec(QStringLiteral("UPDATE ESTGCONT SET GC_C2 = ? WHERE GC_CO = ?"),
+           {QStringLiteral("3101"), QStringLiteral("G1")});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT GC_C2 FROM ESTGCONT")).toString().trimmed(), QStringLiteral("3101"));
+    EXPECT_THROW(c.exec(QStringLiteral("UPDATE ESTGCONT SET GC_C2 = ?"), {QStringLiteral("310101")}), EZSQLException);
+}
+
 // A database whose run work tables were made before they carried the key of the run: the analytic
 // entries table as upgrade statement 30 creates it and the SINTEGRA table without S_RUN. Every run
 // fails there at its first insert; the upgrade makes both again in their current shape, and a
@@ -451,6 +486,32 @@ TEST(SchemaUpgrade, PaymentsPreviewWorkTableMissingFromAnOlderDatabaseIsMade)
     schema::runUpgrade(c, c.protocol());
     EXPECT_EQ(text(c, QStringLiteral("SELECT IP_HIS FROM CTB_INT_PAGTO WHERE IP_EMP = ?"), {QStringLiteral("001")}),
               QString(120, QLatin1Char('H')));
+}
+
+// A database made before the production and cargo integrations printed their preview has no
+// INTEGRACOES: the upgrade makes it, and a second upgrade keeps the rows of the last printing.
+TEST(SchemaUpgrade, ProductionPreviewWorkTableMissingFromAnOlderDatabaseIsMade)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    c.exec(QStringLiteral("DROP TABLE INTEGRACOES"));
+    const auto print = [&c] {
+        c.exec(QStringLiteral("INSERT INTO INTEGRACOES VALUES (?, ?, ?, ?, ?)"),
+               {QStringLiteral("11015"),
+                QString(40, QLatin1Char('D')),
+                sqlMoney(Currency::fromCents(123456789)),
+                QStringLiteral("D"),
+                QString(180, QLatin1Char('H'))});
+    };
+    EXPECT_THROW(print(), EZSQLException);
+
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_EQ(columnsOf(c, QStringLiteral("INTEGRACOES")),
+              namesOf(*schema::findBaseTable(QStringLiteral("INTEGRACOES"))));
+    print();
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_EQ(text(c, QStringLiteral("SELECT I_HIS FROM INTEGRACOES WHERE I_CON = ?"), {QStringLiteral("11015")}),
+              QString(180, QLatin1Char('H')));
 }
 
 // A database whose company and branch registers hold 10 characters of the state registration, made

@@ -643,6 +643,116 @@ inline QStringList ContribExpectedTotals()
 
 namespace testsupport {
 
+// A stock movement of an incoming invoice; the document number is stored as given (padded or not).
+inline void insertContribMovement(Connection& c,
+                                  const char* warehouse,
+                                  const char* type,
+                                  const QDate& date,
+                                  const char* supplier,
+                                  const QString& document,
+                                  const char* material,
+                                  const char* quantity,
+                                  const char* unitValue,
+                                  const char* discount,
+                                  const char* cfop)
+{
+    c.exec(QStringLiteral("INSERT INTO ESTMOVIM (M_EMP, M_ALM, M_DAT, M_TIP, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, "
+                          "M_CFOP) VALUES ('001', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {QString::fromLatin1(warehouse),
+            sqlDate(date),
+            QString::fromLatin1(type),
+            QString::fromLatin1(supplier),
+            document,
+            QString::fromLatin1(material),
+            sqlMoney(money(quantity), 4),
+            sqlMoney(money(unitValue), 4),
+            sqlMoney(money(discount)),
+            QString::fromLatin1(cfop)});
+}
+
+// The stock side of the fixture's invoices and the accountant of company 001.
+// Suppliers A-0001 to A-0003 (A-0002's name carries a "|"). Materials MAT-1 PARAFUSO, MAT-2
+// "PORCA|SEXTAVADA", MAT-3 ARRUELA, MAT-8 and MAT-9. CFOP 1102 "E" is written 1403, 1556 "E" has a
+// blank equivalent, 2102 has one for exits only.
+// Movements (warehouse "001", type "0" unless said):
+//   000101 A-0001 02/03: MAT-1 2 x 300.00 discount 5.00 CFOP 1102; MAT-2 1.5 x 266.6667 CFOP 1556;
+//   000102 A-0002 15/03: MAT-3 10 x 50.00 CFOP 2102, its number stored without the padding;
+//   000103 A-0001 05/04: MAT-1 1 x 123.45 CFOP 1102;
+//   000105 has none; left out of 000101: warehouse "002" (MAT-9), type "1" (MAT-8), supplier
+//   A-0002 and the date 03/03 (both MAT-1).
+inline void buildContribStock(Connection& c)
+{
+    c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_NOC=?, E_CIC=?, E_CRC=?, E_CONT_CNPJ=? WHERE E_CO='001'"),
+           {QStringLiteral(" CONTADOR TESTE "),
+            QStringLiteral("123.456.789-09"),
+            QStringLiteral(" SP123456 "),
+            QStringLiteral("11.222.333/0001-81")});
+    const char* suppliers[][4] = {{"A-0001", "FORNECEDOR UM", "12.345.678/0001-95", "3550308"},
+                                  {"A-0002", "FORNECEDOR|DOIS", "98.765.432/0001-98", "3304557"},
+                                  {"A-0003", " FORNECEDOR TRES ", "55.444.333/0001-22", "3550308"}};
+    for (const auto& s : suppliers)
+        c.exec(QStringLiteral("INSERT INTO ESTFORNE (F_CO, F_NO, F_CG, F_MUN) VALUES (?, ?, ?, ?)"),
+               {QString::fromLatin1(s[0]),
+                QString::fromLatin1(s[1]),
+                QString::fromLatin1(s[2]),
+                QString::fromLatin1(s[3])});
+    const char* materials[][2] = {{"MAT-1", "PARAFUSO"},
+                                  {"MAT-2", "PORCA|SEXTAVADA"},
+                                  {"MAT-3", " ARRUELA "},
+                                  {"MAT-8", "OITO"},
+                                  {"MAT-9", "NOVE"}};
+    for (const auto& m : materials)
+        c.exec(QStringLiteral("INSERT INTO ESTMATER (M_CO, M_DE) VALUES (?, ?)"),
+               {QString::fromLatin1(m[0]), QString::fromLatin1(m[1])});
+    insertCfop(c,
+               {QStringLiteral("1102"),
+                QStringLiteral("COMPRA"),
+                QStringLiteral("E"),
+                QStringLiteral("N"),
+                QStringLiteral("1403")});
+    insertCfop(c,
+               {QStringLiteral("1556"),
+                QStringLiteral("CONSUMO"),
+                QStringLiteral("E"),
+                QStringLiteral("N"),
+                QStringLiteral("  ")});
+    insertCfop(c,
+               {QStringLiteral("2102"),
+                QStringLiteral("VENDA"),
+                QStringLiteral("S"),
+                QStringLiteral("N"),
+                QStringLiteral("6102")});
+
+    const QString d101 = QStringLiteral("000101    ");
+    const QDate e101(2024, 3, 2);
+    insertContribMovement(c, "001", "0", e101, "A-0001", d101, "MAT-1", "2", "300.00", "5.00", "1102");
+    insertContribMovement(c, "001", "0", e101, "A-0001", d101, "MAT-2", "1.5", "266.6667", "0", "1556");
+    insertContribMovement(
+        c, "001", "0", QDate(2024, 3, 15), "A-0002", QStringLiteral("000102"), "MAT-3", "10", "50", "0", "2102");
+    insertContribMovement(
+        c, "001", "0", QDate(2024, 4, 5), "A-0001", QStringLiteral("000103    "), "MAT-1", "1", "123.45", "0", "1102");
+    insertContribMovement(c, "002", "0", e101, "A-0001", d101, "MAT-9", "1", "1", "0", "1102");
+    insertContribMovement(c, "001", "1", e101, "A-0001", d101, "MAT-8", "1", "1", "0", "1102");
+    insertContribMovement(c, "001", "0", e101, "A-0002", d101, "MAT-1", "1", "1", "0", "1102");
+    insertContribMovement(c, "001", "0", QDate(2024, 3, 3), "A-0001", d101, "MAT-1", "1", "1", "0", "1102");
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+// The lines of a file of one record type.
+inline QStringList contribLinesOfType(const QStringList& lines, const char* type)
+{
+    QStringList found;
+    const QString prefix = QLatin1Char('|') + QString::fromLatin1(type) + QLatin1Char('|');
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix))
+            found.append(line);
+    }
+    return found;
+}
+
 // Grid rows as one text, a line per row and "|" between cells, so that a failure shows them.
 inline QString contribTable(const QList<QStringList>& rows)
 {

@@ -12,12 +12,15 @@
 #include "platform/Dialogs.h"
 
 #include "ContribFixture.h"
+#include "support/Files.h"
 #include "support/RefData.h"
 #include "support/Session.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,6 +41,8 @@ using namespace testsupport;
 namespace {
 
 const QString SameMonth = QStringLiteral("Período deverá estar dentro do mesmo mês");
+const QString Finished = QStringLiteral("Fim do Processo.\r\nArquivo SPED_CONTRIBUICOES.TXT gerado com Sucesso!");
+const QString Golden = QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_CONTRIB_0324.TXT");
 
 class ContribForm : public ::testing::Test
 {
@@ -45,10 +50,13 @@ protected:
     void SetUp() override
     {
         buildContribBooks(c());
+        buildContribStock(c());
         session.switchCompany(QStringLiteral("001"));
     }
 
     Connection& c() { return session.connection(); }
+
+    QString written() const { return QDir(out.path()).filePath(QStringLiteral("SPED_CONTRIBUICOES.TXT")); }
 
     std::unique_ptr<TT_sped2> openForm()
     {
@@ -171,7 +179,11 @@ TEST_F(ContribForm, FromTheMenuTheUserFillsTheReviewGridsAndTotals)
         EXPECT_EQ(form->frame->status->maximum(), 3);
         EXPECT_EQ(form->frame->status->value(), 3);
         EXPECT_EQ(form->grids.invoiceRows, 4);
-        EXPECT_TRUE(rec->texts().isEmpty());
+        EXPECT_EQ(rec->texts(), QStringList {Finished});
+        EXPECT_TRUE(form->frame->guia->text().isEmpty());
+        const QByteArray golden = fileBytes(Golden);
+        ASSERT_FALSE(golden.isEmpty());
+        EXPECT_EQ(fileBytes(written()), golden);
         QTest::mouseClick(form->cancelar, Qt::LeftButton);
         EXPECT_FALSE(form->isVisible());
     });
@@ -183,6 +195,47 @@ TEST_F(ContribForm, FromTheMenuTheUserFillsTheReviewGridsAndTotals)
     frame::setModalRunnerForTests({});
     frame::unregisterForm(QStringLiteral("TT_sped2"));
     EXPECT_EQ(shown, QStringList {QStringLiteral("TT_sped2")});
+}
+
+// From the menu, the three complete files of the fixture: March under the company's profit regime 0
+// and 1, and June, with nothing to declare.
+TEST_F(ContribForm, FromTheMenuTheUserWritesTheGoldenFiles)
+{
+    struct Case
+    {
+        const char* golden;
+        int regime;
+        const char* start;
+        const char* end;
+    } cases[] = {{"SPED_CONTRIB_0324.TXT", 0, "01/03/2024", "31/03/2024"},
+                 {"SPED_CONTRIB_0324_R1.TXT", 1, "01/03/2024", "31/03/2024"},
+                 {"SPED_CONTRIB_0624.TXT", 0, "01/06/2024", "30/06/2024"}};
+    registerStatutoryForms();
+    session.main().refreshMenuAvailability();
+    QAction* action = session.main().menuAction(QStringLiteral("SPEDPisCofins1"));
+    ASSERT_NE(action, nullptr);
+    for (const Case& k : cases) {
+        c().exec(QStringLiteral("UPDATE CTBEMPR2 SET E_LUCRO=? WHERE E_CO='001'"), {k.regime});
+        rec->clear();
+        frame::setModalRunnerForTests([&](QWidget* widget) {
+            auto* form = qobject_cast<TT_sped2*>(widget);
+            ASSERT_NE(form, nullptr);
+            show(*form);
+            EXPECT_EQ(form->identity().ContribProfitRegime, k.regime);
+            typePeriod(*form, QString::fromLatin1(k.start), QString::fromLatin1(k.end));
+            ASSERT_TRUE(form->frame->Processar->isEnabled());
+            QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
+            EXPECT_EQ(rec->texts(), QStringList {Finished}) << k.golden;
+            const QByteArray golden =
+                fileBytes(QStringLiteral(STATUTORY_GOLDEN_DIR "/") + QString::fromLatin1(k.golden));
+            ASSERT_FALSE(golden.isEmpty()) << k.golden;
+            EXPECT_EQ(fileBytes(written()), golden) << k.golden;
+            QTest::mouseClick(form->cancelar, Qt::LeftButton);
+        });
+        action->trigger();
+        frame::setModalRunnerForTests({});
+    }
+    frame::unregisterForm(QStringLiteral("TT_sped2"));
 }
 
 TEST_F(ContribForm, ControlsAsTheFormOpens)
@@ -496,4 +549,72 @@ TEST_F(ContribForm, ACompanyWithoutItsRowHasAnEmptyIdentity)
     EXPECT_TRUE(form->reg1->text().isEmpty());
     EXPECT_FALSE(StatutoryFrame::dateFilled(form->reg2->text()));
     EXPECT_EQ(form->identity(), (ContribIdentity {{}, QStringLiteral("RJ"), {}, {}, 0}));
+}
+
+// The checks in order; each refusal shows its message and writes nothing.
+TEST_F(ContribForm, TheChecksRefuseInOrderAndWriteNothing)
+{
+    auto form = openForm();
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        const char* number;
+        const char* date;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"01/12/2023", "31/01/2024", "35212345678", "15/06/2010", "Período deve pertencer ao mesmo exercício"},
+        {"02/03/2024", "31/03/2024", "35212345678", "15/06/2010", "Data Inicial deverá ser o primeiro dia do mês"},
+        {"01/03/2024", "30/03/2024", "35212345678", "15/06/2010", "Data Final deverá ser o último dia do mês"},
+        {"01/03/2024", "31/03/2024", "   ", "15/06/2010", "Registro na Junta Comercial não informado."},
+        {"01/03/2024", "31/03/2024", "35212345678", "", "Data do registro na Junta Comercial não informada."},
+        {"01/02/2023", "28/02/2023", "35212345678", "15/06/2010", nullptr},
+        {"01/02/2024", "29/02/2024", "35212345678", "15/06/2010", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.start) + " " + k.end + " [" + k.number + "] [" + k.date + "]");
+        QFile::remove(written());
+        form->frame->com1->setText(QString::fromLatin1(k.start));
+        form->frame->com2->setText(QString::fromLatin1(k.end));
+        form->reg1->setText(QString::fromLatin1(k.number));
+        form->reg2->setText(QString::fromLatin1(k.date));
+        rec->clear();
+        form->ProcessarClick();
+        if (k.message) {
+            EXPECT_EQ(rec->texts(), QStringList {QString::fromUtf8(k.message)});
+            EXPECT_FALSE(QFile::exists(written()));
+        } else {
+            EXPECT_EQ(rec->texts(), QStringList {Finished});
+            EXPECT_TRUE(QFile::exists(written()));
+        }
+    }
+}
+
+// A file that cannot be written, or a database error, shows its message and leaves the earlier
+// file as it was.
+TEST_F(ContribForm, AFailedRunShowsWhyAndKeepsTheEarlierFile)
+{
+    auto form = openForm();
+    processMarch(*form);
+    ASSERT_EQ(rec->texts(), QStringList {Finished});
+    const QByteArray before = fileBytes(written());
+    ASSERT_FALSE(before.isEmpty());
+
+    c().exec(QStringLiteral("DROP TABLE ESTMOVIM"));
+    rec->clear();
+    form->ProcessarClick();
+    ASSERT_EQ(rec->texts().size(), 1);
+    EXPECT_NE(rec->texts().first(), Finished);
+    EXPECT_EQ(fileBytes(written()), before);
+    EXPECT_TRUE(form->frame->guia->text().isEmpty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList {QStringLiteral("SPED_CONTRIBUICOES.TXT")});
+
+    form->frame->diretor->setText(QDir(out.path()).filePath(QStringLiteral("missing")));
+    rec->clear();
+    form->ProcessarClick();
+    ASSERT_EQ(rec->texts().size(), 1);
+    EXPECT_TRUE(rec->texts().first().contains(QStringLiteral("SPED_CONTRIBUICOES.TXT")))
+        << rec->texts().first().toStdString();
+    EXPECT_EQ(fileBytes(written()), before);
 }

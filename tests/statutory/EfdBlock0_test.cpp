@@ -1,4 +1,5 @@
 #include "statutory/EfdBlock0.h"
+#include "statutory/EfdBlocks.h"
 
 #include "platform/DatabaseErrors.h"
 
@@ -34,37 +35,19 @@ protected:
 
     Connection& c() { return db.connection(); }
 
-    EfdParams params(const QString& company = QStringLiteral("001"))
-    {
-        EfdParams p;
-        p.company = company;
-        p.companyName = QStringLiteral("AÇÚCAR E CAFÉ SÃO JOSÉ LTDA");
-        p.start = March1;
-        p.end = March31;
-        p.due = QDate(2024, 4, 10);
-        p.purpose = QStringLiteral("0");
-        p.municipality = QStringLiteral("3304557");
-        p.identity = LoadStatutoryIdentity(c(), company);
-        return p;
-    }
+    EfdParams params(const QString& company = QStringLiteral("001")) { return efdParams(c(), company); }
 
+    // Block 0 alone, as the first block of a file.
     QStringList run(const EfdParams& p)
     {
-        RunEfdGeneration(c(), p, out.path(), FileName);
+        StatutoryFileWriter writer(out.path(), FileName);
+        writer.open();
+        WriteEfdBlock0(c(), p, writer);
+        writer.finish();
         return statutoryFileLines(path());
     }
 
     QString path() const { return QDir(out.path()).filePath(FileName); }
-
-    static QStringList ofType(const QStringList& lines, const char* type)
-    {
-        QStringList found;
-        for (const QString& l : lines) {
-            if (spedFields(l).value(0) == QLatin1String(type))
-                found.append(l);
-        }
-        return found;
-    }
 
     const QDate March1 {2024, 3, 1};
     const QDate March31 {2024, 3, 31};
@@ -147,13 +130,12 @@ TEST_F(EfdBlock0, CfopEquivalenceFromTheRegister)
     EXPECT_EQ(TranslateCfop(equivalence, QStringLiteral("1556")), QStringLiteral("1556")); // not in the register
 }
 
-TEST_F(EfdBlock0, TheFileIsTheGoldenBlock0)
+TEST_F(EfdBlock0, Block0IsTheGoldenFilesFirstBlock)
 {
-    const QStringList lines = run(params());
-    const QByteArray golden = fileBytes(QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_EFD_0324.TXT"));
-    ASSERT_FALSE(golden.isEmpty());
-    EXPECT_EQ(lines, statutoryFileLines(QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_EFD_0324.TXT")));
-    EXPECT_EQ(fileBytes(path()), golden);
+    const QStringList golden = statutoryFileLines(QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_EFD_0324.TXT"));
+    ASSERT_GE(golden.size(), 15);
+    EXPECT_EQ(golden[14], QStringLiteral("|0990|15|"));
+    EXPECT_EQ(run(params()), golden.mid(0, 15));
 }
 
 // The second layer: the same file against the official layouts in the reference folder.
@@ -179,12 +161,12 @@ TEST_F(EfdBlock0, APeriodWithoutEntriesHasSevenLinesPlusClientsAndTheObservation
 {
     c().exec(QStringLiteral("DELETE FROM CTBENTRA"));
     const QStringList lines = run(params());
-    EXPECT_TRUE(ofType(lines, "0400").isEmpty());
-    const QStringList participants = ofType(lines, "0150");
+    EXPECT_TRUE(linesOfType(lines, "0400").isEmpty());
+    const QStringList participants = linesOfType(lines, "0150");
     ASSERT_EQ(participants.size(), 3);
     EXPECT_TRUE(participants.first().startsWith(QStringLiteral("|0150|C-0001|")));
     EXPECT_EQ(lines.size(), 7 + 3 + 1);
-    EXPECT_EQ(ofType(lines, "0460"), QStringList {QStringLiteral("|0460|1|OBSERVACAO|")});
+    EXPECT_EQ(linesOfType(lines, "0460"), QStringList {QStringLiteral("|0460|1|OBSERVACAO|")});
 }
 
 TEST_F(EfdBlock0, ClosingCountsAreThoseOfTheFile)
@@ -212,8 +194,8 @@ TEST_F(EfdBlock0, ClosingCountsAreThoseOfTheFile)
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.last(), QStringLiteral("|0990|%1|").arg(lines.size()));
         EXPECT_EQ(result.lines, int(lines.size()));
-        EXPECT_EQ(result.participants, int(ofType(lines, "0150").size()));
-        EXPECT_EQ(result.natures, int(ofType(lines, "0400").size()));
+        EXPECT_EQ(result.participants, int(linesOfType(lines, "0150").size()));
+        EXPECT_EQ(result.natures, int(linesOfType(lines, "0400").size()));
         EXPECT_EQ(result.observations, 1);
         EXPECT_EQ(result.lines, result.participants + result.natures + result.observations + 7);
         EXPECT_EQ(result.cfopEquivalence.size(), 3);
@@ -228,12 +210,12 @@ TEST_F(EfdBlock0, ACompanyWithoutItsRowWritesNoOtherCompanysData)
     QStringList address(10);
     address[0] = QStringLiteral("0005");
     address[1] = QStringLiteral("AÇÚCAR E CAFÉ SÃO JOSÉ LTDA");
-    EXPECT_EQ(ofType(lines, "0005"), QStringList {SpedRecord(address)});
+    EXPECT_EQ(linesOfType(lines, "0005"), QStringList {SpedRecord(address)});
     QStringList accountant(14);
     accountant[0] = QStringLiteral("0100");
     accountant[13] = QStringLiteral("3304557");
-    EXPECT_EQ(ofType(lines, "0100"), QStringList {SpedRecord(accountant)});
-    EXPECT_TRUE(ofType(lines, "0150").isEmpty());
+    EXPECT_EQ(linesOfType(lines, "0100"), QStringList {SpedRecord(accountant)});
+    EXPECT_TRUE(linesOfType(lines, "0150").isEmpty());
 }
 
 TEST_F(EfdBlock0, FailuresLeaveNoFileAndAnEarlierOneUntouched)
@@ -263,7 +245,9 @@ TEST_F(EfdBlock0, EachStepShowsItsCaptionAndAdvancesTheProgressOnce)
     StatutoryProgress progress;
     progress.guide = [&](const QString& text) { shown.append(text); };
     progress.advance = [&] { ++advanced; };
-    RunEfdGeneration(c(), params(), out.path(), FileName, progress);
+    StatutoryFileWriter writer(out.path(), FileName);
+    writer.open();
+    WriteEfdBlock0(c(), params(), writer, progress);
     EXPECT_EQ(shown,
               (QStringList {
                   QStringLiteral("REGISTRO TIPO 0000 (abertura do arquivo digital)"),
@@ -279,5 +263,4 @@ TEST_F(EfdBlock0, EachStepShowsItsCaptionAndAdvancesTheProgressOnce)
                   QStringLiteral("REGISTRO TIPO 0990 (Encerramento do Bloco 0)"),
               }));
     EXPECT_EQ(advanced, int(shown.size()));
-    EXPECT_LE(advanced, EfdRunSteps);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statutory/EfdBlock0.h"
+#include "statutory/StatutoryRules.h"
 #include "support/Builders.h"
 
 #include <QDate>
@@ -13,6 +15,7 @@
 //   C-0002 (person), C-0003 (company without an address) and an exit of C-0009, who has no client
 //   row of the company;
 // - CFOPs 1102 (blank equivalent), 2102 (equivalent 1102) and 5102;
+// - the March documents of blocks C and D described where they are inserted;
 // - company 002 with an identity of its own and no books.
 namespace testsupport {
 
@@ -23,45 +26,72 @@ inline void insertEfdSupplier(Connection& c, const QStringList& v)
            {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
 }
 
-inline void insertEfdEntry(Connection& c,
-                           const QDate& date,
-                           const char* supplier,
-                           const char* number,
-                           const char* cfop,
-                           const char* state,
-                           double value)
+// An entries-book row of company 001: model "01", series "1".
+struct EfdEntryRow
+{
+    QDate date;
+    const char* supplier = "";
+    const char* number = "";
+    const char* cfop = "";
+    const char* state = "";
+    double value = 0;
+    double rate = 12; // E_ALI
+    const char* situation = "N";
+};
+
+inline void insertEfdEntry(Connection& c, const EfdEntryRow& r)
 {
     c.exec(QStringLiteral("INSERT INTO CTBENTRA (E_EMP, E_DAT, E_ESP, E_SER, E_NUM, E_FOR, E_EST, E_VAL, E_FIS, E_ALI, "
                           "E_SIT, E_DOC, E_FIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {QStringLiteral("001"),
-            date,
+            r.date,
             QStringLiteral("01"),
             QStringLiteral("1"),
-            QString::fromLatin1(number),
-            QString::fromLatin1(supplier),
-            QString::fromLatin1(state),
-            value,
-            QString::fromLatin1(cfop),
-            12.0,
-            QStringLiteral("N"),
+            QString::fromLatin1(r.number),
+            QString::fromLatin1(r.supplier),
+            QString::fromLatin1(r.state),
+            r.value,
+            QString::fromLatin1(r.cfop),
+            r.rate,
+            QString::fromLatin1(r.situation),
             QStringLiteral("000"),
             QStringLiteral("000")});
 }
 
-inline void insertEfdExit(Connection& c, const QDate& date, const char* client, const char* number, double value)
+// An exits-book row of company 001, series "1", branch "001".
+struct EfdExitRow
 {
-    c.exec(QStringLiteral("INSERT INTO CTBSAIDA (S_EMP, S_DAT, S_ESP, S_SER, S_NUM, S_VAL, S_FIS, S_FOR, S_SIT, S_FIL) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    QDate date;
+    const char* client = "";
+    const char* number = "";
+    double value = 0;
+    double base = 0; // S_BDC
+    double rate = 0; // S_ALI
+    double icms = 0; // S_IMD
+    const char* model = "55";
+    const char* cfop = "5102";
+    const char* situation = "N";
+    const char* key = ""; // S_CHA
+};
+
+inline void insertEfdExit(Connection& c, const EfdExitRow& r)
+{
+    c.exec(QStringLiteral("INSERT INTO CTBSAIDA (S_EMP, S_DAT, S_ESP, S_SER, S_NUM, S_VAL, S_FIS, S_BDC, S_ALI, S_IMD, "
+                          "S_FOR, S_SIT, S_FIL, S_CHA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {QStringLiteral("001"),
-            date,
-            QStringLiteral("55"),
+            r.date,
+            QString::fromLatin1(r.model),
             QStringLiteral("1"),
-            QString::fromLatin1(number),
-            value,
-            QStringLiteral("5102"),
-            QString::fromLatin1(client),
-            QStringLiteral("N"),
-            QStringLiteral("001")});
+            QString::fromLatin1(r.number),
+            r.value,
+            QString::fromLatin1(r.cfop),
+            r.base,
+            r.rate,
+            r.icms,
+            QString::fromLatin1(r.client),
+            QString::fromLatin1(r.situation),
+            QStringLiteral("001"),
+            QString::fromLatin1(r.key)});
 }
 
 inline void insertEfdClient(Connection& c, const QStringList& v)
@@ -78,44 +108,86 @@ inline void insertEfdAddress(Connection& c, const char* client, int number, cons
            {QStringLiteral("001"), QString::fromLatin1(client), number, QStringLiteral("A"), v[0], v[1], v[2], v[3]});
 }
 
-// The identity of a company row that already exists.
-inline void setEfdCompany(Connection& c, const QString& company, const QStringList& v)
-{
-    c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_NO=?, E_CGC=?, E_IES=?, E_EST=?, E_MUN=?, E_CEP=?, E_LOG=?, "
-                          "E_NUMERO=?, E_BAI=?, E_DDD=?, E_TEL=?, E_EMAIL=? WHERE E_CO=?"),
-           {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7].toInt(), v[8], v[9], v[10], v[11], company});
-}
-
 inline void buildEfdCompany(Connection& c)
 {
-    setEfdCompany(c,
-                  QStringLiteral("001"),
-                  {QStringLiteral("AÇÚCAR E CAFÉ SÃO JOSÉ LTDA"),
-                   QStringLiteral("12.345.678/0001-95"),
-                   QStringLiteral(" 84123456 "),
-                   QStringLiteral("RIO DE JANEIRO"),
-                   QStringLiteral("3304557"),
-                   QStringLiteral("20040020"),
-                   QStringLiteral("RUA DA ASSEMBLÉIA"),
-                   QStringLiteral("10"),
-                   QStringLiteral("CENTRO"),
-                   QStringLiteral("21"),
-                   QStringLiteral("22223333"),
-                   QStringLiteral("fiscal@acucar.com.br")});
-    c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_NOC=?, E_CIC=?, E_CRC=?, E_CONT_CNPJ=?, E_CONT_CEP=?, E_CONT_LOG=?, "
-                          "E_CONT_NUM=?, E_CONT_BAI=?, E_CONT_DDD1=?, E_CONT_TEL1=?, E_CONT_EMAIL=? WHERE E_CO=?"),
-           {QStringLiteral("JOÃO CONTADOR"),
-            QStringLiteral("123.456.789-09"),
-            QStringLiteral("RJ-123456/O"),
-            QStringLiteral("11.222.333/0001-81"),
-            QStringLiteral("20011000"),
-            QStringLiteral("AVENIDA RIO BRANCO"),
-            QStringLiteral("100"),
-            QStringLiteral("CENTRO"),
-            QStringLiteral("21"),
-            QStringLiteral("33334444"),
-            QStringLiteral("contador@escritorio.com.br"),
-            QStringLiteral("001")});
+    setCompanyIdentity(c,
+                       QStringLiteral("001"),
+                       {QStringLiteral("AÇÚCAR E CAFÉ SÃO JOSÉ LTDA"),
+                        QStringLiteral("12.345.678/0001-95"),
+                        QStringLiteral(" 84123456 "),
+                        QStringLiteral("RIO DE JANEIRO"),
+                        QStringLiteral("3304557"),
+                        QStringLiteral("20040020"),
+                        QStringLiteral("RUA DA ASSEMBLÉIA"),
+                        10,
+                        QStringLiteral("CENTRO"),
+                        QStringLiteral("21"),
+                        QStringLiteral("22223333"),
+                        QStringLiteral("fiscal@acucar.com.br")});
+    setCompanyAccountant(c,
+                         QStringLiteral("001"),
+                         {QStringLiteral("JOÃO CONTADOR"),
+                          QStringLiteral("123.456.789-09"),
+                          QStringLiteral("RJ-123456/O"),
+                          QStringLiteral("11.222.333/0001-81"),
+                          QStringLiteral("20011000"),
+                          QStringLiteral("AVENIDA RIO BRANCO"),
+                          QStringLiteral("100"),
+                          QStringLiteral("CENTRO"),
+                          QStringLiteral("21"),
+                          QStringLiteral("33334444"),
+                          QStringLiteral("contador@escritorio.com.br")});
+}
+
+// The March documents of both books (and one April document of each).
+inline void insertEfdDocuments(Connection& c)
+{
+    // In order of the file: 100 of the company's own state (no adjustment), 101 from SP at 12%
+    // (adjustment 8% = 40.00), 300 at 18% (none), "1.502" at 7% (13% = 32.50, written 1502), the
+    // cancelled "0000004321" (written 000004321, situation 02, no adjustment); 200 is of an
+    // unmarked supplier and 102 of April.
+    insertEfdEntry(c, {QDate(2024, 3, 5), "A-0001", "100", "1102", "RJ", 1000.00});
+    insertEfdEntry(c, {QDate(2024, 3, 12), "A-0001", "101", "2102", "SP", 500.00});
+    insertEfdEntry(c, {QDate(2024, 3, 10), "A-0002", "200", "1102", "MG", 300.00});
+    insertEfdEntry(c, {QDate(2024, 3, 20), "A-0003", "300", "1556", "MG", 80.00, 18});
+    insertEfdEntry(c, {QDate(2024, 3, 26), "A-0001", "1.502", "2102", "SP", 250.00, 7});
+    insertEfdEntry(c, {QDate(2024, 3, 28), "A-0003", "0000004321", "1102", "MG", 120.00, 12, "S"});
+    insertEfdEntry(c, {QDate(2024, 4, 2), "A-0001", "102", "1102", "SP", 200.00});
+
+    // Block C: 501 at 18% (360.00), 502 on a reduced base (100.00 x 17.5% = 17.50), 503 (10.01 x
+    // 17% = 1.7017, written 1.70), 504 at 0%, 505 of C-0009 (no client row: left out and listed),
+    // the cancelled 507 (its ICMS written, nothing added to the totals); block D: the transport
+    // document 601; 506 is of April.
+    insertEfdExit(c,
+                  {QDate(2024, 3, 8),
+                   "C-0001",
+                   "501",
+                   2000.00,
+                   2000.00,
+                   18,
+                   360.00,
+                   "55",
+                   "5102",
+                   "N",
+                   "33240312345678000195550010000005011000005010"});
+    insertEfdExit(c, {QDate(2024, 3, 9), "C-0001", "502", 150.00, 100.00, 17.5, 17.50});
+    insertEfdExit(c, {QDate(2024, 3, 15), "C-0002", "503", 99.90, 10.01, 17, 1.70});
+    insertEfdExit(c,
+                  {QDate(2024, 3, 18),
+                   "C-0003",
+                   "601",
+                   1200.00,
+                   1000.00,
+                   12,
+                   120.00,
+                   "67",
+                   "5353",
+                   "N",
+                   "33240312345678000195670010000006011000006012"});
+    insertEfdExit(c, {QDate(2024, 3, 22), "C-0003", "504", 45.00, 45.00});
+    insertEfdExit(c, {QDate(2024, 3, 25), "C-0009", "505", 10.00, 10.00, 18, 1.80});
+    insertEfdExit(c, {QDate(2024, 3, 29), "C-0002", "507", 300.00, 300.00, 18, 54.00, "55", "5102", "S"});
+    insertEfdExit(c, {QDate(2024, 4, 3), "C-0002", "506", 70.00, 70.00, 18, 12.60});
 }
 
 inline void buildEfdBooks(Connection& c)
@@ -163,12 +235,6 @@ inline void buildEfdBooks(Connection& c)
                 QStringLiteral("1102")});
     insertCfop(c, {QStringLiteral("5102"), QStringLiteral("VENDA DE MERCADORIA"), QStringLiteral("S")});
 
-    insertEfdEntry(c, QDate(2024, 3, 5), "A-0001", "100", "1102", "RJ", 1000.00);
-    insertEfdEntry(c, QDate(2024, 3, 12), "A-0001", "101", "2102", "SP", 500.00);
-    insertEfdEntry(c, QDate(2024, 3, 10), "A-0002", "200", "1102", "MG", 300.00);
-    insertEfdEntry(c, QDate(2024, 3, 20), "A-0003", "300", "1556", "MG", 80.00);
-    insertEfdEntry(c, QDate(2024, 4, 2), "A-0001", "102", "1102", "SP", 200.00);
-
     insertEfdClient(c,
                     {QStringLiteral("C-0001"),
                      QStringLiteral("CONSTRUTORA NITERÓI LTDA"),
@@ -209,33 +275,53 @@ inline void buildEfdBooks(Connection& c)
                       QStringLiteral("AVENIDA ATLÂNTICA"),
                       QStringLiteral("1702"),
                       QStringLiteral("COPACABANA")});
-
-    insertEfdExit(c, QDate(2024, 3, 8), "C-0001", "501", 2000.00);
-    insertEfdExit(c, QDate(2024, 3, 9), "C-0001", "502", 150.00);
-    insertEfdExit(c, QDate(2024, 3, 15), "C-0002", "503", 99.90);
-    insertEfdExit(c, QDate(2024, 3, 22), "C-0003", "504", 45.00);
-    insertEfdExit(c, QDate(2024, 3, 25), "C-0009", "505", 10.00);
-    insertEfdExit(c, QDate(2024, 4, 3), "C-0002", "506", 70.00);
+    insertEfdDocuments(c);
 
     insertCompany(c,
                   {QStringLiteral("002"),
                    QStringLiteral("OUTRA EMPRESA"),
                    QStringLiteral("99.888.777/0001-66"),
                    QStringLiteral("220000000")});
-    setEfdCompany(c,
-                  QStringLiteral("002"),
-                  {QStringLiteral("OUTRA EMPRESA"),
-                   QStringLiteral("99.888.777/0001-66"),
-                   QStringLiteral("220000000"),
-                   QStringLiteral("SAO PAULO"),
-                   QStringLiteral("3550308"),
-                   QStringLiteral("01310100"),
-                   QStringLiteral("AVENIDA PAULISTA"),
-                   QStringLiteral("1000"),
-                   QStringLiteral("BELA VISTA"),
-                   QStringLiteral("11"),
-                   QStringLiteral("55556666"),
-                   QStringLiteral("outra@empresa.com.br")});
+    setCompanyIdentity(c,
+                       QStringLiteral("002"),
+                       {QStringLiteral("OUTRA EMPRESA"),
+                        QStringLiteral("99.888.777/0001-66"),
+                        QStringLiteral("220000000"),
+                        QStringLiteral("SAO PAULO"),
+                        QStringLiteral("3550308"),
+                        QStringLiteral("01310100"),
+                        QStringLiteral("AVENIDA PAULISTA"),
+                        1000,
+                        QStringLiteral("BELA VISTA"),
+                        QStringLiteral("11"),
+                        QStringLiteral("55556666"),
+                        QStringLiteral("outra@empresa.com.br")});
+}
+
+// The run of the fixture's March 2024, as the form would ask for it.
+inline statutory::EfdParams efdParams(Connection& c, const QString& company = QStringLiteral("001"))
+{
+    statutory::EfdParams p;
+    p.company = company;
+    p.companyName = QStringLiteral("AÇÚCAR E CAFÉ SÃO JOSÉ LTDA");
+    p.start = QDate(2024, 3, 1);
+    p.end = QDate(2024, 3, 31);
+    p.due = QDate(2024, 4, 10);
+    p.purpose = QStringLiteral("0");
+    p.municipality = QStringLiteral("3304557");
+    p.identity = statutory::LoadStatutoryIdentity(c, company);
+    return p;
+}
+
+// The lines of a SPED file of one record type.
+inline QStringList linesOfType(const QStringList& lines, const char* type)
+{
+    QStringList found;
+    for (const QString& l : lines) {
+        if (l.section(QLatin1Char('|'), 1, 1) == QLatin1String(type))
+            found.append(l);
+    }
+    return found;
 }
 
 } // namespace testsupport

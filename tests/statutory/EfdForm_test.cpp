@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -87,8 +88,8 @@ protected:
 
 } // namespace
 
-// From the menu, as the user does: the form opens modally and writes block 0 of the fixture.
-TEST_F(EfdForm, FromTheMenuTheUserWritesTheGoldenBlock0)
+// From the menu, as the user does: the form opens modally and writes the golden file of the fixture.
+TEST_F(EfdForm, FromTheMenuTheUserWritesTheGoldenFile)
 {
     registerStatutoryForms();
     QStringList shown;
@@ -109,10 +110,23 @@ TEST_F(EfdForm, FromTheMenuTheUserWritesTheGoldenBlock0)
         typePeriod(*form, QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"), QStringLiteral("10/04/2024"));
         EXPECT_TRUE(form->frame->Processar->isEnabled());
         EXPECT_EQ(form->frame->arquivo->text(), QStringLiteral("SPED_EFD_0324.TXT"));
+        EXPECT_FALSE(form->frame->erros->isVisible());
         QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
-        EXPECT_EQ(form->frame->guia->text(), QStringLiteral("REGISTRO TIPO 0990 (Encerramento do Bloco 0)"));
+        EXPECT_EQ(form->frame->guia->text(), QStringLiteral("REGISTRO TIPO 9001 (Abertura do Bloco 9)"));
         EXPECT_EQ(form->frame->status->maximum(), 33);
-        EXPECT_EQ(form->frame->status->value(), 11);
+        EXPECT_EQ(form->frame->status->value(), 33);
+        // The totals of the run: the entries' rate difference, the exits' base and ICMS.
+        EXPECT_EQ(form->totais->cell(0, 1), QStringLiteral("ENTRADAS"));
+        EXPECT_EQ(form->totais->cell(1, 1), QStringLiteral("750.00"));
+        EXPECT_EQ(form->totais->cell(2, 1), QStringLiteral("72.50"));
+        EXPECT_EQ(form->totais->cell(0, 2), QStringLiteral("SAÍDAS"));
+        EXPECT_EQ(form->totais->cell(1, 2), QStringLiteral("2,155.01"));
+        EXPECT_EQ(form->totais->cell(2, 2), QStringLiteral("379.20"));
+        // The exit of a client without a client row is not in the file, and the list says so.
+        EXPECT_TRUE(form->frame->erros->isVisible());
+        EXPECT_EQ(form->frame->erros->toPlainText(),
+                  QStringLiteral("Saída 505 de 25/03/2024: o cliente C-0009 não tem cadastro na empresa; o documento "
+                                 "não foi gravado no arquivo."));
         QTest::mouseClick(form->Sair, Qt::LeftButton);
         EXPECT_FALSE(form->isVisible());
     });
@@ -227,8 +241,10 @@ TEST_F(EfdForm, ACompanySwitchWritesTheNewCompanysIdentity)
     EXPECT_EQ(lines[2],
               QStringLiteral(
                   "|0005|OUTRA EMPRESA|01310100|AVENIDA PAULISTA|1000||BELA VISTA|1155556666||outra@empresa.com.br|"));
-    // Company 002 has no books: no participants, no natures.
-    EXPECT_EQ(lines.size(), 8);
+    // Company 002 has no books: no participants, no natures, no documents.
+    EXPECT_EQ(lines.indexOf(QStringLiteral("|0990|8|")), 7);
+    EXPECT_TRUE(lines.contains(QStringLiteral("|C001|1|")));
+    EXPECT_EQ(form->totais->cell(1, 2), QStringLiteral("0.00"));
 }
 
 TEST_F(EfdForm, FailuresShowTheirMessageAndLeaveNoFile)

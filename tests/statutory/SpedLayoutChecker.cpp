@@ -75,6 +75,17 @@ SpedLayoutChecker SpedLayoutChecker::fromRecordLines(const QString& path)
     return checker;
 }
 
+void SpedLayoutChecker::setPattern(const QString& record, const QString& field, const QString& pattern)
+{
+    const auto it = m_records.find(record);
+    if (it == m_records.end())
+        return;
+    for (SpedLayoutField& f : *it) {
+        if (f.name == field)
+            f.pattern = pattern;
+    }
+}
+
 QStringList SpedLayoutChecker::check(const QString& line) const
 {
     const QStringList fields = spedFields(line);
@@ -124,10 +135,35 @@ QStringList SpedLayoutChecker::checkFields(const QString& record, const QStringL
 
 EfdLayoutChecker EfdLayoutChecker::load(const QString& layoutsFolder)
 {
+    return loadFiles(layoutsFolder,
+                     QStringLiteral("EFD_ICMS_IPI_v018_nfephp.csv"),
+                     QStringLiteral("EFD_ICMS_IPI.csv"),
+                     QStringLiteral("018"));
+}
+
+EfdLayoutChecker EfdLayoutChecker::loadContrib(const QString& layoutsFolder)
+{
+    EfdLayoutChecker checker = loadFiles(layoutsFolder,
+                                         QStringLiteral("EFD_CONTRIB_v006_nfephp.csv"),
+                                         QStringLiteral("EFD_CONTRIB.csv"),
+                                         QStringLiteral("006"));
+    // The patterned layout's NAT_REC of M410 and M810 reads "^(4|4|5)$", a table reference the
+    // extraction took for a pattern; the guide gives the field three characters.
+    for (const char* record : {"M410", "M810"})
+        checker.m_v018.setPattern(QString::fromLatin1(record), QStringLiteral("NAT_REC"), QStringLiteral("^.{3}$"));
+    return checker;
+}
+
+EfdLayoutChecker EfdLayoutChecker::loadFiles(const QString& layoutsFolder,
+                                             const QString& patterned,
+                                             const QString& guide,
+                                             const QString& version)
+{
     EfdLayoutChecker checker;
+    checker.m_version = version;
     const QDir folder(layoutsFolder);
-    checker.m_v018 = SpedLayoutChecker::load(folder.filePath(QStringLiteral("EFD_ICMS_IPI_v018_nfephp.csv")));
-    checker.m_guide = SpedLayoutChecker::load(folder.filePath(QStringLiteral("EFD_ICMS_IPI.csv")));
+    checker.m_v018 = SpedLayoutChecker::load(folder.filePath(patterned));
+    checker.m_guide = SpedLayoutChecker::load(folder.filePath(guide));
     QFile crosscheck(folder.filePath(QStringLiteral("CROSSCHECK_EFD.txt")));
     if (!crosscheck.open(QIODevice::ReadOnly))
         return checker;
@@ -136,12 +172,33 @@ EfdLayoutChecker EfdLayoutChecker::load(const QString& layoutsFolder)
             line.mid(line.indexOf(QLatin1Char(':')) + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         return QSet<QString>(list.cbegin(), list.cend());
     };
+    // A record whose fields differ is listed as "REC: guide=n fields, patterned=m fields" followed by the two
+    // name sequences.
+    QString differing;
+    QStringList guideNames;
+    const QString guidePrefix = guide + QStringLiteral(": ");
+    const QString patternedPrefix = patterned + QStringLiteral(": ");
     while (!crosscheck.atEnd()) {
         const QString line = QString::fromUtf8(crosscheck.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("only in EFD_ICMS_IPI.csv:")))
+        if (line.startsWith(QStringLiteral("only in ") + guide + QLatin1Char(':')))
             checker.m_onlyGuide = records(line);
-        else if (line.startsWith(QLatin1String("only in EFD_ICMS_IPI_v018_nfephp.csv:")))
+        else if (line.startsWith(QStringLiteral("only in ") + patterned + QLatin1Char(':')))
             checker.m_onlyV018 = records(line);
+        else if (line.startsWith(guidePrefix) && !differing.isEmpty())
+            guideNames = line.mid(guidePrefix.size()).split(QLatin1Char('|'));
+        else if (line.startsWith(patternedPrefix) && !differing.isEmpty()) {
+            const QStringList names = line.mid(patternedPrefix.size()).split(QLatin1Char('|'));
+            // Moved: a field of the patterned layout that the guide has at another place.
+            bool moved = false;
+            for (qsizetype i = 0; i < qMin(names.size(), guideNames.size()); ++i)
+                moved = moved || (names[i] != guideNames[i] && guideNames.contains(names[i]));
+            if (names.size() == guideNames.size() && moved)
+                checker.m_reordered.insert(differing);
+            differing.clear();
+        } else {
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            differing = colon == 4 && line.contains(QLatin1String(" fields")) ? line.left(4) : QString();
+        }
     }
     return checker;
 }
@@ -155,7 +212,8 @@ QStringList EfdLayoutChecker::checkLine(const QString& line) const
     if (m_v018.knows(record)) {
         QStringList problems = m_v018.check(line);
         // The guide's numeric forms, where both sources agree on the record's fields.
-        if (!m_onlyV018.contains(record) && m_guide.fieldCount(record) == m_v018.fieldCount(record))
+        if (!m_onlyV018.contains(record) && !m_reordered.contains(record) &&
+            m_guide.fieldCount(record) == m_v018.fieldCount(record))
             problems.append(m_guide.checkNumbers(line));
         return problems;
     }
@@ -169,8 +227,8 @@ QStringList EfdLayoutChecker::check(const QStringList& lines) const
     if (lines.isEmpty())
         return {QStringLiteral("no lines")};
     const QStringList opening = spedFields(lines.first());
-    if (opening.value(0) != QLatin1String("0000") || opening.value(1) != QLatin1String("018"))
-        return {QStringLiteral("the file does not open with a 0000 of version 018: ") + lines.first()};
+    if (opening.value(0) != QLatin1String("0000") || opening.value(1) != m_version)
+        return {QStringLiteral("the file does not open with a 0000 of version %1: ").arg(m_version) + lines.first()};
     QStringList problems;
     for (const QString& line : lines)
         problems.append(checkLine(line));

@@ -38,6 +38,8 @@ public:
     // Only the numeric and date forms of the fields, whatever the field count.
     QStringList checkNumbers(const QString& line) const;
     int fieldCount(const QString& record) const { return int(m_records.value(record).size()); }
+    // Puts another pattern on a field of a record the layout has.
+    void setPattern(const QString& record, const QString& field, const QString& pattern);
 
 private:
     QStringList checkFields(const QString& record, const QStringList& fields) const;
@@ -53,6 +55,9 @@ class EfdLayoutChecker
 public:
     // Reads the three files of the layouts folder; empty when one is missing.
     static EfdLayoutChecker load(const QString& layoutsFolder);
+    // The EFD-Contribuições layouts, the same way: version 006 and its guide; its 0000 must declare
+    // version "006".
+    static EfdLayoutChecker loadContrib(const QString& layoutsFolder);
 
     bool isEmpty() const { return m_v018.isEmpty() || m_guide.isEmpty() || m_onlyGuide.isEmpty(); }
     // The problems of a whole file's lines; its 0000 must declare version "018".
@@ -60,10 +65,17 @@ public:
     QStringList checkLine(const QString& line) const;
 
 private:
-    SpedLayoutChecker m_v018;
+    static EfdLayoutChecker
+    loadFiles(const QString& layoutsFolder, const QString& patterned, const QString& guide, const QString& version);
+
+    QString m_version = QStringLiteral("018");
+    SpedLayoutChecker m_v018; // the patterned layout of m_version
     SpedLayoutChecker m_guide;
     QSet<QString> m_onlyGuide;
     QSet<QString> m_onlyV018;
+    // Records both have with as many fields, some of them at other places: the patterned layout
+    // alone holds.
+    QSet<QString> m_reordered;
 };
 
 // The fields of a line "|REC|f1|...|", the record code first.

@@ -58,6 +58,9 @@ TEST(StatutoryRules, AmountsAndIndicators)
         {40, "0", "D"},
         {12345, "1,23", "D"},
         {12350, "1,24", "D"},
+        {-50, "0,01", "C"},
+        {9223372036854775807, "922337203685477,58", "D"},
+        {-9223372036854775807, "922337203685477,58", "C"},
     };
     for (const Case& c : cases) {
         const Currency amount = Currency::fromRaw(c.raw);

@@ -14,6 +14,43 @@ void insertCompany(Connection& c, const CompanyRow& row)
             {row.code, row.accountCodeMask, row.classifierMask, row.maskFor});
 }
 
+void setCompanyIdentity(Connection& c, const QString& company, const CompanyIdentityRow& r)
+{
+    c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_NO=?, E_CGC=?, E_IES=?, E_EST=?, E_MUN=?, E_CEP=?, E_LOG=?, "
+                          "E_NUMERO=?, E_BAI=?, E_DDD=?, E_TEL=?, E_EMAIL=? WHERE E_CO=?"),
+           {r.name,
+            r.cnpj,
+            r.ie,
+            r.state,
+            r.municipality,
+            r.postalCode,
+            r.street,
+            r.number,
+            r.district,
+            r.areaCode,
+            r.phone,
+            r.email,
+            company});
+}
+
+void setCompanyAccountant(Connection& c, const QString& company, const CompanyAccountantRow& r)
+{
+    c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_NOC=?, E_CIC=?, E_CRC=?, E_CONT_CNPJ=?, E_CONT_CEP=?, E_CONT_LOG=?, "
+                          "E_CONT_NUM=?, E_CONT_BAI=?, E_CONT_DDD1=?, E_CONT_TEL1=?, E_CONT_EMAIL=? WHERE E_CO=?"),
+           {r.name,
+            r.cpf,
+            r.crc,
+            r.cnpj,
+            r.postalCode,
+            r.street,
+            r.number,
+            r.district,
+            r.areaCode,
+            r.phone,
+            r.email,
+            company});
+}
+
 void insertBranch(Connection& c, const BranchRow& row)
 {
     c.exec(QStringLiteral("INSERT INTO CTBFILIAL (F_EMP, F_COD, F_NOM, F_CGC, F_IES) VALUES (?, ?, ?, ?, ?)"),
@@ -233,14 +270,14 @@ void insertCfop(Connection& c, const CfopRow& row)
 
 namespace testsupport {
 
-void insertWarehouse(Connection& c, const QString& code, const QString& name)
+void insertWarehouse(Connection& c, const QString& code, const QString& name, const QString& company)
 {
-    c.exec(QStringLiteral("INSERT INTO ESTALMOX (A_CO, A_NO) VALUES (?, ?)"), {code, name});
+    c.exec(QStringLiteral("INSERT INTO ESTALMOX (A_CO, A_NO, A_EMP) VALUES (?, ?, ?)"), {code, name, company});
 }
 
-void insertStockGroup(Connection& c, const QString& group, const QString& account)
+void insertStockGroup(Connection& c, const QString& group, const QString& account, const QString& second)
 {
-    c.exec(QStringLiteral("INSERT INTO ESTGCONT (GC_CO, GC_C1) VALUES (?, ?)"), {group, account});
+    c.exec(QStringLiteral("INSERT INTO ESTGCONT (GC_CO, GC_C1, GC_C2) VALUES (?, ?, ?)"), {group, account, second});
 }
 
 void insertMaterial(Connection& c, const QString& code, const QString& group)
@@ -249,14 +286,69 @@ void insertMaterial(Connection& c, const QString& code, const QString& group)
            {code, QStringLiteral("MATERIAL ") + code, group});
 }
 
-void insertSupplier(Connection& c, const QString& code, const QString& name)
+void insertSupplier(Connection& c, const QString& code, const QString& name, const QString& state)
 {
-    c.exec(QStringLiteral("INSERT INTO ESTFORNE (F_CO, F_NO) VALUES (?, ?)"), {code, name});
+    c.exec(QStringLiteral("INSERT INTO ESTFORNE (F_CO, F_NO, F_UF) VALUES (?, ?, ?)"), {code, name, state});
 }
 
-void insertSupplierAssociation(Connection& c, const QString& company, const QString& supplier)
+void insertSupplierAssociation(Connection& c, const QString& company, const QString& supplier, const QString& account)
 {
-    c.exec(QStringLiteral("INSERT INTO ESTFORNE_ASSOC (FA_EMP, FA_FOR) VALUES (?, ?)"), {company, supplier});
+    c.exec(QStringLiteral("INSERT INTO ESTFORNE_ASSOC (FA_EMP, FA_FOR, FA_CCO) VALUES (?, ?, ?)"),
+           {company, supplier, account});
+}
+
+void insertStockInvoice(Connection& c, const StockInvoiceRow& r)
+{
+    c.exec(QStringLiteral("INSERT INTO ESTENTRA (D_EMP, D_ALM, D_TIP, D_FOR, D_DOC, D_SER, D_EMI, D_ENT, D_CON, "
+                          "D_CFOP, D_ICM, D_TIPO, D_VAL, D_IPI, V_FRE, V_SEG, V_OUT, D_DES, V_ICM, D_ICMS2, D_ICMS3, "
+                          "D_INTEG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {r.company,
+            r.warehouse,
+            r.type,
+            r.supplier,
+            r.document.leftJustified(10, QLatin1Char(' ')),
+            r.series,
+            sqlDate(r.issued),
+            sqlDate(r.entered),
+            r.financialAccount,
+            r.cfop,
+            sqlMoney(r.rate, 4),
+            r.materialOrService,
+            sqlMoney(r.value),
+            sqlMoney(r.ipi),
+            sqlMoney(r.freight),
+            sqlMoney(r.insurance),
+            sqlMoney(r.other),
+            sqlMoney(r.discount),
+            sqlMoney(r.icms),
+            sqlMoney(r.icms2),
+            r.recoverIcms,
+            r.flag});
+}
+
+QString stockInvoiceFlag(Connection& c, const StockInvoiceRow& r)
+{
+    return c
+        .scalar(QStringLiteral("SELECT D_INTEG FROM ESTENTRA WHERE D_EMP = ? AND D_ALM = ? AND D_TIP = ? AND D_FOR = ? "
+                               "AND D_DOC = ?"),
+                {r.company, r.warehouse, r.type, r.supplier, r.document.leftJustified(10, QLatin1Char(' '))})
+        .toString();
+}
+
+void insertStockInvoiceItem(
+    Connection& c, const StockInvoiceRow& invoice, const QString& material, Currency quantity, Currency unitValue)
+{
+    insertStockItem(c,
+                    {{invoice.company,
+                      invoice.warehouse,
+                      QStringLiteral("0"),
+                      invoice.supplier,
+                      invoice.document,
+                      invoice.issued,
+                      invoice.entered},
+                     material,
+                     quantity,
+                     unitValue});
 }
 
 void insertStockEntry(Connection& c, const StockEntryRow& row)

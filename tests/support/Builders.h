@@ -26,6 +26,42 @@ struct CompanyRow
 };
 void insertCompany(Connection& c, const CompanyRow& row);
 
+// The address and contact of an existing company row, as the statutory files' opening records
+// carry them.
+struct CompanyIdentityRow
+{
+    QString name {};
+    QString cnpj {}; // formatted
+    QString ie {};
+    QString state {}; // the state's name, as the company register stores it
+    QString municipality {};
+    QString postalCode {};
+    QString street {};
+    int number = 0;
+    QString district {};
+    QString areaCode {};
+    QString phone {};
+    QString email {};
+};
+void setCompanyIdentity(Connection& c, const QString& company, const CompanyIdentityRow& row);
+
+// The accountant of an existing company row.
+struct CompanyAccountantRow
+{
+    QString name {};
+    QString cpf {};  // formatted
+    QString crc {};  // professional registration
+    QString cnpj {}; // the accountant's firm, formatted
+    QString postalCode {};
+    QString street {};
+    QString number {};
+    QString district {};
+    QString areaCode {};
+    QString phone {};
+    QString email {};
+};
+void setCompanyAccountant(Connection& c, const QString& company, const CompanyAccountantRow& row);
+
 struct BranchRow
 {
     QString company {};
@@ -212,13 +248,50 @@ void insertCfop(Connection& c, const CfopRow& row);
 namespace testsupport {
 
 // The stock module's tables that the stock position reads; columns not named stay NULL.
-void insertWarehouse(Connection& c, const QString& code, const QString& name);
-// A stock group and its accounting stock account (ESTGCONT).
-void insertStockGroup(Connection& c, const QString& group, const QString& account);
+// A warehouse; company is A_EMP, "000" for one that every company uses.
+void insertWarehouse(Connection& c, const QString& code, const QString& name, const QString& company = {});
+// A stock group and its accounting accounts (ESTGCONT): the stock account and the second one.
+void insertStockGroup(Connection& c, const QString& group, const QString& account, const QString& second = {});
 void insertMaterial(Connection& c, const QString& code, const QString& group);
-void insertSupplier(Connection& c, const QString& code, const QString& name);
-// An association row of a supplier with a company (ESTFORNE_ASSOC).
-void insertSupplierAssociation(Connection& c, const QString& company, const QString& supplier);
+void insertSupplier(Connection& c, const QString& code, const QString& name, const QString& state = {});
+// An association row of a supplier with a company (ESTFORNE_ASSOC) and its account there.
+void insertSupplierAssociation(Connection& c,
+                               const QString& company,
+                               const QString& supplier,
+                               const QString& account = {});
+
+// An incoming invoice of the stock module as its integration reads it (ESTENTRA, every column).
+struct StockInvoiceRow
+{
+    QString company = QStringLiteral("001");
+    QString warehouse = QStringLiteral("001");
+    QString type = QStringLiteral("0"); // D_TIP
+    QString supplier {};
+    QString document {}; // stored blank-padded to 10
+    QString series = QStringLiteral("1");
+    QDate issued {};
+    QDate entered {};
+    QString financialAccount {}; // D_CON
+    QString cfop {};
+    Currency rate {};          // D_ICM, percent
+    int materialOrService = 0; // D_TIPO
+    Currency value {};
+    Currency ipi {};
+    Currency freight {};
+    Currency insurance {};
+    Currency other {};
+    Currency discount {};
+    Currency icms {};                          // V_ICM
+    Currency icms2 {};                         // D_ICMS2
+    QString recoverIcms = QStringLiteral("N"); // D_ICMS3
+    QString flag = QStringLiteral("N");        // D_INTEG
+};
+void insertStockInvoice(Connection& c, const StockInvoiceRow& row);
+// The invoice's D_INTEG.
+QString stockInvoiceFlag(Connection& c, const StockInvoiceRow& row);
+// An item of the invoice: on its entry date, of its company, supplier and number, movement type "0".
+void insertStockInvoiceItem(
+    Connection& c, const StockInvoiceRow& invoice, const QString& material, Currency quantity, Currency unitValue);
 
 struct StockEntryRow
 {

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 namespace testsupport {
 
@@ -42,6 +43,8 @@ QString schemaTemplate(SchemaLevel level)
     if (level == SchemaLevel::Complete)
         for (const schema::Table& table : schema::reshapedWorkTables())
             ddl += schema::renderCreateTable(table, d).toUtf8();
+    if (d == Dialect::Firebird)
+        ddl += "forced writes off";
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(ddl, QCryptographicHash::Sha1).toHex().left(12));
     const QString prefix = level == SchemaLevel::Complete ? QStringLiteral("/complete-") : QStringLiteral("/base-");
     const QString path = templateFolder() + prefix + hash + extensionFor(d);
@@ -62,6 +65,8 @@ QString schemaTemplate(SchemaLevel level)
             schema::createBaseSchema(c);
         c.close();
     }
+    if (d == Dialect::Firebird)
+        setFirebirdForcedWrites(building, false);
     if (!QFile::rename(building, path))
         QFile::remove(building); // another test built it first
     return path;
@@ -80,6 +85,31 @@ QString testDialectName()
     if (v == QLatin1String("firebird"))
         return QStringLiteral("firebird-2.0");
     return QStringLiteral("sqlite");
+}
+
+void setFirebirdForcedWrites(const QString& path, bool on)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    const auto add = [&dpb](char tag, const QByteArray& value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(char(isc_dpb_user_name), "SYSDBA");
+    add(char(isc_dpb_force_write), QByteArray(1, on ? '\1' : '\0'));
+    ISC_STATUS_ARRAY status {};
+    isc_db_handle db = 0;
+    const QByteArray file = QFile::encodeName(path);
+    if (isc_attach_database(status, 0, file.constData(), &db, static_cast<short>(dpb.size()), dpb.constData())) {
+        const ISC_STATUS* p = status;
+        char buffer[512];
+        QByteArray message = "cannot set the forced writes of " + file + ":";
+        while (fb_interpret(buffer, sizeof buffer, &p) > 0)
+            message += ' ' + QByteArray(buffer);
+        throw std::runtime_error(message.toStdString());
+    }
+    isc_detach_database(status, &db);
 }
 
 ConnectionParams newDatabaseParams(const QString& folder, const QString& baseName)

@@ -18,7 +18,9 @@ enum class SchemaLevel { Empty, BaseOnly, Complete };
 
 // A fresh database for one test, in a temporary folder, with the complete schema already created.
 // The schema is built once per kind, level and schema version and copied for every test, so that
-// a test pays for a file copy rather than for the DDL.
+// a test pays for a file copy rather than for the DDL. A Firebird copy has forced writes off: the
+// file is thrown away after the test, and the synchronous page writes made the Firebird tests about
+// five times slower. Databases the program creates itself keep the engine's default.
 class TestDatabase
 {
 public:
@@ -36,6 +38,10 @@ private:
     ConnectionParams m_params;
     std::unique_ptr<Connection> m_connection;
 };
+
+// Turns the forced (synchronous) writes of a Firebird database file on or off; no attachment may be
+// open. Throws on failure.
+void setFirebirdForcedWrites(const QString& path, bool on);
 
 // Parameters of a database file that does not exist yet, in the given folder.
 ConnectionParams newDatabaseParams(const QString& folder, const QString& baseName);

@@ -1,0 +1,648 @@
+#include "statutory/ContribBlocks.h"
+
+#include "statutory/ContribTaxBlocks.h"
+#include "statutory/SpedBlocks.h"
+
+#include <algorithm>
+#include <compare>
+#include <optional>
+#include <tuple>
+
+namespace statutory {
+
+namespace {
+
+const QString Comma = QStringLiteral(",");
+
+QString amount(Currency value)
+{
+    return FormatContribAmount(Comma, value);
+}
+
+// A grid cell written as an amount.
+QString amountOf(const QString& cell)
+{
+    return amount(ContribGridAmount(cell));
+}
+
+// A grid cell written as an amount when above zero, else "0".
+QString positiveOrZero(const QString& cell)
+{
+    const Currency value = ContribGridAmount(cell);
+    return value > Currency() ? amount(value) : QStringLiteral("0");
+}
+
+bool blank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+void show(const StatutoryProgress& progress, const char* caption)
+{
+    progress.showGuide(QString::fromUtf8(caption));
+}
+
+} // namespace
+
+QString TranslateNature(Connection& c, const QString& code, const QString& kind)
+{
+    Query q = c.query(QStringLiteral("SELECT N_COD, N_DEPARA FROM PRONATUR NOHOLDLOCK WHERE N_COD=? AND N_COM=?"),
+                      {code, kind});
+    if (q.next() && !q.text(0).isEmpty() && !blank(q.text(1)))
+        return ContribCharText(q, 1);
+    return code;
+}
+
+QString ContribNatures::translate(const QString& code, const QString& kind)
+{
+    const QString key = kind + QLatin1Char('|') + code;
+    const auto it = m_known.constFind(key);
+    if (it != m_known.cend())
+        return *it;
+    const QString result = TranslateNature(m_c, code, kind);
+    m_known.insert(key, result);
+    return result;
+}
+
+QStringList ContribRecord0000(const ContribParams& p)
+{
+    return {QStringLiteral("0000"),
+            QStringLiteral("00") + QString::number(qBound(0, p.layout, 5) + 1),
+            p.filing.left(1),
+            QStringLiteral("0"),
+            p.previousReceipt.trimmed(),
+            SpedDate(p.grid.start),
+            SpedDate(p.grid.end),
+            p.companyName.trimmed(),
+            p.identity.ContribCnpj,
+            p.identity.ContribUf,
+            p.municipality,
+            QString(),
+            QStringLiteral("00"),
+            p.activity.left(1)};
+}
+
+QStringList ContribRecord0100(const EfdAccountant& a)
+{
+    QStringList fields {QStringLiteral("0100"), a.name, a.cpf, a.crc, a.cnpj};
+    for (int i = 0; i < 9; ++i)
+        fields.append(QString());
+    return fields;
+}
+
+QStringList ContribRecord0110(const ContribParams& p)
+{
+    return {QStringLiteral("0110"),
+            p.identity.ContribProfitRegime != 0 ? QStringLiteral("2") : p.grid.regime.left(1),
+            p.method.left(1),
+            p.contributionType.left(1),
+            QString()};
+}
+
+QStringList ContribRecord0111(const ContribGrid& f100)
+{
+    Currency taxable;
+    Currency other;
+    for (int row = 1; row <= f100.rows.size(); ++row) {
+        if (blank(f100.cell(0, row)))
+            continue;
+        const Currency value = ContribGridAmount(f100.cell(2, row));
+        if (ContribGridAmount(f100.cell(5, row)) > Currency() || ContribGridAmount(f100.cell(9, row)) > Currency())
+            taxable += value;
+        else
+            other += value;
+    }
+    const QString zero = QStringLiteral("0,00");
+    return {QStringLiteral("0111"), amount(taxable), zero, zero, amount(other), amount(taxable + other)};
+}
+
+QStringList ContribRecord0120(const ContribParams& p)
+{
+    return {QStringLiteral("0120"), p.grid.start.toString(QStringLiteral("MMyyyy")), QStringLiteral("04")};
+}
+
+QStringList ContribRecord0140(const ContribParams& p)
+{
+    return {QStringLiteral("0140"),
+            QString(),
+            p.companyName.trimmed(),
+            p.identity.ContribCnpj,
+            p.identity.ContribUf,
+            p.identity.ContribIe,
+            p.municipality,
+            p.identity.ContribIm,
+            QString()};
+}
+
+QStringList
+ContribRecord0150(const QString& code, const QString& name, const QString& cnpj, const QString& municipality)
+{
+    QStringList fields {QStringLiteral("0150"),
+                        code,
+                        name.trimmed(),
+                        QStringLiteral("1058"),
+                        cnpj,
+                        QString(),
+                        QString(),
+                        municipality.trimmed()};
+    for (int i = 0; i < 5; ++i)
+        fields.append(QString());
+    return fields;
+}
+
+QStringList ContribRecord0200(const QString& material, const QString& description)
+{
+    return {QStringLiteral("0200"),
+            material.trimmed(),
+            description.trimmed(),
+            QString(),
+            QString(),
+            QString(),
+            QStringLiteral("07"),
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            QString()};
+}
+
+QStringList ContribRecord0500(const QString& account, const QString& description, int year)
+{
+    return {QStringLiteral("0500"),
+            QStringLiteral("0101") + QString::number(year),
+            QStringLiteral("04"),
+            QStringLiteral("A"),
+            QStringLiteral("5"),
+            account,
+            description.trimmed(),
+            QString(),
+            QString()};
+}
+
+QStringList ContribRecordC100(const QStringList& n)
+{
+    const QString zero = QStringLiteral("0,00");
+    return {QStringLiteral("C100"),
+            QStringLiteral("0"),
+            QStringLiteral("1"),
+            n.value(3),
+            QStringLiteral("55"),
+            QStringLiteral("00"),
+            QStringLiteral("1"),
+            n.value(0).trimmed(),
+            n.value(4),
+            SpedDateFromText(n.value(5)),
+            SpedDateFromText(n.value(6)),
+            amountOf(n.value(2)),
+            QStringLiteral("1"),
+            amountOf(n.value(7)),
+            QString(),
+            amount(ContribGridAmount(n.value(2)) - ContribGridAmount(n.value(7))),
+            QStringLiteral("9"),
+            zero,
+            QString(),
+            QString(),
+            zero,
+            zero,
+            QString(),
+            zero,
+            zero,
+            amountOf(n.value(8)),
+            amountOf(n.value(9)),
+            QString(),
+            QString()};
+}
+
+QStringList ContribRecordC170(int item, const ContribMovement& m, const QStringList& n)
+{
+    const Currency value = ContribTimes(m.quantity, m.unitValue);
+    const Currency pisRate = ContribGridAmount(n.value(10));
+    const Currency cofinsRate = ContribGridAmount(n.value(11));
+    const bool positive = value > Currency();
+    const Currency pis = positive && pisRate > Currency() ? ContribPercentOf(value, pisRate) : Currency();
+    const Currency cofins = positive && cofinsRate > Currency() ? ContribPercentOf(value, cofinsRate) : Currency();
+    const QString v = amount(value);
+    const QString none;
+    const QString zero = QStringLiteral("0,00");
+    const QString cst = QStringLiteral("50");
+    return {QStringLiteral("C170"),
+            QString::number(item),
+            m.material.trimmed(),
+            none,
+            amount(m.quantity),
+            none,
+            v,
+            amount(m.discount),
+            none,
+            none,
+            m.cfop,
+            none,
+            none,
+            none,
+            none,
+            v,
+            zero,
+            zero,
+            none,
+            none,
+            none,
+            none,
+            none,
+            none,
+            cst,
+            v,
+            amount(pisRate),
+            none,
+            none,
+            amount(pis),
+            cst,
+            v,
+            amount(cofinsRate),
+            none,
+            none,
+            amount(cofins),
+            n.value(1)};
+}
+
+QStringList ContribRecordF100(const QStringList& r, const QDate& end)
+{
+    return {QStringLiteral("F100"),
+            r.value(0),
+            QString(),
+            QString(),
+            SpedDate(end),
+            amountOf(r.value(2)),
+            r.value(3),
+            amountOf(r.value(4)),
+            amountOf(r.value(5)),
+            positiveOrZero(r.value(6)),
+            r.value(7),
+            amountOf(r.value(8)),
+            amountOf(r.value(9)),
+            positiveOrZero(r.value(10)),
+            QString(),
+            QString(),
+            r.value(1),
+            QString(),
+            QString()};
+}
+
+QStringList ContribRecordF120(const QStringList& r)
+{
+    const QString cst = QStringLiteral("50");
+    return {QStringLiteral("F120"),
+            QStringLiteral("09"),
+            r.value(15),
+            QStringLiteral("0"),
+            QStringLiteral("2"),
+            amountOf(r.value(2)),
+            QString(),
+            cst,
+            amountOf(r.value(4)),
+            amountOf(r.value(5)),
+            positiveOrZero(r.value(6)),
+            cst,
+            amountOf(r.value(8)),
+            amountOf(r.value(9)),
+            positiveOrZero(r.value(10)),
+            r.value(1),
+            QString(),
+            QString()};
+}
+
+ContribReviewGrids WriteContribBlock0(Connection& c,
+                                      const ContribParams& p,
+                                      StatutoryFileWriter& writer,
+                                      const StatutoryProgress& progress,
+                                      const ContribRunHooks& hooks)
+{
+    const ContribGridParams& gp = p.grid;
+    const int firstLine = writer.lineCount();
+    show(progress, "REGISTRO TIPO 0000 (abertura do arquivo digital)");
+    writer.appendRecord(ContribRecord0000(p));
+    show(progress, "REGISTRO TIPO 0001 (Abertura do Bloco 0)");
+    SpedBlock block(writer, QStringLiteral("0"), true, firstLine);
+    show(progress, "REGISTRO TIPO 0100 (Dados do Contabilista)");
+    writer.appendRecord(ContribRecord0100(LoadEfdAccountant(c, gp.company)));
+    show(progress, "REGISTRO TIPO 0110 (Regimes de apuração da contr social e de apropriação de credito)");
+    writer.appendRecord(ContribRecord0110(p));
+
+    const ContribReviewGrids g = FillContribReviewGrids(c, gp, progress, hooks.invoice);
+    if (hooks.filled)
+        hooks.filled(g);
+
+    show(progress, "REGISTRO TIPO 0111  Tabela de Receita Bruta Mensal Para Fins de Rateio de Créditos Comuns)");
+    if (p.method.startsWith(QLatin1Char('2')))
+        writer.appendRecord(ContribRecord0111(g.f100));
+    if (g.declaresNothing())
+        writer.appendRecord(ContribRecord0120(p));
+    show(progress, "REGISTRO TIPO 0140 (Tabela de Cadastro de Estabelecimento)");
+    writer.appendRecord(ContribRecord0140(p));
+
+    if (!p.skipPartners) {
+        show(progress, "REGISTRO TIPO 0150 (Tabela de Cadastro do Participante)");
+        Query suppliers = c.query(QStringLiteral("SELECT DISTINCT F_CO, F_NO, F_MUN, F_CG FROM ESTENTRA, ESTFORNE "
+                                                 "WHERE D_EMP=? AND D_ALM='001' AND D_EMI>=? AND D_EMI<=? AND "
+                                                 "D_TIP='0' AND F_CO=D_FOR ORDER BY F_CO"),
+                                  {gp.company, sqlDate(gp.start), sqlDate(gp.end)});
+        while (suppliers.next())
+            writer.appendRecord(ContribRecord0150(
+                ContribCharText(suppliers, 0), suppliers.text(1), CnpjDigits(suppliers.text(3)), suppliers.text(2)));
+
+        show(progress, "REGISTRO TIPO 0200 ( Tabela de Identificação do Item)");
+        Query items = c.query(QStringLiteral("SELECT DISTINCT M_MAT, M_DE FROM ESTMOVIM, ESTMATER WHERE M_EMP=? AND "
+                                             "M_ALM='001' AND M_DAT>=? AND M_DAT<=? AND M_TIP='0' AND M_CO=M_MAT "
+                                             "ORDER BY M_MAT, M_DE"),
+                              {gp.company, sqlDate(gp.start), sqlDate(gp.end)});
+        while (items.next())
+            writer.appendRecord(ContribRecord0200(items.text(0), items.text(1)));
+    }
+
+    show(progress, "REGISTRO TIPO 0500 (Plano de Contas Contábeis)");
+    Query accounts = c.query(QStringLiteral("SELECT C_CO, C_DE FROM CTBCONTA NOHOLDLOCK WHERE C_PC=? AND "
+                                            "C_SPED_EFD='S' ORDER BY C_CO"),
+                             {g.plan});
+    while (accounts.next())
+        writer.appendRecord(ContribRecord0500(ContribCharText(accounts, 0), accounts.text(1), gp.start.year()));
+
+    show(progress, "REGISTRO TIPO 0990 (Encerramento do Bloco 0)");
+    block.close();
+    return g;
+}
+
+void WriteContribBlockA(const ContribParams& p,
+                        const ContribReviewGrids& g,
+                        StatutoryFileWriter& writer,
+                        const StatutoryProgress& progress)
+{
+    const bool data = !g.firstInvoice.value(0).isEmpty() && !p.skipPartners;
+    show(progress, "REGISTRO TIPO A001 (Abertura do Bloco A)");
+    SpedBlock block(writer, QStringLiteral("A"), data);
+    if (data) {
+        show(progress, "REGISTRO TIPO A010 (Identificação do Estabelecimento)");
+        writer.appendRecord({QStringLiteral("A010"), p.identity.ContribCnpj});
+    }
+    show(progress, "REGISTRO TIPO A990 (Encerramento do Bloco A)");
+    block.close();
+}
+
+namespace {
+
+// What ties a stock movement to its invoice: the entry date, the supplier and the document number's
+// first 10 characters, the CHAR texts without trailing blanks (a value stored padded or not is the
+// same value, as the servers compare them).
+struct MovementKey
+{
+    QDate date;
+    QString supplier;
+    QString document;
+
+    std::weak_ordering operator<=>(const MovementKey& o) const
+    {
+        if (date != o.date)
+            return date < o.date ? std::weak_ordering::less : std::weak_ordering::greater;
+        if (const int s = supplier.compare(o.supplier); s != 0)
+            return s < 0 ? std::weak_ordering::less : std::weak_ordering::greater;
+        const int d = document.compare(o.document);
+        return d < 0 ? std::weak_ordering::less : d > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+    }
+    bool operator==(const MovementKey& o) const { return (*this <=> o) == 0; }
+};
+
+QString withoutTrailingBlanks(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+struct StockItem
+{
+    QString material;
+    Currency quantity;
+    Currency unitValue;
+    Currency discount;
+    QString cfop; // as stored
+};
+
+// The items of an invoice in the file's order: by material, CFOP, quantity, unit value, discount.
+bool itemBefore(const StockItem& a, const StockItem& b)
+{
+    if (const int m = a.material.compare(b.material); m != 0)
+        return m < 0;
+    if (const int n = a.cfop.compare(b.cfop); n != 0)
+        return n < 0;
+    return std::tie(a.quantity, a.unitValue, a.discount) < std::tie(b.quantity, b.unitValue, b.discount);
+}
+
+// The movements of the invoices' entry dates, read once in the invoices' order, one invoice's items
+// at a time: nothing of the month is held but the items of the invoice being written.
+//
+// The invoices' own ordered read stays open beside this one. SQLite would hold both sorts in
+// memory at once, so there the movements are sorted first, on their own, into a temporary table
+// of the run (its pages go to a temporary file) that is then read in the order it was filled;
+// Firebird sorts on the server and reads them directly.
+class StockItems
+{
+public:
+    StockItems(Connection& c, const ContribParams& p, const QString& plan)
+        : m_connection(c)
+    {
+        const QVariantList values {p.grid.company, sqlDate(p.grid.start), sqlDate(p.grid.end), plan};
+        Query range = c.query(QStringLiteral("SELECT MIN(D_ENT), MAX(D_ENT) FROM ESTENTRA, CTBCONTA NOHOLDLOCK WHERE "
+                                             "D_EMP=? AND D_ALM='001' AND D_EMI>=? AND D_EMI<=? AND D_TIP='0' AND "
+                                             "C_PC=? AND C_CO=D_CON"),
+                              values);
+        if (!range.next() || range.value(0).isNull())
+            return;
+        const QVariantList movementValues {
+            p.grid.company, sqlDate(Query::asDate(range.value(0))), sqlDate(Query::asDate(range.value(1)))};
+        const QString columns = QStringLiteral("M_DAT, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, M_CFOP");
+        const QString ordered = QStringLiteral("SELECT ") + columns +
+            QStringLiteral(" FROM ESTMOVIM WHERE M_EMP=? AND M_ALM='001' AND M_TIP='0' AND M_DAT>=? AND M_DAT<=? "
+                           "ORDER BY M_DAT, M_FOR, M_DOC, M_MAT, M_CFOP, M_QTD, M_VAL, M_DES");
+        if (c.dialect() != Dialect::Sqlite) {
+            m_query.emplace(c.query(ordered, movementValues));
+        } else {
+            dropStaged();
+            // Columns without a type keep every value as the movement read gives it.
+            c.exec(QStringLiteral("CREATE TEMP TABLE ") + StagedTable + QStringLiteral(" (") + columns +
+                   QStringLiteral(")"));
+            m_staged = true;
+            c.exec(QStringLiteral("INSERT INTO temp.") + StagedTable + QStringLiteral(" (") + columns +
+                       QStringLiteral(") ") + ordered,
+                   movementValues);
+            m_query.emplace(c.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM temp.") + StagedTable +
+                                    QStringLiteral(" ORDER BY rowid")));
+        }
+        advance();
+    }
+
+    ~StockItems()
+    {
+        m_query.reset();
+        if (!m_staged)
+            return;
+        try {
+            dropStaged();
+        } catch (const std::exception&) {
+            // A temporary table goes with the connection anyway; the next run drops it first.
+        }
+    }
+
+    StockItems(const StockItems&) = delete;
+    StockItems& operator=(const StockItems&) = delete;
+
+    // The items of the invoice with this key; the invoices come in the order of the read, and
+    // several invoices of one key get the same items.
+    const QList<StockItem>& of(const MovementKey& key)
+    {
+        if (m_groupKey && *m_groupKey == key)
+            return m_group;
+        m_group.clear();
+        m_groupKey = key;
+        while (m_has && m_key < key)
+            advance();
+        while (m_has && m_key == key) {
+            m_group.append(m_item);
+            advance();
+        }
+        // Rows stored padded and unpadded meet here; the items keep one order whatever the storage.
+        std::stable_sort(m_group.begin(), m_group.end(), itemBefore);
+        return m_group;
+    }
+
+private:
+    static constexpr QLatin1StringView StagedTable {"CONTRIB_STOCK_MOVEMENTS"};
+
+    void dropStaged() { m_connection.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + StagedTable); }
+
+    void advance()
+    {
+        m_has = m_query && m_query->next();
+        if (!m_has)
+            return;
+        const Query& q = *m_query;
+        m_key = {Query::asDate(q.value(0)), ContribCharText(q, 1), ContribCharText(q, 2)};
+        m_item = {q.text(3), q.money(4), q.money(5), q.money(6), ContribCharText(q, 7)};
+    }
+
+    Connection& m_connection;
+    bool m_staged = false;
+    std::optional<Query> m_query;
+    bool m_has = false;
+    MovementKey m_key;
+    StockItem m_item;
+    std::optional<MovementKey> m_groupKey;
+    QList<StockItem> m_group;
+};
+
+} // namespace
+
+void WriteContribBlockC(Connection& c,
+                        const ContribParams& p,
+                        const ContribReviewGrids& g,
+                        StatutoryFileWriter& writer,
+                        const StatutoryProgress& progress)
+{
+    const bool data = !p.skipPartners && !blank(g.firstInvoice.value(0));
+    show(progress, "REGISTRO TIPO C001 (Abertura do Bloco C)");
+    SpedBlock block(writer, QStringLiteral("C"), data);
+    if (data) {
+        show(progress, "REGISTRO TIPO C010 (Identificação do Estabelecimento)");
+        writer.appendRecord({QStringLiteral("C010"), p.identity.ContribCnpj, QStringLiteral("2")});
+        show(progress, "REGISTRO TIPO C100 ()");
+        ContribNatures natures(c);
+        const QString entry = QStringLiteral("E");
+        StockItems items(c, p, g.plan);
+        // The same ordered read as the fill's, so the C100 lines follow the NFs grid row by row.
+        ReadContribInvoices(c, p.grid, g.plan, [&](const QStringList& n) {
+            if (blank(n.value(0)))
+                return;
+            writer.appendRecord(ContribRecordC100(n));
+            const MovementKey key {QDate::fromString(n.value(6), QStringLiteral("dd/MM/yyyy")),
+                                   withoutTrailingBlanks(n.value(3)),
+                                   withoutTrailingBlanks(n.value(0).left(10))};
+            int item = 0;
+            for (const StockItem& s : items.of(key)) {
+                const ContribMovement m {
+                    s.material, s.quantity, s.unitValue, s.discount, natures.translate(s.cfop, entry)};
+                writer.appendRecord(ContribRecordC170(++item, m, n));
+            }
+        });
+    }
+    show(progress, "REGISTRO TIPO C990 (Encerramento do Bloco C)");
+    block.close();
+}
+
+void WriteContribBlockD(StatutoryFileWriter& writer, const StatutoryProgress& progress)
+{
+    show(progress, "REGISTRO TIPO D001 (Abertura do Bloco D)");
+    SpedBlock block(writer, QStringLiteral("D"), false);
+    show(progress, "REGISTRO TIPO D990 (Encerramento do Bloco D)");
+    block.close();
+}
+
+void WriteContribBlockF(const ContribParams& p,
+                        const ContribReviewGrids& g,
+                        StatutoryFileWriter& writer,
+                        const StatutoryProgress& progress)
+{
+    const bool data = !blank(g.f100.cell(1, 1));
+    show(progress, "REGISTRO TIPO F001 (Abertura do Bloco F)");
+    SpedBlock block(writer, QStringLiteral("F"), data);
+    if (data) {
+        show(progress, "REGISTRO TIPO F010 (Identificação do Estabelecimento)");
+        writer.appendRecord({QStringLiteral("F010"), p.identity.ContribCnpj});
+        show(progress, "REGISTRO TIPO F100 ()");
+        for (const QStringList& row : g.f100.rows) {
+            if (!blank(row.value(1)))
+                writer.appendRecord(ContribRecordF100(row, p.grid.end));
+        }
+        show(progress, "REGISTRO TIPO F120 ()");
+        for (const QStringList& row : g.f120.rows) {
+            if (!blank(row.value(1)))
+                writer.appendRecord(ContribRecordF120(row));
+        }
+    }
+    show(progress, "REGISTRO TIPO F990 (Encerramento do Bloco F)");
+    block.close();
+}
+
+ContribReviewGrids WriteContribBlocks(Connection& c,
+                                      const ContribParams& p,
+                                      StatutoryFileWriter& writer,
+                                      const StatutoryProgress& progress,
+                                      const ContribRunHooks& hooks)
+{
+    ContribReviewGrids g = WriteContribBlock0(c, p, writer, progress, hooks);
+    WriteContribBlockA(p, g, writer, progress);
+    WriteContribBlockC(c, p, g, writer, progress);
+    WriteContribBlockD(writer, progress);
+    WriteContribBlockF(p, g, writer, progress);
+    const int regime = p.identity.ContribProfitRegime;
+    WriteContribBlockI(regime, writer);
+    WriteContribBlockM(g, regime, writer, progress);
+    WriteContribBlockP(writer, progress);
+    WriteContribBlock1(writer, progress);
+    WriteContribBlock9(writer, progress);
+    return g;
+}
+
+ContribReviewGrids RunContribGeneration(Connection& c,
+                                        const ContribParams& p,
+                                        const QString& folder,
+                                        const QString& fileName,
+                                        const StatutoryProgress& progress,
+                                        const ContribRunHooks& hooks,
+                                        StatutoryFileWriter::DeviceWrapper wrapper)
+{
+    StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
+    writer.open();
+    ContribReviewGrids g = WriteContribBlocks(c, p, writer, progress, hooks);
+    writer.finish();
+    return g;
+}
+
+} // namespace statutory

@@ -1,0 +1,314 @@
+#include "StockInvoiceBooks.h"
+
+#include "controls/CharEdit.h"
+#include "controls/CurrencyEdit.h"
+#include "controls/Data.h"
+#include "controls/XStringGrid.h"
+#include "fiscal/EntryDocuments.h"
+#include "frame/Contabil.h"
+#include "frame/FormRegistry.h"
+#include "frame/Generic.h"
+#include "integration/EntriesBookIntegration.h"
+#include "integration/I_entra2.h"
+#include "integration/IntegrationForms.h"
+#include "platform/Dialogs.h"
+
+#include "support/Builders.h"
+#include "support/Session.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using namespace testintegration;
+
+namespace {
+
+const QString kHandler = QStringLiteral("ATENÇÃO\r\n\r\nOperação inválida !\r\nRegistro possui dependências.");
+
+class EntriesBookIntegration : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        buildStockInvoiceBooks(c());
+        // The suppliers' own accounts, as the stock module keeps them.
+        c().exec(QStringLiteral("UPDATE ESTFORNE SET F_CC = '2101'"));
+        session.switchCompany(QStringLiteral("001"));
+    }
+
+    Connection& c() { return session.connection(); }
+
+    // Alfa's invoice of 1000.00 at a rate, CFOP "110" for the three-character case.
+    void insertInvoice(const char* number, int rate, const char* cfop = "1102")
+    {
+        StockInvoiceRow r = alfaInvoice(QString::fromLatin1(number), Currency::fromUnits(1000));
+        r.rate = Currency::fromUnits(rate);
+        r.cfop = QString::fromLatin1(cfop);
+        insertStockInvoice(c(), r);
+    }
+
+    TT_i_entra2* openFromMenu()
+    {
+        integration::registerIntegrationForms();
+        session.main().refreshMenuAvailability();
+        QAction* item = session.main().menuAction(QStringLiteral("menu206"));
+        EXPECT_NE(item, nullptr);
+        if (!item)
+            return nullptr;
+        EXPECT_EQ(item->text(), QStringLiteral("Integração Entradas Estoque  ->  Livro de Entrada"));
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        auto* f = frame::instanceOf<TT_i_entra2>(QStringLiteral("TT_i_entra2"));
+        if (f) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        }
+        return f;
+    }
+
+    static void typeDates(TT_i_entra2& f, const char* date = "20/01/2024")
+    {
+        f.dat->setText(QString::fromLatin1(date));
+        f.datExit(f.dat);
+        f.d1->setText(QStringLiteral("01/01/2024"));
+        f.datExit(f.d1);
+        f.d2->setText(QStringLiteral("31/01/2024"));
+        f.datExit(f.d2);
+    }
+    void run(TT_i_entra2& f)
+    {
+        typeDates(f);
+        ASSERT_TRUE(f.Procurar->isEnabled());
+        f.Procurar->click();
+        ASSERT_TRUE(f.Integrar->isEnabled());
+        f.Integrar->click();
+    }
+
+    QVariant bookValue(const char* column, const char* number)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM CTBENTRA WHERE E_EMP = '001' AND E_DAT = ? AND E_NUM = ?")
+                              .arg(QString::fromLatin1(column)),
+                          {sqlDate(QDate(2024, 1, 20)), fiscal::EntryDocumentNumber(QString::fromLatin1(number))});
+    }
+    qint64 count(const QString& sql) { return c().scalar(sql).toLongLong(); }
+
+    // A row of the book on 20/01/2024 that no run of this form wrote.
+    void insertBookRow(const char* number, const char* branch, const char* journal, QDate date = QDate(2024, 1, 20))
+    {
+        fiscal::EntryDocument d;
+        d.key = {QStringLiteral("001"), date, StockInvoiceBooks::kBeta, QString::fromLatin1(number)};
+        d.model = QStringLiteral("01");
+        d.value = Currency::fromUnits(10);
+        d.account = QStringLiteral("2101");
+        d.branch = QString::fromLatin1(branch);
+        Transaction tx(c());
+        fiscal::InsertEntryBookRow(c(), d, QString::fromLatin1(journal));
+        tx.commit();
+    }
+
+    TestDatabase db;
+    LoggedInSession session {db};
+    dialogs::ScopedRecorder rec;
+};
+
+TEST_F(EntriesBookIntegration, TheRatesGiveTheirIcmsColumnsAndTheCodesTheirWidths)
+{
+    insertInvoice("123", 18, "110");
+    insertInvoice("124", 12);
+    insertInvoice("125", 0);
+    TT_i_entra2* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Integração de Entradas de NF no Estoque => Livro de Entrada"));
+    EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(f->isModal());
+    EXPECT_EQ(f->Lanca->columnCount(), 14);
+    EXPECT_EQ(f->Lanca->rowCount(), 18);
+    EXPECT_EQ(f->modelo->count(), 21);
+    EXPECT_EQ(f->todos_os_almox->count(), 2);
+    typeDates(*f);
+    f->Procurar->click();
+    ASSERT_EQ(f->invoices().size(), 3);
+    EXPECT_EQ(f->deb->value(), Currency::fromUnits(3000));
+    EXPECT_EQ(f->cre->value(), Currency::fromUnits(3));
+    EXPECT_EQ(f->Lanca->cell(1, 1), QStringLiteral("2101"));
+    EXPECT_EQ(f->Lanca->cell(4, 1), QStringLiteral("C"));
+    EXPECT_EQ(f->Lanca->cell(3, 1), QStringLiteral("1000.00"));
+    EXPECT_EQ(f->Lanca->cell(5, 1), QStringLiteral("123 FORNECEDORES"));
+    f->Integrar->click();
+    EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+
+    const struct
+    {
+        const char* number;
+        int base, amount, exempt;
+    } cases[] = {{"123", 1000, 180, 0}, {"124", 0, 120, 0}, {"125", 0, 0, 1000}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(Currency::fromVariant(bookValue("E_BDC", k.number)), Currency::fromUnits(k.base)) << k.number;
+        EXPECT_EQ(Currency::fromVariant(bookValue("E_IMC", k.number)), Currency::fromUnits(k.amount)) << k.number;
+        EXPECT_EQ(Currency::fromVariant(bookValue("E_ION", k.number)), Currency::fromUnits(k.exempt)) << k.number;
+        EXPECT_EQ(bookValue("E_DOC", k.number).toString(), QStringLiteral("000")) << k.number;
+        EXPECT_EQ(bookValue("E_CON", k.number).toString().trimmed(), QStringLiteral("2101")) << k.number;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA WHERE E_NUM = '123       ' AND E_FIS = '110 '")), 1);
+    EXPECT_EQ(bookValue("E_ESP", "124").toString(), f->modelo->itemText(11).left(2));
+    EXPECT_EQ(bookValue("E_EST", "124").toString(), QStringLiteral("SP"));
+    // The run ends cleared, its listing written.
+    EXPECT_TRUE(f->invoices().isEmpty());
+    EXPECT_FALSE(f->Integrar->isEnabled());
+    EXPECT_TRUE(QFile::exists(TT_i_entra2::listingPath()));
+    f->close();
+}
+
+TEST_F(EntriesBookIntegration, ASecondRunReplacesOnlyItsOwnRows)
+{
+    insertInvoice("123", 18);
+    insertInvoice("124", 12);
+    TT_i_entra2* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    run(*f);
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 2);
+    insertBookRow("900", "000", "000"); // typed in the register
+    insertBookRow("901", "001", "000"); // another branch
+    insertBookRow("902", "000", "005"); // a journal posting's
+    run(*f);
+    EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA WHERE E_FOR = 'B-0001'")), 2);
+
+    // A failing insert leaves the book as it was, the deletions included.
+    failWritesWhen(
+        c(), QStringLiteral("CTBENTRA"), QStringLiteral("INSERT"), QStringLiteral("NEW.E_NUM = '124       '"));
+    integration::EntriesBookRun r {
+        QStringLiteral("001"), QStringLiteral("000"), QDate(2024, 1, 20), QStringLiteral("01")};
+    integration::EntriesBookSearch s {QStringLiteral("001"),
+                                      QStringLiteral("001"),
+                                      QDate(2024, 1, 1),
+                                      QDate(2024, 1, 31),
+                                      StockInvoiceBooks::kPlan,
+                                      QDate(2024, 1, 20)};
+    const QList<integration::EntriesBookInvoice> invoices = integration::ReadEntriesBookInvoices(c(), s);
+    ASSERT_EQ(invoices.size(), 2);
+    EXPECT_ANY_THROW(integration::WriteEntriesBookRows(c(), r, invoices));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 5);
+    f->close();
+}
+
+TEST_F(EntriesBookIntegration, AnInvoiceTheBookHoldsElsewhereIsNotListed)
+{
+    insertInvoice("123", 18);
+    insertInvoice("124", 12);
+    insertInvoice("125", 0);
+    // 123 from a journal posting on the date, 124 typed on another date.
+    {
+        fiscal::EntryDocument d;
+        d.key = {QStringLiteral("001"), QDate(2024, 1, 20), StockInvoiceBooks::kAlfa, QStringLiteral("123")};
+        d.model = QStringLiteral("01");
+        d.branch = QStringLiteral("000");
+        Transaction tx(c());
+        fiscal::InsertEntryBookRow(c(), d, QStringLiteral("004"));
+        d.key = {QStringLiteral("001"), QDate(2024, 1, 9), StockInvoiceBooks::kAlfa, QStringLiteral("124")};
+        fiscal::InsertEntryBookRow(c(), d, fiscal::kNoJournalDocument);
+        tx.commit();
+    }
+    TT_i_entra2* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    typeDates(*f);
+    f->Procurar->click();
+    ASSERT_EQ(f->invoices().size(), 1);
+    EXPECT_EQ(f->invoices().first().number, QStringLiteral("125"));
+    f->Integrar->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 3);
+    EXPECT_EQ(bookValue("E_DOC", "123").toString(), QStringLiteral("004"));
+    f->close();
+}
+
+TEST_F(EntriesBookIntegration, TheDateExitChecksTheYearAndItsPlanOnly)
+{
+    c().exec(QStringLiteral("UPDATE CTBMESCO SET M_SIT = 'FE' WHERE M_EMP = '001' AND M_ANO = 2024 AND M_MES = 1"));
+    insertYear(c(), {QStringLiteral("001"), 2025, QStringLiteral("   ")});
+    TT_i_entra2* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    const struct
+    {
+        const char* date;
+        QString message;
+    } cases[] = {{"20/01/2024", {}},
+                 {"20/01/2023", QStringLiteral("Exercício Contabil não encontrado.")},
+                 {"20/01/2025", QStringLiteral("Plano de Contas não associado ao Exercício Contabil.")}};
+    for (const auto& k : cases) {
+        rec->clear();
+        f->LimparClick();
+        typeDates(*f, k.date);
+        if (k.message.isEmpty()) {
+            EXPECT_TRUE(rec->texts().isEmpty()) << k.date;
+            EXPECT_EQ(f->pco->text(), StockInvoiceBooks::kPlan);
+            EXPECT_TRUE(f->Procurar->isEnabled()) << k.date;
+        } else {
+            EXPECT_EQ(rec->texts().value(0), k.message) << k.date;
+            EXPECT_TRUE(f->dat->text().remove(QLatin1Char('/')).trimmed().isEmpty()) << k.date;
+            EXPECT_FALSE(f->Procurar->isEnabled()) << k.date;
+        }
+    }
+    f->close();
+}
+
+TEST(EntriesBookListing, SixtyLinesAPageWithItsHeadersAndTheTotal)
+{
+    QTemporaryDir dir;
+    TextReportParams p;
+    p.exeDir = dir.path();
+    p.currentUser = QStringLiteral("TESTE");
+    p.companyName = QStringLiteral("EMPRESA TESTE").leftJustified(40);
+    p.printerCodes = QStringLiteral("#N");
+    p.today = QDate(2024, 1, 20);
+    QList<integration::EntriesBookInvoice> invoices;
+    for (int i = 1; i <= 61; ++i) {
+        integration::EntriesBookInvoice v;
+        v.account = QStringLiteral("2101");
+        v.description = QStringLiteral("FORNECEDORES");
+        v.number = QString::number(i);
+        v.value = Currency::fromUnits(1000);
+        invoices.append(v);
+    }
+    const QString path =
+        integration::WriteEntriesBookListing(p, invoices, {"20/01/2024", "01/01/2024", "31/01/2024", QTime(10, 5, 7)});
+    EXPECT_TRUE(path.endsWith(QStringLiteral("CTB_TESTE.338")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 6 + 56 + 1 + 6 + 5 + 6);
+    EXPECT_EQ(lines[0], QStringLiteral("#N"));
+    EXPECT_EQ(lines[1], (p.companyName + QString(24, QLatin1Char(' ')) + QStringLiteral("VALMORA SOFTWARE")).left(80));
+    EXPECT_EQ(lines[2], QStringLiteral("CONTABILIDADE").leftJustified(70) + QStringLiteral("20/01/2024"));
+    EXPECT_EQ(lines[3],
+              QStringLiteral("INTEGRACAO ENTRADAS DE NF => LIVRO DE ENTRADA").leftJustified(72) +
+                  QStringLiteral("Pag 0001"));
+    EXPECT_EQ(lines[5], QString(80, QLatin1Char('-')));
+    const auto row = [](int i) {
+        return QStringLiteral("2101  ") + QStringLiteral("FORNECEDORES").leftJustified(30) + QLatin1Char(' ') +
+            (QString::number(i) + QStringLiteral(" FORNECEDORES")).leftJustified(28) + QLatin1Char(' ') +
+            QStringLiteral("1000.00").rightJustified(12) + QStringLiteral(" C");
+    };
+    EXPECT_EQ(lines[6], row(1));
+    EXPECT_EQ(lines[61], row(56)); // the last of page 1
+    EXPECT_EQ(lines[62], QString(QChar(12)));
+    EXPECT_EQ(lines[64], p.companyName + QString(30, QLatin1Char(' ')) + QStringLiteral("20/01/2024"));
+    EXPECT_EQ(lines[65], QStringLiteral("CONTABILIDADE").leftJustified(72) + QStringLiteral("10:05:07"));
+    EXPECT_EQ(lines[66].right(8), QStringLiteral("Pag 0002"));
+    EXPECT_EQ(lines[69], row(57));
+    EXPECT_EQ(lines[73], row(61));
+    EXPECT_EQ(lines[74], QString(80, QLatin1Char('-')));
+    EXPECT_EQ(lines[75], QStringLiteral("DATA DE LANCAMENTO...: 20/01/2024"));
+    EXPECT_EQ(lines[76], QStringLiteral("PERIODO DE APURACAO..: 01/01/2024 ate 31/01/2024"));
+    EXPECT_EQ(lines[77], QStringLiteral(" "));
+    EXPECT_EQ(lines[78], QStringLiteral("TOTAL................: ") + QStringLiteral("61,000.00").rightJustified(12));
+    EXPECT_EQ(lines[79], QString(QChar(12)));
+}
+
+} // namespace
