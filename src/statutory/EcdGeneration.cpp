@@ -132,41 +132,56 @@ void writeChart(
     // of I155 and I250 must be in the chart.
     QVariantList values;
     const QString from = accountsWithBalanceRows(p, "", values);
-    progress.start(countOf(c, from, values));
     const QString yearStart = SpedDate(QDate(dateOf(p.start).year(), 1, 1));
+    // The chart is read once and held (it grows with the accounts, not with the journal): its
+    // synthetic accounts are known before the first line, and its size is the bar's maximum.
+    struct Account
+    {
+        QString access;
+        QString classifier;
+        QString description;
+        QString nature;
+        bool analytic = false;
+        QString referential;
+    };
+    QList<Account> chart;
     // A chart that skips a level: each account's parent is the nearest synthetic account of the chart.
     QSet<QString> synthetics;
     {
-        Query s = c.query(QStringLiteral("SELECT C_CL FROM ") + from + QStringLiteral(" AND C_LA<>'0'"), values);
-        while (s.next())
-            synthetics.insert(s.text(0));
+        Query q = c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE, C_NA, C_LA, C_SPED_CONTA FROM ") + from +
+                              QStringLiteral(" ORDER BY C_PC, C_CO"),
+                          values);
+        while (q.next()) {
+            const QVariant kind = q.value(4);
+            Account a {
+                q.text(0), q.text(1), q.text(2), q.text(3), Query::asText(kind) == QLatin1String("0"), q.text(5)};
+            // C_LA<>'0': an account without a kind is written as a synthetic one but is no one's parent.
+            if (!kind.isNull() && !a.analytic)
+                synthetics.insert(a.classifier);
+            chart.append(std::move(a));
+        }
     }
-    Query q = c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE, C_NA, C_LA, C_SPED_CONTA FROM ") + from +
-                          QStringLiteral(" ORDER BY C_PC, C_CO"),
-                      values);
+    progress.start(int(chart.size()));
     const EcdLayoutVersion& layout = layoutOf(p);
-    while (q.next()) {
-        const QString access = q.text(0);
-        const QString classifier = q.text(1);
-        const bool analytic = q.text(4) == QLatin1String("0");
-        const int level = SpedAccountLevel(classifier, p.classifierMask);
+    for (const Account& a : chart) {
+        const int level = SpedAccountLevel(a.classifier, p.classifierMask);
         w.appendRecord({QStringLiteral("I050"),
                         yearStart,
-                        natureCode(q.text(3)),
-                        analytic ? QStringLiteral("A") : QStringLiteral("S"),
+                        natureCode(a.nature),
+                        a.analytic ? QStringLiteral("A") : QStringLiteral("S"),
                         level > 0 ? QString::number(level) : QString(),
-                        classifier,
-                        level > 1 ? SpedExistingParent(classifier, synthetics, p.classifierMask) : QString(),
-                        q.text(2).trimmed()});
-        if (analytic) {
-            const QString referential = q.text(5).trimmed().left(19);
+                        a.classifier,
+                        level > 1 ? SpedExistingParent(a.classifier, synthetics, p.classifierMask) : QString(),
+                        a.description.trimmed()});
+        if (a.analytic) {
+            const QString referential = a.referential.trimmed().left(19);
             if (referential.isEmpty())
-                errors.append(QStringLiteral("Verifique Conta: ") + access);
+                errors.append(QStringLiteral("Verifique Conta: ") + a.access);
             if (layout.i051Institution)
                 w.appendRecord({QStringLiteral("I051"), p.referentialInstitution, QString(), referential});
             else
                 w.appendRecord({QStringLiteral("I051"), QString(), referential});
-            w.appendRecord({QStringLiteral("I052"), QString(), SpedAggregationCode(classifier, p.classifierMask)});
+            w.appendRecord({QStringLiteral("I052"), QString(), SpedAggregationCode(a.classifier, p.classifierMask)});
         }
         progress.next();
     }
@@ -353,10 +368,13 @@ void writeResultBalances(Connection& c, const EcdParams& p, StatutoryFileWriter&
             (q.text(1) == QLatin1String("1") ? closingDebits : closingCredits)[q.text(0)] += q.money(2);
     }
 
-    const QString natures = QStringLiteral(" AND C_NA IN ('2','3','4')");
-    QVariantList values;
-    progress.start(countOf(c, accountsWithBalanceRows(p, " AND C_LA='0' AND C_NA IN ('2','3','4')", values), values));
-    forEachAnalyticBalance(c, p, natures, [&](const AccountBalances& b) {
+    // The result accounts are held (they grow with the chart, not with the journal): their number is
+    // the bar's maximum.
+    QList<AccountBalances> accounts;
+    forEachAnalyticBalance(
+        c, p, QStringLiteral(" AND C_NA IN ('2','3','4')"), [&](const AccountBalances& b) { accounts.append(b); });
+    progress.start(int(accounts.size()));
+    for (const AccountBalances& b : accounts) {
         Currency debits;
         Currency credits;
         for (int k = 0; k < m; ++k) {
@@ -369,7 +387,7 @@ void writeResultBalances(Connection& c, const EcdParams& p, StatutoryFileWriter&
         w.appendRecord(
             {QStringLiteral("I355"), b.classifier, QString(), FormatSpedAmount(balance), SpedIndicator(balance)});
         progress.next();
-    });
+    }
 }
 
 } // namespace
