@@ -1,23 +1,33 @@
 // NF-e import rate against the floor of reading the same files: writes authorised NF-e files made
 // from the reference samples (each with its own valid key and the company's CNPJ), imports them
-// through the import run into a fresh database, then reads and checks every file without storing.
+// through the import form into a fresh database as the user runs it (the form's file list, counters
+// and problem list), reads and checks every file without storing, and checks that the stored rows
+// are the parsed ones.
 
+#include "controls/Inteiro.h"
 #include "fiscal/FiscalFixture.h"
 #include "fiscal/FiscalValues.h"
 #include "fiscal/NFeImport.h"
 #include "fiscal/XmlReader.h"
+#include "fiscal/u_importa_NFe.h"
 #include "frame/Generic.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "support/BenchData.h"
 #include "support/Builders.h"
 #include "support/RefData.h"
+#include "support/Session.h"
 #include "support/TestDatabase.h"
 
-#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -164,11 +174,147 @@ void hostileFiles(const QString& folder)
     QFile::remove(path);
 }
 
+// Every value of a document as text, in the tables' column order, rendered as the value read or
+// stored takes it: amounts and numbers as decimals of four places, dates as ISO dates, texts without
+// trailing blanks (a CHAR column comes back without them). `like` is the parsed value at the same
+// place, which says how to render a value read back from the database.
+QByteArray canonical(const QVariant& value, const QVariant& like)
+{
+    const int type = like.typeId();
+    if (type == QMetaType::QDate)
+        return Query::asDate(value).toString(Qt::ISODate).toLatin1();
+    const QMetaType money = QMetaType::fromType<Currency>();
+    if (type == QMetaType::Int || type == QMetaType::LongLong || like.metaType() == money) {
+        if (value.metaType() == money)
+            return value.value<Currency>().toText(4).toLatin1();
+        return Currency::fromVariant(value).toText(4).toLatin1();
+    }
+    QString text = Query::asText(value);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text.toUtf8();
+}
+
+void addRow(QCryptographicHash& hash, const QVariantList& values, const QVariantList& like)
+{
+    QByteArray row;
+    for (qsizetype i = 0; i < like.size(); ++i)
+        row += canonical(values.value(i), like[i]) + '\x1f';
+    hash.addData(row + '\n');
+}
+
+// What the parse read: each document's header, items and ICMS lines, in file order.
+struct Parsed
+{
+    std::vector<fiscal::NFeRecord> records;
+    QByteArray digest() const
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const fiscal::NFeRecord& r : records) {
+            addRow(hash, r.header, r.header);
+            for (const QVariantList& p : r.products)
+                addRow(hash, p, p);
+            for (const QVariantList& i : r.icms)
+                addRow(hash, i, i);
+        }
+        return hash.result().toHex();
+    }
+};
+
+// The floor: every file read and checked as the import reads it, nothing stored; what was read is
+// kept only when asked for (outside the timed runs).
+int parseOnly(const QString& folder, Parsed* keep = nullptr)
+{
+    int read = 0;
+    const QDir dir(folder);
+    for (const QString& name : fiscal::ListXmlFiles(folder)) {
+        fiscal::XmlDocument doc;
+        if (doc.load(dir.filePath(name)) != fiscal::XmlDocument::LoadResult::Loaded)
+            throw std::runtime_error("a generated file was not read");
+        fiscal::NFeParseResult r = fiscal::ParseNFeDocument(doc);
+        if (r.status != fiscal::NFeParseResult::Status::Parsed)
+            throw std::runtime_error("a generated file was not read as an authorised NF-e");
+        ++read;
+        if (keep)
+            keep->records.push_back(std::move(r.record));
+    }
+    return read;
+}
+
+// The same values read back from what the import stored, document by document in the parse's
+// order, rendered by the parsed values' types; the stored rows are counted.
+QByteArray storedDigest(Connection& c, const Parsed& parsed, qint64& rows)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    rows = 0;
+    auto read = [&](const QString& sql, const QString& key, const QList<QVariantList>& like) {
+        Query q = c.query(sql, {Company, key});
+        qsizetype n = 0;
+        while (q.next()) {
+            const QVariantList& shape = like.value(n++);
+            QVariantList values;
+            // The company column is the store's own.
+            for (int i = 1; i <= shape.size(); ++i)
+                values.append(q.value(i));
+            addRow(hash, values, shape.isEmpty() ? values : shape);
+            ++rows;
+        }
+    };
+    for (const fiscal::NFeRecord& r : parsed.records) {
+        read(QStringLiteral("SELECT * FROM CTBNF WHERE NF_EMP=? AND NF_CHAVE=?"), r.key, {r.header});
+        read(QStringLiteral("SELECT * FROM CTBNF_PRODUTOS WHERE NFP_EMP=? AND NFP_CHAVE=? ORDER BY NFP_SEQ"),
+             r.key,
+             r.products);
+        read(
+            QStringLiteral("SELECT * FROM CTBNF_ICMS WHERE NFI_EMP=? AND NFI_CHAVE=? ORDER BY NFI_SEQ"), r.key, r.icms);
+    }
+    return hash.result().toHex();
+}
+
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(0).toDouble();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One import through the form as the user runs it, into a fresh database: its seconds; throws
+// unless every file was imported and the stored rows are the parsed ones.
+double importOnce(const QString& kind, const QString& folder, int files, const Parsed& parsed, qint64& rows)
+{
+    auto db = bench::createBenchDatabase(kind);
+    testsupport::insertCompany(db->connection(),
+                               {Company, QStringLiteral("EMPRESA BENCH"), QStringLiteral("11.222.333/0001-81"), {}});
+    testsupport::LoggedInSession session(*db, Company);
+    dialogs::ScopedRecorder messages;
+    TT_xml_NFe form;
+    form.show();
+    form.diretor->setText(folder);
+    const double seconds = bench::secondsOf([&] { form.importarClick(); });
+    if (form.tot1->value() != files || form.tot2->value() != 0 || form.tot3->value() != 0 ||
+        !form.erros->toPlainText().isEmpty() || messages->texts() != QStringList {QStringLiteral("Fim da impotação.")})
+        throw std::runtime_error(kind.toStdString() + ": " + std::to_string(form.tot1->value()) + " of " +
+                                 std::to_string(files) + " files imported");
+    if (storedDigest(session.connection(), parsed, rows) != parsed.digest())
+        throw std::runtime_error(kind.toStdString() + ": the stored rows are not the parsed ones");
+    return seconds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ContabilApplication app(argc, argv);
     const bench::BenchOptions options = bench::parseBenchOptions(argc, argv, "xml-import", 2000);
     if (testsupport::refDataFolder().isEmpty()) {
         std::fprintf(stderr, "xml-import: reference data folder shared/refdata not found\n");
@@ -180,42 +326,54 @@ int main(int argc, char** argv)
     for (int i = 0; i < options.lines; ++i)
         testsupport::writeFile(
             QDir(folder.path()).filePath(QStringLiteral("NFe%1.xml").arg(i, 6, 10, QLatin1Char('0'))), fileFor(all, i));
-    std::printf("xml-import: %d NF-e files from %lld samples; parse-only median of %d runs, one import per database\n",
+    std::printf("xml-import: %d NF-e files from %lld samples; the import through the form (its file list, counters "
+                "and problem list) against reading the same files, median of %d runs of each\n",
                 options.lines,
                 qlonglong(all.size()),
                 options.runs);
 
-    const QStringList files = fiscal::ListXmlFiles(folder.path());
-    const double parseSeconds = bench::medianSecondsOf(options.runs, [&] {
-        int parsed = 0;
-        for (const QString& name : files) {
-            fiscal::XmlDocument doc;
-            doc.load(QDir(folder.path()).filePath(name));
-            parsed += fiscal::ParseNFeDocument(doc).status == fiscal::NFeParseResult::Status::Parsed;
+    try {
+        Parsed parsed; // the warm-up, and what every import must store
+        if (parseOnly(folder.path(), &parsed) != options.lines)
+            throw std::runtime_error("a generated file was not read");
+        std::printf("parsed: %s\n", parsed.digest().left(16).constData());
+        for (const QString& kind : options.databases) {
+            std::vector<double> parseTimes;
+            std::vector<double> importTimes;
+            std::vector<double> loads;
+            qint64 rows = 0;
+            importOnce(kind, folder.path(), options.lines, parsed, rows); // warm-up
+            // In turns, so that a busy machine slows both alike.
+            for (int i = 0; i < options.runs; ++i) {
+                loads.push_back(loadAverage());
+                parseTimes.push_back(bench::secondsOf([&] {
+                    if (parseOnly(folder.path()) != options.lines)
+                        throw std::runtime_error("a generated file was not read");
+                }));
+                importTimes.push_back(importOnce(kind, folder.path(), options.lines, parsed, rows));
+                std::printf("  %s run %d: parse %.3f s, import %.3f s, ratio %.2f (load %.2f)\n",
+                            qPrintable(kind),
+                            i + 1,
+                            parseTimes.back(),
+                            importTimes.back(),
+                            parseTimes.back() / importTimes.back(),
+                            loads.back());
+            }
+            const double parseSeconds = median(parseTimes);
+            const double importSeconds = median(importTimes);
+            std::printf("%s: stored rows identical to the parsed ones (%lld rows)\n", qPrintable(kind), rows);
+            std::printf("%s parse only: %.0f files/s\n", qPrintable(kind), options.lines / parseSeconds);
+            std::printf("%s import: %.0f files/s\n", qPrintable(kind), options.lines / importSeconds);
+            std::printf("%s ratio R %.2f (import over parse-only, median of %d; load %.2f)\n",
+                        qPrintable(kind),
+                        parseSeconds / importSeconds,
+                        options.runs,
+                        median(loads));
+            std::fflush(stdout);
         }
-        if (parsed != options.lines)
-            throw std::runtime_error("a generated file was not read as an authorised NF-e");
-    });
-    const double parseRate = options.lines / parseSeconds;
-    std::printf("parse only: %.0f files/s\n", parseRate);
-
-    for (const QString& kind : options.databases) {
-        // One import per database: a repetition would need a fresh database and as long again.
-        auto db = bench::createBenchDatabase(kind);
-        Connection& c = db->connection();
-        testsupport::insertCompany(
-            c, {Company, QStringLiteral("EMPRESA BENCH"), QStringLiteral("11.222.333/0001-81"), {}});
-        const QStringList roots = fiscal::CompanyCnpjRoots(c, Company);
-        int imported = 0;
-        const double importSeconds =
-            bench::secondsOf([&] { imported = fiscal::ImportNFeFolder(c, Company, roots, folder.path()).imported; });
-        if (imported != options.lines) {
-            std::fprintf(stderr, "%s: %d of %d files imported\n", qPrintable(kind), imported, options.lines);
-            return 1;
-        }
-        const double importRate = options.lines / importSeconds;
-        std::printf("%s import: %.0f files/s\n", qPrintable(kind), importRate);
-        std::printf("%s ratio %.2f\n", qPrintable(kind), importRate / parseRate);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "xml-import: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

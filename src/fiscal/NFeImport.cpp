@@ -8,9 +8,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <utility>
 #include <vector>
@@ -390,45 +396,45 @@ bool NFeStored(Connection& connection, const QString& company, const QString& ke
 
 namespace {
 
-// The document's rows, in the transaction open on the connection: false, and nothing written, when
-// the company already holds it.
-bool insertNFeRows(Connection& connection, const QString& company, const NFeRecord& record)
+// The INSERT of a table's row: the company and `values` placeholders.
+QString insertSql(const char* table, qsizetype values)
 {
-    if (NFeStored(connection, company, record.key))
-        return false;
-    auto insert = [&](const QString& table, const QVariantList& values) {
-        QString placeholders = QStringLiteral("?");
-        for (qsizetype i = 0; i < values.size(); ++i)
-            placeholders += QStringLiteral(",?");
-        QVariantList params;
-        params.reserve(values.size() + 1);
-        params << company << values;
-        connection.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, placeholders), params);
-    };
-    insert(QStringLiteral("CTBNF"), record.header);
-    for (const QVariantList& product : record.products)
-        insert(QStringLiteral("CTBNF_PRODUTOS"), product);
-    for (const QVariantList& icms : record.icms)
-        insert(QStringLiteral("CTBNF_ICMS"), icms);
-    return true;
+    QString placeholders = QStringLiteral("?");
+    for (qsizetype i = 0; i < values; ++i)
+        placeholders += QStringLiteral(",?");
+    return QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QLatin1String(table), placeholders);
 }
 
-// How a file's rows are written: in a transaction of its own, or as a savepoint of the run's
-// open transaction, committed with the files around it.
-enum class StoreMode { OwnTransaction, PartOfBatch };
-
-bool storeNFe(Connection& connection, const QString& company, const NFeRecord& record, StoreMode mode)
+// The document's rows, in the transaction open on the connection. A failing statement throws.
+void insertNFeRows(Connection& connection, const QString& company, const NFeRecord& record)
 {
-    if (mode == StoreMode::PartOfBatch) {
-        Savepoint part(connection);
-        const bool stored = insertNFeRows(connection, company, record);
-        part.release();
-        return stored;
-    }
+    static const QString header = insertSql("CTBNF", NFeHeaderColumns().size() - 1);
+    static const QString product = insertSql("CTBNF_PRODUTOS", 13);
+    static const QString icms = insertSql("CTBNF_ICMS", 7);
+    QVariantList params;
+    auto insert = [&](const QString& sql, const QVariantList& values) {
+        params.clear();
+        params.reserve(values.size() + 1);
+        params << company << values;
+        connection.exec(sql, params);
+    };
+    insert(header, record.header);
+    for (const QVariantList& p : record.products)
+        insert(product, p);
+    for (const QVariantList& i : record.icms)
+        insert(icms, i);
+}
+
+// Stores a document in a transaction of its own: false, and nothing written, when the company
+// already holds it. A failing statement throws and leaves nothing of it.
+bool storeNFe(Connection& connection, const QString& company, const NFeRecord& record)
+{
     Transaction transaction(connection);
-    const bool stored = insertNFeRows(connection, company, record);
+    if (NFeStored(connection, company, record.key))
+        return false;
+    insertNFeRows(connection, company, record);
     transaction.commit();
-    return stored;
+    return true;
 }
 
 // A file read and checked before anything is stored: its outcome, or the document to store.
@@ -438,20 +444,34 @@ struct PreparedFile
     std::optional<NFeRecord> record;
 };
 
-// Reads, parses and checks one file; nothing is written, and no transaction is needed.
-PreparedFile prepareFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
+// What reading a file gives, before anything of it is looked up in the database.
+struct ReadFile
+{
+    QString fileName;
+    bool loaded = false;
+    NFeParseResult parsed;
+};
+
+// Loads and parses one file: no database, so any thread may read.
+ReadFile readFile(const QString& path)
+{
+    ReadFile r;
+    r.fileName = QFileInfo(path).fileName();
+    XmlDocument doc;
+    if (doc.load(path) != XmlDocument::LoadResult::Loaded)
+        return r;
+    r.loaded = true;
+    r.parsed = ParseNFeDocument(doc);
+    return r;
+}
+
+// Checks what was read; nothing is written, and no transaction is needed.
+PreparedFile checkRead(Connection& connection, const QString& company, const QStringList& roots, ReadFile&& read)
 {
     using Outcome = NFeFileResult::Outcome;
-    const QString fileName = QFileInfo(path).fileName();
-    NFeParseResult parsed;
-    {
-        XmlDocument doc;
-        if (doc.load(path) != XmlDocument::LoadResult::Loaded)
-            return {{Outcome::NotRecognised, fileName + NotRecognisedSuffix}, std::nullopt};
-        parsed = ParseNFeDocument(doc);
-    }
-    if (parsed.status == NFeParseResult::Status::NotRecognised)
-        return {{Outcome::NotRecognised, fileName + NotRecognisedSuffix}, std::nullopt};
+    NFeParseResult& parsed = read.parsed;
+    if (!read.loaded || parsed.status == NFeParseResult::Status::NotRecognised)
+        return {{Outcome::NotRecognised, read.fileName + NotRecognisedSuffix}, std::nullopt};
     const QString& key = parsed.record.key;
     if (parsed.status == NFeParseResult::Status::Refused) {
         if (NFeStored(connection, company, key))
@@ -459,24 +479,101 @@ PreparedFile prepareFile(Connection& connection, const QString& company, const Q
         return {{Outcome::Problem, key + InsertErrorText + parsed.refusedElement}, std::nullopt};
     }
     if (!belongsToCompany(parsed.record.partyCnpjs, roots))
-        return {{Outcome::Problem, fileName + OtherCompanySuffix}, std::nullopt};
+        return {{Outcome::Problem, read.fileName + OtherCompanySuffix}, std::nullopt};
     return {{Outcome::Imported, {}}, std::move(parsed.record)};
 }
 
-// Stores what a prepared file holds.
-NFeFileResult
-storePrepared(Connection& connection, const QString& company, const PreparedFile& prepared, StoreMode mode)
+// Reads, parses and checks one file.
+PreparedFile prepareFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
+{
+    return checkRead(connection, company, roots, readFile(path));
+}
+
+// Reads the files of a run in their order on a thread of its own, at most `ahead` files before the
+// run takes them: the next files are read while the run stores a batch, and the run takes each
+// file as soon as it is read. Only files are touched there; the run alone uses the connection.
+class ReadAhead
+{
+public:
+    ReadAhead(QStringList paths, std::size_t ahead)
+        : m_paths(std::move(paths))
+        , m_ahead(ahead)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ReadAhead()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The next file, in list order; what reading it threw is thrown here.
+    ReadFile next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_error; });
+        if (m_ready.empty())
+            std::rethrow_exception(m_error);
+        ReadFile r = std::move(m_ready.front());
+        m_ready.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return r;
+    }
+
+private:
+    void run()
+    {
+        for (const QString& path : m_paths) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stopping || m_ready.size() < m_ahead; });
+                if (m_stopping)
+                    return;
+            }
+            ReadFile r;
+            try {
+                r = readFile(path);
+            } catch (...) {
+                const std::lock_guard lock(m_mutex);
+                m_error = std::current_exception();
+                m_changed.notify_all();
+                return;
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_ready.push_back(std::move(r));
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const QStringList m_paths;
+    const std::size_t m_ahead;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<ReadFile> m_ready;
+    std::exception_ptr m_error; // thrown by the file after the ready ones
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+// Stores what a prepared file holds, in a transaction of its own.
+NFeFileResult storePrepared(Connection& connection, const QString& company, const PreparedFile& prepared)
 {
     using Outcome = NFeFileResult::Outcome;
     if (!prepared.record)
         return prepared.result;
     try {
-        if (!storeNFe(connection, company, *prepared.record, mode))
+        if (!storeNFe(connection, company, *prepared.record))
             return {Outcome::AlreadyStored, {}};
     } catch (const EZSQLException&) {
-        // Part of a batch, the run decides: a server may have lost the whole transaction with it.
-        if (mode == StoreMode::PartOfBatch)
-            throw;
         return {Outcome::Problem, prepared.record->key + InsertErrorText};
     }
     return {Outcome::Imported, {}};
@@ -486,13 +583,13 @@ storePrepared(Connection& connection, const QString& company, const PreparedFile
 
 bool StoreNFeRecord(Connection& connection, const QString& company, const NFeRecord& record)
 {
-    return storeNFe(connection, company, record, StoreMode::OwnTransaction);
+    return storeNFe(connection, company, record);
 }
 
 NFeFileResult
 ImportNFeFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
 {
-    return storePrepared(connection, company, prepareFile(connection, company, roots, path), StoreMode::OwnTransaction);
+    return storePrepared(connection, company, prepareFile(connection, company, roots, path));
 }
 
 bool CheckNFeFileImported(Connection& connection, const QString& company, const QString& fileName)
@@ -541,12 +638,17 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     }
     const QStringList files = ListXmlFiles(folder);
     const QDir dir(folder);
+    QStringList paths;
+    for (const QString& name : files)
+        paths.append(dir.filePath(name));
 
-    // Files are read and checked outside any transaction, a batch at a time; then the batch is
-    // stored in one transaction, each file a savepoint of it. The database's write lock is held
-    // only while parsed rows are written, never while a file is read; a file that fails leaves
-    // nothing of itself and does not touch the others, and the durable commit is paid once a batch
-    // instead of once a file. Nothing counts before its batch is committed.
+    // Files are read and parsed on a thread of their own, a little ahead of the run, and checked by
+    // the run outside any transaction, a batch at a time; then the batch is stored in one
+    // transaction while the next files are read. The database's write lock is held only while
+    // parsed rows are written, never for the reading of a file, and the durable commit is paid
+    // once a batch instead of once a file. A statement that fails gives the whole batch up and stores its files again,
+    // each in a transaction of its own, so that the failing file leaves nothing of itself and does
+    // not touch the others. Nothing counts before its batch is committed.
     constexpr int BatchFiles = 200;
     constexpr qint64 BatchMilliseconds = 1000;
     struct Pending
@@ -556,12 +658,28 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     };
     std::vector<Pending> pending;
     QElapsedTimer readClock;
-    // The batch's transaction is lost: nothing of it was kept, so its files are stored again, each
-    // in its own transaction.
+    // Nothing of the batch's transaction was kept: its files are stored again one by one.
     auto storeAlone = [&] {
         connection.rollback();
         for (Pending& p : pending)
-            p.result = storePrepared(connection, company, p.file, StoreMode::OwnTransaction);
+            p.result = storePrepared(connection, company, p.file);
+    };
+    auto storeTogether = [&] {
+        QSet<QString> stored; // by this batch: the same document twice in a folder
+        for (Pending& p : pending) {
+            if (!p.file.record) {
+                p.result = p.file.result;
+                continue;
+            }
+            const QString& key = p.file.record->key;
+            if (stored.contains(key) || NFeStored(connection, company, key)) {
+                p.result = {NFeFileResult::Outcome::AlreadyStored, {}};
+                continue;
+            }
+            insertNFeRows(connection, company, *p.file.record);
+            stored.insert(key);
+            p.result = {NFeFileResult::Outcome::Imported, {}};
+        }
     };
     auto storeBatch = [&] {
         const bool anyRows =
@@ -570,8 +688,7 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
             connection.startTransaction();
             bool stored = true;
             try {
-                for (Pending& p : pending)
-                    p.result = storePrepared(connection, company, p.file, StoreMode::PartOfBatch);
+                storeTogether();
             } catch (const EZSQLException&) {
                 stored = false;
             }
@@ -595,13 +712,16 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
             afterFile(totals);
     };
 
+    // Enough to be read while a batch is stored, few enough to keep the memory small.
+    constexpr std::size_t ReadAheadFiles = 128;
     try {
+        ReadAhead reader(paths, ReadAheadFiles);
         for (int i = 0; i < files.size(); ++i) {
             if (pending.empty())
                 readClock.start();
             if (beforeFile)
                 beforeFile(i);
-            pending.push_back({prepareFile(connection, company, roots, dir.filePath(files[i])), {}});
+            pending.push_back({checkRead(connection, company, roots, reader.next()), {}});
             if (int(pending.size()) >= BatchFiles || readClock.elapsed() >= BatchMilliseconds)
                 storeBatch();
         }

@@ -89,7 +89,9 @@ struct NFeRunTotals
 };
 
 // The import run over the files of a folder, in list order; beforeFile is called with each file's
-// index before it is read (the form selects it and repaints), afterFile with the totals so far.
+// index as the run comes to it (the form selects it and repaints), afterFile with the totals so
+// far. The files are read on a thread of the run's own, a little ahead of it; the callbacks and the
+// database are used on the caller's thread alone.
 NFeRunTotals ImportNFeFolder(Connection& connection,
                              const QString& company,
                              const QStringList& roots,

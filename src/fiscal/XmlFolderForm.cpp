@@ -111,8 +111,20 @@ QString XmlFolderForm::filePath(int row) const
 
 void XmlFolderForm::selectFile(int row)
 {
-    arquivos->setCurrentRow(row);
+    m_selectedRow = row;
+    m_selectionShown = false;
+    if (!m_selectionPacer.due())
+        return;
+    showSelectedFile();
     ProcessRunEvents(this, connection());
+}
+
+void XmlFolderForm::showSelectedFile()
+{
+    if (m_selectionShown || m_selectedRow < 0)
+        return;
+    arquivos->setCurrentRow(m_selectedRow);
+    m_selectionShown = true;
 }
 
 void XmlFolderForm::addProblemLines(const QStringList& lines, qsizetype& shown)

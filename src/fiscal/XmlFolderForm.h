@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgressPacer.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -40,27 +42,40 @@ protected:
     void addOption(QWidget* option);
     void finishLayout();
 
-    // Selects a file and lets the window repaint.
+    // Selects a file of the run and lets the window repaint: at the first file, then a few times a
+    // second (a repaint at every file would cost more than a small file's reading).
     void selectFile(int row);
+    // Selects the last file selectFile was given, if it is not shown yet: the run's end shows it.
+    void showSelectedFile();
     void addProblemLines(const QStringList& lines, qsizetype& shown);
     static Connection& connection();
     static QString company();
-    // Marks a run for its scope, also when it ends with an error.
+    // Marks a run for its scope, also when it ends with an error; the file it last came to stays
+    // selected.
     struct Running
     {
-        explicit Running(bool& flag)
-            : m_flag(flag)
+        explicit Running(XmlFolderForm& form)
+            : m_form(form)
         {
-            m_flag = true;
+            m_form.m_running = true;
+            m_form.m_selectionPacer.reset();
+            m_form.m_selectedRow = -1;
         }
-        ~Running() { m_flag = false; }
-        bool& m_flag;
+        ~Running()
+        {
+            m_form.showSelectedFile();
+            m_form.m_running = false;
+        }
+        XmlFolderForm& m_form;
     };
     bool m_running = false;
 
 private:
     QGridLayout* m_counters = nullptr;
     QWidget* m_options = nullptr;
+    ProgressPacer m_selectionPacer;
+    int m_selectedRow = -1;       // the row selectFile was last given
+    bool m_selectionShown = true; // and whether it is the one selected
 };
 
 } // namespace fiscal

@@ -41,7 +41,7 @@ void TT_i_importaXML::importarClick()
 {
     if (m_running)
         return;
-    const Running running(m_running);
+    const Running running(*this);
     diretorChange();
     for (TIntEdit* counter : {tot1, tot2, tot3, tot4, tot5})
         counter->setValue(0);
@@ -63,6 +63,7 @@ void TT_i_importaXML::importarClick()
             tot5->setValue(totals.problems);
             addProblemLines(totals.lines, shown);
         });
+    showSelectedFile();
     dialogs::showMessage(QStringLiteral("Fim da impotação."));
 }
 
@@ -70,7 +71,7 @@ void TT_i_importaXML::IncluirClick()
 {
     if (m_running)
         return;
-    const Running running(m_running);
+    const Running running(*this);
     erros->clear();
     Connection& c = connection();
     QString previousKey;
@@ -79,6 +80,7 @@ void TT_i_importaXML::IncluirClick()
         if (fiscal::CheckBPeFileImported(c, company(), arquivos->item(i)->text(), previousKey))
             erros->appendPlainText(arquivos->item(i)->text());
     }
+    showSelectedFile();
     dialogs::showMessage(QStringLiteral("Fim da Consulta."));
 }
 

@@ -24,7 +24,7 @@ void TT_xml_NFe::importarClick()
 {
     if (m_running)
         return;
-    const Running running(m_running);
+    const Running running(*this);
     diretorChange();
     tot1->setValue(0);
     tot2->setValue(0);
@@ -44,6 +44,7 @@ void TT_xml_NFe::importarClick()
             tot3->setValue(totals.problems);
             addProblemLines(totals.lines, shown);
         });
+    showSelectedFile();
     dialogs::showMessage(QStringLiteral("Fim da impotação."));
 }
 
@@ -51,7 +52,7 @@ void TT_xml_NFe::verificarClick()
 {
     if (m_running)
         return;
-    const Running running(m_running);
+    const Running running(*this);
     erros->clear();
     Connection& c = connection();
     for (int i = 0; i < arquivos->count(); ++i) {
@@ -59,5 +60,6 @@ void TT_xml_NFe::verificarClick()
         if (fiscal::CheckNFeFileImported(c, company(), arquivos->item(i)->text()))
             erros->appendPlainText(arquivos->item(i)->text());
     }
+    showSelectedFile();
     dialogs::showMessage(QStringLiteral("Fim da Consulta."));
 }

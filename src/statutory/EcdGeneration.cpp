@@ -44,6 +44,12 @@ QString natureCode(const QString& nature)
     return {};
 }
 
+// SpedIndicator, for appendFields.
+QStringView indicatorOf(Currency amount)
+{
+    return amount.isNegative() ? QStringView(u"C") : QStringView(u"D");
+}
+
 // The branch condition of a balance or line query: code-chosen text, the branch itself is bound.
 QString branchFilter(const EcdParams& p, const char* column, QVariantList& values)
 {
@@ -126,41 +132,56 @@ void writeChart(
     // of I155 and I250 must be in the chart.
     QVariantList values;
     const QString from = accountsWithBalanceRows(p, "", values);
-    progress.start(countOf(c, from, values));
     const QString yearStart = SpedDate(QDate(dateOf(p.start).year(), 1, 1));
+    // The chart is read once and held (it grows with the accounts, not with the journal): its
+    // synthetic accounts are known before the first line, and its size is the bar's maximum.
+    struct Account
+    {
+        QString access;
+        QString classifier;
+        QString description;
+        QString nature;
+        bool analytic = false;
+        QString referential;
+    };
+    QList<Account> chart;
     // A chart that skips a level: each account's parent is the nearest synthetic account of the chart.
     QSet<QString> synthetics;
     {
-        Query s = c.query(QStringLiteral("SELECT C_CL FROM ") + from + QStringLiteral(" AND C_LA<>'0'"), values);
-        while (s.next())
-            synthetics.insert(s.text(0));
+        Query q = c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE, C_NA, C_LA, C_SPED_CONTA FROM ") + from +
+                              QStringLiteral(" ORDER BY C_PC, C_CO"),
+                          values);
+        while (q.next()) {
+            const QVariant kind = q.value(4);
+            Account a {
+                q.text(0), q.text(1), q.text(2), q.text(3), Query::asText(kind) == QLatin1String("0"), q.text(5)};
+            // C_LA<>'0': an account without a kind is written as a synthetic one but is no one's parent.
+            if (!kind.isNull() && !a.analytic)
+                synthetics.insert(a.classifier);
+            chart.append(std::move(a));
+        }
     }
-    Query q = c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE, C_NA, C_LA, C_SPED_CONTA FROM ") + from +
-                          QStringLiteral(" ORDER BY C_PC, C_CO"),
-                      values);
+    progress.start(int(chart.size()));
     const EcdLayoutVersion& layout = layoutOf(p);
-    while (q.next()) {
-        const QString access = q.text(0);
-        const QString classifier = q.text(1);
-        const bool analytic = q.text(4) == QLatin1String("0");
-        const int level = SpedAccountLevel(classifier, p.classifierMask);
+    for (const Account& a : chart) {
+        const int level = SpedAccountLevel(a.classifier, p.classifierMask);
         w.appendRecord({QStringLiteral("I050"),
                         yearStart,
-                        natureCode(q.text(3)),
-                        analytic ? QStringLiteral("A") : QStringLiteral("S"),
+                        natureCode(a.nature),
+                        a.analytic ? QStringLiteral("A") : QStringLiteral("S"),
                         level > 0 ? QString::number(level) : QString(),
-                        classifier,
-                        level > 1 ? SpedExistingParent(classifier, synthetics, p.classifierMask) : QString(),
-                        q.text(2).trimmed()});
-        if (analytic) {
-            const QString referential = q.text(5).trimmed().left(19);
+                        a.classifier,
+                        level > 1 ? SpedExistingParent(a.classifier, synthetics, p.classifierMask) : QString(),
+                        a.description.trimmed()});
+        if (a.analytic) {
+            const QString referential = a.referential.trimmed().left(19);
             if (referential.isEmpty())
-                errors.append(QStringLiteral("Verifique Conta: ") + access);
+                errors.append(QStringLiteral("Verifique Conta: ") + a.access);
             if (layout.i051Institution)
                 w.appendRecord({QStringLiteral("I051"), p.referentialInstitution, QString(), referential});
             else
                 w.appendRecord({QStringLiteral("I051"), QString(), referential});
-            w.appendRecord({QStringLiteral("I052"), QString(), SpedAggregationCode(classifier, p.classifierMask)});
+            w.appendRecord({QStringLiteral("I052"), QString(), SpedAggregationCode(a.classifier, p.classifierMask)});
         }
         progress.next();
     }
@@ -188,15 +209,15 @@ void writeMonthlyBalances(Connection& c, const EcdParams& p, StatutoryFileWriter
             if (opening.isZero() && debits.isZero() && credits.isZero())
                 continue;
             const Currency closing = opening + debits - credits;
-            w.appendRecord({QStringLiteral("I155"),
+            w.appendFields({u"I155",
                             b.classifier,
-                            QString(),
-                            FormatSpedAmount(opening),
-                            SpedIndicator(opening),
-                            FormatSpedAmount(debits),
-                            FormatSpedAmount(credits),
-                            FormatSpedAmount(closing),
-                            SpedIndicator(closing)});
+                            QStringView(),
+                            SpedAmountText(opening).view(),
+                            indicatorOf(opening),
+                            SpedAmountText(debits).view(),
+                            SpedAmountText(credits).view(),
+                            SpedAmountText(closing).view(),
+                            indicatorOf(closing)});
         }
         progress.next();
     }
@@ -204,13 +225,11 @@ void writeMonthlyBalances(Connection& c, const EcdParams& p, StatutoryFileWriter
 
 struct JournalLine
 {
-    QString account;
     QString classifier;
     bool debit = true;
     Currency amount;
     QString document;
     QString history;
-    QString date; // "dd/mm/yyyy"
 };
 
 void writeJournal(
@@ -218,23 +237,44 @@ void writeJournal(
 {
     progress.showStep(QStringLiteral("3/6"));
     progress.showGuide(QStringLiteral("REGISTRO TIPO I200 (Lançamento Contábil)"));
+    // The bar counts the lines of the period, read from the lines' index alone: a count of the
+    // join below would cost a third of the read itself. A line whose account is not in the plan is
+    // counted and not read (the register does not let one be posted).
+    QVariantList counted {p.company, EcdYear(p), monthOf(p.start), monthOf(p.end)};
+    QString period = QStringLiteral("CTBLANC2 WHERE L_EMP=? AND L_ANO=? AND L_MES>=? AND L_MES<=?");
+    period += branchFilter(p, "L_FIL", counted);
+    progress.start(countOf(c, period, counted));
+
     QVariantList values {p.plan, p.company, EcdYear(p), monthOf(p.start), monthOf(p.end)};
     QString from = QStringLiteral("CTBLANC2, CTBCONTA WHERE C_PC=? AND C_CO=L_CON AND L_EMP=? AND L_ANO=? AND "
                                   "L_MES>=? AND L_MES<=?");
     from += branchFilter(p, "L_FIL", values);
-    progress.start(countOf(c, from, values));
-    // Branch and line number make the order of a document's lines the same on every server.
-    Query q = c.query(QStringLiteral("SELECT L_DAT, L_DOC, L_CON, L_D_C, L_VAL, L_HIS, L_HIS2, L_HIS3, C_CL FROM ") +
-                          from + QStringLiteral(" ORDER BY L_EMP, L_ANO, L_MES, L_DAT, L_DOC, L_LOT, L_FIL, L_SEQ"),
+    // Branch and line number make the order of a document's lines the same on every server. Only
+    // the day of L_DAT is written: Firebird keeps it as a timestamp, whose time of day would be made
+    // for every line for nothing.
+    const QString day =
+        c.dialect() == Dialect::Firebird ? QStringLiteral("CAST(L_DAT AS DATE)") : QStringLiteral("L_DAT");
+    Query q = c.query(QStringLiteral("SELECT ") + day +
+                          QStringLiteral(", L_DOC, L_CON, L_D_C, L_VAL, L_HIS, L_HIS2, L_HIS3, C_CL FROM ") + from +
+                          QStringLiteral(" ORDER BY L_EMP, L_ANO, L_MES, L_DAT, L_DOC, L_LOT, L_FIL, L_SEQ"),
                       values);
     const bool extraField = layoutOf(p).i200ExtraField;
     const QStringList closingDocuments = EcdClosingDocuments(p);
+    const QString periodEnd = p.end.trimmed();
 
     // A document's lines are held until its last one is read, so that its I200 carries the sum of
     // its debits; one document at a time, so memory does not grow with the journal.
     QList<JournalLine> document;
-    QString keyDate;
     QString keyNumber;
+    // Lines come by date: the date and its texts are made once per day.
+    QVariant lastDateValue;
+    QDate date;
+    QString dateText; // "dd/mm/yyyy"
+    QString entryDay; // "ddmm"
+    QString spedDate; // "ddmmyyyy"
+    QString documentDate;
+    QString documentEntryDay;
+    QString documentSpedDate;
     auto flush = [&]() {
         if (document.isEmpty())
             return;
@@ -244,57 +284,56 @@ void writeJournal(
             if (l.debit)
                 value += l.amount;
         }
-        const QDate date = dateOf(head.date);
-        const bool closing = head.date == p.end.trimmed() && closingDocuments.contains(head.document);
-        QStringList i200 = {QStringLiteral("I200"),
-                            date.toString(QStringLiteral("ddMM")) + head.document,
-                            SpedDate(date),
-                            FormatSpedAmount(value),
-                            closing ? QStringLiteral("E") : QStringLiteral("N")};
+        const bool closing = documentDate == periodEnd && closingDocuments.contains(head.document);
+        const QString entry = documentEntryDay + head.document;
+        const SpedAmountText amount(value);
+        const QStringView indicator = closing ? QStringView(u"E") : QStringView(u"N");
         if (extraField)
-            i200.append(QString());
-        w.appendRecord(i200);
+            w.appendFields({u"I200", entry, documentSpedDate, amount.view(), indicator, QStringView()});
+        else
+            w.appendFields({u"I200", entry, documentSpedDate, amount.view(), indicator});
         for (const JournalLine& l : document) {
-            w.appendRecord({QStringLiteral("I250"),
+            w.appendFields({u"I250",
                             l.classifier,
-                            QString(),
-                            FormatSpedAmount(l.amount),
-                            l.debit ? QStringLiteral("D") : QStringLiteral("C"),
+                            QStringView(),
+                            SpedAmountText(l.amount).view(),
+                            l.debit ? QStringView(u"D") : QStringView(u"C"),
                             l.document,
-                            QString(),
+                            QStringView(),
                             l.history,
-                            QString()});
-            if (l.history.isEmpty())
-                errors.append(l.date + QLatin1Char(' ') + l.account + QLatin1Char(' ') + l.document +
-                              QStringLiteral(" Sem histórico"));
+                            QStringView()});
         }
         document.clear();
     };
-    QDate lastDate;
-    QString lastDateText;
     while (q.next()) {
-        JournalLine l;
-        // Lines come by date: the date's text is made once per day.
-        const QDate date = Query::asDate(q.value(0));
-        if (date != lastDate) {
-            lastDate = date;
-            lastDateText = date.toString(DateFormat);
+        const QVariant dateValue = q.value(0);
+        if (dateValue != lastDateValue) {
+            lastDateValue = dateValue;
+            date = Query::asDate(dateValue);
+            dateText = date.toString(DateFormat);
+            entryDay = date.toString(QStringLiteral("ddMM"));
+            spedDate = SpedDate(date);
         }
-        l.date = lastDateText;
+        JournalLine l;
         l.document = q.text(1);
-        l.account = q.text(2);
         l.debit = q.text(3) == QLatin1String("1");
         l.amount = q.money(4);
         l.history = JoinedHistory(q.text(5), q.text(6), q.text(7));
         l.classifier = q.text(8);
+        // In line order, as the lines are written.
+        if (l.history.isEmpty())
+            errors.append(dateText + QLatin1Char(' ') + q.text(2) + QLatin1Char(' ') + l.document +
+                          QStringLiteral(" Sem histórico"));
         // A document is the lines of one date and number.
         const QStringView number = QStringView(l.document).left(3);
-        if (l.date != keyDate || number != keyNumber) {
+        if (dateText != documentDate || number != keyNumber) {
             flush();
-            keyDate = l.date;
             keyNumber = number.toString();
+            documentDate = dateText;
+            documentEntryDay = entryDay;
+            documentSpedDate = spedDate;
         }
-        document.append(l);
+        document.append(std::move(l));
         progress.next();
     }
     flush();
@@ -329,10 +368,13 @@ void writeResultBalances(Connection& c, const EcdParams& p, StatutoryFileWriter&
             (q.text(1) == QLatin1String("1") ? closingDebits : closingCredits)[q.text(0)] += q.money(2);
     }
 
-    const QString natures = QStringLiteral(" AND C_NA IN ('2','3','4')");
-    QVariantList values;
-    progress.start(countOf(c, accountsWithBalanceRows(p, " AND C_LA='0' AND C_NA IN ('2','3','4')", values), values));
-    forEachAnalyticBalance(c, p, natures, [&](const AccountBalances& b) {
+    // The result accounts are held (they grow with the chart, not with the journal): their number is
+    // the bar's maximum.
+    QList<AccountBalances> accounts;
+    forEachAnalyticBalance(
+        c, p, QStringLiteral(" AND C_NA IN ('2','3','4')"), [&](const AccountBalances& b) { accounts.append(b); });
+    progress.start(int(accounts.size()));
+    for (const AccountBalances& b : accounts) {
         Currency debits;
         Currency credits;
         for (int k = 0; k < m; ++k) {
@@ -345,7 +387,7 @@ void writeResultBalances(Connection& c, const EcdParams& p, StatutoryFileWriter&
         w.appendRecord(
             {QStringLiteral("I355"), b.classifier, QString(), FormatSpedAmount(balance), SpedIndicator(balance)});
         progress.next();
-    });
+    }
 }
 
 } // namespace

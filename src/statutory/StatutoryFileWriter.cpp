@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace statutory {
@@ -18,9 +19,47 @@ namespace {
 
 const QByteArray LineEnd("\r\n");
 
+// Lines are gathered and handed to the file this many bytes at a time.
+constexpr qsizetype FlushBytes = 64 * 1024;
+// The temporary file is copied into the target this many bytes at a time.
+constexpr qint64 CopyBytes = 1024 * 1024;
+
 QByteArray encoded(const QString& text)
 {
     return encoding::EncodeWindows1252(text);
+}
+
+// The byte of each ASCII character in a SPED field: the separator and line breaks become blanks
+// (SpedText), every other character is its own byte.
+constexpr std::array<char, 128> SpedFieldBytes = [] {
+    std::array<char, 128> bytes {};
+    for (int i = 0; i < 128; ++i)
+        bytes[std::size_t(i)] = i == '|' || i == '\r' || i == '\n' ? ' ' : char(i);
+    return bytes;
+}();
+
+// The line "|f1|f2|...|" of fields of plain ASCII text, made in one pass; false when a field holds
+// any other character (the line is then to be made the long way).
+template <typename Fields> bool asciiRecord(QByteArray& line, const Fields& fields)
+{
+    qsizetype length = 1;
+    for (QStringView f : fields)
+        length += f.size() + 1;
+    line.resize(length);
+    char* out = line.data();
+    *out++ = '|';
+    char16_t seen = 0;
+    for (QStringView f : fields) {
+        const char16_t* in = f.utf16();
+        const qsizetype n = f.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            seen |= in[i];
+            out[i] = SpedFieldBytes[in[i] & 0x7F];
+        }
+        out += n;
+        *out++ = '|';
+    }
+    return seen < 0x80;
 }
 
 // Most fields and lines are plain ASCII, which the code page holds byte for byte.
@@ -85,8 +124,12 @@ void StatutoryFileWriter::open()
     checkName();
     m_lines = 0;
     m_bytes = 0;
+    m_buffer.clear();
+    m_buffer.reserve(FlushBytes + 4096);
     m_counts.clear();
     m_types.clear();
+    m_lastType.clear();
+    m_lastCount = nullptr;
     m_placeholders.clear();
     m_problems.clear();
     if (!QFileInfo(m_folder).isDir())
@@ -111,16 +154,41 @@ void StatutoryFileWriter::write(QIODevice* device, const QByteArray& bytes, cons
         fail(failureReason(device, errno, what));
 }
 
-void StatutoryFileWriter::countLine(const QString& type)
+void StatutoryFileWriter::countLine(QStringView type)
 {
-    auto it = m_counts.find(type);
-    if (it == m_counts.end()) {
-        m_counts.insert(type, 1);
-        m_types.append(type);
+    // Records of one type mostly come in runs: the last type's count is kept at hand.
+    if (m_lastCount && type == m_lastType) {
+        ++*m_lastCount;
     } else {
-        ++*it;
+        m_lastType = type.toString();
+        auto it = m_counts.find(m_lastType);
+        if (it == m_counts.end()) {
+            it = m_counts.insert(m_lastType, 1);
+            m_types.append(m_lastType);
+        } else {
+            ++*it;
+        }
+        m_lastCount = &*it;
     }
     ++m_lines;
+}
+
+void StatutoryFileWriter::putLine(QStringView type, QByteArray& bytes)
+{
+    bytes += LineEnd;
+    m_buffer += bytes;
+    m_bytes += bytes.size();
+    if (m_buffer.size() >= FlushBytes)
+        flushBuffer();
+    countLine(type);
+}
+
+void StatutoryFileWriter::flushBuffer()
+{
+    if (m_buffer.isEmpty())
+        return;
+    write(m_out, m_buffer, QStringLiteral("falha na gravação."));
+    m_buffer.resize(0);
 }
 
 QString StatutoryFileWriter::fitField(const QString& type, const QString& field, const QString& text)
@@ -133,20 +201,17 @@ void StatutoryFileWriter::appendLine(const QString& type, const QString& line, i
     if (!m_out)
         fail(QStringLiteral("o arquivo não foi aberto."));
     // Callers fit their fields first, naming them; what reaches here unfitted is named by its line.
-    QByteArray bytes;
+    // A line of plain ASCII, as most are, is its own bytes in the code page.
     if (asciiOnly(line)) {
-        bytes.reserve(line.size() + LineEnd.size());
-        bytes.resize(line.size());
-        std::transform(line.cbegin(), line.cend(), bytes.begin(), [](QChar c) { return char(c.unicode()); });
+        m_line.resize(line.size());
+        std::transform(line.cbegin(), line.cend(), m_line.begin(), [](QChar c) { return char(c.unicode()); });
     } else {
-        bytes = encoded(fitField(type, QString(), line));
+        m_line = encoded(fitField(type, QString(), line));
     }
-    if (fixedWidth > 0 && bytes.size() != fixedWidth)
-        fail(QStringLiteral("o registro %1 tem %2 posições em vez de %3.").arg(type).arg(bytes.size()).arg(fixedWidth));
-    bytes += LineEnd;
-    write(m_out, bytes, QStringLiteral("falha na gravação."));
-    m_bytes += bytes.size();
-    countLine(type);
+    if (fixedWidth > 0 && m_line.size() != fixedWidth)
+        fail(
+            QStringLiteral("o registro %1 tem %2 posições em vez de %3.").arg(type).arg(m_line.size()).arg(fixedWidth));
+    putLine(type, m_line);
 }
 
 QStringList StatutoryFileWriter::fitFields(const QStringList& fields)
@@ -161,9 +226,35 @@ QStringList StatutoryFileWriter::fitFields(const QStringList& fields)
     return fitted;
 }
 
+template <typename Fields> void StatutoryFileWriter::record(const Fields& fields)
+{
+    // SpedRecord(fitFields(fields)) as appendLine writes it, made straight into bytes: a record of
+    // plain ASCII text needs neither fitting nor encoding.
+    if (!m_out)
+        fail(QStringLiteral("o arquivo não foi aberto."));
+    const QStringView type = fields.size() == 0 ? QStringView() : QStringView(*fields.begin());
+    if (!asciiRecord(m_line, fields)) {
+        m_line.resize(0);
+        m_line += '|';
+        qsizetype i = 0;
+        for (QStringView field : fields) {
+            const QString number = i == 0 ? QString() : QString::number(i + 1);
+            m_line += encoded(SpedText(fitField(type.toString(), number, field.toString())));
+            m_line += '|';
+            ++i;
+        }
+    }
+    putLine(type, m_line);
+}
+
 void StatutoryFileWriter::appendRecord(const QStringList& fields)
 {
-    appendLine(fields.value(0), SpedRecord(fitFields(fields)));
+    record(fields);
+}
+
+void StatutoryFileWriter::appendFields(std::initializer_list<QStringView> fields)
+{
+    record(fields);
 }
 
 void StatutoryFileWriter::appendRecordWithLineCount(const QStringList& fields, int placeholderField)
@@ -182,6 +273,7 @@ void StatutoryFileWriter::finish()
     if (!m_out)
         fail(QStringLiteral("o arquivo não foi aberto."));
     checkName();
+    flushBuffer();
     const QString writing = QStringLiteral("falha na gravação.");
     errno = 0;
     if (!m_temp->flush() || !m_temp->seek(0))
@@ -198,7 +290,7 @@ void StatutoryFileWriter::finish()
         out = wrapped.get();
     }
 
-    const auto put = [&](const QByteArray& bytes) {
+    auto put = [&](const QByteArray& bytes) {
         errno = 0;
         if (out->write(bytes) != bytes.size()) {
             // The reason is taken before the target is given up, which sets a reason of its own.
@@ -208,36 +300,35 @@ void StatutoryFileWriter::finish()
             fail(reason);
         }
     };
-    // The lines as written, in large blocks, up to a position of the temporary file.
-    qint64 copied = 0;
-    const auto copyUpTo = [&](qint64 end) {
-        while (copied < end) {
-            const QByteArray block = m_temp->read(qMin<qint64>(end - copied, 1 << 20));
+    auto failReading = [&] {
+        const QString reason = failureReason(m_temp.get(), 0, writing);
+        target.cancelWriting();
+        fail(reason);
+    };
+    // The bytes up to an offset of the temporary file, as they are, in large blocks.
+    qint64 position = 0;
+    auto copyUpTo = [&](qint64 end) {
+        while (position < end) {
+            const QByteArray block = m_temp->read(std::min(CopyBytes, end - position));
             if (block.isEmpty())
-                break;
+                failReading();
             put(block);
-            copied += block.size();
+            position += block.size();
         }
     };
+    // Each line that carries the total is written again with it, in place of its placeholder.
     const QString total = QString::number(m_lines);
     for (Placeholder& p : m_placeholders) {
         copyUpTo(p.offset);
         p.fields[p.field] = total;
         put(encoded(SpedRecord(p.fields)) + LineEnd);
         if (!m_temp->seek(p.offset + p.length))
-            break;
-        copied = p.offset + p.length;
+            failReading();
+        position = p.offset + p.length;
     }
     copyUpTo(m_bytes);
-    if (copied != m_bytes && m_temp->error() == QFileDevice::NoError) {
-        target.cancelWriting();
-        fail(writing);
-    }
-    if (m_temp->error() != QFileDevice::NoError) {
-        const QString reason = failureReason(m_temp.get(), 0, writing);
-        target.cancelWriting();
-        fail(reason);
-    }
+    if (m_temp->error() != QFileDevice::NoError)
+        failReading();
     wrapped.reset();
     errno = 0;
     if (!target.commit())
@@ -247,6 +338,7 @@ void StatutoryFileWriter::finish()
 
 void StatutoryFileWriter::discard()
 {
+    m_buffer.clear();
     m_tempDevice.reset();
     m_out = nullptr;
     if (m_temp) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
@@ -52,6 +53,8 @@ public:
     void appendLine(const QString& type, const QString& line, int fixedWidth = 0);
     // A record of the SPED layout, "|REC|f1|...|", counted under its code (the first field).
     void appendRecord(const QStringList& fields);
+    // The same from views of the fields, for records written by the many thousands.
+    void appendFields(std::initializer_list<QStringView> fields);
     // A SPED record whose field at placeholderField (0 being the code) receives the file's total
     // line count when the file is finished; it is written with "000" meanwhile.
     void appendRecordWithLineCount(const QStringList& fields, int placeholderField);
@@ -79,13 +82,17 @@ public:
 private:
     void checkName() const;
     void write(QIODevice* device, const QByteArray& bytes, const QString& what);
-    void countLine(const QString& type);
+    template <typename Fields> void record(const Fields& fields);
+    void countLine(QStringView type);
+    // Ends the line's bytes, gathers them for the file and counts the line.
+    void putLine(QStringView type, QByteArray& bytes);
+    void flushBuffer();
     [[noreturn]] void fail(const QString& reason);
 
     struct Placeholder
     {
-        qint64 offset = 0; // where its line begins in the temporary file
-        qint64 length = 0; // the line's bytes, its end included
+        qint64 offset = 0; // of the line in the temporary file
+        qint64 length = 0; // its bytes, line end included
         QStringList fields;
         int field = 0;
     };
@@ -97,10 +104,14 @@ private:
     std::unique_ptr<QIODevice> m_tempDevice; // the wrapper's device, when there is one
     QIODevice* m_out = nullptr;
     QStringList m_problems;
+    QByteArray m_buffer; // lines not yet handed to the temporary file
+    QByteArray m_line;   // the record being made
     int m_lines = 0;
-    qint64 m_bytes = 0; // written to the temporary file
+    qint64 m_bytes = 0; // of the lines written, gathered ones included
     QHash<QString, int> m_counts;
     QStringList m_types;
+    QString m_lastType;
+    int* m_lastCount = nullptr; // m_counts' entry of m_lastType
     QList<Placeholder> m_placeholders;
 };
 

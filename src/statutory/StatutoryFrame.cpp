@@ -162,24 +162,55 @@ bool StatutoryFrame::checkDestination()
 
 statutory::StatutoryProgress StatutoryFrame::progress()
 {
+    // A repaint and a round of events at every row would cost more than the rows themselves: the
+    // display is brought up to date a few times a second, and a step's last row is always shown.
     statutory::StatutoryProgress p;
     p.step = [this](const QString& text) {
+        showRows();
         status0->setText(text);
-        ProcessRunEvents(m_form, registers::sharedConnection());
+        letWindowRepaint();
     };
     p.guide = [this](const QString& text) {
+        showRows();
         guia->setText(text);
-        ProcessRunEvents(m_form, registers::sharedConnection());
+        letWindowRepaint();
     };
     p.begin = [this](int rows) {
         status->setRange(0, qMax(rows, 1));
         status->setValue(0);
+        m_rows = 0;
+        m_rowsPending = false;
+        m_pacer.reset();
     };
     p.advance = [this]() {
-        status->setValue(qMin(status->value() + 1, status->maximum()));
-        ProcessRunEvents(m_form, registers::sharedConnection());
+        ++m_rows;
+        m_rowsPending = true;
+        // The clock is read every few rows, the first of a step included.
+        const bool due = (m_rows & 31) == 1 && m_pacer.due();
+        if (due || m_rows >= status->maximum())
+            showRows();
+        if (due)
+            ProcessRunEvents(m_form, registers::sharedConnection());
     };
+    m_rows = status->value();
+    m_rowsPending = false;
+    m_pacer.reset();
     return p;
+}
+
+void StatutoryFrame::showRows()
+{
+    // Only what these callbacks counted: a form that moves the bar itself keeps what it showed.
+    if (!m_rowsPending)
+        return;
+    status->setValue(qMin(m_rows, status->maximum()));
+    m_rowsPending = false;
+}
+
+void StatutoryFrame::letWindowRepaint()
+{
+    if (m_pacer.due())
+        ProcessRunEvents(m_form, registers::sharedConnection());
 }
 
 void StatutoryFrame::clearErrors()
@@ -203,8 +234,11 @@ StatutoryFrame::Run::Run(StatutoryFrame& frame)
 
 StatutoryFrame::Run::~Run()
 {
-    if (!m_refused)
+    if (!m_refused) {
+        // The rows done, exactly, however the run ended.
+        m_frame.showRows();
         m_frame.m_running = false;
+    }
 }
 
 StatutoryDialog::StatutoryDialog(QWidget* parent)

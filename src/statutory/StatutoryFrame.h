@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProgressPacer.h"
 #include "statutory/StatutoryRules.h"
 
 #include <QDialog>
@@ -75,7 +76,10 @@ public:
     // The destination's checks: a folder chosen and a bare file name. Shows the message and returns
     // false when one fails.
     bool checkDestination();
-    // The progress callbacks that repaint the display and let the window process its events.
+    // The progress callbacks: they count the rows and show them, letting the window repaint and
+    // process its events, a few times a second (at the first row of each step, then once the
+    // pacer's interval has passed); the last row of a step, a new step or caption and the end of
+    // the run show the exact count.
     statutory::StatutoryProgress progress();
     // Clears the error list, or shows it when the run found problems.
     void clearErrors();
@@ -101,8 +105,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showRows();
+    void letWindowRepaint();
+
     QWidget* m_form;
     registers::CompanyBranchSelector* m_selector = nullptr;
+    ProgressPacer m_pacer;
+    int m_rows = 0;             // rows of the current step counted, shown or not
+    bool m_rowsPending = false; // counted and not yet shown
     statutory::StatutoryIdentity m_identity;
     bool m_running = false;
     bool m_centreOnShow = false;

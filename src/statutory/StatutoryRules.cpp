@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace statutory {
 
@@ -20,26 +21,34 @@ std::optional<QString> CheckStatutoryPeriod(const QString& start, const QString&
     return std::nullopt;
 }
 
+SpedAmountText::SpedAmountText(Currency amount)
+{
+    // FormatMoneyPlain of the absolute value with a decimal comma.
+    const std::int64_t raw = amount.raw();
+    std::uint64_t cents = ((raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw)) + 50) / 100;
+    char16_t* p = std::end(m_text);
+    if (raw == 0) {
+        cents = 0;
+    } else if (cents == 0) {
+        *--p = u'0'; // below half a cent
+        m_start = p - m_text;
+        return;
+    }
+    *--p = char16_t(u'0' + cents % 10);
+    cents /= 10;
+    *--p = char16_t(u'0' + cents % 10);
+    cents /= 10;
+    *--p = u',';
+    do {
+        *--p = char16_t(u'0' + cents % 10);
+        cents /= 10;
+    } while (cents);
+    m_start = p - m_text;
+}
+
 QString FormatSpedAmount(Currency amount)
 {
-    if (amount.isZero())
-        return QStringLiteral("0,00");
-    // The absolute value to the cent (halves away from zero) as "units,cc", written in one pass:
-    // the files carry one amount for every few fields.
-    const std::int64_t raw = amount.raw();
-    std::uint64_t cents = ((raw < 0 ? 0 - std::uint64_t(raw) : std::uint64_t(raw)) + 50) / 100;
-    if (cents == 0)
-        return QStringLiteral("0");
-    char16_t text[24];
-    int start = 24;
-    for (int digit = 0; digit < 2; ++digit, cents /= 10)
-        text[--start] = char16_t(u'0' + cents % 10);
-    text[--start] = u',';
-    do {
-        text[--start] = char16_t(u'0' + cents % 10);
-        cents /= 10;
-    } while (cents != 0);
-    return QString(reinterpret_cast<const QChar*>(text + start), 24 - start);
+    return SpedAmountText(amount).view().toString();
 }
 
 QString SpedIndicator(Currency amount)

@@ -35,6 +35,17 @@ std::optional<BoardCheckFailure> CheckCommercialBoard(const QString& number, con
 // (halves away from zero) and a decimal comma, "0" for a non-zero amount below half a cent. The sign
 // is never written: see SpedIndicator.
 QString FormatSpedAmount(Currency amount);
+// The same text held in place, for records written by the many thousands.
+class SpedAmountText
+{
+public:
+    explicit SpedAmountText(Currency amount);
+    QStringView view() const { return QStringView(m_text + m_start, std::end(m_text)); }
+
+private:
+    char16_t m_text[24];
+    qsizetype m_start = 0;
+};
 // The debit/credit indicator beside an amount: "D" for zero or positive (debit), "C" for negative.
 QString SpedIndicator(Currency amount);
 

@@ -116,23 +116,62 @@ TEST_F(FiscalFormTest, NFeImportForm)
     chooseFolder(form);
     ASSERT_EQ(form.arquivos->count(), 3);
 
+    // The list shows the files a few times a second as the run goes; it ends on the last one.
+    QList<int> selected;
+    QObject::connect(form.arquivos, &QListWidget::currentRowChanged, &form, [&](int row) { selected.append(row); });
     QTest::mouseClick(form.importar, Qt::LeftButton);
     EXPECT_EQ(form.tot1->value(), 2);
     EXPECT_EQ(form.tot2->value(), 0);
     EXPECT_EQ(form.tot3->value(), 0);
     EXPECT_EQ(lines(form.erros), QStringList {Unauthorised + fiscal::NotRecognisedSuffix});
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Fim da impotação.")});
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(selected.first(), 0);
+    EXPECT_EQ(form.arquivos->currentRow(), 2);
 
     QTest::mouseClick(form.importar, Qt::LeftButton);
     EXPECT_EQ(form.tot1->value(), 0);
     EXPECT_EQ(form.tot2->value(), 2);
 
     rec->clear();
+    form.arquivos->setCurrentRow(0);
     QTest::mouseClick(form.verificar, Qt::LeftButton);
+    EXPECT_EQ(form.arquivos->currentRow(), 2);
     EXPECT_EQ(lines(form.erros), QStringList {Unauthorised});
     EXPECT_EQ(form.tot2->value(), 2);
     EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Fim da Consulta.")});
     EXPECT_FALSE(c().inTransaction());
+}
+
+// The window closed while the run goes on: the run still reads and stores every file (its reader
+// ends with it), the counters end exact, and nothing is left open.
+TEST_F(FiscalFormTest, NFeImportFormClosedDuringTheRun)
+{
+    put(QStringLiteral("NFe") + BigKey + QStringLiteral("-procNFe.xml"), fiscalFixture(Big));
+    put(QStringLiteral("CTe") + CteKey + QStringLiteral(".xml"), fiscalFixture(Cte));
+    put(Unauthorised, fiscalFixture(QStringLiteral("NFe400_WithoutProtocol.xml")));
+    TT_xml_NFe form;
+    form.show();
+    chooseFolder(form);
+    bool closed = false;
+    int closedAt = -1;
+    QObject::connect(form.arquivos, &QListWidget::currentRowChanged, &form, [&](int row) {
+        if (!closed && row >= 0) {
+            closed = form.close();
+            closedAt = row;
+        }
+    });
+    ASSERT_TRUE(form.isVisible());
+    QTest::mouseClick(form.importar, Qt::LeftButton);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(closedAt, 0);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.tot1->value(), 2);
+    EXPECT_EQ(form.tot3->value(), 0);
+    EXPECT_EQ(lines(form.erros), QStringList {Unauthorised + fiscal::NotRecognisedSuffix});
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Fim da impotação.")});
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBNF")).toInt(), 2);
 }
 
 // Sale and cancellation through the form, the problem list copied, and the check.

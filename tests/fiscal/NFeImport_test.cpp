@@ -342,6 +342,56 @@ TEST_F(NFeImportTest, RunEndedByAnExceptionLeavesNothingOpen)
     EXPECT_FALSE(NFeStored(c, two, Icms70Key));
 }
 
+// A folder longer than the files read ahead and than a batch: the problem list follows the list
+// order across both, and every file is counted once.
+TEST_F(NFeImportTest, ProblemsOfALongFolderComeInListOrder)
+{
+    const QByteArray stored = fiscalFixture(Icms70);
+    const QByteArray unrecognised = fiscalFixture(QStringLiteral("NFe400_WithoutProtocol.xml"));
+    QStringList expected;
+    for (int i = 0; i < 450; ++i) {
+        const QString name = QStringLiteral("f%1.xml").arg(i, 3, 10, QLatin1Char('0'));
+        const bool listed = i % 7 == 3 || i == 449;
+        put(name, listed ? unrecognised : stored);
+        if (listed)
+            expected.append(name + NotRecognisedSuffix);
+    }
+    const NFeRunTotals totals = run();
+    EXPECT_EQ(totals.lines, expected);
+    EXPECT_EQ(totals.imported, 1);
+    EXPECT_EQ(totals.alreadyStored, 450 - int(expected.size()) - 1);
+    EXPECT_EQ(totals.problems, 0);
+    EXPECT_EQ(counts(), (QList<int> {1, 2, 2}));
+}
+
+// A run ended at its second file while the reader waits with a full window of files read ahead:
+// the reader is stopped and the run ends (it does not wait on it), nothing is left open, and the
+// same folder imports whole afterwards.
+TEST_F(NFeImportTest, RunEndedWhileTheReaderIsFarAheadStopsTheReader)
+{
+    const QByteArray nfe = fiscalFixture(Icms70);
+    for (int i = 0; i < 300; ++i)
+        put(QStringLiteral("f%1.xml").arg(i, 3, 10, QLatin1Char('0')), nfe);
+    int reached = -1;
+    EXPECT_THROW(ImportNFeFolder(c,
+                                 QStringLiteral("001"),
+                                 CompanyCnpjRoots(c, QStringLiteral("001")),
+                                 folder.path(),
+                                 [&](int index) {
+                                     reached = index;
+                                     if (index == 1)
+                                         throw std::runtime_error("interrompida");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(reached, 1);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(counts(), (QList<int> {0, 0, 0}));
+
+    const NFeRunTotals totals = run();
+    EXPECT_EQ(totals.imported, 1);
+    EXPECT_EQ(totals.alreadyStored, 299);
+}
+
 // A CT-e OS belongs to the company that takes the service (toma), whoever issued it; a taker of
 // another company leaves it out as before.
 TEST_F(NFeImportTest, CteOsOfWhichTheCompanyIsTheServiceTaker)

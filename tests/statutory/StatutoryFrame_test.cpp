@@ -5,7 +5,9 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -52,6 +54,54 @@ TEST_F(StatutoryFrameTest, GenerationWindowIsFixedOnTopCentredWithCloseAndMinimi
     const QPoint screenCentre = form.screen()->availableGeometry().center();
     const QPoint formCentre = form.frameGeometry().center();
     EXPECT_LE((screenCentre - formCentre).manhattanLength(), 2);
+}
+
+// The progress of a long step repaints a few times a second, not at every row, and still ends on
+// the exact count: at the step's last row, when a new caption or step is shown, and when the run
+// ends short of its rows.
+TEST_F(StatutoryFrameTest, PacedProgressEndsOnTheExactCount)
+{
+    QDialog form;
+    auto* frame = new StatutoryFrame(&form, [] {});
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(frame->status);
+    layout->addWidget(frame->guia);
+    form.show();
+    int shown = 0;
+    QObject::connect(frame->status, &QProgressBar::valueChanged, &form, [&] { ++shown; });
+
+    constexpr int Rows = 20000;
+    {
+        const StatutoryFrame::Run run(*frame);
+        const StatutoryProgress progress = frame->progress();
+        progress.start(Rows);
+        for (int i = 0; i < Rows; ++i)
+            progress.next();
+        EXPECT_EQ(frame->status->maximum(), Rows);
+        EXPECT_EQ(frame->status->value(), Rows);
+        // The bar moved, and far fewer times than there were rows.
+        EXPECT_GE(shown, 2);
+        EXPECT_LT(shown, Rows / 10);
+
+        progress.start(Rows);
+        for (int i = 0; i < 1234; ++i)
+            progress.next();
+        progress.showGuide(QStringLiteral("REGISTRO TIPO I990"));
+        EXPECT_EQ(frame->status->value(), 1234);
+        EXPECT_EQ(frame->guia->text(), QStringLiteral("REGISTRO TIPO I990"));
+        for (int i = 0; i < 100; ++i)
+            progress.next();
+    }
+    // The run ended with rows counted since the caption: they are shown.
+    EXPECT_EQ(frame->status->value(), 1334);
+
+    // A bar moved by a form's own callbacks keeps what the form showed.
+    {
+        const StatutoryFrame::Run run(*frame);
+        frame->progress();
+        frame->status->setValue(7);
+    }
+    EXPECT_EQ(frame->status->value(), 7);
 }
 
 TEST_F(StatutoryFrameTest, IdentityCarriesAddressContactRegistrationsAndRegime)
