@@ -4,8 +4,9 @@
 # ones and the SQLite half of the database ones. Any report of either sanitizer fails the test.
 # Extra arguments go to cmake (CI passes -DCONTABIL_TEST_BATCH=N). CONTABIL_JOBS limits the
 # parallel compile and test jobs (all processors by default).
-# Built at -O1 with line tables only (-g1): the reports still name file and line, and the build
-# costs a little more than the plain one instead of about twice as much at -O2 -g.
+# The program's code is built at -O1 and the tests' own at -O0, with line tables only (-g1): the
+# reports still name file and line, and the build costs about what the plain one does instead of
+# about twice as much at -O2 -g.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-asan"
@@ -13,7 +14,7 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-po
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "$@" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCONTABIL_TEST_COMPILE_OPTIONS=-O0 "$@" >/dev/null
 # Only the test programs: the application and the benchmarks are not run here.
 mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\([a-z_]*_tests\): phony$/\1/p' |
     grep -v -e '^journal_server_tests$' -e '^cmake_' | sort -u)
