@@ -115,6 +115,47 @@ QString scaledText(qint64 value, int scale)
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
+// The room for one execution's parameter values and their null flags, kept with the statement and
+// used again by its next execution: blocks that never move while an execution binds, so every
+// pointer handed to the client stays valid, and no allocation a value once the blocks are there.
+class ParameterRoom
+{
+public:
+    void clear()
+    {
+        m_block = 0;
+        m_used = 0;
+    }
+
+    // size bytes, aligned for any of the client's types; never a zero-sized piece.
+    char* take(size_t size)
+    {
+        size = (std::max<size_t>(size, 1) + 7) & ~size_t(7);
+        while (m_block < m_blocks.size() && m_used + size > m_blocks[m_block].size) {
+            ++m_block;
+            m_used = 0;
+        }
+        if (m_block == m_blocks.size()) {
+            const size_t blockSize = std::max(size, kBlockSize);
+            m_blocks.push_back({std::make_unique<char[]>(blockSize), blockSize});
+        }
+        char* piece = m_blocks[m_block].data.get() + m_used;
+        m_used += size;
+        return piece;
+    }
+
+private:
+    static constexpr size_t kBlockSize = 8192;
+    struct Block
+    {
+        std::unique_ptr<char[]> data;
+        size_t size = 0;
+    };
+    std::vector<Block> m_blocks;
+    size_t m_block = 0;
+    size_t m_used = 0;
+};
+
 // A statement prepared once and run again: its described parameters and the room for its values.
 struct Prepared
 {
@@ -133,6 +174,7 @@ struct Prepared
     Sqlda out {8};
     Sqlda in {8};
     std::vector<XSQLVAR> described; // the parameters as the server described them
+    ParameterRoom parameters;
     std::vector<QByteArray> outBuffers;
     QStringList names;
 };
@@ -313,8 +355,7 @@ public:
 
 private:
     std::unique_ptr<Prepared> prepare(const QString& sql, isc_tr_handle* tr);
-    void
-    bind(XSQLVAR* var, const QVariant& value, std::vector<QByteArray>& buffers, isc_tr_handle* tr, const QString& sql);
+    void bind(XSQLVAR* var, const QVariant& value, ParameterRoom& room, isc_tr_handle* tr, const QString& sql);
     QByteArray readBlob(ISC_QUAD id, isc_tr_handle* tr, const QString& sql);
     ISC_QUAD writeBlob(const QByteArray& bytes, isc_tr_handle* tr, const QString& sql);
     int recordsAffected(isc_stmt_handle* stmt);
@@ -379,22 +420,23 @@ ISC_QUAD FirebirdBackend::writeBlob(const QByteArray& bytes, isc_tr_handle* tr, 
 }
 
 void FirebirdBackend::bind(
-    XSQLVAR* var, const QVariant& value, std::vector<QByteArray>& buffers, isc_tr_handle* tr, const QString& sql)
+    XSQLVAR* var, const QVariant& value, ParameterRoom& room, isc_tr_handle* tr, const QString& sql)
 {
-    buffers.emplace_back(sizeof(short), '\0');
-    var->sqlind = reinterpret_cast<short*>(buffers.back().data());
+    var->sqlind = reinterpret_cast<short*>(room.take(sizeof(short)));
     const int declared = var->sqltype & ~1;
     auto data = [&](const void* src, int size) {
-        buffers.emplace_back(static_cast<const char*>(src), size);
-        var->sqldata = buffers.back().data();
+        char* piece = room.take(static_cast<size_t>(size));
+        std::memcpy(piece, src, static_cast<size_t>(size));
+        var->sqldata = piece;
         var->sqllen = static_cast<ISC_SHORT>(size);
     };
     // We say what we hand over; the server converts it to the parameter's own type.
     if (value.isNull() || !value.isValid()) {
         var->sqltype = static_cast<ISC_SHORT>(declared | 1);
         *var->sqlind = -1;
-        buffers.emplace_back(qMax<int>(var->sqllen, 8) + 2, '\0');
-        var->sqldata = buffers.back().data();
+        const size_t size = static_cast<size_t>(qMax<int>(var->sqllen, 8) + 2);
+        var->sqldata = room.take(size);
+        std::memset(var->sqldata, 0, size);
         return;
     }
     *var->sqlind = 0;
@@ -473,6 +515,23 @@ void FirebirdBackend::bind(
         var->sqlsubtype = 0;
         data(b.constData(), static_cast<int>(b.size()));
         return;
+    }
+    case QMetaType::QString: {
+        // Most texts are plain ASCII: written straight into the room, without a UTF-8 copy first.
+        const QString& text = *static_cast<const QString*>(value.constData());
+        const qsizetype n = text.size();
+        const QChar* chars = text.constData();
+        if (n <= 32767 && std::all_of(chars, chars + n, [](QChar ch) { return ch.unicode() < 0x80; })) {
+            char* piece = room.take(static_cast<size_t>(n));
+            for (qsizetype i = 0; i < n; ++i)
+                piece[i] = static_cast<char>(chars[i].unicode());
+            var->sqltype = SQL_TEXT | 1;
+            var->sqlscale = 0;
+            var->sqldata = piece;
+            var->sqllen = static_cast<ISC_SHORT>(n);
+            return;
+        }
+        [[fallthrough]];
     }
     default: {
         const QByteArray text = value.toString().toUtf8();
@@ -703,11 +762,10 @@ std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVari
     if (in->sqld != params.size())
         fail(QStringLiteral("O comando tem %1 parâmetros e recebeu %2").arg(in->sqld).arg(params.size()));
     std::copy(p->described.begin(), p->described.end(), in->sqlvar);
-    std::vector<QByteArray> inBuffers;
-    inBuffers.reserve(static_cast<size_t>(params.size()) * 3 + 1);
+    p->parameters.clear();
     try {
         for (int i = 0; i < in->sqld; ++i)
-            bind(&in->sqlvar[i], params[i], inBuffers, tr, sql);
+            bind(&in->sqlvar[i], params[i], p->parameters, tr, sql);
     } catch (const EZSQLException& e) {
         fail(e.message());
     }
