@@ -159,6 +159,32 @@ TEST_F(ConnectionTest, OneStatementRunAgainWithLongerAndShorterTextsKeepsEachRun
     }
 }
 
+TEST_F(ConnectionTest, ManyLongParametersOfOneStatementRunTwiceBindEachRunsValues)
+{
+    // Three hundred 40-character texts: more room than one block of a statement's bound values
+    // holds on Firebird, so they spill into a second; the second run reuses the room with other
+    // values. Each count says every value of its own run reached the server whole.
+    const auto text = [](QChar fill, int n) {
+        return QString(32, fill) + QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+    };
+    c().exec(QStringLiteral("INSERT INTO PROBE (P_COD, P_TXT) VALUES (?, ?)"),
+             {QStringLiteral("1"), text(QLatin1Char('A'), 0)});
+    c().exec(QStringLiteral("INSERT INTO PROBE (P_COD, P_TXT) VALUES (?, ?)"),
+             {QStringLiteral("2"), text(QLatin1Char('B'), 299)});
+    QStringList marks(300, QStringLiteral("?"));
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM PROBE WHERE P_TXT IN (%1)").arg(marks.join(QLatin1Char(',')));
+    QVariantList first;
+    for (int i = 0; i < 300; ++i)
+        first << text(i == 299 ? QLatin1Char('B') : QLatin1Char('A'), i);
+    EXPECT_EQ(c().scalar(sql, first).toInt(), 2);
+    QVariantList second;
+    for (int i = 0; i < 300; ++i)
+        second << text(QLatin1Char('C'), i);
+    second[150] = text(QLatin1Char('A'), 0);
+    EXPECT_EQ(c().scalar(sql, second).toInt(), 1);
+}
+
 TEST_F(ConnectionTest, AmountsSumToTheCent)
 {
     // 0.1 + 0.2 style sums must come out exact when the server adds NUMERIC values.
