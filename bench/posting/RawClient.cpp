@@ -107,7 +107,9 @@ QString accountsWithParentsSql(bool sqlite, const QString& mask, qsizetype codes
 
 SqliteDb::SqliteDb(const QString& path, bool synchronousFull)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    // Without the library's mutex, as the program opens its own: one thread uses the handle.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
         fail("open");
     sqlite3_busy_timeout(m_db, 10000);
     run("PRAGMA journal_mode=WAL");

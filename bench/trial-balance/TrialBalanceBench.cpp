@@ -6,6 +6,7 @@
 
 #include "RawClient.h"
 
+#include "platform/Currency.h"
 #include "reports/TrialBalance.h"
 #include "support/BenchData.h"
 #include "support/RunConditions.h"
@@ -109,15 +110,17 @@ private:
         return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
                           sqlite3_column_bytes(s, column));
     }
+    // As lean as the program's read: the value in place, and llround's answer without the call.
     static qint64 amount(sqlite3_stmt* s, int column)
     {
-        switch (sqlite3_column_type(s, column)) {
+        sqlite3_value* v = sqlite3_column_value(s, column);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            return sqlite3_column_int64(s, column) * 10000;
+            return sqlite3_value_int64(v) * 10000;
         case SQLITE_NULL:
             return 0;
         default:
-            return std::llround(sqlite3_column_double(s, column) * 10000.0);
+            return roundHalfAway(sqlite3_value_double(v) * 10000.0);
         }
     }
 

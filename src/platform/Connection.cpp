@@ -126,10 +126,9 @@ int Query::checkedIndex(const QString& name) const
     return i;
 }
 
-void Query::checkIndex(int index) const
+void Query::refuseIndex(int index) const
 {
-    if (index < 0 || index >= m_fieldCount)
-        throw EZSQLException(QStringLiteral("Campo de índice %1 não encontrado").arg(index), m_sql);
+    throw EZSQLException(QStringLiteral("Campo de índice %1 não encontrado").arg(index), m_sql);
 }
 
 QVariant Query::value(int index) const
@@ -150,6 +149,15 @@ Currency Query::money(int index) const
     return m_cursor->money(index);
 }
 
+void Query::amounts(int first, std::span<Currency> out) const
+{
+    if (out.empty())
+        return;
+    checkIndex(first);
+    checkIndex(first + int(out.size()) - 1);
+    m_cursor->amounts(first, out);
+}
+
 QString dbbackend::Cursor::text(int index) const
 {
     return Query::asText(value(index));
@@ -158,6 +166,12 @@ QString dbbackend::Cursor::text(int index) const
 Currency dbbackend::Cursor::money(int index) const
 {
     return Currency::fromVariant(value(index));
+}
+
+void dbbackend::Cursor::amounts(int first, std::span<Currency> out) const
+{
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = money(first + int(i));
 }
 
 QVariant Query::value(const QString& name) const

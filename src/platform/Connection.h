@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <span>
 
 class QThread;
 
@@ -67,6 +68,9 @@ public:
     QString text(int index) const;
     Currency money(const QString& name) const { return money(checkedIndex(name)); }
     Currency money(int index) const;
+    // The amounts of the fields from position first on, one for each place of out, as money()
+    // reads them: one call for a row's many amounts.
+    void amounts(int first, std::span<Currency> out) const;
     QDate date(const QString& name) const { return asDate(value(name)); }
     qint64 integer(const QString& name) const { return value(name).toLongLong(); }
     qint64 integer(int index) const { return value(index).toLongLong(); }
@@ -79,7 +83,12 @@ private:
     friend class Connection;
     Query(std::shared_ptr<dbbackend::Cursor> cursor, QString sql);
     int checkedIndex(const QString& name) const;
-    void checkIndex(int index) const;
+    void checkIndex(int index) const
+    {
+        if (index < 0 || index >= m_fieldCount) [[unlikely]]
+            refuseIndex(index);
+    }
+    [[noreturn]] void refuseIndex(int index) const;
 
     std::shared_ptr<dbbackend::Cursor> m_cursor;
     int m_fieldCount = 0; // the cursor's, which does not change: read once for every value's check

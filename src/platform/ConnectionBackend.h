@@ -29,6 +29,8 @@ public:
     // backend may read straight from the row without making the QVariant.
     virtual QString text(int index) const;
     virtual Currency money(int index) const;
+    // money() of the fields from first on, into each place of out.
+    virtual void amounts(int first, std::span<Currency> out) const;
 };
 
 class Backend

@@ -44,10 +44,9 @@ Currency percentOf(Currency amount, Currency ratePercent)
     return MultiplyRounded(amount, ratePercent, 100);
 }
 
-Currency Currency::fromDouble(double value)
+std::int64_t roundHalfAwayBeyondRange(double v)
 {
-    // The database holds at most four decimals; a double close to one of them is taken as it.
-    return fromRaw(static_cast<std::int64_t>(std::llround(value * 10000.0)));
+    return static_cast<std::int64_t>(std::llround(v));
 }
 
 bool Currency::fromText(const QString& text, Currency& out)

@@ -6,6 +6,22 @@
 #include <compare>
 #include <cstdint>
 
+// std::llround(v), worked out here: a report reads hundreds of thousands of amounts and the
+// library call was a tenth of the read. Values outside the int64 range, infinities and NaN go to
+// llround itself.
+std::int64_t roundHalfAwayBeyondRange(double v);
+inline std::int64_t roundHalfAway(double v)
+{
+    if (!(v > -9.2e18 && v < 9.2e18)) [[unlikely]]
+        return roundHalfAwayBeyondRange(v);
+    auto whole = static_cast<std::int64_t>(v); // toward zero
+    // Exact: below 2^52 the difference needs no more bits than v has, and above it v is a
+    // multiple of one half.
+    const double fraction = v - static_cast<double>(whole);
+    // Without branches: whether a value sits just above or just below its amount is noise.
+    return whole + static_cast<std::int64_t>(fraction >= 0.5) - static_cast<std::int64_t>(fraction <= -0.5);
+}
+
 // Fixed-point amount with four decimals, held as ten-thousandths in an int64.
 // Every conversion into it rounds halves away from zero; arithmetic on it is exact.
 class Currency
@@ -22,8 +38,9 @@ public:
     static constexpr Currency fromCents(std::int64_t cents) { return fromRaw(cents * 100); }
     static constexpr Currency fromUnits(std::int64_t units) { return fromRaw(units * 10000); }
 
-    // Floating values as the database returns them (0.29 arrives as 0.28999999...).
-    static Currency fromDouble(double value);
+    // Floating values as the database returns them (0.29 arrives as 0.28999999...). The database
+    // holds at most four decimals; a double close to one of them is taken as it.
+    static Currency fromDouble(double value) { return fromRaw(roundHalfAway(value * 10000.0)); }
     // Decimal text with '.' as separator and an optional sign ("-1234.5", "0.0001").
     // Returns false (and leaves out unchanged) when the text is not such a number.
     static bool fromText(const QString& text, Currency& out);

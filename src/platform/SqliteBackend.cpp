@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 // SQLite through its own library rather than Qt's driver: a posting runs a dozen short statements,
@@ -72,7 +73,14 @@ public:
     QVariant value(int index) const override;
     QString text(int index) const override;
     Currency money(int index) const override;
+    void amounts(int first, std::span<Currency> out) const override;
     void finish();
+    // The column's value read in place, one library call instead of one for its type and one for
+    // its content. The value is unprotected; the connection is opened without a mutex and used by
+    // one thread, which is what makes that safe.
+    sqlite3_value* columnValue(int index) const { return sqlite3_column_value(m_statement->stmt, index); }
+    // money() on a row.
+    Currency amountAt(int index) const;
 
     SqliteBackend* m_owner; // null once finished
     QString m_sql;
@@ -422,21 +430,21 @@ QVariant SqliteCursor::value(int index) const
 {
     if (!m_onRow || !m_statement)
         return {};
-    sqlite3_stmt* s = m_statement->stmt;
-    switch (sqlite3_column_type(s, index)) {
+    sqlite3_value* v = columnValue(index);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(s, index)));
+        return QVariant(static_cast<qlonglong>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(s, index));
+        return QVariant(sqlite3_value_double(v));
     case SQLITE_NULL:
         return {};
     case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(s, index));
-        return QByteArray(data, sqlite3_column_bytes(s, index));
+        const auto* data = static_cast<const char*>(sqlite3_value_blob(v));
+        return QByteArray(data, sqlite3_value_bytes(v));
     }
     default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
-        return QString::fromUtf8(text, sqlite3_column_bytes(s, index));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QString::fromUtf8(text, sqlite3_value_bytes(v));
     }
     }
 }
@@ -445,18 +453,33 @@ QString SqliteCursor::text(int index) const
 {
     if (!m_onRow || !m_statement)
         return {};
-    sqlite3_stmt* s = m_statement->stmt;
-    switch (sqlite3_column_type(s, index)) {
+    sqlite3_value* v = columnValue(index);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
         // Text and blobs alike: asText reads a blob's bytes as UTF-8.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
-        return QString::fromUtf8(text, sqlite3_column_bytes(s, index));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QString::fromUtf8(text, sqlite3_value_bytes(v));
     }
     default:
         return Cursor::text(index);
+    }
+}
+
+inline Currency SqliteCursor::amountAt(int index) const
+{
+    sqlite3_value* v = columnValue(index);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return Currency::fromUnits(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return Currency::fromDouble(sqlite3_value_double(v));
+    case SQLITE_NULL:
+        return {};
+    default:
+        return Cursor::money(index);
     }
 }
 
@@ -464,17 +487,17 @@ Currency SqliteCursor::money(int index) const
 {
     if (!m_onRow || !m_statement)
         return {};
-    sqlite3_stmt* s = m_statement->stmt;
-    switch (sqlite3_column_type(s, index)) {
-    case SQLITE_INTEGER:
-        return Currency::fromUnits(sqlite3_column_int64(s, index));
-    case SQLITE_FLOAT:
-        return Currency::fromDouble(sqlite3_column_double(s, index));
-    case SQLITE_NULL:
-        return {};
-    default:
-        return Cursor::money(index);
+    return amountAt(index);
+}
+
+void SqliteCursor::amounts(int first, std::span<Currency> out) const
+{
+    if (!m_onRow || !m_statement) {
+        std::fill(out.begin(), out.end(), Currency());
+        return;
     }
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = amountAt(first + int(i));
 }
 
 void SqliteCursor::finish()

@@ -18,6 +18,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 using testsupport::TestDatabase;
@@ -110,6 +112,11 @@ TEST_F(ConnectionTest, TextAndAmountsReadFromTheRowAreTheValuesOfTheRow)
             const Currency amount = q.money(2);
             const Currency quantity = q.money(3);
             const Currency whole = q.money(4);
+            std::array<Currency, 3> together {};
+            q.amounts(2, together);
+            EXPECT_EQ(together, (std::array {amount, quantity, whole})) << r.code;
+            std::array<Currency, 4> beyond {};
+            EXPECT_THROW(q.amounts(2, beyond), EZSQLException);
             if (!valuesFirst)
                 for (int i = 0; i < 5; ++i)
                     values << q.value(i);
@@ -128,6 +135,9 @@ TEST_F(ConnectionTest, TextAndAmountsReadFromTheRowAreTheValuesOfTheRow)
         EXPECT_TRUE(q.value(1).isNull());
         EXPECT_EQ(q.text(1), QString());
         EXPECT_EQ(q.money(2), Currency());
+        std::array<Currency, 3> past {Currency::fromRaw(1), Currency::fromRaw(2), Currency::fromRaw(3)};
+        q.amounts(2, past);
+        EXPECT_EQ(past, (std::array<Currency, 3> {}));
     }
 }
 

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 TEST(Currency, TextConversionRoundsHalvesAwayFromZero)
@@ -59,6 +62,50 @@ TEST(Currency, DoublesFromTheDatabaseAndRoundingToCents)
     EXPECT_EQ(Currency::fromVariant(QVariant()), Currency());
     EXPECT_EQ(Currency::fromVariant(QStringLiteral("10.10")), Currency::fromCents(1010));
     EXPECT_EQ(Currency::fromVariant(QVariant(qlonglong(3))), Currency::fromUnits(3));
+}
+
+// Doubles round as std::llround rounds them: halves away from zero, the doubles just below a half,
+// the range where doubles step by a half, and, read from the database, a sweep of amounts of every
+// size with two and four decimals, exact and one step off.
+TEST(Currency, DoublesRoundAsTheLibraryRoundsThem)
+{
+    const double edges[] = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            1.5,
+                            -2.5,
+                            0.49999999999999994,
+                            -0.49999999999999994,
+                            4503599627370495.5,
+                            -4503599627370497.0,
+                            4503599627370497.5,
+                            9007199254740993.0,
+                            9.1999e18,
+                            -9.1999e18,
+                            123456789012.34505,
+                            -0.00005};
+    for (const double d : edges)
+        EXPECT_EQ(roundHalfAway(d), std::llround(d)) << d;
+
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = int(next() % 16);
+        double scale = 1;
+        for (int k = 0; k < digits; ++k)
+            scale *= 10;
+        const std::int64_t units = std::int64_t(next() % std::uint64_t(scale)) * ((next() & 1) ? -1 : 1);
+        const double cents = double(units) / 100.0;
+        const double noisy = std::nextafter(cents, (next() & 1) ? 1e300 : -1e300);
+        for (const double v : {cents, noisy, double(units) / 10000.0 + 0.00005})
+            ASSERT_EQ(Currency::fromDouble(v).raw(), std::llround(v * 10000.0)) << v;
+    }
 }
 
 TEST(Currency, ProductsAreRoundedOnceToFourDecimals)
