@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace reports {
 
@@ -104,13 +104,56 @@ QString resultLabel(const QString& lead, Currency amount)
 // Adds the period's figures of the balance rows to the rows of their accounts, over the branches:
 // SI from the initial year's opening and months before the initial month, D and C from the months
 // of the period in each year. Balance rows of accounts outside the list are passed over.
-// Each account code's row. The texts are compared as plain UTF-16: QString's == goes through the
-// general comparison, about 7 % of the step at a million lines.
-struct SameCode
+// Each account code's row, found without copying the codes: open addressing over the rows' own
+// codes, each slot keeping its code's hash so that texts are compared only when hashes match. (A
+// QHash of copied codes compared the text of every slot it probed, through QString's general
+// comparison: about a tenth of the step at a million lines.)
+class CodePositions
 {
-    bool operator()(const QString& a, const QString& b) const noexcept { return QStringView(a) == QStringView(b); }
+public:
+    explicit CodePositions(const std::vector<TrialBalanceRow>& rows)
+        : m_rows(rows)
+    {
+        std::size_t size = 16;
+        while (size < 2 * rows.size())
+            size *= 2;
+        m_mask = size - 1;
+        m_slots.assign(size, Slot {});
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::uint32_t hash = hashOf(rows[i].code);
+            m_slots[slotOf(rows[i].code, hash)] = {hash, int(i)};
+        }
+    }
+
+    // The row of the code, or -1.
+    int find(const QString& code) const { return m_slots[slotOf(code, hashOf(code))].position; }
+
+private:
+    struct Slot
+    {
+        std::uint32_t hash = 0;
+        int position = -1;
+    };
+
+    static std::uint32_t hashOf(const QString& code) { return std::uint32_t(qHash(code)); }
+
+    // The slot holding the code, or the free one where it would go.
+    std::size_t slotOf(const QString& code, std::uint32_t hash) const
+    {
+        std::size_t at = hash & m_mask;
+        for (;;) {
+            const Slot& s = m_slots[at];
+            if (s.position < 0 ||
+                (s.hash == hash && QStringView(m_rows[std::size_t(s.position)].code) == QStringView(code)))
+                return at;
+            at = (at + 1) & m_mask;
+        }
+    }
+
+    const std::vector<TrialBalanceRow>& m_rows;
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
 };
-using CodePositions = std::unordered_map<QString, int, std::hash<QString>, SameCode>;
 
 void addBalances(Connection& c,
                  const TrialBalanceParams& p,
@@ -140,10 +183,10 @@ void addBalances(Connection& c,
 
     Query q = c.query(sql, values);
     while (q.next()) {
-        const auto at = positionOf.find(q.text(0));
-        if (at == positionOf.end())
+        const int at = positionOf.find(q.text(0));
+        if (at < 0)
             continue;
-        TrialBalanceRow& r = rows[std::size_t(at->second)];
+        TrialBalanceRow& r = rows[std::size_t(at)];
         // The columns stand where this statement names them: S_SANT at 2, the debits from 3, the
         // credits from 15.
         std::array<Currency, 25> amounts;
@@ -354,17 +397,13 @@ TrialBalance TrialBalanceRows(Connection& c, const TrialBalanceParams& p)
         Query q =
             c.query(QStringLiteral("SELECT C_CO, C_CL, C_DE") + where + QStringLiteral(" ORDER BY C_PC, C_CL"), values);
         while (q.next()) {
-            TrialBalanceRow r;
+            TrialBalanceRow& r = out.rows.emplace_back();
             r.code = q.text(0);
             r.classifier = q.text(1);
             r.description = q.text(2);
-            out.rows.push_back(std::move(r));
         }
     }
-    CodePositions positionOf;
-    positionOf.reserve(out.rows.size());
-    for (std::size_t i = 0; i < out.rows.size(); ++i)
-        positionOf.insert_or_assign(out.rows[i].code, int(i));
+    const CodePositions positionOf(out.rows);
     // D and C gather the balance rows' movement first; the purge then comes off them.
     addBalances(c, p, positionOf, out.rows);
     const ClosingDocumentsPurge purge(c, p);

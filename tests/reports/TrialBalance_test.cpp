@@ -3,6 +3,7 @@
 #include "journal/AccountHierarchy.h"
 
 #include "TrialBalanceBooks.h"
+#include "support/Builders.h"
 #include "support/TestDatabase.h"
 
 #include <QHash>
@@ -155,6 +156,42 @@ TEST_F(TrialBalanceTest, FiguresFollowThePostedLines)
         p.purgeFinal = c.purgeB;
         expectFiguresOf(run(p), p, c.label);
     }
+}
+
+// Balance rows find their account by code, and a row whose code the chart lacks adds to no
+// account; every other account keeps its figures.
+TEST_F(TrialBalanceTest, BalanceRowsFindTheirAccountByCode)
+{
+    Connection& c = db.connection();
+    TrialBalanceParams p = params({1, 2024}, {12, 2024});
+    p.consolidate = true;
+    const TrialBalance before = run(p);
+
+    insertAccount(c,
+                  {.plan = BooksPlan,
+                   .code = QStringLiteral("7771"),
+                   .classifier = QStringLiteral("8.1.01.01.0001"),
+                   .description = QStringLiteral("CONTA NOVA")});
+    for (const char* account : {"7771", "ZZZZ9"})
+        insertBalance(c,
+                      {.company = BooksCompany,
+                       .branch = QStringLiteral("001"),
+                       .year = 2024,
+                       .account = QString::fromLatin1(account),
+                       .opening = Currency::fromCents(500),
+                       .debits = {{3, Currency::fromCents(12000)}},
+                       .credits = {{12, Currency::fromCents(4000)}}});
+    const TrialBalance after = run(p);
+
+    ASSERT_EQ(after.rows.size(), before.rows.size() + 1);
+    for (std::size_t i = 0; i < before.rows.size(); ++i)
+        EXPECT_EQ(after.rows[i], before.rows[i]) << before.rows[i].code.toStdString();
+    const TrialBalanceRow& added = after.rows.back();
+    EXPECT_EQ(added.code, QStringLiteral("7771"));
+    EXPECT_EQ(added.opening, Currency::fromCents(500));
+    EXPECT_EQ(added.debits, Currency::fromCents(12000));
+    EXPECT_EQ(added.credits, Currency::fromCents(4000));
+    EXPECT_EQ(added.closing, Currency::fromCents(8500));
 }
 
 // The hand-counted figures of the head office's sales account over 11/2023 - 02/2024, and what the
