@@ -6,8 +6,8 @@
 #include <compare>
 #include <cstdint>
 
-// std::llround(v), worked out here: a report reads hundreds of thousands of amounts and the
-// library call was a tenth of the read. Values outside the int64 range, infinities and NaN go to
+// std::llround(v), worked out here: a report reads hundreds of thousands of amounts, and the
+// library call took about 8 % of such a read. Values outside the int64 range, infinities and NaN go to
 // llround itself.
 std::int64_t roundHalfAwayBeyondRange(double v);
 inline std::int64_t roundHalfAway(double v)

@@ -101,13 +101,10 @@ QString resultLabel(const QString& lead, Currency amount)
     return lead;
 }
 
-// Adds the period's figures of the balance rows to the rows of their accounts, over the branches:
-// SI from the initial year's opening and months before the initial month, D and C from the months
-// of the period in each year. Balance rows of accounts outside the list are passed over.
 // Each account code's row, found without copying the codes: open addressing over the rows' own
 // codes, each slot keeping its code's hash so that texts are compared only when hashes match. (A
 // QHash of copied codes compared the text of every slot it probed, through QString's general
-// comparison: about a tenth of the step at a million lines.)
+// comparison: about 7 % of the step at a million lines.)
 class CodePositions
 {
 public:
@@ -155,6 +152,9 @@ private:
     std::size_t m_mask = 0;
 };
 
+// Adds the period's figures of the balance rows to the rows of their accounts, over the branches:
+// SI from the initial year's opening and months before the initial month, D and C from the months
+// of the period in each year. Balance rows of accounts outside the list are passed over.
 void addBalances(Connection& c,
                  const TrialBalanceParams& p,
                  const CodePositions& positionOf,
