@@ -34,7 +34,17 @@ constexpr std::array<ParentLevel, 5> kLevels5 {{
     {11, ".000"},
 }};
 
-template <std::size_t N> QStringList deriveParents(const QString& classifier, const std::array<ParentLevel, N>& levels)
+// The parent levels of a mask, or nothing for a mask whose accounts have no parents.
+std::optional<std::span<const ParentLevel>> parentLevels(const QString& mask)
+{
+    if (mask == kClassifierMask4)
+        return std::span<const ParentLevel>(kLevels4);
+    if (mask == kClassifierMask5)
+        return std::span<const ParentLevel>(kLevels5);
+    return std::nullopt;
+}
+
+QStringList deriveParents(const QString& classifier, std::span<const ParentLevel> levels)
 {
     QStringList parents;
     for (const ParentLevel& level : levels) {
@@ -52,16 +62,6 @@ QString placeholders(qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         list += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
     return list;
-}
-
-// The parent levels of a mask, or nothing for a mask whose accounts have no parents.
-std::optional<std::span<const ParentLevel>> parentLevels(const QString& mask)
-{
-    if (mask == kClassifierMask4)
-        return std::span<const ParentLevel>(kLevels4);
-    if (mask == kClassifierMask5)
-        return std::span<const ParentLevel>(kLevels5);
-    return std::nullopt;
 }
 
 // The lines' accounts read with the codes of their parents in one statement: each parent found by
@@ -387,11 +387,8 @@ QString monthColumn(Side side, int month)
 
 QStringList ParentClassifiers(const QString& classifier, const QString& mask)
 {
-    if (mask == kClassifierMask4)
-        return deriveParents(classifier, kLevels4);
-    if (mask == kClassifierMask5)
-        return deriveParents(classifier, kLevels5);
-    return {};
+    const std::optional<std::span<const ParentLevel>> levels = parentLevels(mask);
+    return levels ? deriveParents(classifier, *levels) : QStringList();
 }
 
 QString FindAccountByClassifier(Connection& c, const QString& plan, const QString& classifier)
