@@ -114,7 +114,11 @@ QList<EfdParticipant> LoadEfdSuppliers(Connection& c, const QString& company, co
         EfdParticipant p;
         p.code = code;
         p.name = q.text(QStringLiteral("F_NO")).trimmed();
-        p.cnpj = CnpjDigits(q.text(QStringLiteral("F_CG"))).trimmed();
+        const QString document = q.text(QStringLiteral("F_CG"));
+        if (DigitsOnly(document).size() == 11)
+            p.cpf = DigitsOnly(document);
+        else
+            p.cnpj = CnpjDigits(document).trimmed();
         p.stateRegistration = DigitsOnly(q.text(QStringLiteral("F_IE")));
         p.municipality = q.text(QStringLiteral("F_MUN")).trimmed();
         p.street = q.text(QStringLiteral("F_EN")).trimmed();
@@ -291,14 +295,17 @@ QStringList EfdRecord0460()
     return {QStringLiteral("0460"), QStringLiteral("1"), QStringLiteral("OBSERVACAO")};
 }
 
-EfdBlock0Result
-WriteEfdBlock0(Connection& c, const EfdParams& p, StatutoryFileWriter& writer, const StatutoryProgress& progress)
+EfdBlock0Result WriteEfdBlock0(Connection& c,
+                               const EfdParams& p,
+                               const EfdReferences& references,
+                               StatutoryFileWriter& writer,
+                               const StatutoryProgress& progress)
 {
     EfdBlock0Result result;
     const int firstLine = writer.lineCount();
     EfdStep(
         progress, "REGISTRO TIPO 0000 (abertura do arquivo digital)", [&] { writer.appendRecord(EfdRecord0000(p)); });
-    // The block always holds data (0005, 0100, 0190, 0200, 0460); its closing count includes 0000.
+    // The block always holds data (0005, 0100); its closing count includes 0000.
     std::optional<SpedBlock> block;
     EfdStep(progress, "REGISTRO TIPO 0001 (abertura do bloco 0)", [&] {
         block.emplace(writer, QStringLiteral("0"), true, firstLine);
@@ -311,32 +318,48 @@ WriteEfdBlock0(Connection& c, const EfdParams& p, StatutoryFileWriter& writer, c
     });
     EfdStep(progress, "REGISTRO TIPO 0150 (Cadastro de Participantes) Livro de Entrada", [&] {
         for (const EfdParticipant& supplier : LoadEfdSuppliers(c, p.company, p.start, p.end)) {
-            writer.appendRecord(EfdRecord0150(supplier));
-            ++result.participants;
+            if (references.participants.contains(supplier.code)) {
+                writer.appendRecord(EfdRecord0150(supplier));
+                ++result.participants;
+            }
         }
     });
     EfdStep(progress, "REGISTRO TIPO 0150 (Cadastro de Participantes) Livro de Saída", [&] {
         for (const EfdParticipant& client : LoadEfdClients(c, p.company, p.start, p.end)) {
-            writer.appendRecord(EfdRecord0150(client));
-            ++result.participants;
+            if (references.participants.contains(client.code)) {
+                writer.appendRecord(EfdRecord0150(client));
+                ++result.participants;
+            }
         }
     });
+    // The unit is named by the item and by the item lines, so both go with the item.
     EfdStep(progress, "REGISTRO TIPO 0190 (Identificação das Unidades de Medida)", [&] {
-        writer.appendRecord(EfdRecord0190());
+        if (references.item) {
+            writer.appendRecord(EfdRecord0190());
+            ++result.units;
+        }
     });
     EfdStep(progress, "REGISTRO TIPO 0200 (Identificação das Unidades de Medida)", [&] {
-        writer.appendRecord(EfdRecord0200());
+        if (references.item) {
+            writer.appendRecord(EfdRecord0200());
+            ++result.items;
+        }
     });
     EfdStep(progress, "REGISTRO TIPO 0400 (Natureza da Operação) - Livro de Entrada", [&] {
         for (const EfdNature& nature : LoadEfdNatures(c, p.company, p.start, p.end)) {
-            writer.appendRecord(EfdRecord0400(nature));
-            ++result.natures;
+            if (references.natures.contains(nature.code)) {
+                writer.appendRecord(EfdRecord0400(nature));
+                result.natureCodes.insert(nature.code);
+                ++result.natures;
+            }
         }
         result.cfopEquivalence = LoadCfopEquivalence(c);
     });
     EfdStep(progress, "REGISTRO TIPO 0460", [&] {
-        writer.appendRecord(EfdRecord0460());
-        ++result.observations;
+        if (references.observation) {
+            writer.appendRecord(EfdRecord0460());
+            ++result.observations;
+        }
     });
     EfdStep(progress, "REGISTRO TIPO 0990 (Encerramento do Bloco 0)", [&] { result.lines = block->close(); });
     return result;

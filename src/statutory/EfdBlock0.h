@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -80,7 +81,8 @@ struct EfdParticipant
     QString district;
     bool operator==(const EfdParticipant&) const = default;
 };
-// The suppliers marked F_SPED "S" with entries in the period, one per code, in code order.
+// The suppliers marked F_SPED "S" with entries in the period, one per code, in code order. A
+// register that holds eleven digits (a rural producer, a person) gives a CPF and no CNPJ.
 QList<EfdParticipant> LoadEfdSuppliers(Connection& c, const QString& company, const QDate& start, const QDate& end);
 // The clients with exits in the period (those with a client row of the company), one per code, in
 // code order, with the municipality, street, number and district of their first address.
@@ -112,14 +114,28 @@ QStringList EfdRecord0460();
 // The item code that every document line of the file uses, declared by record 0200.
 inline constexpr const char* EfdGenericItem = "99999999999";
 
-// What block 0 leaves for the blocks after it: the counts of its variable records (block 9 lists
-// them) and the CFOP equivalence that the entries' lines translate with.
+// What the document blocks refer to: block 0 declares exactly these codes, each once.
+struct EfdReferences
+{
+    QSet<QString> participants; // COD_PART of C100 and D100
+    QSet<QString> natures;      // COD_NAT of C170: the entries' CFOPs as stored
+    bool item = false;          // C170 and C197 name the generic item; it and C170 the unit "U"
+    bool observation = false;   // COD_OBS "1" of C190, C195 and D190
+    bool operator==(const EfdReferences&) const = default;
+};
+
+// What block 0 leaves for the blocks after it: the counts of its variable records, the natures it
+// declared (a C170 names only those) and the CFOP equivalence that the entries' lines translate
+// with.
 struct EfdBlock0Result
 {
     int participants = 0; // 0150 lines
+    int units = 0;        // 0190 lines
+    int items = 0;        // 0200 lines
     int natures = 0;      // 0400 lines
     int observations = 0; // 0460 lines
     int lines = 0;        // the block's lines, 0000 to 0990
+    QSet<QString> natureCodes;
     QStringList cfopEquivalence;
 };
 
@@ -134,9 +150,13 @@ template <typename Body> void EfdStep(const StatutoryProgress& progress, const c
     progress.next();
 }
 
-// Block 0, from 0000 to 0990, written first into an empty file. Each step shows its caption and
+// Block 0, from 0000 to 0990, written first into an empty file, with the participants, unit, item,
+// natures and observation that the references name and no other. Each step shows its caption and
 // advances the progress by one.
-EfdBlock0Result
-WriteEfdBlock0(Connection& c, const EfdParams& p, StatutoryFileWriter& writer, const StatutoryProgress& progress = {});
+EfdBlock0Result WriteEfdBlock0(Connection& c,
+                               const EfdParams& p,
+                               const EfdReferences& references,
+                               StatutoryFileWriter& writer,
+                               const StatutoryProgress& progress = {});
 
 } // namespace statutory

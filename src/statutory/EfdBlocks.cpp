@@ -3,6 +3,9 @@
 #include "frame/Generic.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace statutory {
 
@@ -12,7 +15,6 @@ const QString Zero0 = QStringLiteral("0");
 const QString Zero1 = QStringLiteral("0,0");
 const QString Zero2 = QStringLiteral("0,00");
 const QString Observation = QStringLiteral("1");
-const QString TransportModel = QStringLiteral("67");
 
 QString item()
 {
@@ -26,7 +28,8 @@ void appendTimes(QStringList& fields, int n, const QString& value)
 }
 
 // C100 up to the freight indicator: the document as a whole, with its date as document and entry or
-// exit date and its value as document and goods value.
+// exit date and its value as document and goods value. A cancelled document: its identification
+// and empty fields to the end.
 QStringList c100Head(const QString& operation,
                      const QString& issuer,
                      const QString& participant,
@@ -38,6 +41,20 @@ QStringList c100Head(const QString& operation,
                      const QDate& date,
                      Currency value)
 {
+    const QString writtenKey = EfdModelHasKey(model) ? key : QString();
+    if (cancelled) {
+        QStringList f {QStringLiteral("C100"),
+                       operation,
+                       issuer,
+                       QString(),
+                       model,
+                       EfdSituationCode(cancelled),
+                       series,
+                       number,
+                       writtenKey};
+        appendTimes(f, 20, QString());
+        return f;
+    }
     const QString amount = FormatSpedAmount(value);
     const QString day = SpedDate(date);
     return {QStringLiteral("C100"),
@@ -48,7 +65,7 @@ QStringList c100Head(const QString& operation,
             EfdSituationCode(cancelled),
             series,
             number,
-            key,
+            writtenKey,
             day,
             day,
             amount,
@@ -61,14 +78,41 @@ QStringList c100Head(const QString& operation,
 
 } // namespace
 
-QString EfdDocumentNumber(const QString& stored, EfdBook book)
+EfdRegister EfdRegisterOf(const QString& model)
+{
+    static const QSet<QString> invoices {
+        QStringLiteral("01"), QStringLiteral("1B"), QStringLiteral("04"), QStringLiteral("55"), QStringLiteral("65")};
+    static const QSet<QString> transport {QStringLiteral("07"),
+                                          QStringLiteral("08"),
+                                          QStringLiteral("8B"),
+                                          QStringLiteral("09"),
+                                          QStringLiteral("10"),
+                                          QStringLiteral("11"),
+                                          QStringLiteral("26"),
+                                          QStringLiteral("27"),
+                                          QStringLiteral("57"),
+                                          QStringLiteral("63"),
+                                          QStringLiteral("67")};
+    const QString m = model.trimmed().toUpper();
+    if (invoices.contains(m))
+        return EfdRegister::C;
+    if (transport.contains(m))
+        return EfdRegister::D;
+    return EfdRegister::None;
+}
+
+bool EfdModelHasKey(const QString& model)
+{
+    const QString m = model.trimmed();
+    return m == QLatin1String("55") || m == QLatin1String("65") || m == QLatin1String("57") || m == QLatin1String("67");
+}
+
+QString EfdDocumentNumber(const QString& stored)
 {
     QString number = stored.trimmed();
     if (number.size() == 10)
         number = number.mid(1);
-    if (book == EfdBook::Entries)
-        number = number.left(9).remove(QLatin1Char('.')).left(9);
-    return number;
+    return DigitsOnly(number, 9);
 }
 
 QString EfdSituationCode(bool cancelled)
@@ -104,11 +148,12 @@ QStringList EfdRecordC100(const EfdEntry& e)
                              e.model,
                              e.cancelled,
                              e.series,
-                             EfdDocumentNumber(e.number, EfdBook::Entries),
-                             QString(),
+                             EfdDocumentNumber(e.number),
+                             e.key,
                              e.date,
                              e.value);
-    appendTimes(f, 12, Zero1);
+    if (!e.cancelled)
+        appendTimes(f, 12, Zero1);
     return f;
 }
 
@@ -160,20 +205,24 @@ QStringList EfdRecordC197(const EfdEntry& e, const EfdRateDifference& adjustment
 
 QStringList EfdRecordC100(const EfdExit& e, Currency icms)
 {
+    const bool consumer = e.model == QLatin1String("65");
     QStringList f = c100Head(QStringLiteral("1"),
                              QStringLiteral("0"),
-                             e.client,
+                             consumer ? QString() : e.client,
                              e.model,
                              e.cancelled,
                              e.series,
-                             EfdDocumentNumber(e.number, EfdBook::Exits),
+                             EfdDocumentNumber(e.number),
                              e.key,
                              e.date,
                              e.value);
+    if (e.cancelled)
+        return f;
     appendTimes(f, 3, Zero1);
     f.append(FormatSpedAmount(e.base));
     f.append(FormatSpedAmount(icms));
-    appendTimes(f, 7, Zero1);
+    // The NFC-e carries no ICMS-ST, IPI, PIS or COFINS fields.
+    appendTimes(f, 7, consumer ? QString() : Zero1);
     return f;
 }
 
@@ -191,36 +240,124 @@ QStringList EfdRecordC190(const EfdExit& e, Currency icms)
     return f;
 }
 
-QStringList EfdRecordD100(const EfdExit& e)
+namespace {
+
+// A transport document's D100 from what both books give it.
+struct TransportDocument
 {
-    const QString value = FormatSpedAmount(e.value);
-    const QString date = SpedDate(e.date);
+    const char* operation;
+    const char* issuer;
+    QString participant;
+    QString model;
+    bool cancelled;
+    QString series;
+    QString number;
+    QString key;
+    QDate date;
+    Currency value;
+    const char* freight; // IND_FRT
+    Currency base;
+    Currency icms;
+    Currency untaxed;
+};
+
+QStringList d100(const TransportDocument& d)
+{
+    const QString model = d.model;
+    const QString key = EfdModelHasKey(model) ? d.key : QString();
+    if (d.cancelled) {
+        QStringList f {QStringLiteral("D100"),
+                       QString::fromLatin1(d.operation),
+                       QString::fromLatin1(d.issuer),
+                       QString(),
+                       model,
+                       EfdSituationCode(true),
+                       d.series,
+                       QString(),
+                       d.number,
+                       key};
+        appendTimes(f, 15, QString());
+        return f;
+    }
+    // The CT-e type belongs to the electronic transport documents only.
+    const bool electronic =
+        model == QLatin1String("57") || model == QLatin1String("63") || model == QLatin1String("67");
+    const QString value = FormatSpedAmount(d.value);
+    const QString date = SpedDate(d.date);
     const QString municipality = QStringLiteral("3304904");
     return {QStringLiteral("D100"),
-            QStringLiteral("1"),
-            QStringLiteral("0"),
-            e.client,
-            e.model,
-            EfdSituationCode(e.cancelled),
-            e.series,
+            QString::fromLatin1(d.operation),
+            QString::fromLatin1(d.issuer),
+            d.participant,
+            model,
+            EfdSituationCode(false),
+            d.series,
             QString(),
-            EfdDocumentNumber(e.number, EfdBook::Exits),
-            e.key,
+            d.number,
+            key,
             date,
             date,
-            QStringLiteral("0"),
+            electronic ? QStringLiteral("0") : QString(),
             QString(),
             value,
             Zero1,
-            QStringLiteral("9"),
+            QString::fromLatin1(d.freight),
             value,
-            FormatSpedAmount(e.base),
-            FormatSpedAmount(e.icms),
-            FormatSpedAmount(e.value - e.base),
+            FormatSpedAmount(d.base),
+            FormatSpedAmount(d.icms),
+            FormatSpedAmount(d.untaxed),
             QString(),
             QString(),
             municipality,
             municipality};
+}
+
+} // namespace
+
+QStringList EfdRecordD100(const EfdEntry& e)
+{
+    // Freight bought is paid by this company as the recipient ("1"); its ICMS credit is written as
+    // zero, as the entries' invoices are.
+    return d100({"0",
+                 "1",
+                 e.supplier,
+                 e.model,
+                 e.cancelled,
+                 e.series,
+                 EfdDocumentNumber(e.number),
+                 e.key,
+                 e.date,
+                 e.value,
+                 "1",
+                 {},
+                 {},
+                 {}});
+}
+
+QStringList EfdRecordD190(const EfdEntry& e, const QString& cfop)
+{
+    QStringList f {QStringLiteral("D190"), QStringLiteral("000"), cfop, Zero2, FormatSpedAmount(e.value)};
+    appendTimes(f, 3, Zero2);
+    f.append(QString());
+    return f;
+}
+
+QStringList EfdRecordD100(const EfdExit& e)
+{
+    return d100({"1",
+                 "0",
+                 e.client,
+                 e.model,
+                 e.cancelled,
+                 e.series,
+                 EfdDocumentNumber(e.number),
+                 e.key,
+                 e.date,
+                 e.value,
+                 "9",
+                 e.base,
+                 e.icms,
+                 e.value - e.base});
 }
 
 QStringList EfdRecordD190(const EfdExit& e)
@@ -280,21 +417,11 @@ const QList<Block9Entry>& EfdBlock9Entries()
 {
     static const QList<Block9Entry> entries = [] {
         QList<Block9Entry> list;
-        // The variable records that are listed also when the file has none.
-        const QStringList atZero {QStringLiteral("0150"),
-                                  QStringLiteral("0400"),
-                                  QStringLiteral("C100"),
-                                  QStringLiteral("C170"),
-                                  QStringLiteral("C190"),
-                                  QStringLiteral("C195"),
-                                  QStringLiteral("C197"),
-                                  QStringLiteral("D190")};
         for (const char* type : {"9001", "0000", "0001", "0005", "0100", "0150", "0190", "0200", "0400", "0460", "0990",
                                  "1001", "1010", "1990", "B001", "B990", "C001", "C100", "C170", "C190", "C195", "C197",
                                  "C990", "D001", "D100", "D190", "D990", "E001", "E100", "E110", "E116", "E990", "G001",
                                  "G990", "H001", "H005", "H990", "K001", "K990", "9900", "9990", "9999"}) {
-            const QString t = QString::fromLatin1(type);
-            list.append({t, atZero.contains(t)});
+            list.append({QString::fromLatin1(type), false});
         }
         return list;
     }();
@@ -310,23 +437,94 @@ QString EfdMissingClientError(const EfdExit& exit)
 
 namespace {
 
-// The entries of marked suppliers, in the file's order.
-class EntryRead
+QString dayOf(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString entryName(const EfdEntry& e)
+{
+    return QStringLiteral("Entrada %1 de %2 do fornecedor %3").arg(e.number.trimmed(), dayOf(e.date), e.supplier);
+}
+
+QString exitName(const EfdExit& e)
+{
+    return QStringLiteral("Saída %1 de %2").arg(e.number.trimmed(), dayOf(e.date));
+}
+
+// Why a document cannot be written at all: a model without a register, a number without a digit.
+std::optional<QString> leftOutReason(const QString& model, const QString& number)
+{
+    if (EfdRegisterOf(model) == EfdRegister::None)
+        return QStringLiteral("o modelo %1 não é escriturado nos registros C100 e D100").arg(model);
+    if (EfdDocumentNumber(number).isEmpty())
+        return QStringLiteral("o número do documento não tem algarismos");
+    return std::nullopt;
+}
+
+QString leftOut(const QString& document, const QString& reason)
+{
+    return document + QStringLiteral(": ") + reason + QStringLiteral("; o documento não foi gravado no arquivo.");
+}
+
+QString withoutLeadingZeros(const QString& number)
+{
+    qsizetype i = 0;
+    while (i < number.size() - 1 && number.at(i) == QLatin1Char('0'))
+        ++i;
+    return number.mid(i);
+}
+
+// The access keys of the company's imported XML documents by model, issuer (CNPJ or CPF digits)
+// and number.
+class ImportedKeys
 {
 public:
-    EntryRead(Connection& c, const EfdParams& p)
-        : m_query(c.query(QStringLiteral("SELECT E_DAT, E_ESP, E_SER, E_NUM, E_FOR, E_EST, E_VAL, E_FIS, E_ALI, "
-                                         "E_SIT FROM CTBENTRA, ESTFORNE WHERE E_EMP=? AND E_DAT>=? AND E_DAT<=? "
-                                         "AND F_CO=E_FOR AND F_SPED=? ORDER BY E_EMP, E_DAT, E_FOR, E_NUM"),
-                          {p.company, p.start, p.end, QStringLiteral("S")}))
+    ImportedKeys(Connection& c, const QString& company)
     {
+        Query q = c.query(
+            QStringLiteral("SELECT NF_CHAVE, NF_MODEL, NF_CNPJ, NF_CPF, NF_NUM FROM CTBNF WHERE NF_EMP=?"), {company});
+        while (q.next()) {
+            const QString number = withoutLeadingZeros(DigitsOnly(q.text(4)));
+            for (const int issuer : {2, 3}) {
+                const QString digits = DigitsOnly(q.text(issuer));
+                if (!digits.isEmpty())
+                    m_keys.insert(index(q.text(1).trimmed(), digits, number), q.text(0).trimmed());
+            }
+        }
     }
 
-    bool next(EfdEntry& e)
+    QString of(const QString& model, const QString& issuer, const QString& number) const
     {
-        if (!m_query.next())
-            return false;
-        const Query& q = m_query;
+        return m_keys.value(index(model, issuer, withoutLeadingZeros(EfdDocumentNumber(number))));
+    }
+
+private:
+    static QString index(const QString& model, const QString& issuer, const QString& number)
+    {
+        return model + QLatin1Char('|') + issuer + QLatin1Char('|') + number;
+    }
+
+    QHash<QString, QString> m_keys;
+};
+
+QString missingKey(const QString& document, const QString& model)
+{
+    return QStringLiteral("%1 (modelo %2): a chave de acesso não consta dos livros nem dos XML importados; o documento "
+                          "foi gravado sem ela. Informe a chave para completar o arquivo.")
+        .arg(document, model);
+}
+
+QList<EfdEntry> loadEntries(Connection& c, const EfdParams& p, QStringList& errors)
+{
+    QList<EfdEntry> entries;
+    const ImportedKeys keys(c, p.company);
+    Query q = c.query(QStringLiteral("SELECT E_DAT, E_ESP, E_SER, E_NUM, E_FOR, E_EST, E_VAL, E_FIS, E_ALI, E_SIT, "
+                                     "F_CG FROM CTBENTRA, ESTFORNE WHERE E_EMP=? AND E_DAT>=? AND E_DAT<=? AND "
+                                     "F_CO=E_FOR AND F_SPED=? ORDER BY E_EMP, E_DAT, E_FOR, E_NUM"),
+                      {p.company, p.start, p.end, QStringLiteral("S")});
+    while (q.next()) {
+        EfdEntry e;
         e.date = Query::asDate(q.value(0));
         e.model = q.text(1).left(2);
         e.series = q.text(2).trimmed();
@@ -337,67 +535,98 @@ public:
         e.cfop = q.text(7).trimmed();
         e.rate = q.money(8);
         e.cancelled = q.text(9).trimmed() == QLatin1String("S");
-        return true;
-    }
-
-private:
-    Query m_query;
-};
-
-// The exits of one block in the file's order, each with its client row of the company. An exit
-// whose client has no row is not the file's: it is listed in the error list and skipped, so the
-// list tells which documents a short file lacks.
-class ExitRead
-{
-public:
-    enum class Block { C, D };
-
-    ExitRead(Connection& c, const EfdParams& p, Block block, QStringList& errors)
-        : m_query(c.query(sql(block), {p.company, p.start, p.end, TransportModel}))
-        , m_errors(errors)
-    {
-    }
-
-    bool next(EfdExit& e)
-    {
-        while (m_query.next()) {
-            const Query& q = m_query;
-            e.date = Query::asDate(q.value(0));
-            e.model = q.text(1).left(2);
-            e.series = q.text(2).trimmed();
-            e.number = q.text(3);
-            e.client = q.text(4).trimmed();
-            e.value = q.money(5);
-            e.cfop = q.text(6).trimmed();
-            e.base = q.money(7);
-            e.rate = q.money(8);
-            e.icms = q.money(9);
-            e.cancelled = q.text(10).trimmed() == QLatin1String("S");
-            e.key = q.text(11).trimmed();
-            if (!q.value(12).isNull())
-                return true;
-            m_errors.append(EfdMissingClientError(e));
+        if (const std::optional<QString> reason = leftOutReason(e.model, e.number)) {
+            errors.append(leftOut(entryName(e), *reason));
+            continue;
         }
-        return false;
+        if (EfdModelHasKey(e.model)) {
+            e.key = keys.of(e.model, DigitsOnly(q.text(10)), e.number);
+            if (e.key.isEmpty())
+                errors.append(missingKey(entryName(e), e.model));
+        }
+        entries.append(e);
     }
+    return entries;
+}
 
-private:
-    static QString sql(Block block)
-    {
-        return QStringLiteral("SELECT S_DAT, S_ESP, S_SER, S_NUM, S_FOR, S_VAL, S_FIS, S_BDC, S_ALI, S_IMD, S_SIT, "
-                              "S_CHA, C_COD FROM CTBSAIDA LEFT JOIN PROCLIEN ON C_EMP=S_EMP AND C_COD=S_FOR WHERE "
-                              "S_EMP=? AND S_DAT>=? AND S_DAT<=? AND ") +
-            (block == Block::C ? QStringLiteral("(S_ESP IS NULL OR S_ESP<>?)") : QStringLiteral("S_ESP=?")) +
-            QStringLiteral(" ORDER BY S_EMP, S_DAT, S_FOR, S_NUM");
+QList<EfdExit> loadExits(Connection& c, const EfdParams& p, QStringList& errors)
+{
+    QList<EfdExit> exits;
+    Query q = c.query(QStringLiteral("SELECT S_DAT, S_ESP, S_SER, S_NUM, S_FOR, S_VAL, S_FIS, S_BDC, S_ALI, S_IMD, "
+                                     "S_SIT, S_CHA, C_COD FROM CTBSAIDA LEFT JOIN PROCLIEN ON C_EMP=S_EMP AND "
+                                     "C_COD=S_FOR WHERE S_EMP=? AND S_DAT>=? AND S_DAT<=? ORDER BY S_EMP, S_DAT, "
+                                     "S_FOR, S_NUM"),
+                      {p.company, p.start, p.end});
+    while (q.next()) {
+        EfdExit e;
+        e.date = Query::asDate(q.value(0));
+        e.model = q.text(1).left(2);
+        e.series = q.text(2).trimmed();
+        e.number = q.text(3);
+        e.client = q.text(4).trimmed();
+        e.value = q.money(5);
+        e.cfop = q.text(6).trimmed();
+        e.base = q.money(7);
+        e.rate = q.money(8);
+        e.icms = q.money(9);
+        e.cancelled = q.text(10).trimmed() == QLatin1String("S");
+        e.key = q.text(11).trimmed();
+        // A consumer's NFC-e names no participant, so it needs no client row.
+        if (q.value(12).isNull() && e.model != QLatin1String("65")) {
+            errors.append(EfdMissingClientError(e));
+            continue;
+        }
+        if (const std::optional<QString> reason = leftOutReason(e.model, e.number)) {
+            errors.append(leftOut(exitName(e), *reason));
+            continue;
+        }
+        if (EfdModelHasKey(e.model) && e.key.isEmpty())
+            errors.append(missingKey(exitName(e), e.model));
+        exits.append(e);
     }
+    return exits;
+}
 
-    Query m_query;
-    QStringList& m_errors;
-};
+} // namespace
 
-void writeBlockC(Connection& c,
-                 const EfdParams& p,
+EfdBooks LoadEfdBooks(Connection& c, const EfdParams& p, QStringList& errors)
+{
+    EfdBooks books;
+    books.entries = loadEntries(c, p, errors);
+    books.exits = loadExits(c, p, errors);
+    return books;
+}
+
+EfdReferences EfdReferencesOf(const EfdBooks& books, const QString& companyUf)
+{
+    // A cancelled document names no participant and has no lines under it.
+    EfdReferences r;
+    for (const EfdEntry& e : books.entries) {
+        if (e.cancelled)
+            continue;
+        r.participants.insert(e.supplier);
+        if (EfdRegisterOf(e.model) == EfdRegister::C) {
+            r.item = true;
+            r.natures.insert(e.cfop);
+            // C195 names the observation.
+            r.observation = r.observation || EfdRateDifferenceOf(e, companyUf).has_value();
+        }
+    }
+    for (const EfdExit& e : books.exits) {
+        if (e.cancelled)
+            continue;
+        if (e.model != QLatin1String("65"))
+            r.participants.insert(e.client);
+        r.observation = true;
+    }
+    return r;
+}
+
+namespace {
+
+void writeBlockC(const EfdParams& p,
                  const EfdBlock0Result& block0,
+                 const EfdBooks& books,
                  StatutoryFileWriter& writer,
                  EfdTotals& totals,
                  QStringList& errors,
@@ -411,26 +640,32 @@ void writeBlockC(Connection& c,
             it = translated.insert(cfop, TranslateCfop(block0.cfopEquivalence, cfop));
         return *it;
     };
+    const auto inBlock = [](const QString& model) { return EfdRegisterOf(model) == EfdRegister::C; };
     std::optional<SpedBlock> block;
-    std::optional<EntryRead> entries;
-    std::optional<ExitRead> exits;
-    EfdEntry entry;
-    EfdExit exit;
-    bool haveEntry = false;
-    bool haveExit = false;
     EfdStep(progress, "REGISTRO TIPO C001 (Abertura do Bloco C)", [&] {
-        // Whether the block holds documents is known from the first row of each read.
-        entries.emplace(c, p);
-        haveEntry = entries->next(entry);
-        exits.emplace(c, p, ExitRead::Block::C, errors);
-        haveExit = exits->next(exit);
-        block.emplace(writer, QStringLiteral("C"), haveEntry || haveExit);
+        const bool entries = std::any_of(
+            books.entries.cbegin(), books.entries.cend(), [&](const EfdEntry& e) { return inBlock(e.model); });
+        const bool exits =
+            std::any_of(books.exits.cbegin(), books.exits.cend(), [&](const EfdExit& e) { return inBlock(e.model); });
+        block.emplace(writer, QStringLiteral("C"), entries || exits);
     });
     EfdStep(progress, "REGISTRO TIPO C100 (Nota Fiscal) - Livro de Entrada", [&] {
-        for (; haveEntry; haveEntry = entries->next(entry)) {
+        for (const EfdEntry& entry : books.entries) {
+            if (!inBlock(entry.model))
+                continue;
             writer.appendRecord(EfdRecordC100(entry));
+            if (entry.cancelled)
+                continue;
             const QString cfop = cfopOf(entry.cfop);
-            writer.appendRecord(EfdRecordC170(entry, cfop));
+            QStringList item = EfdRecordC170(entry, cfop);
+            // A nature the register lacks is not declared in 0400, so the line names none.
+            if (!block0.natureCodes.contains(entry.cfop)) {
+                item[11].clear();
+                errors.append(QStringLiteral("%1: o CFOP %2 não está cadastrado; a natureza da operação não foi "
+                                             "informada no registro C170.")
+                                  .arg(entryName(entry), entry.cfop));
+            }
+            writer.appendRecord(item);
             writer.appendRecord(EfdRecordC190(entry, cfop));
             if (const std::optional<EfdRateDifference> adjustment = EfdRateDifferenceOf(entry, p.companyUf)) {
                 writer.appendRecord(EfdRecordC195());
@@ -439,44 +674,56 @@ void writeBlockC(Connection& c,
                 totals.rateDifferenceAmount += adjustment->amount;
             }
         }
-        entries.reset();
     });
     EfdStep(progress, "REGISTRO TIPO C100 (Nota Fiscal) - Livro de Saída", [&] {
-        for (; haveExit; haveExit = exits->next(exit)) {
+        for (const EfdExit& exit : books.exits) {
+            if (!inBlock(exit.model))
+                continue;
             const Currency icms = EfdExitIcms(exit.base, exit.rate);
             writer.appendRecord(EfdRecordC100(exit, icms));
+            if (exit.cancelled)
+                continue;
             writer.appendRecord(EfdRecordC190(exit, icms));
-            if (!exit.cancelled) {
-                totals.exitsBase += exit.base;
-                totals.exitsIcms += icms;
-            }
+            totals.exitsBase += exit.base;
+            totals.exitsIcms += icms;
         }
-        exits.reset();
     });
     EfdStep(progress, "REGISTRO TIPO C990 (Encerramento do Bloco C)", [&] { block->close(); });
 }
 
-void writeBlockD(Connection& c,
-                 const EfdParams& p,
+void writeBlockD(const EfdBlock0Result& block0,
+                 const EfdBooks& books,
                  StatutoryFileWriter& writer,
-                 QStringList& errors,
+                 EfdTotals& totals,
                  const StatutoryProgress& progress)
 {
+    const auto inBlock = [](const QString& model) { return EfdRegisterOf(model) == EfdRegister::D; };
     std::optional<SpedBlock> block;
-    std::optional<ExitRead> documents;
-    EfdExit exit;
-    bool have = false;
     EfdStep(progress, "REGISTRO TIPO D001 (Abertura do Bloco D)", [&] {
-        documents.emplace(c, p, ExitRead::Block::D, errors);
-        have = documents->next(exit);
-        block.emplace(writer, QStringLiteral("D"), have);
+        const bool entries = std::any_of(
+            books.entries.cbegin(), books.entries.cend(), [&](const EfdEntry& e) { return inBlock(e.model); });
+        const bool exits =
+            std::any_of(books.exits.cbegin(), books.exits.cend(), [&](const EfdExit& e) { return inBlock(e.model); });
+        block.emplace(writer, QStringLiteral("D"), entries || exits);
     });
     EfdStep(progress, "REGISTRO TIPO D100 (CT-e) - Livro de Saída", [&] {
-        for (; have; have = documents->next(exit)) {
-            writer.appendRecord(EfdRecordD100(exit));
-            writer.appendRecord(EfdRecordD190(exit));
+        for (const EfdEntry& entry : books.entries) {
+            if (!inBlock(entry.model))
+                continue;
+            writer.appendRecord(EfdRecordD100(entry));
+            if (!entry.cancelled)
+                writer.appendRecord(EfdRecordD190(entry, TranslateCfop(block0.cfopEquivalence, entry.cfop)));
         }
-        documents.reset();
+        for (const EfdExit& exit : books.exits) {
+            if (!inBlock(exit.model))
+                continue;
+            writer.appendRecord(EfdRecordD100(exit));
+            if (exit.cancelled)
+                continue;
+            writer.appendRecord(EfdRecordD190(exit));
+            totals.exitsBase += exit.base;
+            totals.exitsIcms += exit.icms;
+        }
     });
     EfdStep(progress, "REGISTRO TIPO D990 (Encerramento do Bloco D)", [&] { block->close(); });
 }
@@ -522,9 +769,9 @@ void writeFixedBlock(StatutoryFileWriter& writer,
 
 } // namespace
 
-void WriteEfdDocumentBlocks(Connection& c,
-                            const EfdParams& p,
+void WriteEfdDocumentBlocks(const EfdParams& p,
                             const EfdBlock0Result& block0,
+                            const EfdBooks& books,
                             StatutoryFileWriter& writer,
                             EfdTotals& totals,
                             QStringList& errors,
@@ -536,8 +783,8 @@ void WriteEfdDocumentBlocks(Connection& c,
                     "REGISTRO TIPO B001 (Abertura do Bloco B)",
                     {},
                     "REGISTRO TIPO B990 (Encerramento do Bloco B)");
-    writeBlockC(c, p, block0, writer, totals, errors, progress);
-    writeBlockD(c, p, writer, errors, progress);
+    writeBlockC(p, block0, books, writer, totals, errors, progress);
+    writeBlockD(block0, books, writer, totals, progress);
     writeBlockE(p, writer, totals, progress);
     writeFixedBlock(writer,
                     progress,
@@ -575,8 +822,10 @@ EfdRunResult RunEfdGeneration(Connection& c,
     EfdRunResult result;
     StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
     writer.open();
-    result.block0 = WriteEfdBlock0(c, p, writer, progress);
-    WriteEfdDocumentBlocks(c, p, result.block0, writer, result.totals, result.errors, progress);
+    // The documents first: block 0 declares what their lines name.
+    const EfdBooks books = LoadEfdBooks(c, p, result.errors);
+    result.block0 = WriteEfdBlock0(c, p, EfdReferencesOf(books, p.companyUf), writer, progress);
+    WriteEfdDocumentBlocks(p, result.block0, books, writer, result.totals, result.errors, progress);
     EfdStep(progress, "REGISTRO TIPO 9001 (Abertura do Bloco 9)", [&] { WriteSpedBlock9(writer, EfdBlock9Entries()); });
     result.lines = writer.lineCount();
     writer.finish();

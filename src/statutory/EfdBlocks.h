@@ -19,6 +19,13 @@
 // ICMS apportionment of the period), G, H, K and 1, and block 9; and the whole run.
 namespace statutory {
 
+// Where a document model goes: C100 takes the invoices (01, 1B, 04, 55, 65), D100 the transport
+// documents (07, 08, 8B, 09, 10, 11, 26, 27, 57, 63, 67); any other model has no place in either.
+enum class EfdRegister { C, D, None };
+EfdRegister EfdRegisterOf(const QString& model);
+// The models whose documents carry an access key (CHV_NFE, CHV_CTE): 55, 65, 57 and 67.
+bool EfdModelHasKey(const QString& model);
+
 // An entries-book row as the file reads it.
 struct EfdEntry
 {
@@ -32,6 +39,7 @@ struct EfdEntry
     QString cfop;  // E_FIS as stored
     Currency rate; // E_ALI: the origin's ICMS rate, in percent
     bool cancelled = false;
+    QString key; // the access key of the imported XML, for a model that has one
     bool operator==(const EfdEntry&) const = default;
 };
 
@@ -39,7 +47,7 @@ struct EfdEntry
 struct EfdExit
 {
     QDate date;
-    QString model; // the first two characters of S_ESP; "67" goes to block D
+    QString model; // the first two characters of S_ESP
     QString series;
     QString number; // S_NUM as stored
     QString client;
@@ -53,12 +61,9 @@ struct EfdExit
     bool operator==(const EfdExit&) const = default;
 };
 
-enum class EfdBook { Entries, Exits };
-
-// The document number of a book row: a trimmed number of 10 characters loses its first one. An
-// entry's number is then cut to 9 characters, loses its dots and is cut to 9 again; an exit's (and
-// a transport document's) is left as it is.
-QString EfdDocumentNumber(const QString& stored, EfdBook book);
+// The document number of a book row, digits only (NUM_DOC is numeric): a trimmed number of 10
+// characters loses its first one, then its digits are kept, at most 9. Empty when it has none.
+QString EfdDocumentNumber(const QString& stored);
 // "02" for a cancelled document, "00" otherwise.
 QString EfdSituationCode(bool cancelled);
 
@@ -78,16 +83,23 @@ std::optional<EfdRateDifference> EfdRateDifferenceOf(const EfdEntry& entry, cons
 // cents; zero unless both the base and the rate are positive.
 Currency EfdExitIcms(Currency base, Currency rate);
 
-// The document lines, as fields (the record type first).
+// The document lines, as fields (the record type first). A cancelled document's C100 and D100
+// carry only its identification (operation, issuer, model, situation, series, number, key) and
+// have no lines under them. The key is written only for a model that has one.
 QStringList EfdRecordC100(const EfdEntry& entry);
 // cfop: the entry's CFOP as TranslateCfop gives it.
 QStringList EfdRecordC170(const EfdEntry& entry, const QString& cfop);
 QStringList EfdRecordC190(const EfdEntry& entry, const QString& cfop);
 QStringList EfdRecordC195();
 QStringList EfdRecordC197(const EfdEntry& entry, const EfdRateDifference& adjustment);
-// An exit's base is S_BDC, the base its ICMS is computed from.
+// An exit's base is S_BDC, the base its ICMS is computed from. An NFC-e (65) names no
+// participant and no tax the consumer's note does not carry.
 QStringList EfdRecordC100(const EfdExit& exit, Currency icms);
 QStringList EfdRecordC190(const EfdExit& exit, Currency icms);
+// A transport document bought (a freight CT-e, a CTRC): its value, no ICMS credit, and its
+// analytic line with the translated CFOP.
+QStringList EfdRecordD100(const EfdEntry& entry);
+QStringList EfdRecordD190(const EfdEntry& entry, const QString& cfop);
 QStringList EfdRecordD100(const EfdExit& exit);
 // The analytic line of a transport document: its D100's base and ICMS.
 QStringList EfdRecordD190(const EfdExit& exit);
@@ -97,8 +109,8 @@ struct EfdTotals
 {
     Currency rateDifferenceBase;   // E_VAL of the entries with an adjustment
     Currency rateDifferenceAmount; // their adjustments
-    Currency exitsBase;            // S_BDC of the exits of block C
-    Currency exitsIcms;            // their ICMS
+    Currency exitsBase;            // S_BDC of the exits of blocks C and D
+    Currency exitsIcms;            // their ICMS: the debits of C190 and D190
     bool operator==(const EfdTotals&) const = default;
 };
 
@@ -113,25 +125,40 @@ QStringList EfdRecord1010();
 inline constexpr const char* EfdRateDifferenceRevenue = "0272";
 inline constexpr const char* EfdOwnOperationsRevenue = "0744";
 
-// Block 9's list of record types, in its order; the zero counts it keeps.
+// Block 9's list of record types, in its order; a type the file does not hold is not listed.
 const QList<Block9Entry>& EfdBlock9Entries();
 
 // The exits the file leaves out because their client has no client row of the company: one line of
 // the error list each, with the date and the number.
 QString EfdMissingClientError(const EfdExit& exit);
 
+// The documents of the period that the file writes, in its order, with what the user must
+// complete or correct listed in errors: a document whose model has no register or whose number has
+// no digit (left out), an exit whose client has no row (left out, an NFC-e excepted: it names no
+// client), and a document of a model with a key whose key the program does not hold (written
+// without it). An entry's key comes from the imported XML of its issuer, model and number.
+struct EfdBooks
+{
+    QList<EfdEntry> entries; // of suppliers marked F_SPED "S"
+    QList<EfdExit> exits;
+};
+EfdBooks LoadEfdBooks(Connection& c, const EfdParams& p, QStringList& errors);
+// The codes the document lines of these books name (the rate-difference adjustment of an entry
+// from a state other than companyUf names the observation).
+EfdReferences EfdReferencesOf(const EfdBooks& books, const QString& companyUf);
+
 // Blocks B to 1 after block 0, each step showing its caption and advancing the progress once.
-// Adds to totals and appends the left-out exits to errors.
-void WriteEfdDocumentBlocks(Connection& c,
-                            const EfdParams& p,
+// Adds to totals and appends to errors the entries whose CFOP has no nature in the register.
+void WriteEfdDocumentBlocks(const EfdParams& p,
                             const EfdBlock0Result& block0,
+                            const EfdBooks& books,
                             StatutoryFileWriter& writer,
                             EfdTotals& totals,
                             QStringList& errors,
                             const StatutoryProgress& progress = {});
 
-// What a run leaves for the form: the totals grid's values and the error list (the exits left out,
-// then the characters the code page could not hold).
+// What a run leaves for the form: the totals grid's values and the error list (the documents to
+// complete or left out, then the characters the code page could not hold).
 struct EfdRunResult
 {
     EfdBlock0Result block0;

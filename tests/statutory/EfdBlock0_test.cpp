@@ -37,12 +37,19 @@ protected:
 
     EfdParams params(const QString& company = QStringLiteral("001")) { return efdParams(c(), company); }
 
+    // What the period's documents name, as a run gives it to block 0.
+    EfdReferences references(const EfdParams& p)
+    {
+        QStringList errors;
+        return EfdReferencesOf(LoadEfdBooks(c(), p, errors), p.companyUf);
+    }
+
     // Block 0 alone, as the first block of a file.
     QStringList run(const EfdParams& p)
     {
         StatutoryFileWriter writer(out.path(), FileName);
         writer.open();
-        WriteEfdBlock0(c(), p, writer);
+        WriteEfdBlock0(c(), p, references(p), writer);
         writer.finish();
         return statutoryFileLines(path());
     }
@@ -157,16 +164,35 @@ TEST_F(RefDataEfdBlock0, TheGoldenBlock0FitsTheLayouts)
     EXPECT_FALSE(checker.checkLine(QStringLiteral("|0990|15|1|")).isEmpty());
 }
 
-TEST_F(EfdBlock0, APeriodWithoutEntriesHasSevenLinesPlusClientsAndTheObservation)
+// Without entries no line names the item, its unit or a nature: block 0 has five lines plus the
+// clients and the observation of the exits.
+TEST_F(EfdBlock0, APeriodWithoutEntriesDeclaresNoItemUnitOrNature)
 {
     c().exec(QStringLiteral("DELETE FROM CTBENTRA"));
     const QStringList lines = run(params());
     EXPECT_TRUE(linesOfType(lines, "0400").isEmpty());
+    EXPECT_TRUE(linesOfType(lines, "0190").isEmpty());
+    EXPECT_TRUE(linesOfType(lines, "0200").isEmpty());
     const QStringList participants = linesOfType(lines, "0150");
     ASSERT_EQ(participants.size(), 3);
     EXPECT_TRUE(participants.first().startsWith(QStringLiteral("|0150|C-0001|")));
-    EXPECT_EQ(lines.size(), 7 + 3 + 1);
+    EXPECT_EQ(lines.size(), 5 + 3 + 1);
     EXPECT_EQ(linesOfType(lines, "0460"), QStringList {QStringLiteral("|0460|1|OBSERVACAO|")});
+}
+
+// May: the participants the documents name and no other (the client of a cancelled exit only, the
+// consumer of an NFC-e), the producer with his CPF; the one nature of the invoices' item lines.
+TEST_F(EfdBlock0, ParticipantsAndNaturesAreThoseTheDocumentsName)
+{
+    const QStringList lines = run(efdParams(c(), QStringLiteral("001"), 5));
+    QStringList codes;
+    for (const QString& l : linesOfType(lines, "0150"))
+        codes.append(spedFields(l).value(1));
+    EXPECT_EQ(codes, (QStringList {"A-0001", "A-0004", "A-0005", "C-0001"}));
+    EXPECT_EQ(linesOfType(lines, "0150").value(2),
+              QStringLiteral("|0150|A-0005|JOSÉ DA SILVA PRODUTOR|01058||11144477735||3302403||ESTRADA DO SÍTIO|S/N||"
+                             "ZONA RURAL|"));
+    EXPECT_EQ(linesOfType(lines, "0400"), QStringList {QStringLiteral("|0400|1102|COMPRA PARA COMERCIALIZAÇÃO|")});
 }
 
 TEST_F(EfdBlock0, ClosingCountsAreThoseOfTheFile)
@@ -187,7 +213,7 @@ TEST_F(EfdBlock0, ClosingCountsAreThoseOfTheFile)
         {
             StatutoryFileWriter writer(out.path(), FileName);
             writer.open();
-            result = WriteEfdBlock0(c(), params(), writer);
+            result = WriteEfdBlock0(c(), params(), references(params()), writer);
             writer.finish();
         }
         const QStringList lines = statutoryFileLines(path());
@@ -196,8 +222,11 @@ TEST_F(EfdBlock0, ClosingCountsAreThoseOfTheFile)
         EXPECT_EQ(result.lines, int(lines.size()));
         EXPECT_EQ(result.participants, int(linesOfType(lines, "0150").size()));
         EXPECT_EQ(result.natures, int(linesOfType(lines, "0400").size()));
-        EXPECT_EQ(result.observations, 1);
-        EXPECT_EQ(result.lines, result.participants + result.natures + result.observations + 7);
+        EXPECT_EQ(result.units, int(linesOfType(lines, "0190").size()));
+        EXPECT_EQ(result.items, int(linesOfType(lines, "0200").size()));
+        EXPECT_EQ(result.observations, int(linesOfType(lines, "0460").size()));
+        EXPECT_EQ(result.lines,
+                  result.participants + result.units + result.items + result.natures + result.observations + 5);
         EXPECT_EQ(result.cfopEquivalence.size(), 3);
     }
 }
@@ -247,7 +276,7 @@ TEST_F(EfdBlock0, EachStepShowsItsCaptionAndAdvancesTheProgressOnce)
     progress.advance = [&] { ++advanced; };
     StatutoryFileWriter writer(out.path(), FileName);
     writer.open();
-    WriteEfdBlock0(c(), params(), writer, progress);
+    WriteEfdBlock0(c(), params(), references(params()), writer, progress);
     EXPECT_EQ(shown,
               (QStringList {
                   QStringLiteral("REGISTRO TIPO 0000 (abertura do arquivo digital)"),

@@ -3,6 +3,7 @@
 #include "platform/DatabaseErrors.h"
 
 #include "EfdFixture.h"
+#include "SpedCrossChecks.h"
 #include "SpedLayoutChecker.h"
 #include "support/Files.h"
 #include "support/RefData.h"
@@ -41,48 +42,6 @@ FileCounts countsOf(const QStringList& lines)
     return counts;
 }
 
-// Every closing and counting line of a file against the file's own lines: each block's x990 counts
-// the block from its x001 (block 0 from 0000), each 9900 the lines of its type, every type has its
-// 9900 unless its count is 0, 9990 block 9 and 9999 the file. The problems found, none when right.
-QStringList recountProblems(const QStringList& lines)
-{
-    QStringList problems;
-    const FileCounts counts = countsOf(lines);
-    QString block;
-    int blockStart = 0;
-    QHash<QString, int> listed;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QStringList f = spedFields(lines[i]);
-        const QString type = f.value(0);
-        if (type.endsWith(QLatin1String("001"))) {
-            block = type.left(1);
-            blockStart = type == QLatin1String("0001") ? 0 : i;
-        }
-        if (type.endsWith(QLatin1String("990")) && type != QLatin1String("9990") && type.left(1) == block &&
-            f.value(1).toInt() != i - blockStart + 1)
-            problems.append(
-                QStringLiteral("%1 says %2, the block has %3").arg(type, f.value(1)).arg(i - blockStart + 1));
-        if (type == QLatin1String("9900")) {
-            listed.insert(f.value(1), f.value(2).toInt());
-            if (f.value(2).toInt() != counts.byType.value(f.value(1)))
-                problems.append(QStringLiteral("9900 of %1 says %2, the file has %3")
-                                    .arg(f.value(1), f.value(2))
-                                    .arg(counts.byType.value(f.value(1))));
-        }
-        if (type == QLatin1String("9990") && f.value(1).toInt() != counts.of("9001") + counts.of("9900") + 2)
-            problems.append(QStringLiteral("9990 says %1").arg(f.value(1)));
-        if (type == QLatin1String("9999") && f.value(1).toInt() != counts.lines)
-            problems.append(QStringLiteral("9999 says %1, the file has %2").arg(f.value(1)).arg(counts.lines));
-    }
-    for (auto it = counts.byType.cbegin(); it != counts.byType.cend(); ++it) {
-        if (!listed.contains(it.key()))
-            problems.append(QStringLiteral("no 9900 for %1").arg(it.key()));
-    }
-    if (lines.isEmpty() || spedFields(lines.last()).value(0) != QLatin1String("9999"))
-        problems.append(QStringLiteral("the file does not end with 9999"));
-    return problems;
-}
-
 class EfdFile : public ::testing::Test
 {
 protected:
@@ -94,9 +53,9 @@ protected:
 
     Connection& c() { return db.connection(); }
 
-    QStringList run(const StatutoryProgress& progress = {})
+    QStringList run(const StatutoryProgress& progress = {}, int month = 3)
     {
-        result = RunEfdGeneration(c(), efdParams(c()), out.path(), FileName, progress);
+        result = RunEfdGeneration(c(), efdParams(c(), QStringLiteral("001"), month), out.path(), FileName, progress);
         return statutoryFileLines(path());
     }
 
@@ -131,17 +90,79 @@ TEST_F(EfdFile, TheFileIsTheGoldenFile)
     EXPECT_EQ(lines, statutoryFileLines(QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_EFD_0324.TXT")));
     EXPECT_EQ(fileBytes(path()), golden);
     EXPECT_EQ(result.lines, int(lines.size()));
-    EXPECT_TRUE(recountProblems(lines).isEmpty()) << recountProblems(lines).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(EfdIcmsCrossProblems(lines).isEmpty())
+        << EfdIcmsCrossProblems(lines).join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(EfdFile, TotalsLeaveOutCancelledDocumentsAndTheListNamesTheExitsLeftOut)
+// May holds every kind of document the file sorts apart (EfdFixture.h); nothing to complete.
+TEST_F(EfdFile, TheMayFileIsTheGoldenFile)
+{
+    const QStringList lines = run({}, 5);
+    const QByteArray golden = fileBytes(QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_EFD_0524.TXT"));
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(lines, statutoryFileLines(QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_EFD_0524.TXT")));
+    EXPECT_EQ(fileBytes(path()), golden);
+    EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(EfdIcmsCrossProblems(lines).isEmpty())
+        << EfdIcmsCrossProblems(lines).join(QLatin1Char('\n')).toStdString();
+    // The debits are the exits' C190 and D190 ICMS: 90.00 and 9.00 of block C, 96.00 of block D.
+    EXPECT_EQ(result.totals, (EfdTotals {{}, {}, money("1350"), money("195")}));
+}
+
+// April has no transport document: block D is empty and block 9 lists none of its registers.
+TEST_F(EfdFile, AMonthWithoutTransportDocumentsListsNoBlockDRegister)
+{
+    const QStringList lines = run({}, 4);
+    EXPECT_EQ(linesOfType(lines, "D001"), QStringList {QStringLiteral("|D001|1|")});
+    EXPECT_TRUE(linesOfType(lines, "9900").filter(QStringLiteral("|9900|D1")).isEmpty());
+    EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(EfdIcmsCrossProblems(lines).isEmpty())
+        << EfdIcmsCrossProblems(lines).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(EfdFile, TotalsLeaveOutCancelledDocumentsAndTheListNamesWhatToComplete)
 {
     run();
-    // Entries 101 and 1502 adjusted; exits 501, 502, 503 and 504 (the cancelled 507 adds nothing).
-    EXPECT_EQ(result.totals, (EfdTotals {money("750"), money("72.5"), money("2155.01"), money("379.2")}));
+    // Entries 101 and 1502 adjusted; exits 501, 502, 503 and 504 and the transport document 601
+    // (the cancelled 507 adds nothing).
+    EXPECT_EQ(result.totals, (EfdTotals {money("750"), money("72.5"), money("3155.01"), money("499.2")}));
     EXPECT_EQ(result.errors,
-              QStringList {QStringLiteral("Saída 505 de 25/03/2024: o cliente C-0009 não tem cadastro na empresa; o "
-                                          "documento não foi gravado no arquivo.")});
+              (QStringList {QStringLiteral("Saída 505 de 25/03/2024: o cliente C-0009 não tem cadastro na empresa; o "
+                                           "documento não foi gravado no arquivo."),
+                            QStringLiteral("Entrada 300 de 20/03/2024 do fornecedor A-0003: o CFOP 1556 não está "
+                                           "cadastrado; a natureza da operação não foi informada no registro C170.")}));
+}
+
+// What the program lacks to write a document whole, or at all, is listed with the document.
+TEST_F(EfdFile, DocumentsToCompleteOrLeftOutAreListed)
+{
+    c().exec(QStringLiteral("DELETE FROM CTBNF"));
+    insertEfdEntry(c(), {QDate(2024, 5, 22), "A-0001", "S/N", "1102", "SP", 10.00, 18, "N", "55"});
+    insertEfdExit(c(), {QDate(2024, 5, 23), "C-0001", "9001", 20.00, 20.00, 18, 3.60, "06", "5253"});
+    insertEfdExit(c(), {QDate(2024, 5, 24), "C-0001", "9002", 30.00, 30.00, 18, 5.40, "55", "5102"});
+    const QStringList lines = run({}, 5);
+    EXPECT_EQ(
+        result.errors,
+        (QStringList {
+            QStringLiteral("Entrada 7001 de 06/05/2024 do fornecedor A-0001 (modelo 55): a chave de acesso não "
+                           "consta dos livros nem dos XML importados; o documento foi gravado sem ela. Informe a "
+                           "chave para completar o arquivo."),
+            QStringLiteral("Entrada 8001 de 10/05/2024 do fornecedor A-0004 (modelo 57): a chave de acesso não "
+                           "consta dos livros nem dos XML importados; o documento foi gravado sem ela. Informe a "
+                           "chave para completar o arquivo."),
+            QStringLiteral("Entrada S/N de 22/05/2024 do fornecedor A-0001: o número do documento não tem "
+                           "algarismos; o documento não foi gravado no arquivo."),
+            QStringLiteral("Saída 9001 de 23/05/2024: o modelo 06 não é escriturado nos registros C100 e D100; o "
+                           "documento não foi gravado no arquivo."),
+            QStringLiteral("Saída 9002 de 24/05/2024 (modelo 55): a chave de acesso não consta dos livros nem "
+                           "dos XML importados; o documento foi gravado sem ela. Informe a chave para completar o "
+                           "arquivo."),
+        }));
+    EXPECT_TRUE(linesOfType(lines, "C100").filter(QStringLiteral("|9001|")).isEmpty());
+    EXPECT_EQ(linesOfType(lines, "C100").filter(QStringLiteral("|7001||")).size(), 1);
+    EXPECT_EQ(linesOfType(lines, "D100").filter(QStringLiteral("|8001||")).size(), 1);
+    // The cross checks name what the list asks the user to complete.
+    EXPECT_EQ(EfdIcmsModelProblems(lines).size(), 3);
 }
 
 TEST_F(EfdFile, TheFormulasOfTheClosingCounts)
@@ -202,11 +223,12 @@ TEST_F(EfdFile, EachDocumentsLinesAndApportionment)
         EXPECT_EQ(linesOfType(lines, "E110"), QStringList {QString::fromLatin1(k.e110)});
         EXPECT_EQ(linesOfType(lines, "E116"), k.e116);
         EXPECT_EQ(linesOfType(lines, "C100").size(), 1);
-        EXPECT_TRUE(recountProblems(lines).isEmpty()) << recountProblems(lines).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(SpedCountProblems(lines).isEmpty())
+            << SpedCountProblems(lines).join(QLatin1Char('\n')).toStdString();
     }
 }
 
-TEST_F(EfdFile, ExitsOfModel67OnlyGoToBlockD)
+TEST_F(EfdFile, ExitsOfModel67OnlyGoToBlockDAndACancelledOneHasNoAnalyticLine)
 {
     c().exec(QStringLiteral("DELETE FROM CTBENTRA"));
     c().exec(QStringLiteral("DELETE FROM CTBSAIDA WHERE S_ESP<>?"), {QStringLiteral("67")});
@@ -217,22 +239,21 @@ TEST_F(EfdFile, ExitsOfModel67OnlyGoToBlockD)
     EXPECT_EQ(linesOfType(lines, "D001"), QStringList {QStringLiteral("|D001|0|")});
     const int d100 = int(lines.indexOf(linesOfType(lines, "D100").value(0)));
     ASSERT_GT(d100, 0);
-    EXPECT_EQ(lines.mid(d100, 5),
+    EXPECT_EQ(lines.mid(d100, 4),
               (QStringList {
                   QStringLiteral("|D100|1|0|C-0003|67|00|1||601|33240312345678000195670010000006011000006012|18032024|"
                                  "18032024|0||1200,00|0,0|9|1200,00|1000,00|120,00|200,00|||3304904|3304904|"),
                   QStringLiteral("|D190|020|5353|12,00|1200,00|1000,00|120,00|0,00|1|"),
-                  QStringLiteral("|D100|1|0|C-0001|67|02|1||602||19032024|19032024|0||300,00|0,0|9|300,00|300,00|36,00|"
-                                 "0,00|||3304904|3304904|"),
-                  QStringLiteral("|D190|020|5353|12,00|300,00|300,00|36,00|0,00|1|"),
-                  QStringLiteral("|D990|6|"),
+                  QStringLiteral("|D100|1|0||67|02|1||602|||||||||||||||||"),
+                  QStringLiteral("|D990|5|"),
               }));
-    EXPECT_EQ(result.totals, EfdTotals {});
-    EXPECT_TRUE(linesOfType(lines, "E116").isEmpty());
-    EXPECT_TRUE(recountProblems(lines).isEmpty()) << recountProblems(lines).join(QLatin1Char('\n')).toStdString();
+    // The transport document's ICMS is a debit of the period.
+    EXPECT_EQ(result.totals, (EfdTotals {{}, {}, money("1000"), money("120")}));
+    EXPECT_EQ(linesOfType(lines, "E116"), QStringList {QStringLiteral("|E116|000|120,00|10042024|0744|||||032024|")});
+    EXPECT_TRUE(SpedCountProblems(lines).isEmpty()) << SpedCountProblems(lines).join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(EfdFile, WithoutIcmsNorAdjustmentsBlock9Has43Lines)
+TEST_F(EfdFile, WithoutIcmsNorAdjustmentsBlock9ListsOnlyWhatTheFileHolds)
 {
     c().exec(QStringLiteral("UPDATE CTBENTRA SET E_ALI=0"));
     c().exec(QStringLiteral("UPDATE CTBSAIDA SET S_ALI=0"));
@@ -246,13 +267,12 @@ TEST_F(EfdFile, WithoutIcmsNorAdjustmentsBlock9Has43Lines)
     QStringList listed;
     for (const QString& l : linesOfType(lines, "9900"))
         listed.append(spedFields(l).value(1));
-    EXPECT_FALSE(listed.contains(QStringLiteral("E116")));
-    EXPECT_FALSE(listed.contains(QStringLiteral("D100")));
-    EXPECT_TRUE(linesOfType(lines, "9900").contains(QStringLiteral("|9900|D190|0|")));
-    EXPECT_TRUE(linesOfType(lines, "9900").contains(QStringLiteral("|9900|C195|0|")));
-    EXPECT_EQ(linesOfType(lines, "9990"), QStringList {QStringLiteral("|9990|43|")});
-    EXPECT_EQ(lines.size() - lines.indexOf(QStringLiteral("|9001|0|")), 43);
-    EXPECT_TRUE(recountProblems(lines).isEmpty()) << recountProblems(lines).join(QLatin1Char('\n')).toStdString();
+    for (const char* absent : {"E116", "D100", "D190", "C195", "C197"})
+        EXPECT_FALSE(listed.contains(QString::fromLatin1(absent))) << absent;
+    // The 42 types of the list less the five the file does not hold, and 9001, 9990, 9999.
+    EXPECT_EQ(linesOfType(lines, "9990"), QStringList {QStringLiteral("|9990|40|")});
+    EXPECT_EQ(lines.size() - lines.indexOf(QStringLiteral("|9001|0|")), 40);
+    EXPECT_TRUE(SpedCountProblems(lines).isEmpty()) << SpedCountProblems(lines).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(EfdFile, APeriodWithoutBooksHasEmptyDocumentBlocks)
@@ -271,10 +291,10 @@ TEST_F(EfdFile, APeriodWithoutBooksHasEmptyDocumentBlocks)
                             "|D990|2|",
                             "|E001|0|",
                             "|E100|01032024|31032024|"}));
-    EXPECT_EQ(linesOfType(lines, "9900").filter(QStringLiteral("|C1")),
-              (QStringList {"|9900|C100|0|", "|9900|C170|0|", "|9900|C190|0|", "|9900|C195|0|", "|9900|C197|0|"}));
+    EXPECT_TRUE(linesOfType(lines, "9900").filter(QStringLiteral("|C1")).isEmpty());
+    EXPECT_TRUE(linesOfType(lines, "9900").filter(QStringLiteral("|0150|")).isEmpty());
     EXPECT_TRUE(result.errors.isEmpty());
-    EXPECT_TRUE(recountProblems(lines).isEmpty()) << recountProblems(lines).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(SpedCountProblems(lines).isEmpty()) << SpedCountProblems(lines).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(EfdFile, TransportDocumentsOfClientsWithoutARowAreListedToo)
@@ -282,7 +302,8 @@ TEST_F(EfdFile, TransportDocumentsOfClientsWithoutARowAreListedToo)
     insertEfdExit(c(), {QDate(2024, 3, 30), "C-0009", "603", 90.00, 90.00, 12, 10.80, "67", "5353"});
     const QStringList lines = run();
     EXPECT_EQ(linesOfType(lines, "D100").size(), 1);
-    EXPECT_EQ(result.errors.size(), 2);
+    // The exits in date order, then the entry whose nature the register lacks.
+    EXPECT_EQ(result.errors.size(), 3);
     EXPECT_TRUE(result.errors.value(1).startsWith(QStringLiteral("Saída 603 de 30/03/2024: o cliente C-0009 ")));
 }
 
@@ -337,11 +358,12 @@ TEST_F(EfdFile, ADatabaseErrorMidRunLeavesNoFile)
     StatutoryProgress progress;
     bool dropped = false;
     progress.guide = [&](const QString& text) {
-        // Block C has been written; the exits book goes before block D reads it. A server that
-        // refuses to drop a table its statements still use fails right here, also mid-run.
-        if (text.startsWith(QLatin1String("REGISTRO TIPO D001"))) {
+        // The books are read and block 0 is half written; the CFOP register goes before the 0400
+        // lines read it. A server that refuses to drop a table its statements still use fails
+        // right here, also mid-run.
+        if (text.startsWith(QLatin1String("REGISTRO TIPO 0400"))) {
             dropped = true;
-            c().exec(QStringLiteral("DROP TABLE CTBSAIDA"));
+            c().exec(QStringLiteral("DROP TABLE PRONATUR"));
         }
     };
     EXPECT_THROW(RunEfdGeneration(c(), efdParams(c()), out.path(), FileName, progress), EZSQLException);
@@ -360,14 +382,16 @@ TEST_F(RefDataEfdFile, EveryLineFitsTheLayouts)
     REQUIRE_REFDATA();
     const EfdLayoutChecker checker = EfdLayoutChecker::load(QDir(refDataFolder()).filePath(QStringLiteral("layouts")));
     ASSERT_FALSE(checker.isEmpty());
-    QStringList lines = run();
-    ASSERT_FALSE(linesOfType(lines, "D190").isEmpty());
-    // The reference layouts lack E990; it has the form of every other block's closing record.
-    const int e990 = int(lines.indexOf(QStringLiteral("|E990|6|")));
-    ASSERT_GT(e990, 0);
-    lines[e990] = QStringLiteral("|D990|6|");
-    const QStringList problems = checker.check(lines);
-    EXPECT_TRUE(problems.isEmpty()) << problems.join(QStringLiteral("\n")).toStdString();
+    for (const int month : {3, 4, 5}) {
+        SCOPED_TRACE(month);
+        QStringList lines = run({}, month);
+        // The reference layouts lack E990; it has the form of every other block's closing record.
+        const int e990 = int(lines.indexOf(linesOfType(lines, "E990").value(0)));
+        ASSERT_GT(e990, 0);
+        lines[e990].replace(1, 4, QStringLiteral("D990"));
+        const QStringList problems = checker.check(lines);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QStringLiteral("\n")).toStdString();
+    }
     // The checker catches a D190 of the wrong length and a C197 with a short adjustment code.
     EXPECT_FALSE(checker.checkLine(QStringLiteral("|D190|020|5353|12,00|1200,00|1000,00|120,00|0,00|")).isEmpty());
     EXPECT_FALSE(
@@ -391,39 +415,54 @@ TEST_F(RefDataEfdFile, ParentsComeBeforeTheirChildrenInTheRegistersOrder)
     ASSERT_FALSE(registers.contains(QStringLiteral("E990")));
     registers.insert(QStringLiteral("E990"), {QStringLiteral("E"), 1});
     const QString blockOrder = QStringLiteral("0BCDEGHK19");
-    const QStringList lines = run();
     struct Open
     {
         QString type;
         int level;
         QString lastChild; // block position and type of its last child, for the siblings' order
     };
-    QList<Open> open;
     QStringList problems;
-    for (const QString& line : lines) {
-        const QString type = spedFields(line).value(0);
-        if (!registers.contains(type)) {
-            problems.append(QStringLiteral("%1 is not in the registers' table").arg(type));
-            continue;
-        }
-        const auto [block, level] = registers.value(type);
-        while (!open.isEmpty() && open.last().level >= level)
-            open.removeLast();
-        if (level > 0) {
-            if (open.isEmpty() || open.last().level != level - 1) {
-                problems.append(QStringLiteral("%1 (level %2) has no parent before it").arg(type).arg(level));
-            } else {
-                Open& parent = open.last();
-                if (level > 1 && registers.value(parent.type).first != block)
-                    problems.append(QStringLiteral("%1 under %2 of another block").arg(type, parent.type));
-                const QString key = QString::number(blockOrder.indexOf(block)) + type;
-                if (key < parent.lastChild)
-                    problems.append(
-                        QStringLiteral("%1 after %2 under %3").arg(type, parent.lastChild.mid(1), parent.type));
-                parent.lastChild = key;
+    for (const int month : {3, 5}) {
+        const QStringList lines = run({}, month);
+        QList<Open> open;
+        for (const QString& line : lines) {
+            const QString type = spedFields(line).value(0);
+            if (!registers.contains(type)) {
+                problems.append(QStringLiteral("%1 is not in the registers' table").arg(type));
+                continue;
             }
+            const auto [block, level] = registers.value(type);
+            while (!open.isEmpty() && open.last().level >= level)
+                open.removeLast();
+            if (level > 0) {
+                if (open.isEmpty() || open.last().level != level - 1) {
+                    problems.append(QStringLiteral("%1 (level %2) has no parent before it").arg(type).arg(level));
+                } else {
+                    Open& parent = open.last();
+                    if (level > 1 && registers.value(parent.type).first != block)
+                        problems.append(QStringLiteral("%1 under %2 of another block").arg(type, parent.type));
+                    const QString key = QString::number(blockOrder.indexOf(block)) + type;
+                    if (key < parent.lastChild)
+                        problems.append(
+                            QStringLiteral("%1 after %2 under %3").arg(type, parent.lastChild.mid(1), parent.type));
+                    parent.lastChild = key;
+                }
+            }
+            open.append({type, level, QString()});
         }
-        open.append({type, level, QString()});
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QStringLiteral("\n")).toStdString();
+}
+
+// A character the code page lacks is written "?" and listed, with its record and field.
+TEST_F(EfdFile, EveryReplacementCharacterIsListed)
+{
+    c().exec(QStringLiteral("UPDATE ESTFORNE SET F_NO=? WHERE F_CO=?"),
+             {QString::fromUtf8("TRANSPORTES ≤ RODOVIA LTDA"), QStringLiteral("A-0004")});
+    const QStringList lines = run({}, 5);
+    EXPECT_EQ(linesOfType(lines, "0150").value(1).section(QLatin1Char('|'), 3, 3),
+              QStringLiteral("TRANSPORTES ? RODOVIA LTDA"));
+    EXPECT_EQ(result.errors,
+              QStringList {QString::fromUtf8("Registro 0150, campo 3: caractere \"≤\" gravado como \"?\" em "
+                                             "\"TRANSPORTES ≤ RODOVIA LTDA\"")});
 }

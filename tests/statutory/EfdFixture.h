@@ -15,7 +15,8 @@
 //   C-0002 (person), C-0003 (company without an address) and an exit of C-0009, who has no client
 //   row of the company;
 // - CFOPs 1102 (blank equivalent), 2102 (equivalent 1102) and 5102;
-// - the March documents of blocks C and D described where they are inserted;
+// - the March documents of blocks C and D described where they are inserted, and the May ones of
+//   every model the file sorts apart;
 // - company 002 with an identity of its own and no books.
 namespace testsupport {
 
@@ -26,7 +27,7 @@ inline void insertEfdSupplier(Connection& c, const QStringList& v)
            {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
 }
 
-// An entries-book row of company 001: model "01", series "1".
+// An entries-book row of company 001, series "1".
 struct EfdEntryRow
 {
     QDate date;
@@ -37,6 +38,7 @@ struct EfdEntryRow
     double value = 0;
     double rate = 12; // E_ALI
     const char* situation = "N";
+    const char* model = "01";
 };
 
 inline void insertEfdEntry(Connection& c, const EfdEntryRow& r)
@@ -45,7 +47,7 @@ inline void insertEfdEntry(Connection& c, const EfdEntryRow& r)
                           "E_SIT, E_DOC, E_FIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {QStringLiteral("001"),
             r.date,
-            QStringLiteral("01"),
+            QString::fromLatin1(r.model),
             QStringLiteral("1"),
             QString::fromLatin1(r.number),
             QString::fromLatin1(r.supplier),
@@ -156,8 +158,8 @@ inline void insertEfdDocuments(Connection& c)
 
     // Block C: 501 at 18% (360.00), 502 on a reduced base (100.00 x 17.5% = 17.50), 503 (10.01 x
     // 17% = 1.7017, written 1.70), 504 at 0%, 505 of C-0009 (no client row: left out and listed),
-    // the cancelled 507 (its ICMS written, nothing added to the totals); block D: the transport
-    // document 601; 506 is of April.
+    // the cancelled 507 (its identification only, nothing added to the totals); block D: the
+    // transport document 601; 506 is of April.
     insertEfdExit(c,
                   {QDate(2024, 3, 8),
                    "C-0001",
@@ -170,8 +172,30 @@ inline void insertEfdDocuments(Connection& c)
                    "5102",
                    "N",
                    "33240312345678000195550010000005011000005010"});
-    insertEfdExit(c, {QDate(2024, 3, 9), "C-0001", "502", 150.00, 100.00, 17.5, 17.50});
-    insertEfdExit(c, {QDate(2024, 3, 15), "C-0002", "503", 99.90, 10.01, 17, 1.70});
+    insertEfdExit(c,
+                  {QDate(2024, 3, 9),
+                   "C-0001",
+                   "502",
+                   150.00,
+                   100.00,
+                   17.5,
+                   17.50,
+                   "55",
+                   "5102",
+                   "N",
+                   "33240312345678000195550010000005021000005026"});
+    insertEfdExit(c,
+                  {QDate(2024, 3, 15),
+                   "C-0002",
+                   "503",
+                   99.90,
+                   10.01,
+                   17,
+                   1.70,
+                   "55",
+                   "5102",
+                   "N",
+                   "33240312345678000195550010000005031000005031"});
     insertEfdExit(c,
                   {QDate(2024, 3, 18),
                    "C-0003",
@@ -184,10 +208,158 @@ inline void insertEfdDocuments(Connection& c)
                    "5353",
                    "N",
                    "33240312345678000195670010000006011000006012"});
-    insertEfdExit(c, {QDate(2024, 3, 22), "C-0003", "504", 45.00, 45.00});
+    insertEfdExit(c,
+                  {QDate(2024, 3, 22),
+                   "C-0003",
+                   "504",
+                   45.00,
+                   45.00,
+                   0,
+                   0,
+                   "55",
+                   "5102",
+                   "N",
+                   "33240312345678000195550010000005041000005047"});
     insertEfdExit(c, {QDate(2024, 3, 25), "C-0009", "505", 10.00, 10.00, 18, 1.80});
-    insertEfdExit(c, {QDate(2024, 3, 29), "C-0002", "507", 300.00, 300.00, 18, 54.00, "55", "5102", "S"});
-    insertEfdExit(c, {QDate(2024, 4, 3), "C-0002", "506", 70.00, 70.00, 18, 12.60});
+    insertEfdExit(c,
+                  {QDate(2024, 3, 29),
+                   "C-0002",
+                   "507",
+                   300.00,
+                   300.00,
+                   18,
+                   54.00,
+                   "55",
+                   "5102",
+                   "S",
+                   "33240312345678000195550010000005071000005073"});
+    insertEfdExit(c,
+                  {QDate(2024, 4, 3),
+                   "C-0002",
+                   "506",
+                   70.00,
+                   70.00,
+                   18,
+                   12.60,
+                   "55",
+                   "5102",
+                   "N",
+                   "33240412345678000195550010000005061000005061"});
+}
+
+// An imported XML document of company 001: its key, type ("NFe", "CTe"), model, number and issuer.
+inline void insertEfdImportedDocument(
+    Connection& c, const char* key, const char* type, const char* model, const char* number, const char* cnpj)
+{
+    c.exec(QStringLiteral("INSERT INTO CTBNF (NF_EMP, NF_CHAVE, NF_TIPDOC, NF_UF, NF_ACESSO, NF_NAT, NF_MODEL, "
+                          "NF_SERIE, NF_NUM, NF_EMISSAO, NF_CNPJ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {QStringLiteral("001"),
+            QString::fromLatin1(key),
+            QString::fromLatin1(type),
+            QString::fromLatin1(key).left(2),
+            QString::fromLatin1(key).mid(35, 8),
+            QStringLiteral("COMPRA"),
+            QString::fromLatin1(model),
+            QStringLiteral("1"),
+            QString::fromLatin1(number),
+            QDate(2024, 5, 2),
+            QString::fromLatin1(cnpj)});
+}
+
+// The May 2024 books, every document kind the file sorts apart:
+// - entries: the NF-e 7001 of A-0001, whose key is in the imported XML (at 18%: no adjustment);
+//   the freight CT-e 8001 (key imported too) and the CTRC 8002 of the carrier A-0004 (block D); the
+//   producer's note 45 of A-0005, whose register holds a CPF;
+// - exits: the cancelled NF-e 801 of C-0002 (C-0002 has nothing else: no 0150), the model-01 exit
+//   "1.234" of C-0001 that carries a key in the book (not written), the CT-e OS 902 of C-0001 and
+//   the NFC-e 1201 to the consumer C-0004 (no participant).
+inline void insertEfdMayDocuments(Connection& c)
+{
+    insertEfdSupplier(c,
+                      {QStringLiteral("A-0004"),
+                       QStringLiteral("TRANSPORTES RODOVIA LTDA"),
+                       QStringLiteral("33.444.555/0001-81"),
+                       QStringLiteral("77.123.45-6"),
+                       QStringLiteral("RJ"),
+                       QStringLiteral("3304557"),
+                       QStringLiteral("AVENIDA BRASIL"),
+                       QStringLiteral("8000"),
+                       QStringLiteral("PENHA"),
+                       QStringLiteral("S")});
+    insertEfdSupplier(c,
+                      {QStringLiteral("A-0005"),
+                       QStringLiteral("JOSÉ DA SILVA PRODUTOR"),
+                       QStringLiteral("111.444.777-35"),
+                       QString(),
+                       QStringLiteral("RJ"),
+                       QStringLiteral("3302403"),
+                       QStringLiteral("ESTRADA DO SÍTIO"),
+                       QStringLiteral("S/N"),
+                       QStringLiteral("ZONA RURAL"),
+                       QStringLiteral("S")});
+    insertEfdClient(c,
+                    {QStringLiteral("C-0004"),
+                     QStringLiteral("CONSUMIDOR FINAL"),
+                     QStringLiteral("F"),
+                     QString(),
+                     QString(),
+                     QString()});
+    insertEfdImportedDocument(c, "35240598765432000198550010000070011000070011", "NFe", "55", "7001", "98765432000198");
+    insertEfdImportedDocument(c, "33240533444555000181570010000080011000080015", "CTe", "57", "8001", "33444555000181");
+
+    insertEfdEntry(c, {QDate(2024, 5, 6), "A-0001", "7001", "1102", "SP", 400.00, 18, "N", "55"});
+    insertEfdEntry(c, {QDate(2024, 5, 10), "A-0004", "8001", "1353", "RJ", 150.00, 12, "N", "57"});
+    insertEfdEntry(c, {QDate(2024, 5, 14), "A-0004", "8002", "1353", "RJ", 80.00, 12, "N", "08"});
+    insertEfdEntry(c, {QDate(2024, 5, 20), "A-0005", "45", "1102", "RJ", 90.00, 0, "N", "04"});
+
+    insertEfdExit(c,
+                  {QDate(2024, 5, 7),
+                   "C-0002",
+                   "801",
+                   300.00,
+                   300.00,
+                   18,
+                   54.00,
+                   "55",
+                   "5102",
+                   "S",
+                   "33240512345678000195550010000008011000008013"});
+    insertEfdExit(c,
+                  {QDate(2024, 5, 9),
+                   "C-0001",
+                   "1.234",
+                   500.00,
+                   500.00,
+                   18,
+                   90.00,
+                   "01",
+                   "5102",
+                   "N",
+                   "33240512345678000195010010000012341000012341"});
+    insertEfdExit(c,
+                  {QDate(2024, 5, 15),
+                   "C-0001",
+                   "902",
+                   800.00,
+                   800.00,
+                   12,
+                   96.00,
+                   "67",
+                   "5353",
+                   "N",
+                   "33240512345678000195670010000009021000009020"});
+    insertEfdExit(c,
+                  {QDate(2024, 5, 21),
+                   "C-0004",
+                   "1201",
+                   50.00,
+                   50.00,
+                   18,
+                   9.00,
+                   "65",
+                   "5102",
+                   "N",
+                   "33240512345678000195650010000012011000012015"});
 }
 
 inline void buildEfdBooks(Connection& c)
@@ -276,6 +448,7 @@ inline void buildEfdBooks(Connection& c)
                       QStringLiteral("1702"),
                       QStringLiteral("COPACABANA")});
     insertEfdDocuments(c);
+    insertEfdMayDocuments(c);
 
     insertCompany(c,
                   {QStringLiteral("002"),
@@ -298,15 +471,15 @@ inline void buildEfdBooks(Connection& c)
                         QStringLiteral("outra@empresa.com.br")});
 }
 
-// The run of the fixture's March 2024, as the form would ask for it.
-inline statutory::EfdParams efdParams(Connection& c, const QString& company = QStringLiteral("001"))
+// The run of the fixture's March 2024 (or of another month of 2024), as the form would ask for it.
+inline statutory::EfdParams efdParams(Connection& c, const QString& company = QStringLiteral("001"), int month = 3)
 {
     statutory::EfdParams p;
     p.company = company;
     p.companyName = QStringLiteral("AÇÚCAR E CAFÉ SÃO JOSÉ LTDA");
-    p.start = QDate(2024, 3, 1);
-    p.end = QDate(2024, 3, 31);
-    p.due = QDate(2024, 4, 10);
+    p.start = QDate(2024, month, 1);
+    p.end = p.start.addMonths(1).addDays(-1);
+    p.due = p.start.addMonths(1).addDays(9);
     p.purpose = QStringLiteral("0");
     p.municipality = QStringLiteral("3304557");
     p.identity = statutory::LoadStatutoryIdentity(c, company);

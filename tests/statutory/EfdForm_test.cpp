@@ -88,65 +88,93 @@ protected:
 
 } // namespace
 
-// From the menu, as the user does: the form opens modally and writes the golden file of the fixture.
-TEST_F(EfdForm, FromTheMenuTheUserWritesTheGoldenFile)
+// From the menu, as the user does: the form opens modally and writes the golden file of each month
+// of the fixture, March with the documents it lists and May with every model the file sorts apart.
+TEST_F(EfdForm, FromTheMenuTheUserWritesTheGoldenFiles)
 {
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        const char* due;
+        const char* file;
+        const char* totals[4]; // entries' base and rate difference, exits' base and ICMS
+        const char* errors;
+    };
+    const Case cases[] = {
+        {"01/03/2024",
+         "31/03/2024",
+         "10/04/2024",
+         "SPED_EFD_0324.TXT",
+         {"750.00", "72.50", "3,155.01", "499.20"},
+         "Saída 505 de 25/03/2024: o cliente C-0009 não tem cadastro na empresa; o documento não foi gravado no "
+         "arquivo.\nEntrada 300 de 20/03/2024 do fornecedor A-0003: o CFOP 1556 não está cadastrado; a natureza da "
+         "operação não foi informada no registro C170."},
+        {"01/05/2024", "31/05/2024", "10/06/2024", "SPED_EFD_0524.TXT", {"0.00", "0.00", "1,350.00", "195.00"}, ""},
+    };
     registerStatutoryForms();
-    QStringList shown;
-    TT_sped3* opened = nullptr;
-    frame::setModalRunnerForTests([&](QWidget* widget) {
-        shown.append(widget->objectName());
-        auto* form = qobject_cast<TT_sped3*>(widget);
-        ASSERT_NE(form, nullptr);
-        opened = form;
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("Sistema Público de Escrituração Digital - SPED Fiscal - EFD"));
-        EXPECT_EQ(form->frame->municipio->text(), QStringLiteral("3304557"));
-        EXPECT_FALSE(form->frame->Processar->isEnabled());
-        form->frame->diretor->setText(out.path());
-        typePeriod(*form, QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"), QStringLiteral("10/04/2024"));
-        EXPECT_TRUE(form->frame->Processar->isEnabled());
-        EXPECT_EQ(form->frame->arquivo->text(), QStringLiteral("SPED_EFD_0324.TXT"));
-        EXPECT_FALSE(form->frame->erros->isVisible());
-        QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
-        EXPECT_EQ(form->frame->guia->text(), QStringLiteral("REGISTRO TIPO 9001 (Abertura do Bloco 9)"));
-        EXPECT_EQ(form->frame->status->maximum(), 33);
-        EXPECT_EQ(form->frame->status->value(), 33);
-        // The totals of the run: the entries' rate difference, the exits' base and ICMS.
-        EXPECT_EQ(form->totais->cell(0, 1), QStringLiteral("ENTRADAS"));
-        EXPECT_EQ(form->totais->cell(1, 1), QStringLiteral("750.00"));
-        EXPECT_EQ(form->totais->cell(2, 1), QStringLiteral("72.50"));
-        EXPECT_EQ(form->totais->cell(0, 2), QStringLiteral("SAÍDAS"));
-        EXPECT_EQ(form->totais->cell(1, 2), QStringLiteral("2,155.01"));
-        EXPECT_EQ(form->totais->cell(2, 2), QStringLiteral("379.20"));
-        // The exit of a client without a client row is not in the file, and the list says so.
-        EXPECT_TRUE(form->frame->erros->isVisible());
-        EXPECT_EQ(form->frame->erros->toPlainText(),
-                  QStringLiteral("Saída 505 de 25/03/2024: o cliente C-0009 não tem cadastro na empresa; o documento "
-                                 "não foi gravado no arquivo."));
-        QTest::mouseClick(form->Sair, Qt::LeftButton);
-        EXPECT_FALSE(form->isVisible());
-    });
-    session.main().refreshMenuAvailability();
-    QAction* action = session.main().menuAction(QStringLiteral("SPEDFiscalEFD1"));
-    ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->text().remove(QLatin1Char('&')), QStringLiteral("SPED Fiscal - EFD"));
-    action->trigger();
-    frame::setModalRunnerForTests({});
-    frame::unregisterForm(QStringLiteral("TT_sped3"));
-    EXPECT_EQ(shown, QStringList {QStringLiteral("TT_sped3")});
-    EXPECT_NE(opened, nullptr);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        const QString fileName = QString::fromLatin1(k.file);
+        QStringList shown;
+        TT_sped3* opened = nullptr;
+        frame::setModalRunnerForTests([&](QWidget* widget) {
+            shown.append(widget->objectName());
+            auto* form = qobject_cast<TT_sped3*>(widget);
+            ASSERT_NE(form, nullptr);
+            opened = form;
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            EXPECT_EQ(form->windowTitle(),
+                      QStringLiteral("Sistema Público de Escrituração Digital - SPED Fiscal - EFD"));
+            EXPECT_EQ(form->frame->municipio->text(), QStringLiteral("3304557"));
+            EXPECT_FALSE(form->frame->Processar->isEnabled());
+            form->frame->diretor->setText(out.path());
+            typePeriod(*form, QString::fromLatin1(k.start), QString::fromLatin1(k.end), QString::fromLatin1(k.due));
+            EXPECT_TRUE(form->frame->Processar->isEnabled());
+            EXPECT_EQ(form->frame->arquivo->text(), fileName);
+            EXPECT_FALSE(form->frame->erros->isVisible());
+            QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
+            EXPECT_EQ(form->frame->guia->text(), QStringLiteral("REGISTRO TIPO 9001 (Abertura do Bloco 9)"));
+            EXPECT_EQ(form->frame->status->maximum(), 33);
+            EXPECT_EQ(form->frame->status->value(), 33);
+            // The totals of the run: the entries' rate difference, the exits' base and ICMS.
+            EXPECT_EQ(form->totais->cell(0, 1), QStringLiteral("ENTRADAS"));
+            EXPECT_EQ(form->totais->cell(1, 1), QString::fromLatin1(k.totals[0]));
+            EXPECT_EQ(form->totais->cell(2, 1), QString::fromLatin1(k.totals[1]));
+            EXPECT_EQ(form->totais->cell(0, 2), QStringLiteral("SAÍDAS"));
+            EXPECT_EQ(form->totais->cell(1, 2), QString::fromLatin1(k.totals[2]));
+            EXPECT_EQ(form->totais->cell(2, 2), QString::fromLatin1(k.totals[3]));
+            // What the file lacks or leaves out is listed for the user to complete.
+            const QString errors = QString::fromUtf8(k.errors);
+            EXPECT_EQ(form->frame->erros->isVisible(), !errors.isEmpty());
+            if (!errors.isEmpty())
+                EXPECT_EQ(form->frame->erros->toPlainText(), errors);
+            QTest::mouseClick(form->Sair, Qt::LeftButton);
+            EXPECT_FALSE(form->isVisible());
+        });
+        session.main().refreshMenuAvailability();
+        QAction* action = session.main().menuAction(QStringLiteral("SPEDFiscalEFD1"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text().remove(QLatin1Char('&')), QStringLiteral("SPED Fiscal - EFD"));
+        action->trigger();
+        frame::setModalRunnerForTests({});
+        EXPECT_EQ(shown, QStringList {QStringLiteral("TT_sped3")});
+        EXPECT_NE(opened, nullptr);
 
-    EXPECT_EQ(rec->texts(), QStringList {Success});
-    const QByteArray golden = fileBytes(QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_EFD_0324.TXT"));
-    ASSERT_FALSE(golden.isEmpty());
-    const QByteArray written = fileBytes(path(QStringLiteral("SPED_EFD_0324.TXT")));
-    EXPECT_EQ(QString::fromLatin1(written), QString::fromLatin1(golden));
-    EXPECT_EQ(written, golden);
-    EXPECT_EQ(files(), QStringList {QStringLiteral("SPED_EFD_0324.TXT")});
+        EXPECT_EQ(rec->texts(), QStringList {Success});
+        rec->clear();
+        const QByteArray golden = fileBytes(QStringLiteral(STATUTORY_GOLDEN_DIR "/") + fileName);
+        ASSERT_FALSE(golden.isEmpty());
+        const QByteArray written = fileBytes(path(fileName));
+        EXPECT_EQ(QString::fromLatin1(written), QString::fromLatin1(golden));
+        EXPECT_EQ(written, golden);
+        EXPECT_TRUE(files().contains(fileName));
+    }
+    frame::unregisterForm(QStringLiteral("TT_sped3"));
+    EXPECT_EQ(files(), (QStringList {QStringLiteral("SPED_EFD_0324.TXT"), QStringLiteral("SPED_EFD_0524.TXT")}));
 }
 
 TEST_F(EfdForm, ControlsAsTheFormOpens)

@@ -105,34 +105,50 @@ TEST(EfdRecords, ExitIcmsIsRoundedToFourDecimalsThenCutToCents)
         EXPECT_EQ(EfdExitIcms(money(base), money(rate)), money(icms)) << base << " x " << rate;
 }
 
-TEST(EfdRecords, DocumentNumbersOfEachBook)
+TEST(EfdRecords, DocumentNumbersAreDigitsOnly)
 {
-    const std::tuple<const char*, EfdBook, const char*> cases[] = {
-        {"0123456789", EfdBook::Entries, "123456789"}, // ten characters: the first one goes
-        {"0123456789", EfdBook::Exits, "123456789"},
-        {" 501 ", EfdBook::Exits, "501"},
-        {"12.345", EfdBook::Entries, "12345"}, // an entry loses its dots
-        {"12.345", EfdBook::Exits, "12.345"},  // an exit keeps them
-        {"1.234.5678", EfdBook::Entries, "2345678"},
-        {"1.234.5678", EfdBook::Exits, ".234.5678"},
-        {"1.23456789", EfdBook::Entries, "23456789"},
-        {"", EfdBook::Entries, ""},
+    const std::pair<const char*, const char*> cases[] = {
+        {"0123456789", "123456789"}, // ten characters: the first one goes
+        {" 501 ", "501"},
+        {"12.345", "12345"}, // the dots of either book go: the field is numeric
+        {"1.234.5678", "2345678"},
+        {"1.23456789", "23456789"},
+        {"NF-77/A", "77"},
+        {"12345678901", "123456789"}, // at most nine digits
+        {"S/N", ""},                  // no digit: the run lists the document
+        {"", ""},
     };
-    for (const auto& [stored, book, written] : cases)
-        EXPECT_EQ(EfdDocumentNumber(QString::fromLatin1(stored), book), QString::fromLatin1(written)) << stored;
+    for (const auto& [stored, written] : cases)
+        EXPECT_EQ(EfdDocumentNumber(QString::fromLatin1(stored)), QString::fromLatin1(written)) << stored;
     EXPECT_EQ(EfdSituationCode(true), QStringLiteral("02"));
     EXPECT_EQ(EfdSituationCode(false), QStringLiteral("00"));
+}
+
+TEST(EfdRecords, EachModelGoesToItsRegisterAndOnlySomeHaveAKey)
+{
+    const std::tuple<const char*, EfdRegister, bool> cases[] = {
+        {"01", EfdRegister::C, false},  {"1B", EfdRegister::C, false},    {"04", EfdRegister::C, false},
+        {"55", EfdRegister::C, true},   {"65", EfdRegister::C, true},     {"07", EfdRegister::D, false},
+        {"08", EfdRegister::D, false},  {"8B", EfdRegister::D, false},    {"09", EfdRegister::D, false},
+        {"10", EfdRegister::D, false},  {"11", EfdRegister::D, false},    {"26", EfdRegister::D, false},
+        {"27", EfdRegister::D, false},  {"57", EfdRegister::D, true},     {"63", EfdRegister::D, false},
+        {"67", EfdRegister::D, true},   {"06", EfdRegister::None, false}, {"2D", EfdRegister::None, false},
+        {"", EfdRegister::None, false},
+    };
+    for (const auto& [model, reg, key] : cases) {
+        EXPECT_EQ(EfdRegisterOf(QString::fromLatin1(model)), reg) << model;
+        EXPECT_EQ(EfdModelHasKey(QString::fromLatin1(model)), key) << model;
+    }
 }
 
 TEST(EfdRecords, EntryLinesDescribeTheWholeDocument)
 {
     EfdEntry e = entry("SP", "12", "500.00");
     e.number = QStringLiteral("0000012.34");
-    e.cancelled = true;
     const QString cfop = TranslateCfop({QStringLiteral("2102 1102")}, e.cfop);
     EXPECT_EQ(
         SpedRecord(EfdRecordC100(e)),
-        QStringLiteral("|C100|0|1|A-0001|01|02|1|00001234||12032024|12032024|500,00|0|0,0|0,0|500,00|0|0,0|0,0|0,0|0,0|"
+        QStringLiteral("|C100|0|1|A-0001|01|00|1|00001234||12032024|12032024|500,00|0|0,0|0,0|500,00|0|0,0|0,0|0,0|0,0|"
                        "0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|"));
     EXPECT_EQ(SpedRecord(EfdRecordC170(e, cfop)),
               QStringLiteral("|C170|1|99999999999||1,00000|U|500,00|0,00|0|000|1102|2102|0,00|0,00|0,00|0,00|0,00|0,"
@@ -166,7 +182,7 @@ TEST(EfdRecords, ExitLinesCarryTheIcmsBase)
          "|C190|020|5102|0,00|45,00|45,00|0,00|0,00|0,00|0,00|0,00|1|"},
         {"a number with dots",
          dotted,
-         "|C100|1|0|C-0001|55|00|1|12.345||08032024|08032024|100,00|0|0,0|0,0|100,00|0|0,0|0,0|0,0|100,00|17,50|0,0|"
+         "|C100|1|0|C-0001|55|00|1|12345||08032024|08032024|100,00|0|0,0|0,0|100,00|0|0,0|0,0|0,0|100,00|17,50|0,0|"
          "0,0|0,0|0,0|0,0|0,0|0,0|",
          "|C190|020|5102|17,50|100,00|100,00|17,50|0,00|0,00|0,00|0,00|1|"},
     };
@@ -186,11 +202,73 @@ TEST(EfdRecords, TransportDocumentAndItsAnalyticLine)
     e.cfop = QStringLiteral("5353 ");
     e.icms = money("120.00");
     e.key = QStringLiteral("33240312345678000195670010000006011000006012");
-    e.cancelled = true;
     EXPECT_EQ(SpedRecord(EfdRecordD100(e)),
-              QStringLiteral("|D100|1|0|C-0001|67|02|1||000000601|33240312345678000195670010000006011000006012|"
+              QStringLiteral("|D100|1|0|C-0001|67|00|1||000000601|33240312345678000195670010000006011000006012|"
                              "08032024|08032024|0||1200,00|0,0|9|1200,00|1000,00|120,00|200,00|||3304904|3304904|"));
     EXPECT_EQ(SpedRecord(EfdRecordD190(e)), QStringLiteral("|D190|020|5353|12,00|1200,00|1000,00|120,00|0,00|1|"));
+}
+
+// A freight CT-e and a CTRC bought: operation "0", issuer "1", no ICMS credit; the CT-e type and the
+// key only for the electronic document.
+TEST(EfdRecords, TransportDocumentsBought)
+{
+    EfdEntry cte = entry("RJ", "12", "150.00");
+    cte.model = QStringLiteral("57");
+    cte.number = QStringLiteral("8001");
+    cte.cfop = QStringLiteral("1353");
+    cte.key = QStringLiteral("33240533444555000181570010000080011000080015");
+    EXPECT_EQ(SpedRecord(EfdRecordD100(cte)),
+              QStringLiteral("|D100|0|1|A-0001|57|00|1||8001|33240533444555000181570010000080011000080015|12032024|"
+                             "12032024|0||150,00|0,0|1|150,00|0,00|0,00|0,00|||3304904|3304904|"));
+    EXPECT_EQ(SpedRecord(EfdRecordD190(cte, cte.cfop)), QStringLiteral("|D190|000|1353|0,00|150,00|0,00|0,00|0,00||"));
+    EfdEntry ctrc = cte;
+    ctrc.model = QStringLiteral("08");
+    EXPECT_EQ(SpedRecord(EfdRecordD100(ctrc)),
+              QStringLiteral("|D100|0|1|A-0001|08|00|1||8001||12032024|12032024|||150,00|0,0|1|150,00|0,00|0,00|0,"
+                             "00|||3304904|3304904|"));
+}
+
+// Cancelled documents: their identification only, the participant empty, the key where the model
+// has one.
+TEST(EfdRecords, CancelledDocumentsCarryOnlyTheirIdentification)
+{
+    EfdEntry bought = entry("SP", "12", "500.00", true);
+    EXPECT_EQ(SpedRecord(EfdRecordC100(bought)), QStringLiteral("|C100|0|1||01|02|1|101||||||||||||||||||||||"));
+    EfdExit sold = exitOf("300.00", "300.00", "18");
+    sold.cancelled = true;
+    sold.key = QStringLiteral("33240512345678000195550010000008011000008013");
+    EXPECT_EQ(
+        SpedRecord(EfdRecordC100(sold, EfdExitIcms(sold.base, sold.rate))),
+        QStringLiteral("|C100|1|0||55|02|1|501|33240512345678000195550010000008011000008013|||||||||||||||||||||"));
+    EfdExit transport = sold;
+    transport.model = QStringLiteral("67");
+    EXPECT_EQ(SpedRecord(EfdRecordD100(transport)),
+              QStringLiteral("|D100|1|0||67|02|1||501|33240512345678000195550010000008011000008013||||||||||||||||"));
+    bought.model = QStringLiteral("08");
+    EXPECT_EQ(SpedRecord(EfdRecordD100(bought)), QStringLiteral("|D100|0|1||08|02|1||101|||||||||||||||||"));
+}
+
+// A key is written for the models 55, 65, 57 and 67 only; an NFC-e names no participant and carries
+// no ICMS-ST, IPI, PIS or COFINS.
+TEST(EfdRecords, KeysOnlyWhereTheModelHasOneAndTheNfceNamesNoParticipant)
+{
+    EfdExit e = exitOf("500.00", "500.00", "18");
+    e.key = QStringLiteral("33240512345678000195010010000012341000012341");
+    e.model = QStringLiteral("01");
+    const Currency icms = EfdExitIcms(e.base, e.rate);
+    EXPECT_EQ(SpedRecord(EfdRecordC100(e, icms)),
+              QStringLiteral("|C100|1|0|C-0001|01|00|1|501||08032024|08032024|500,00|0|0,0|0,0|500,00|0|0,0|0,0|0,0|"
+                             "500,00|90,00|0,0|0,0|0,0|0,0|0,0|0,0|0,0|"));
+    e.model = QStringLiteral("65");
+    EXPECT_EQ(SpedRecord(EfdRecordC100(e, icms)),
+              QStringLiteral("|C100|1|0||65|00|1|501|33240512345678000195010010000012341000012341|08032024|08032024|"
+                             "500,00|0|0,0|0,0|500,00|0|0,0|0,0|0,0|500,00|90,00||||||||"));
+    EfdEntry bought = entry("SP", "18", "400.00");
+    bought.model = QStringLiteral("04");
+    bought.key = QStringLiteral("35240598765432000198550010000070011000070011");
+    EXPECT_TRUE(EfdRecordC100(bought).value(8).isEmpty());
+    bought.model = QStringLiteral("55");
+    EXPECT_EQ(EfdRecordC100(bought).value(8), bought.key);
 }
 
 TEST(EfdRecords, ApportionmentAndClosingRecords)
@@ -209,7 +287,7 @@ TEST(EfdRecords, ApportionmentAndClosingRecords)
     EXPECT_EQ(SpedRecord(EfdRecord1010()), QStringLiteral("|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"));
 }
 
-TEST(EfdRecords, Block9ListsItsTypesInOrderAndTheVariableOnesAtZero)
+TEST(EfdRecords, Block9ListsItsTypesInOrderAndNoneAtZero)
 {
     QStringList types;
     QStringList atZero;
@@ -240,5 +318,5 @@ TEST(EfdRecords, Block9ListsItsTypesInOrderAndTheVariableOnesAtZero)
     EXPECT_EQ(types.mid(17), (QStringList {"C100", "C170", "C190", "C195", "C197", "C990", "D001", "D100", "D190",
                                            "D990", "E001", "E100", "E110", "E116", "E990", "G001", "G990", "H001",
                                            "H005", "H990", "K001", "K990", "9900", "9990", "9999"}));
-    EXPECT_EQ(atZero, (QStringList {"0150", "0400", "C100", "C170", "C190", "C195", "C197", "D190"}));
+    EXPECT_TRUE(atZero.isEmpty()) << atZero.join(QLatin1Char(' ')).toStdString();
 }
