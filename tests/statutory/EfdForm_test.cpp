@@ -150,8 +150,9 @@ TEST_F(EfdForm, FromTheMenuTheUserWritesTheGoldenFiles)
             // What the file lacks or leaves out is listed for the user to complete.
             const QString errors = QString::fromUtf8(k.errors);
             EXPECT_EQ(form->frame->erros->isVisible(), !errors.isEmpty());
-            if (!errors.isEmpty())
+            if (!errors.isEmpty()) {
                 EXPECT_EQ(form->frame->erros->toPlainText(), errors);
+            }
             QTest::mouseClick(form->Sair, Qt::LeftButton);
             EXPECT_FALSE(form->isVisible());
         });
@@ -269,8 +270,8 @@ TEST_F(EfdForm, ACompanySwitchWritesTheNewCompanysIdentity)
     EXPECT_EQ(lines[2],
               QStringLiteral(
                   "|0005|OUTRA EMPRESA|01310100|AVENIDA PAULISTA|1000||BELA VISTA|1155556666||outra@empresa.com.br|"));
-    // Company 002 has no books: no participants, no natures, no documents.
-    EXPECT_EQ(lines.indexOf(QStringLiteral("|0990|8|")), 7);
+    // Company 002 has no books: no participants, natures, unit, item or observation, no documents.
+    EXPECT_EQ(lines.indexOf(QStringLiteral("|0990|5|")), 4);
     EXPECT_TRUE(lines.contains(QStringLiteral("|C001|1|")));
     EXPECT_EQ(form->totais->cell(1, 2), QStringLiteral("0.00"));
 }
