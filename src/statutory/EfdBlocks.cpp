@@ -428,13 +428,6 @@ const QList<Block9Entry>& EfdBlock9Entries()
     return entries;
 }
 
-QString EfdMissingClientError(const EfdExit& exit)
-{
-    return QStringLiteral("Saída %1 de %2: o cliente %3 não tem cadastro na empresa; o documento não foi gravado "
-                          "no arquivo.")
-        .arg(exit.number.trimmed(), exit.date.toString(QStringLiteral("dd/MM/yyyy")), exit.client);
-}
-
 namespace {
 
 QString dayOf(const QDate& date)
@@ -466,6 +459,15 @@ QString leftOut(const QString& document, const QString& reason)
 {
     return document + QStringLiteral(": ") + reason + QStringLiteral("; o documento não foi gravado no arquivo.");
 }
+
+} // namespace
+
+QString EfdMissingClientError(const EfdExit& exit)
+{
+    return leftOut(exitName(exit), QStringLiteral("o cliente %1 não tem cadastro na empresa").arg(exit.client));
+}
+
+namespace {
 
 QString withoutLeadingZeros(const QString& number)
 {
