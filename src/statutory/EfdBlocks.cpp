@@ -157,7 +157,7 @@ QStringList EfdRecordC100(const EfdEntry& e)
     return f;
 }
 
-QStringList EfdRecordC170(const EfdEntry& e, const QString& cfop)
+QStringList EfdRecordC170(const EfdEntry& e, const QString& cfop, const QString& nature)
 {
     QStringList f {QStringLiteral("C170"),
                    QStringLiteral("1"),
@@ -170,7 +170,7 @@ QStringList EfdRecordC170(const EfdEntry& e, const QString& cfop)
                    Zero0,
                    QStringLiteral("000"),
                    cfop,
-                   e.cfop.trimmed()};
+                   nature};
     appendTimes(f, 6, Zero2);
     appendTimes(f, 3, QString());
     appendTimes(f, 3, Zero2);
@@ -659,15 +659,13 @@ void writeBlockC(const EfdParams& p,
             if (entry.cancelled)
                 continue;
             const QString cfop = cfopOf(entry.cfop);
-            QStringList item = EfdRecordC170(entry, cfop);
             // A nature the register lacks is not declared in 0400, so the line names none.
-            if (!block0.natureCodes.contains(entry.cfop)) {
-                item[11].clear();
+            const bool declared = block0.natureCodes.contains(entry.cfop);
+            if (!declared)
                 errors.append(QStringLiteral("%1: o CFOP %2 não está cadastrado; a natureza da operação não foi "
                                              "informada no registro C170.")
                                   .arg(entryName(entry), entry.cfop));
-            }
-            writer.appendRecord(item);
+            writer.appendRecord(EfdRecordC170(entry, cfop, declared ? entry.cfop : QString()));
             writer.appendRecord(EfdRecordC190(entry, cfop));
             if (const std::optional<EfdRateDifference> adjustment = EfdRateDifferenceOf(entry, p.companyUf)) {
                 writer.appendRecord(EfdRecordC195());

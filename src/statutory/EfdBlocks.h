@@ -87,8 +87,9 @@ Currency EfdExitIcms(Currency base, Currency rate);
 // carry only its identification (operation, issuer, model, situation, series, number, key) and
 // have no lines under them. The key is written only for a model that has one.
 QStringList EfdRecordC100(const EfdEntry& entry);
-// cfop: the entry's CFOP as TranslateCfop gives it.
-QStringList EfdRecordC170(const EfdEntry& entry, const QString& cfop);
+// cfop: the entry's CFOP as TranslateCfop gives it; nature: the code block 0 declares for it in
+// 0400 (the CFOP as stored), empty when the register lacks it.
+QStringList EfdRecordC170(const EfdEntry& entry, const QString& cfop, const QString& nature);
 QStringList EfdRecordC190(const EfdEntry& entry, const QString& cfop);
 QStringList EfdRecordC195();
 QStringList EfdRecordC197(const EfdEntry& entry, const EfdRateDifference& adjustment);

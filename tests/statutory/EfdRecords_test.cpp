@@ -150,9 +150,12 @@ TEST(EfdRecords, EntryLinesDescribeTheWholeDocument)
         SpedRecord(EfdRecordC100(e)),
         QStringLiteral("|C100|0|1|A-0001|01|00|1|00001234||12032024|12032024|500,00|0|0,0|0,0|500,00|0|0,0|0,0|0,0|0,0|"
                        "0,0|0,0|0,0|0,0|0,0|0,0|0,0|0,0|"));
-    EXPECT_EQ(SpedRecord(EfdRecordC170(e, cfop)),
+    EXPECT_EQ(SpedRecord(EfdRecordC170(e, cfop, e.cfop)),
               QStringLiteral("|C170|1|99999999999||1,00000|U|500,00|0,00|0|000|1102|2102|0,00|0,00|0,00|0,00|0,00|0,"
                              "00||||0,00|0,00|0,00|||||||||||||||"));
+    // A CFOP the register lacks has no 0400: the line names no nature.
+    EXPECT_EQ(EfdRecordC170(e, cfop, QString()).value(11), QString());
+    EXPECT_EQ(EfdRecordC170(e, cfop, QString()).size(), 38);
     EXPECT_EQ(SpedRecord(EfdRecordC190(e, cfop)),
               QStringLiteral("|C190|000|1102|0,00|500,00|0,00|0,00|0,00|0,00|0,00|0,00||"));
 }
