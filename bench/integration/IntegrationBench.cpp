@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -211,15 +212,42 @@ public:
                                  qint64 year) = 0;
 };
 
-class SqliteRaw : public RawDb
+// What both client libraries' wrappers do alike.
+template <typename Db> class RawDbOn : public RawDb
 {
 public:
-    explicit SqliteRaw(const QString& path)
-        : m_db(path, true)
+    template <typename... Args>
+    explicit RawDbOn(Args&&... args)
+        : m_db(std::forward<Args>(args)...)
     {
     }
     void begin() override { m_db.begin(); }
     void commit() override { m_db.commit(); }
+    QHash<QString, QStringList>
+    accounts(const QString& mask, const QByteArray& plan, const QList<QByteArray>& codes) override
+    {
+        return m_db.readAccountsWithParents(mask, plan, codes);
+    }
+    void documentBalance(int month,
+                         const std::vector<bench::raw::CodeDelta>& deltas,
+                         const QByteArray& company,
+                         const QByteArray& branch,
+                         qint64 year) override
+    {
+        m_db.updateDocumentBalances(month, deltas, company, branch, year);
+    }
+
+protected:
+    Db m_db;
+};
+
+class SqliteRaw : public RawDbOn<bench::raw::SqliteDb>
+{
+public:
+    explicit SqliteRaw(const QString& path)
+        : RawDbOn(path, true)
+    {
+    }
     QList<QList<QByteArray>> rows(const char* sql, const Values& values, int columns) override
     {
         sqlite3_stmt* s = bound(m_db.statement(sql), values);
@@ -239,19 +267,6 @@ public:
         exec(sql, values);
         if (m_db.changes() != 1)
             throw std::runtime_error(std::string("not one row: ") + sql);
-    }
-    QHash<QString, QStringList>
-    accounts(const QString& mask, const QByteArray& plan, const QList<QByteArray>& codes) override
-    {
-        return m_db.readAccountsWithParents(mask, plan, codes);
-    }
-    void documentBalance(int month,
-                         const std::vector<bench::raw::CodeDelta>& deltas,
-                         const QByteArray& company,
-                         const QByteArray& branch,
-                         qint64 year) override
-    {
-        m_db.updateDocumentBalances(month, deltas, company, branch, year);
     }
 
 private:
@@ -279,18 +294,15 @@ private:
         }
         return s;
     }
-    bench::raw::SqliteDb m_db;
 };
 
-class FirebirdRaw : public RawDb
+class FirebirdRaw : public RawDbOn<bench::raw::FirebirdDb>
 {
 public:
     explicit FirebirdRaw(const QString& path)
-        : m_db(path)
+        : RawDbOn(path)
     {
     }
-    void begin() override { m_db.begin(); }
-    void commit() override { m_db.commit(); }
     QList<QList<QByteArray>> rows(const char* sql, const Values& values, int columns) override
     {
         bench::raw::FbStatement& s = m_db.statement(sql);
@@ -315,22 +327,6 @@ public:
         if (s.affectedRows() != 1)
             throw std::runtime_error(std::string("not one row: ") + sql);
     }
-    QHash<QString, QStringList>
-    accounts(const QString& mask, const QByteArray& plan, const QList<QByteArray>& codes) override
-    {
-        return m_db.readAccountsWithParents(mask, plan, codes);
-    }
-    void documentBalance(int month,
-                         const std::vector<bench::raw::CodeDelta>& deltas,
-                         const QByteArray& company,
-                         const QByteArray& branch,
-                         qint64 year) override
-    {
-        m_db.updateDocumentBalances(month, deltas, company, branch, year);
-    }
-
-private:
-    bench::raw::FirebirdDb m_db;
 };
 
 const char* const kCashSql[2] = {
