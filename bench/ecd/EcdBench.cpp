@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -343,28 +342,25 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
     std::vector<double> dumpTimes;
     std::vector<double> layerTimes;
     std::vector<double> bareTimes;
+    std::vector<double> ratios;
     std::vector<double> loads;
     const long before = bench::currentResidentKilobytes();
-    // The sides in turns, so that a busy machine slows them alike: the generation with and without
-    // the progress side by side, then the two dumps, every other run the other way round.
-    const std::function<void()> sides[] = {
-        [&] { ecdTimes.push_back(bench::secondsOf(ecd)); },
-        [&] {
-            bareTimes.push_back(bench::secondsOf(
-                [&] { statutory::RunEcdGeneration(c, params, folder.path(), QStringLiteral("BARE.TXT")); }));
-        },
-        [&] { dumpTimes.push_back(bench::secondsOf([&] { dumped = rawDump(*reader, company, dumpPath); })); },
-        [&] { layerTimes.push_back(bench::secondsOf([&] { layerDump(c, company, layerPath); })); },
-    };
+    // The sides in turns, so that a busy machine slows them alike, and in the same order every run:
+    // each side always follows the same one, so that no run's generation finds the caches as another
+    // side of the run before left them differently from the next run's.
     for (int i = 0; i < options.runs; ++i) {
         loads.push_back(loadAverage());
-        for (int k = 0; k < 4; ++k)
-            sides[i % 2 ? 3 - k : k]();
+        ecdTimes.push_back(bench::secondsOf(ecd));
+        dumpTimes.push_back(bench::secondsOf([&] { dumped = rawDump(*reader, company, dumpPath); }));
+        bareTimes.push_back(bench::secondsOf(
+            [&] { statutory::RunEcdGeneration(c, params, folder.path(), QStringLiteral("BARE.TXT")); }));
+        layerTimes.push_back(bench::secondsOf([&] { layerDump(c, company, layerPath); }));
+        ratios.push_back(dumpTimes.back() / ecdTimes.back());
         print(QStringLiteral("  run %1: ecd %2 s, dump %3 s, ratio %4 (load %5)")
                   .arg(i + 1)
                   .arg(ecdTimes.back(), 0, 'f', 3)
                   .arg(dumpTimes.back(), 0, 'f', 3)
-                  .arg(dumpTimes.back() / ecdTimes.back(), 0, 'f', 2)
+                  .arg(ratios.back(), 0, 'f', 2)
                   .arg(loads.back(), 0, 'f', 2));
     }
 
@@ -424,8 +420,9 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
               .arg(dumpSeconds, 0, 'f', 3)
               .arg(dumped.balanceRows)
               .arg(dumped.lines));
-    print(QStringLiteral("ratio R %1 (ecd over the client library's dump, median of %2; load %3)")
-              .arg(dumpSeconds / ecdSeconds, 0, 'f', 2)
+    print(QStringLiteral("ratio R %1 (ecd over the client library's dump, median of the %2 runs' ratios; goal >= "
+                         "0.85; load %3)")
+              .arg(median(ratios), 0, 'f', 2)
               .arg(options.runs)
               .arg(median(loads), 0, 'f', 2));
     print(QStringLiteral("beside: dump through the program's Connection %1 s, ecd over it %2; ecd without "
@@ -436,9 +433,11 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
               .arg((ecdSeconds / bareSeconds - 1) * 100, 0, 'f', 1));
     // The database's own sort and page cache are bounded by its settings; what the generation adds
     // on top of the dump's rise is its own.
-    print(QStringLiteral("peak memory above the start: ecd %1 kB, dump %2 kB (process at %3 kB before)")
+    print(QStringLiteral("peak memory above the start: ecd %1 kB, dump %2 kB, the program's own %3 kB (process at "
+                         "%4 kB before)")
               .arg(ecdRise)
               .arg(dumpRise)
+              .arg(ecdRise - dumpRise)
               .arg(before));
 }
 

@@ -1,21 +1,33 @@
 // Times a whole EFD ICMS/IPI file of a generated month of fiscal books, and a whole
-// EFD-Contribuições file of the same company's stock month and balances, each against the floor of
-// the same ordered reads dumped raw to a file in the same encoding, and measures how far each run's
-// memory rises above where it started.
+// EFD-Contribuições file of the same company's stock month and balances run through its form (its
+// review grids filled as the user waits), each against the floor of the same ordered reads dumped
+// raw to a file in the same encoding, and measures how far each run's memory rises above where it
+// started.
 
+#include "controls/Data.h"
+#include "controls/MaskEdit.h"
+#include "controls/XStringGrid.h"
 #include "journal/AccountHierarchy.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Windows1252.h"
 #include "statutory/ContribBlocks.h"
 #include "statutory/EfdBlocks.h"
+#include "statutory/StatutoryFrame.h"
+#include "statutory/u_sped2.h"
+#include "statutory/u_sped3.h"
 #include "support/BenchData.h"
 #include "support/FiscalBooks.h"
+#include "support/RunConditions.h"
+#include "support/Session.h"
 #include "support/TestDatabase.h"
 
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,20 +41,6 @@ void print(const QString& line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
-}
-
-statutory::EfdParams efdParams(Connection& c, const bench::GeneratedFiscalBooks& books)
-{
-    statutory::EfdParams p;
-    p.company = books.company;
-    p.companyName = QStringLiteral("DISTRIBUIDORA DE MEDIÇÃO LTDA");
-    p.start = books.start;
-    p.end = books.end;
-    p.due = books.end.addDays(10);
-    p.purpose = QStringLiteral("0");
-    p.municipality = QStringLiteral("3304557");
-    p.identity = statutory::LoadStatutoryIdentity(c, books.company);
-    return p;
 }
 
 // Every column of every row as text, one row a line, windows-1252 with CR LF.
@@ -129,20 +127,6 @@ qint64 rawDump(Connection& c, const statutory::EfdParams& p, const QString& path
     return out.rows();
 }
 
-statutory::ContribParams contribParams(Connection& c, const bench::GeneratedFiscalBooks& books, const QString& plan)
-{
-    statutory::ContribParams p;
-    p.grid = {books.company, QStringLiteral("000"), plan, books.start, books.end, QStringLiteral("1")};
-    p.companyName = QStringLiteral("DISTRIBUIDORA DE MEDIÇÃO LTDA");
-    p.filing = QStringLiteral("0 - Original");
-    p.activity = QStringLiteral("2 - Atividade de comércio");
-    p.method = QStringLiteral("1 - Método de apropriação direta");
-    p.contributionType = QStringLiteral("1 - Apuração da Contribuição Exclusivamente a Alíquiota Básica");
-    p.municipality = QStringLiteral("3304557");
-    p.identity = statutory::ContribIdentityOf(statutory::LoadStatutoryIdentity(c, books.company));
-    return p;
-}
-
 // The floor of the EFD-Contribuições file: its reads in their order (block 0's suppliers, items
 // and plan; the invoices with their accounts; the balance rows of the grids; the invoices again
 // with the month's movements in block C's order).
@@ -214,6 +198,12 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 qint64 linesOf(const QString& path)
 {
     QFile f(path);
@@ -228,11 +218,13 @@ qint64 linesOf(const QString& path)
 }
 
 // The median times of a file and of its dump, run in turns after one warm-up of each so that a busy
-// machine slows both alike, with each one's highest memory rise above where its run started.
+// machine slows both alike, each run's ratio and load printed as it ends, with each one's highest
+// memory rise above where its run started.
 struct Timing
 {
     double file = 0;
     double dump = 0;
+    double ratio = 0; // the median of the runs' dump over file
     long fileRise = 0;
     long dumpRise = 0;
     long before = 0;
@@ -242,6 +234,7 @@ Timing timeInTurns(int runs, const std::function<void()>& file, const std::funct
 {
     std::vector<double> files;
     std::vector<double> dumps;
+    std::vector<double> ratios;
     Timing t;
     bench::resetPeakResident();
     t.before = bench::currentResidentKilobytes();
@@ -249,26 +242,41 @@ Timing timeInTurns(int runs, const std::function<void()>& file, const std::funct
         bench::resetPeakResident();
         const long start = bench::currentResidentKilobytes();
         files.push_back(bench::secondsOf(file));
-        t.fileRise = std::max(t.fileRise, bench::peakResidentKilobytes() - start);
+        const long fileRise = bench::peakResidentKilobytes() - start;
+        t.fileRise = std::max(t.fileRise, fileRise);
         bench::resetPeakResident();
         const long dumpStart = bench::currentResidentKilobytes();
         dumps.push_back(bench::secondsOf(dump));
         t.dumpRise = std::max(t.dumpRise, bench::peakResidentKilobytes() - dumpStart);
+        ratios.push_back(dumps.back() / files.back());
+        print(QStringLiteral("  run %1: file %2 s, dump %3 s, ratio %4, file's peak +%5 kB, %6")
+                  .arg(i + 1)
+                  .arg(files.back(), 0, 'f', 3)
+                  .arg(dumps.back(), 0, 'f', 3)
+                  .arg(ratios.back(), 0, 'f', 2)
+                  .arg(fileRise)
+                  .arg(bench::loadNote()));
     }
     t.file = median(files);
     t.dump = median(dumps);
+    t.ratio = median(ratios);
     return t;
 }
 
-void printTiming(const char* file, const Timing& t)
+void printTiming(const char* file, const Timing& t, int runs)
 {
-    print(QStringLiteral("ratio R %1").arg(t.dump / t.file, 0, 'f', 2));
+    print(QStringLiteral("ratio R %1 (median of %2 runs; goal >= 0.8), %3")
+              .arg(t.ratio, 0, 'f', 2)
+              .arg(runs)
+              .arg(bench::loadNote()));
     // The database's own sort and page cache are bounded by its settings; what the generation adds
     // on top of the dump's rise is its own.
-    print(QStringLiteral("peak memory above the start: %1 %2 kB, dump %3 kB (process at %4 kB before)")
+    print(QStringLiteral("peak memory above the start: %1 %2 kB, dump %3 kB, the program's own %4 kB (process at %5 "
+                         "kB before)")
               .arg(QString::fromLatin1(file))
               .arg(t.fileRise)
               .arg(t.dumpRise)
+              .arg(t.fileRise - t.dumpRise)
               .arg(t.before));
 }
 
@@ -322,20 +330,41 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
     const double loading = bench::secondsOf([&] { books = bench::generateFiscalBooks(c, generate); });
     const int documents = books.entries + books.exits + books.transport;
     QTemporaryDir folder;
-    const statutory::EfdParams params = efdParams(c, books);
-    const QString fileName = QStringLiteral("SPED_EFD.TXT");
     const QString dumpPath = folder.filePath(QStringLiteral("DUMP.TXT"));
+    // The forms as the user runs them, on the session's connection: the company logged in, the
+    // period typed, Processar.
+    testsupport::LoggedInSession session(*db, books.company);
+    Connection& sc = session.connection();
+    dialogs::ScopedRecorder messages;
 
-    print(QStringLiteral("== %1 EFD ICMS/IPI").arg(kind));
+    print(QStringLiteral("== %1 EFD ICMS/IPI, through the form").arg(kind));
+    TT_sped3 efdForm;
+    efdForm.show();
+    efdForm.FormActivate();
+    efdForm.frame->municipio->setText(QStringLiteral("3304557"));
+    efdForm.frame->com1->setText(books.start.toString(QStringLiteral("dd/MM/yyyy")));
+    efdForm.frame->com2->setText(books.end.toString(QStringLiteral("dd/MM/yyyy")));
+    efdForm.venc->setText(books.end.addDays(10).toString(QStringLiteral("dd/MM/yyyy")));
+    efdForm.frame->diretor->setText(folder.path());
+    efdForm.com1Exit();
+    const QString fileName = efdForm.frame->arquivo->text();
+    const statutory::EfdParams params = efdForm.params();
+    const auto runEfdForm = [&] {
+        messages->clear();
+        efdForm.ProcessarClick();
+        if (messages->texts() != QStringList {QStringLiteral("Fim do Processo. Arquivo SPED-EFD gerado com Sucesso!")})
+            throw std::runtime_error("the form said: " + messages->texts().join(QLatin1Char('|')).toStdString());
+    };
     StepClock steps;
     const statutory::EfdRunResult warmUp =
-        statutory::RunEfdGeneration(c, params, folder.path(), fileName, steps.progress);
+        statutory::RunEfdGeneration(sc, params, folder.path(), fileName, steps.progress);
     steps.end();
-    const qint64 dumpRows = rawDump(c, params, dumpPath);
-    const Timing efd = timeInTurns(
-        options.runs,
-        [&] { statutory::RunEfdGeneration(c, params, folder.path(), fileName); },
-        [&] { rawDump(c, params, dumpPath); });
+    const QByteArray generated = contentsOf(folder.filePath(fileName));
+    runEfdForm();
+    if (contentsOf(folder.filePath(fileName)) != generated)
+        throw std::runtime_error("the form's file differs from the generation's");
+    const qint64 dumpRows = rawDump(sc, params, dumpPath);
+    const Timing efd = timeInTurns(options.runs, runEfdForm, [&] { rawDump(sc, params, dumpPath); });
     print(QStringLiteral("%1 documents (%2 entries, %3 exits, %4 of model 67, %5 cancelled), %6 items, %7 "
                          "suppliers, %8 clients, loaded in %9 s")
               .arg(documents)
@@ -347,7 +376,7 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
               .arg(books.suppliers)
               .arg(books.clients)
               .arg(loading, 0, 'f', 1));
-    print(QStringLiteral("efd  %1 documents/s (%2 s, %3 file lines, %4 left out)")
+    print(QStringLiteral("efd  %1 documents/s (%2 s, %3 file lines, %4 left out, through the form)")
               .arg(documents / efd.file, 0, 'f', 0)
               .arg(efd.file, 0, 'f', 3)
               .arg(linesOf(folder.filePath(fileName)))
@@ -356,31 +385,57 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
               .arg(documents / efd.dump, 0, 'f', 0)
               .arg(efd.dump, 0, 'f', 3)
               .arg(dumpRows));
-    printTiming("efd", efd);
+    printTiming("efd", efd, options.runs);
 
     // The EFD-Contribuições file of the same company: the month's stock invoices and balances.
     bench::StockMonthOptions stock;
     stock.invoices = options.lines;
     bench::GeneratedStockMonth month;
     const double stockLoading = bench::secondsOf([&] { month = bench::generateStockMonth(c, books, stock); });
-    const statutory::ContribParams contrib = contribParams(c, books, month.plan);
+    print(QStringLiteral("== %1 EFD-Contribuições, through the form").arg(kind));
+    // Its grids filled while the file is written.
+    TT_sped2 form;
+    form.show();
+    form.FormActivate();
+    form.frame->municipio->setText(QStringLiteral("3304557"));
+    form.reg1->setText(QStringLiteral("33200000000"));
+    form.reg2->setText(QStringLiteral("01/01/2000"));
+    form.frame->com1->setText(books.start.toString(QStringLiteral("dd/MM/yyyy")));
+    form.frame->com2->setText(books.end.toString(QStringLiteral("dd/MM/yyyy")));
+    form.frame->diretor->setText(folder.path());
     const QString contribName = QStringLiteral("SPED_CONTRIBUICOES.TXT");
-    print(QStringLiteral("== %1 EFD-Contribuições").arg(kind));
+    form.frame->arquivo->setText(contribName);
+    form.com1Exit();
+    if (!form.frame->Processar->isEnabled())
+        throw std::runtime_error("Processar is not enabled");
+    const statutory::ContribParams contrib = form.params();
+    const auto runForm = [&] {
+        messages->clear();
+        form.ProcessarClick();
+        const QString finished =
+            QStringLiteral("Fim do Processo.\r\nArquivo ") + contribName + QStringLiteral(" gerado com Sucesso!");
+        if (messages->texts() != QStringList {finished})
+            throw std::runtime_error("the form said: " + messages->texts().join(QLatin1Char('|')).toStdString());
+    };
     StepClock contribSteps;
-    statutory::RunContribGeneration(c, contrib, folder.path(), contribName, contribSteps.progress);
+    statutory::RunContribGeneration(sc, contrib, folder.path(), contribName, contribSteps.progress);
     contribSteps.end();
-    const qint64 contribRows = rawContribDump(c, contrib, dumpPath);
-    const Timing t = timeInTurns(
-        options.runs,
-        [&] { statutory::RunContribGeneration(c, contrib, folder.path(), contribName); },
-        [&] { rawContribDump(c, contrib, dumpPath); });
-    print(QStringLiteral("%1 invoices (%2 without a key), %3 movements, %4 accounts, loaded in %5 s")
+    // The form writes the very file of the generation it is measured as.
+    const QByteArray direct = contentsOf(folder.filePath(contribName));
+    runForm();
+    if (contentsOf(folder.filePath(contribName)) != direct)
+        throw std::runtime_error("the form's file differs from the generation's");
+    const qint64 contribRows = rawContribDump(sc, contrib, dumpPath);
+    const Timing t = timeInTurns(options.runs, runForm, [&] { rawContribDump(sc, contrib, dumpPath); });
+    print(QStringLiteral("%1 invoices (%2 without a key), %3 movements, %4 accounts, loaded in %5 s; the NFs grid "
+                         "%6 rows")
               .arg(month.invoices)
               .arg(month.withoutKey)
               .arg(month.movements)
               .arg(month.accounts)
-              .arg(stockLoading, 0, 'f', 1));
-    print(QStringLiteral("contrib %1 invoices/s (%2 s, %3 file lines)")
+              .arg(stockLoading, 0, 'f', 1)
+              .arg(form.Lanca0->rowCount()));
+    print(QStringLiteral("contrib %1 invoices/s (%2 s, %3 file lines, through the form)")
               .arg(month.invoices / t.file, 0, 'f', 0)
               .arg(t.file, 0, 'f', 3)
               .arg(linesOf(folder.filePath(contribName))));
@@ -388,18 +443,25 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
               .arg(month.invoices / t.dump, 0, 'f', 0)
               .arg(t.dump, 0, 'f', 3)
               .arg(contribRows));
-    printTiming("contrib", t);
+    printTiming("contrib", t, options.runs);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ContabilApplication app(argc, argv);
     // --lines N: the month's documents over both books, and as many stock invoices (20,000 by
     // default; 200,000 for the memory check).
     const bench::BenchOptions options = bench::parseBenchOptions(argc, argv, "efd", 20000);
-    for (const QString& kind : options.databases)
-        runOn(kind, options);
+    try {
+        for (const QString& kind : options.databases)
+            runOn(kind, options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "efd: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

@@ -1,9 +1,11 @@
 // Integration throughput: a month of the payables and financial module's movements (receipts,
 // transfers, payable instalments provisioned and paid, payments without provision) integrated day
 // by day through the payables form off screen (TT_i_saida, mode "2": one Procurar and one Integrar,
-// one document a day), against a raw baseline that reads the same rows with one statement per kind
-// and writes the same header, lines, balance updates, flags and links through the server's own
-// client library. Both run on identical generated companies; the rows are compared afterwards.
+// one document a day), against a lean baseline through the server's own client library that reads
+// the same rows with one statement per kind, the lines' accounts with their parents in one read,
+// and writes the same header and lines, each source row's flag (only while still pending, one row
+// changed) and link, and one balance update a document, statements prepared on first use inside
+// the timer. Both run on identical generated companies; the rows are compared afterwards.
 
 #include "PayablesBooks.h"
 #include "RawBaseline.h"
@@ -17,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "support/BenchData.h"
 #include "support/Builders.h"
+#include "support/RunConditions.h"
 #include "support/Session.h"
 #include "support/TestDatabase.h"
 
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -185,14 +189,6 @@ void integrateWithTheForm(TT_i_saida& form, int days)
 
 // ---- The baseline: one read per kind and prepared writes through the client library.
 
-// The values of a balance update followed by the account codes it updates.
-Values withCodes(Values values, const QStringList& codes)
-{
-    for (const QString& c : codes)
-        values.push_back(FbValue::of(c.toUtf8()));
-    return values;
-}
-
 // The two client libraries behind one face: statements prepared on first use, values bound.
 class RawDb
 {
@@ -203,19 +199,55 @@ public:
     // A query whose columns the statement casts to text; columns: how many it has.
     virtual QList<QList<QByteArray>> rows(const char* sql, const Values& values, int columns) = 0;
     virtual void exec(const char* sql, const Values& values) = 0;
-    // The relative update of a month column for an account and its parents (balanceUpdateSql).
-    virtual void balance(const QString& column, const QStringList& codes, const Values& values) = 0;
+    // A write that must change exactly one row (a flag still pending when it is set).
+    virtual void execOne(const char* sql, const Values& values) = 0;
+    // Access code -> the code and its parents' codes, for the codes given (accountsWithParentsSql).
+    virtual QHash<QString, QStringList>
+    accounts(const QString& mask, const QByteArray& plan, const QList<QByteArray>& codes) = 0;
+    // The one relative update of a document's month columns (documentBalance*Sql).
+    virtual void documentBalance(int month,
+                                 const std::vector<bench::raw::CodeDelta>& deltas,
+                                 const QByteArray& company,
+                                 const QByteArray& branch,
+                                 qint64 year) = 0;
 };
 
-class SqliteRaw : public RawDb
+// What both client libraries' wrappers do alike.
+template <typename Db> class RawDbOn : public RawDb
 {
 public:
-    explicit SqliteRaw(const QString& path)
-        : m_db(path, true)
+    template <typename... Args>
+    explicit RawDbOn(Args&&... args)
+        : m_db(std::forward<Args>(args)...)
     {
     }
     void begin() override { m_db.begin(); }
     void commit() override { m_db.commit(); }
+    QHash<QString, QStringList>
+    accounts(const QString& mask, const QByteArray& plan, const QList<QByteArray>& codes) override
+    {
+        return m_db.readAccountsWithParents(mask, plan, codes);
+    }
+    void documentBalance(int month,
+                         const std::vector<bench::raw::CodeDelta>& deltas,
+                         const QByteArray& company,
+                         const QByteArray& branch,
+                         qint64 year) override
+    {
+        m_db.updateDocumentBalances(month, deltas, company, branch, year);
+    }
+
+protected:
+    Db m_db;
+};
+
+class SqliteRaw : public RawDbOn<bench::raw::SqliteDb>
+{
+public:
+    explicit SqliteRaw(const QString& path)
+        : RawDbOn(path, true)
+    {
+    }
     QList<QList<QByteArray>> rows(const char* sql, const Values& values, int columns) override
     {
         sqlite3_stmt* s = bound(m_db.statement(sql), values);
@@ -230,9 +262,11 @@ public:
         return result;
     }
     void exec(const char* sql, const Values& values) override { m_db.step(bound(m_db.statement(sql), values)); }
-    void balance(const QString& column, const QStringList& codes, const Values& values) override
+    void execOne(const char* sql, const Values& values) override
     {
-        m_db.step(bound(m_db.balanceUpdate(column, codes.size()), withCodes(values, codes)));
+        exec(sql, values);
+        if (m_db.changes() != 1)
+            throw std::runtime_error(std::string("not one row: ") + sql);
     }
 
 private:
@@ -260,18 +294,15 @@ private:
         }
         return s;
     }
-    bench::raw::SqliteDb m_db;
 };
 
-class FirebirdRaw : public RawDb
+class FirebirdRaw : public RawDbOn<bench::raw::FirebirdDb>
 {
 public:
     explicit FirebirdRaw(const QString& path)
-        : m_db(path)
+        : RawDbOn(path)
     {
     }
-    void begin() override { m_db.begin(); }
-    void commit() override { m_db.commit(); }
     QList<QList<QByteArray>> rows(const char* sql, const Values& values, int columns) override
     {
         bench::raw::FbStatement& s = m_db.statement(sql);
@@ -289,13 +320,13 @@ public:
     {
         m_db.statement(sql).execute(m_db.transaction(), values);
     }
-    void balance(const QString& column, const QStringList& codes, const Values& values) override
+    void execOne(const char* sql, const Values& values) override
     {
-        m_db.balanceUpdate(column, codes.size()).execute(m_db.transaction(), withCodes(values, codes));
+        bench::raw::FbStatement& s = m_db.statement(sql);
+        s.execute(m_db.transaction(), values);
+        if (s.affectedRows() != 1)
+            throw std::runtime_error(std::string("not one row: ") + sql);
     }
-
-private:
-    bench::raw::FirebirdDb m_db;
 };
 
 const char* const kCashSql[2] = {
@@ -333,12 +364,15 @@ const char* const kValuesSql =
     "V_PCO = ? WHERE O_EMP = ? AND O_FOR = ? AND O_DOC = ? AND O_PAR = ? AND (V_FOR = ? OR V_FOR = 2) "
     "ORDER BY O_COD, V_CON";
 const char* const kCashFlagSql = "UPDATE CPGCAIXA SET M_INTEG = 'S' WHERE M_EMP = ? AND M_DAT = ? AND M_BAN = ? AND "
-                                 "M_CON = ? AND M_DOC = ? AND M_PAR = ?";
-const char* const kTransferFlagSql = "UPDATE CPGTRANS SET T_INTEG = 'S' WHERE T_EMP = ? AND T_DAT = ? AND T_DOC = ?";
+                                 "M_CON = ? AND M_DOC = ? AND M_PAR = ? AND M_INTEG = 'N'";
+const char* const kTransferFlagSql =
+    "UPDATE CPGTRANS SET T_INTEG = 'S' WHERE T_EMP = ? AND T_DAT = ? AND T_DOC = ? AND T_INTEG = 'N'";
 const char* const kProvisionFlagSql =
-    "UPDATE CPGDOCUM SET D_INTEG_PROV = 'S' WHERE D_EMP = ? AND D_FOR = ? AND D_DOC = ? AND D_PAR = ?";
+    "UPDATE CPGDOCUM SET D_INTEG_PROV = 'S' WHERE D_EMP = ? AND D_FOR = ? AND D_DOC = ? AND D_PAR = ? AND "
+    "D_INTEG_PROV = 'N'";
 const char* const kPaymentFlagSql =
-    "UPDATE CPGDOCUM SET D_INTEG_PAGT = 'S' WHERE D_EMP = ? AND D_FOR = ? AND D_DOC = ? AND D_PAR = ?";
+    "UPDATE CPGDOCUM SET D_INTEG_PAGT = 'S' WHERE D_EMP = ? AND D_FOR = ? AND D_DOC = ? AND D_PAR = ? AND "
+    "D_INTEG_PAGT = 'N'";
 const char* const kLinkSql =
     "INSERT INTO CTBDOCUM_INTEGRADOS VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
@@ -373,7 +407,6 @@ public:
     RawIntegrator(std::unique_ptr<RawDb> db, const bench::GeneratedCompany& company)
         : m_db(std::move(db))
         , m_company(company)
-        , m_touched(bench::raw::touchedCodes(company))
     {
     }
 
@@ -504,6 +537,13 @@ public:
         }
         cash(1);
 
+        // The lines' accounts with their parents' codes, in one read a document as the engine reads them.
+        QList<QByteArray> codes;
+        for (const Line& l : lines)
+            if (!codes.contains(l.account))
+                codes.append(l.account);
+        const QHash<QString, QStringList> touched = m_db->accounts(m_company.mask, plan, codes);
+
         m_db->exec(bench::raw::kLastNumberSql, {FbValue::of(qint64(number.toInt())), FbValue::of(company)});
         m_db->exec(bench::raw::kHeaderSql,
                    {FbValue::of(company),
@@ -515,6 +555,7 @@ public:
                     FbValue::of(QByteArray("")),
                     FbValue::of(branch)});
         QSet<QByteArray> marked;
+        QList<journal::PostingLine> posted;
         for (int i = 0; i < lines.size(); ++i) {
             const Line& l = lines[i];
             m_db->exec(bench::raw::kLineSql,
@@ -535,12 +576,13 @@ public:
                         FbValue::of(QByteArray("")),
                         FbValue::of(QByteArray("")),
                         FbValue::of(branch)});
-            const journal::Side side = l.debit ? journal::Side::Debit : journal::Side::Credit;
-            m_db->balance(
-                journal::monthColumn(side, d.month()),
-                m_touched[QString::fromUtf8(l.account)],
-                {FbValue::money(l.amount), FbValue::of(company), FbValue::of(branch), FbValue::of(qint64(d.year()))});
-            // Marked and linked once, at the first line that names the source row.
+            journal::PostingLine line;
+            line.account = QString::fromUtf8(l.account);
+            line.side = l.debit ? journal::Side::Debit : journal::Side::Credit;
+            line.amount = l.amount;
+            posted.append(line);
+            // Marked and linked once, at the first line that names the source row; a flag another
+            // desk set meanwhile changes no row and ends the run.
             for (const Source& s : sources[i]) {
                 QByteArray identity;
                 for (const FbValue& v : s.link)
@@ -548,7 +590,7 @@ public:
                 if (marked.contains(identity))
                     continue;
                 marked.insert(identity);
-                m_db->exec(s.flagSql, s.flag);
+                m_db->execOne(s.flagSql, s.flag);
                 Values link {FbValue::of(company),
                              FbValue::of(branch),
                              FbValue::of(qint64(d.year())),
@@ -560,13 +602,14 @@ public:
                 m_db->exec(kLinkSql, link);
             }
         }
+        // The whole document's balance rows in one update, as the engine writes them.
+        m_db->documentBalance(d.month(), bench::raw::documentDeltas(touched, posted), company, branch, d.year());
         m_db->commit();
     }
 
 private:
     std::unique_ptr<RawDb> m_db;
     const bench::GeneratedCompany& m_company;
-    QHash<QString, QStringList> m_touched;
 };
 
 // ---- Comparison
@@ -591,6 +634,7 @@ struct Run
     double programSeconds = 0;
     double baselineSeconds = 0;
     qint64 lines = 0;
+    long programPeakKb = 0; // how far the form's run raised the process's peak above its start
 };
 
 Run runOnce(const QString& kind, int movements)
@@ -604,7 +648,10 @@ Run runOnce(const QString& kind, int movements)
         testsupport::LoggedInSession session(*programDb, company.company);
         TT_i_saida form;
         form.show();
+        bench::resetPeakResident();
+        const long start = bench::currentResidentKilobytes();
         run.programSeconds = bench::secondsOf([&] { integrateWithTheForm(form, days); });
+        run.programPeakKb = bench::peakResidentKilobytes() - start;
     }
 
     auto baselineDb = bench::createRawBenchDatabase(kind);
@@ -677,22 +724,29 @@ void measure(const QString& kind, int movements, int runs)
                 QDate(kYear, kMonth, 1).daysInMonth(),
                 kAccounts,
                 runs);
-    std::vector<double> programRates, baselineRates;
+    std::vector<double> programRates, baselineRates, ratios, peaks;
     for (int r = 0; r < runs; ++r) {
         const Run run = runOnce(kind, movements);
         programRates.push_back(run.lines / run.programSeconds);
         baselineRates.push_back(run.lines / run.baselineSeconds);
-        std::printf("  run %d: program %.0f lines/s, baseline %.0f lines/s, ratio %.2f\n",
+        ratios.push_back(programRates.back() / baselineRates.back());
+        peaks.push_back(double(run.programPeakKb) / 1024.0);
+        std::printf("  run %d: program %.0f lines/s, baseline %.0f lines/s, ratio %.2f, program's peak +%.1f MB, %s\n",
                     r + 1,
                     programRates.back(),
                     baselineRates.back(),
-                    programRates.back() / baselineRates.back());
+                    ratios.back(),
+                    peaks.back(),
+                    qPrintable(bench::loadNote()));
+        std::fflush(stdout);
     }
-    const double program = median(programRates);
-    const double baseline = median(baselineRates);
-    std::printf("  program   %10.0f lines/s\n", program);
-    std::printf("  baseline  %10.0f lines/s\n", baseline);
-    std::printf("  ratio R %.2f (goal >= 0.5)\n", program / baseline);
+    std::printf("  program   %10.0f lines/s (median)\n", median(programRates));
+    std::printf("  baseline  %10.0f lines/s (median)\n", median(baselineRates));
+    std::printf("  ratio R %.2f (median of %d runs; goal >= 0.7), program's peak +%.1f MB (median), %s\n",
+                median(ratios),
+                runs,
+                median(peaks),
+                qPrintable(bench::loadNote()));
     std::fflush(stdout);
 }
 
@@ -705,11 +759,9 @@ int main(int argc, char** argv)
     ContabilApplication app(argc, argv);
     // --lines counts source movements here: each gives two journal lines, an instalment up to seven.
     const bench::BenchOptions options = bench::parseBenchOptions(argc, argv, "integration", 10000);
-    const bool runsGiven = std::any_of(argv + 1, argv + argc, [](const char* a) { return QByteArray(a) == "--runs"; });
-    const int runs = runsGiven ? options.runs : 1;
     try {
         for (const QString& kind : options.databases)
-            measure(kind, options.lines, runs);
+            measure(kind, options.lines, options.runs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "integration: %s\n", e.what());
         return 1;

@@ -27,6 +27,7 @@ struct Run
     bench::SideClock engine;
     bench::SideClock baseline;
     qint64 statements = 0;
+    long peakRiseKb = 0; // the process's peak above its start over the series, both sides
 };
 
 // The two sides take turns a batch of documents at a time, so that a change in the machine's load
@@ -86,6 +87,8 @@ Run runOnce(const QString& kind, bool synchronousFull, int documents)
             ? bench::openSqliteWriter(path, synchronousFull)
             : bench::openFirebirdWriter(path);
         const qint64 before = engine.statementCount();
+        bench::resetPeakResident();
+        const long resident = bench::currentResidentKilobytes();
         for (std::size_t start = 0; start < requests.size(); start += kDocumentsPerTurn) {
             const std::size_t end = std::min(requests.size(), start + kDocumentsPerTurn);
             run.engine.time([&] {
@@ -98,6 +101,7 @@ Run runOnce(const QString& kind, bool synchronousFull, int documents)
             });
         }
         run.statements = engine.statementCount() - before;
+        run.peakRiseKb = bench::peakResidentKilobytes() - resident;
     }
     baselineDb->connection().open(baselineDb->params());
 
@@ -148,12 +152,14 @@ void measure(const QString& kind, bool synchronousFull, int documents, int runs)
         baselineRates.push_back(lines / run.baseline.wallSeconds());
         ratios.push_back(engineRates.back() / baselineRates.back());
         cpuRatios.push_back(run.baseline.cpuSeconds() / run.engine.cpuSeconds());
-        std::printf("  run %d: engine %.0f lines/s, baseline %.0f lines/s, ratio %.2f (processor time %.2f), %s\n",
+        std::printf("  run %d: engine %.0f lines/s, baseline %.0f lines/s, ratio %.2f (processor time %.2f), peak "
+                    "+%ld kB, %s\n",
                     r + 1,
                     engineRates.back(),
                     baselineRates.back(),
                     ratios.back(),
                     cpuRatios.back(),
+                    run.peakRiseKb,
                     qPrintable(bench::loadNote()));
         statements = run.statements;
     }

@@ -47,19 +47,8 @@ public:
 
         // Access code -> its code and its parents' codes.
         const QList<QByteArray> codes = accountCodes(r);
-        sqlite3_stmt* accounts = m_db.accountsWithParents(r.classifierMask, codes.size());
-        raw::SqliteDb::text(accounts, 1, r.plan.toUtf8());
-        for (qsizetype i = 0; i < codes.size(); ++i)
-            raw::SqliteDb::text(accounts, int(i) + 2, codes[i]);
-        QHash<QString, QStringList> touched;
-        const int columns = sqlite3_column_count(accounts);
-        while (m_db.next(accounts)) {
-            QStringList row;
-            for (int i = 0; i < columns; ++i)
-                if (const auto* code = reinterpret_cast<const char*>(sqlite3_column_text(accounts, i)))
-                    row.append(QString::fromUtf8(code, sqlite3_column_bytes(accounts, i)));
-            touched.insert(row.first(), row);
-        }
+        const QHash<QString, QStringList> touched =
+            m_db.readAccountsWithParents(r.classifierMask, r.plan.toUtf8(), codes);
 
         sqlite3_stmt* lastNumber = m_db.statement(raw::kLastNumberSql);
         sqlite3_bind_int(lastNumber, 1, r.number.toInt());
@@ -102,25 +91,7 @@ public:
             m_db.step(lineInsert);
         }
 
-        // Filled up with rows that name no balance row, as the engine does, so that a few texts serve.
-        const std::vector<raw::CodeDelta> deltas = raw::documentDeltas(touched, r.lines);
-        const qsizetype rows = journal::balanceStatementRows(qsizetype(deltas.size()));
-        sqlite3_stmt* update = m_db.documentBalanceUpdate(month, rows);
-        int index = 1;
-        for (const raw::CodeDelta& delta : deltas) {
-            raw::SqliteDb::text(update, index++, delta.code);
-            sqlite3_bind_double(update, index++, delta.debit.toDouble());
-            sqlite3_bind_double(update, index++, delta.credit.toDouble());
-        }
-        for (qsizetype i = qsizetype(deltas.size()); i < rows; ++i) {
-            sqlite3_bind_null(update, index++);
-            sqlite3_bind_double(update, index++, 0);
-            sqlite3_bind_double(update, index++, 0);
-        }
-        raw::SqliteDb::text(update, index++, company);
-        raw::SqliteDb::text(update, index++, branch);
-        sqlite3_bind_int(update, index, year);
-        m_db.step(update);
+        m_db.updateDocumentBalances(month, raw::documentDeltas(touched, r.lines), company, branch, year);
         m_db.commit();
     }
 
@@ -151,19 +122,8 @@ public:
 
         // Access code -> its code and its parents' codes.
         const QList<QByteArray> codes = accountCodes(r);
-        std::vector<FbValue> keys {FbValue::of(r.plan.toUtf8())};
-        for (const QByteArray& code : codes)
-            keys.push_back(FbValue::of(code));
-        raw::FbStatement& accounts = m_db.accountsWithParents(r.classifierMask, codes.size());
-        accounts.open(tr, keys);
-        QHash<QString, QStringList> touched;
-        while (accounts.fetch()) {
-            QStringList row;
-            for (int i = 0; i < accounts.columns(); ++i)
-                if (const QByteArray code = accounts.column(i); !code.isEmpty())
-                    row.append(QString::fromUtf8(code));
-            touched.insert(row.first(), row);
-        }
+        const QHash<QString, QStringList> touched =
+            m_db.readAccountsWithParents(r.classifierMask, r.plan.toUtf8(), codes);
 
         m_db.statement(raw::kLastNumberSql).execute(tr, {FbValue::of(qint64(r.number.toInt())), FbValue::of(company)});
         m_db.statement(raw::kHeaderSql)
@@ -200,30 +160,7 @@ public:
                           FbValue::of(branch)});
         }
 
-        // Filled up with rows that name no balance row, as the engine does, so that a few texts serve.
-        const std::vector<raw::CodeDelta> deltas = raw::documentDeltas(touched, r.lines);
-        const qsizetype rows = journal::balanceStatementRows(qsizetype(deltas.size()));
-        const qsizetype padding = rows - qsizetype(deltas.size());
-        std::vector<FbValue> values;
-        values.reserve(5 * rows + 3);
-        for (Currency raw::CodeDelta::*side : {&raw::CodeDelta::debit, &raw::CodeDelta::credit}) {
-            for (const raw::CodeDelta& delta : deltas) {
-                values.push_back(FbValue::of(delta.code));
-                values.push_back(FbValue::money(delta.*side));
-            }
-            for (qsizetype i = 0; i < padding; ++i) {
-                values.push_back(FbValue::null());
-                values.push_back(FbValue::money(Currency()));
-            }
-        }
-        values.push_back(FbValue::of(company));
-        values.push_back(FbValue::of(branch));
-        values.push_back(FbValue::of(year));
-        for (const raw::CodeDelta& delta : deltas)
-            values.push_back(FbValue::of(delta.code));
-        for (qsizetype i = 0; i < padding; ++i)
-            values.push_back(FbValue::null());
-        m_db.documentBalanceUpdate(int(month), rows).execute(tr, values);
+        m_db.updateDocumentBalances(int(month), raw::documentDeltas(touched, r.lines), company, branch, year);
         m_db.commit();
     }
 

@@ -179,6 +179,47 @@ sqlite3_stmt* SqliteDb::accountsWithParents(const QString& mask, qsizetype codes
     return s;
 }
 
+QHash<QString, QStringList>
+SqliteDb::readAccountsWithParents(const QString& mask, const QByteArray& plan, const QList<QByteArray>& codes)
+{
+    sqlite3_stmt* s = accountsWithParents(mask, codes.size());
+    text(s, 1, plan);
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        text(s, int(i) + 2, codes[i]);
+    QHash<QString, QStringList> touched;
+    const int columns = sqlite3_column_count(s);
+    while (next(s)) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i)
+            if (const auto* code = reinterpret_cast<const char*>(sqlite3_column_text(s, i)))
+                row.append(QString::fromUtf8(code, sqlite3_column_bytes(s, i)));
+        touched.insert(row.first(), row);
+    }
+    return touched;
+}
+
+void SqliteDb::updateDocumentBalances(
+    int month, const std::vector<CodeDelta>& deltas, const QByteArray& company, const QByteArray& branch, qint64 year)
+{
+    const qsizetype rows = journal::balanceStatementRows(qsizetype(deltas.size()));
+    sqlite3_stmt* update = documentBalanceUpdate(month, rows);
+    int index = 1;
+    for (const CodeDelta& delta : deltas) {
+        text(update, index++, delta.code);
+        sqlite3_bind_double(update, index++, delta.debit.toDouble());
+        sqlite3_bind_double(update, index++, delta.credit.toDouble());
+    }
+    for (qsizetype i = qsizetype(deltas.size()); i < rows; ++i) {
+        sqlite3_bind_null(update, index++);
+        sqlite3_bind_double(update, index++, 0);
+        sqlite3_bind_double(update, index++, 0);
+    }
+    text(update, index++, company);
+    text(update, index++, branch);
+    sqlite3_bind_int64(update, index, year);
+    step(update);
+}
+
 void SqliteDb::begin()
 {
     step(statement("BEGIN"));
@@ -341,6 +382,27 @@ void FbStatement::execute(isc_tr_handle* tr, const std::vector<FbValue>& values)
         firebirdFail(st, "execute");
 }
 
+int FbStatement::affectedRows()
+{
+    static const char items[] = {isc_info_sql_records};
+    char buffer[64] {};
+    ISC_STATUS_ARRAY st {};
+    if (isc_dsql_sql_info(st, &m_stmt, sizeof items, items, sizeof buffer, buffer))
+        firebirdFail(st, "row count");
+    int count = 0;
+    const char* p = buffer + 3;
+    while (*p != isc_info_end && p < buffer + sizeof buffer - 3) {
+        const char item = *p++;
+        const short length = static_cast<short>(isc_vax_integer(p, 2));
+        p += 2;
+        const int value = isc_vax_integer(p, length);
+        p += length;
+        if (item == isc_info_req_insert_count || item == isc_info_req_update_count || item == isc_info_req_delete_count)
+            count += value;
+    }
+    return count;
+}
+
 void FbStatement::open(isc_tr_handle* tr, const std::vector<FbValue>& values)
 {
     execute(tr, values);
@@ -497,6 +559,52 @@ FbStatement& FirebirdDb::accountsWithParents(const QString& mask, qsizetype code
     if (!s)
         s = &statement(accountsWithParentsSql(false, mask, codes).toUtf8());
     return *s;
+}
+
+QHash<QString, QStringList>
+FirebirdDb::readAccountsWithParents(const QString& mask, const QByteArray& plan, const QList<QByteArray>& codes)
+{
+    std::vector<FbValue> keys {FbValue::of(plan)};
+    for (const QByteArray& code : codes)
+        keys.push_back(FbValue::of(code));
+    FbStatement& s = accountsWithParents(mask, codes.size());
+    s.open(&m_tr, keys);
+    QHash<QString, QStringList> touched;
+    while (s.fetch()) {
+        QStringList row;
+        for (int i = 0; i < s.columns(); ++i)
+            if (const QByteArray code = s.column(i); !code.isEmpty())
+                row.append(QString::fromUtf8(code));
+        touched.insert(row.first(), row);
+    }
+    return touched;
+}
+
+void FirebirdDb::updateDocumentBalances(
+    int month, const std::vector<CodeDelta>& deltas, const QByteArray& company, const QByteArray& branch, qint64 year)
+{
+    const qsizetype rows = journal::balanceStatementRows(qsizetype(deltas.size()));
+    const qsizetype padding = rows - qsizetype(deltas.size());
+    std::vector<FbValue> values;
+    values.reserve(std::size_t(5 * rows + 3));
+    for (Currency CodeDelta::*side : {&CodeDelta::debit, &CodeDelta::credit}) {
+        for (const CodeDelta& delta : deltas) {
+            values.push_back(FbValue::of(delta.code));
+            values.push_back(FbValue::money(delta.*side));
+        }
+        for (qsizetype i = 0; i < padding; ++i) {
+            values.push_back(FbValue::null());
+            values.push_back(FbValue::money(Currency()));
+        }
+    }
+    values.push_back(FbValue::of(company));
+    values.push_back(FbValue::of(branch));
+    values.push_back(FbValue::of(year));
+    for (const CodeDelta& delta : deltas)
+        values.push_back(FbValue::of(delta.code));
+    for (qsizetype i = 0; i < padding; ++i)
+        values.push_back(FbValue::null());
+    documentBalanceUpdate(month, rows).execute(&m_tr, values);
 }
 
 } // namespace bench::raw

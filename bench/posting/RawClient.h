@@ -72,11 +72,23 @@ public:
     sqlite3_stmt* documentBalanceUpdate(int month, qsizetype codes);
     // The accountsWithParentsSql statement of a mask and a number of codes.
     sqlite3_stmt* accountsWithParents(const QString& mask, qsizetype codes);
+    // Access code -> the code and its parents' codes, read with accountsWithParents.
+    QHash<QString, QStringList>
+    readAccountsWithParents(const QString& mask, const QByteArray& plan, const QList<QByteArray>& codes);
+    // The one relative update of a document's month columns, filled up with rows that name no
+    // balance row, as the engine does, so that a few texts serve.
+    void updateDocumentBalances(int month,
+                                const std::vector<CodeDelta>& deltas,
+                                const QByteArray& company,
+                                const QByteArray& branch,
+                                qint64 year);
     void begin();
     void commit();
     static void text(sqlite3_stmt* s, int index, const QByteArray& value);
     // Runs a statement that returns no rows, and resets it.
     void step(sqlite3_stmt* s);
+    // The rows the last statement run changed.
+    int changes() const { return sqlite3_changes(m_db); }
     // The next row of a query; false (and reset) after the last.
     bool next(sqlite3_stmt* s);
 
@@ -120,6 +132,8 @@ public:
     FbStatement& operator=(const FbStatement&) = delete;
 
     void execute(isc_tr_handle* tr, const std::vector<FbValue>& values);
+    // The rows the last execution inserted, updated or deleted.
+    int affectedRows();
     // A query whose columns are all text (CHAR or VARCHAR): opened with the values, then fetched.
     void open(isc_tr_handle* tr, const std::vector<FbValue>& values);
     bool fetch();
@@ -166,6 +180,14 @@ public:
     FbStatement& documentBalanceUpdate(int month, qsizetype codes);
     // The accountsWithParentsSql statement of a mask and a number of codes.
     FbStatement& accountsWithParents(const QString& mask, qsizetype codes);
+    // As SqliteDb's, in the running transaction.
+    QHash<QString, QStringList>
+    readAccountsWithParents(const QString& mask, const QByteArray& plan, const QList<QByteArray>& codes);
+    void updateDocumentBalances(int month,
+                                const std::vector<CodeDelta>& deltas,
+                                const QByteArray& company,
+                                const QByteArray& branch,
+                                qint64 year);
     isc_tr_handle* transaction() { return &m_tr; }
 
 private:

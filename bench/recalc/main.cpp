@@ -211,15 +211,34 @@ void run(const QString& kind, const bench::BenchOptions& options)
     layerTotals = throughConnection(program, company);
     makeStale();
     recalculate();
-    std::vector<double> asLeft, stale, floor, layer;
+    std::vector<double> asLeft, stale, floor, layer, ratios, staleRatios;
     for (int r = 0; r < options.runs; ++r) {
         asLeft.push_back(bench::secondsOf(recalculate));
         floor.push_back(bench::secondsOf([&] { rawTotals = raw->run(company); }));
         layer.push_back(bench::secondsOf([&] { layerTotals = throughConnection(program, company); }));
         makeStale();
         stale.push_back(bench::secondsOf(recalculate));
+        ratios.push_back(asLeft.back() / floor.back());
+        staleRatios.push_back(stale.back() / floor.back());
+        std::printf(
+            "  run %d: recalculation %.3f s, stale %.3f s, statement %.3f s, ratio %.2f, stale ratio %.2f, %s\n",
+            r + 1,
+            asLeft.back(),
+            stale.back(),
+            floor.back(),
+            ratios.back(),
+            staleRatios.back(),
+            qPrintable(bench::loadNote()));
+        std::fflush(stdout);
     }
     const QString load = bench::loadNote();
+    // The memory of one run more, apart from the timed ones: giving the heap back before a run makes
+    // it fault its pages in again.
+    makeStale();
+    bench::resetPeakResident();
+    const long start = bench::currentResidentKilobytes();
+    recalculate();
+    const long rise = bench::peakResidentKilobytes() - start;
 
     const bench::BooksDigest after = bench::digestBooks(program, company.company);
     const Totals written = analyticMonth(program, company);
@@ -245,13 +264,14 @@ void run(const QString& kind, const bench::BenchOptions& options)
     std::printf("  the same statement through the program's connection              %.3f s\n",
                 statementThroughConnection);
     std::printf("  (medians of %d runs, %s)\n", options.runs, qPrintable(load));
-    std::printf("ratio R %.2f (balances as left, over the client library's statement; goal <= 1.5), over the "
-                "program's connection %.2f\n",
-                recalculation / statement,
+    std::printf("ratio R %.2f (balances as left, over the client library's statement, median of the runs' ratios; "
+                "goal <= 1.3), over the program's connection %.2f\n",
+                median(ratios),
                 recalculation / statementThroughConnection);
-    std::printf("stale ratio R %.2f (every row off; goal <= 1.5), over the program's connection %.2f\n",
-                staleRecalculation / statement,
+    std::printf("stale ratio R %.2f (every row off; goal <= 1.3), over the program's connection %.2f\n",
+                median(staleRatios),
                 staleRecalculation / statementThroughConnection);
+    std::printf("  the recalculation's peak memory above its start: %ld kB\n", rise);
     std::fflush(stdout);
 }
 

@@ -241,24 +241,32 @@ double median(std::vector<double> values)
 // The medians of pieces of work timed in turns after one warm-up each, so that a busy machine
 // slows them alike. A short piece is repeated within each run until the first piece's run lasts
 // about a fifth of a second, so that a run is not one scheduler tick; the medians are per call.
-std::vector<double> interleavedMedians(int runs, const std::vector<std::function<void()>>& works, int& repeats)
+// Each work's times of the runs, the works in turns within a run, a short work repeated so that a
+// run of it takes a fifth of a second or more; each run's step and SELECT times and their ratio are
+// printed with the load as the run ends.
+std::vector<std::vector<double>>
+interleavedTimes(int runs, const std::vector<std::function<void()>>& works, int& repeats)
 {
     const double first = bench::secondsOf(works.front());
     for (std::size_t w = 1; w < works.size(); ++w)
         works[w]();
     repeats = std::max(1, int(std::ceil(0.2 / std::max(first, 1e-6))));
     std::vector<std::vector<double>> times(works.size());
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < runs; ++i) {
         for (std::size_t w = 0; w < works.size(); ++w)
             times[w].push_back(bench::secondsOf([&] {
                                    for (int r = 0; r < repeats; ++r)
                                        works[w]();
                                }) /
                                repeats);
-    std::vector<double> medians;
-    for (const std::vector<double>& t : times)
-        medians.push_back(median(t));
-    return medians;
+        print(QStringLiteral("  run %1: step %2 ms, client library SELECT %3 ms, ratio %4, %5")
+                  .arg(i + 1)
+                  .arg(times[0].back() * 1000, 0, 'f', 2)
+                  .arg(times[1].back() * 1000, 0, 'f', 2)
+                  .arg(times[0].back() / times[1].back(), 0, 'f', 2)
+                  .arg(bench::loadNote()));
+    }
+    return times;
 }
 
 void runOn(const QString& kind, const bench::BenchOptions& options)
@@ -288,14 +296,23 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
     ReadRows rawRows;
     ReadRows layerRows;
     int repeats = 1;
-    const std::vector<double> medians = interleavedMedians(options.runs,
-                                                           {[&] { step = reports::TrialBalanceRows(c, params); },
-                                                            [&] { raw->read(company, rawRows); },
-                                                            [&] { readThroughConnection(c, company, layerRows); }},
-                                                           repeats);
-    const double stepSeconds = medians[0];
-    const double rawSeconds = medians[1];
-    const double layerSeconds = medians[2];
+    const std::vector<std::vector<double>> times =
+        interleavedTimes(options.runs,
+                         {[&] { step = reports::TrialBalanceRows(c, params); },
+                          [&] { raw->read(company, rawRows); },
+                          [&] { readThroughConnection(c, company, layerRows); }},
+                         repeats);
+    const double stepSeconds = median(times[0]);
+    const double rawSeconds = median(times[1]);
+    const double layerSeconds = median(times[2]);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < times[0].size(); ++i)
+        ratios.push_back(times[0][i] / times[1][i]);
+    // The memory of one call more, apart from the timed ones.
+    bench::resetPeakResident();
+    const long start = bench::currentResidentKilobytes();
+    reports::TrialBalanceRows(c, params);
+    const long rise = bench::peakResidentKilobytes() - start;
     const QString load = bench::loadNote();
 
     const QByteArray stepDigest = digestOf(step);
@@ -328,10 +345,11 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
               .arg(repeats)
               .arg(load));
     print(QStringLiteral("with three closing documents named %1 ms").arg(withPurge * 1000, 0, 'f', 2));
-    print(QStringLiteral("ratio R %1 (step over client library SELECT; goal <= 1.3), ratio over the program's "
-                         "connection SELECT %2")
-              .arg(rawSeconds > 0 ? stepSeconds / rawSeconds : 0.0, 0, 'f', 2)
+    print(QStringLiteral("ratio R %1 (step over client library SELECT, median of the runs' ratios; goal <= 1.2), "
+                         "ratio over the program's connection SELECT %2")
+              .arg(median(ratios), 0, 'f', 2)
               .arg(layerSeconds > 0 ? stepSeconds / layerSeconds : 0.0, 0, 'f', 2));
+    print(QStringLiteral("the step's peak memory above its start: %1 kB").arg(rise));
 }
 
 } // namespace

@@ -341,6 +341,7 @@ int main(int argc, char** argv)
             std::vector<double> parseTimes;
             std::vector<double> importTimes;
             std::vector<double> loads;
+            std::vector<double> ratios;
             qint64 rows = 0;
             importOnce(kind, folder.path(), options.lines, parsed, rows); // warm-up
             // In turns, so that a busy machine slows both alike.
@@ -351,24 +352,32 @@ int main(int argc, char** argv)
                         throw std::runtime_error("a generated file was not read");
                 }));
                 importTimes.push_back(importOnce(kind, folder.path(), options.lines, parsed, rows));
+                ratios.push_back(parseTimes.back() / importTimes.back());
                 std::printf("  %s run %d: parse %.3f s, import %.3f s, ratio %.2f (load %.2f)\n",
                             qPrintable(kind),
                             i + 1,
                             parseTimes.back(),
                             importTimes.back(),
-                            parseTimes.back() / importTimes.back(),
+                            ratios.back(),
                             loads.back());
             }
+            // The memory of one import more, apart from the timed ones.
+            bench::resetPeakResident();
+            const long start = bench::currentResidentKilobytes();
+            importOnce(kind, folder.path(), options.lines, parsed, rows);
+            const long rise = bench::peakResidentKilobytes() - start;
             const double parseSeconds = median(parseTimes);
             const double importSeconds = median(importTimes);
             std::printf("%s: stored rows identical to the parsed ones (%lld rows)\n", qPrintable(kind), rows);
             std::printf("%s parse only: %.0f files/s\n", qPrintable(kind), options.lines / parseSeconds);
             std::printf("%s import: %.0f files/s\n", qPrintable(kind), options.lines / importSeconds);
-            std::printf("%s ratio R %.2f (import over parse-only, median of %d; load %.2f)\n",
+            std::printf("%s ratio R %.2f (import over parse-only, median of the %d runs' ratios; goal >= 0.8; load "
+                        "%.2f), the import's peak memory above its start %ld kB\n",
                         qPrintable(kind),
-                        parseSeconds / importSeconds,
+                        median(ratios),
                         options.runs,
-                        median(loads));
+                        median(loads),
+                        rise);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

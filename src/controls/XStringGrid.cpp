@@ -505,7 +505,27 @@ void TXStringGrid::setCell(int col, int row, const QString& text)
 {
     if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
         return;
+    // A cell without its item already reads blank: blanking it needs no item (grids are blanked
+    // whole, row after row, before each fill).
+    if (text.isEmpty() && !item(row, col))
+        return;
     ensureItem(col, row)->setText(text);
+}
+
+TXStringGridCellBatch::TXStringGridCellBatch(TXStringGrid* grid)
+    : m_grid(grid)
+    , m_outer(!grid->model()->blockSignals(true))
+{
+}
+
+TXStringGridCellBatch::~TXStringGridCellBatch()
+{
+    if (!m_outer)
+        return;
+    QAbstractItemModel* model = m_grid->model();
+    model->blockSignals(false);
+    if (model->rowCount() > 0 && model->columnCount() > 0)
+        emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
 }
 
 QVariant TXStringGrid::cellObject(int col, int row) const
@@ -517,6 +537,8 @@ QVariant TXStringGrid::cellObject(int col, int row) const
 void TXStringGrid::setCellObject(int col, int row, const QVariant& object)
 {
     if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
+        return;
+    if (!object.isValid() && !item(row, col))
         return;
     ensureItem(col, row)->setData(ObjectRole, object);
 }

@@ -315,6 +315,23 @@ private:
     QWidget* m_fixedColsPane = nullptr; // the fixed columns of the data rows, over its left side
 };
 
+// Many cells written at once: while a batch lives, the grid's views hear of no single cell (each
+// would have them recompute and repaint on their own); when it ends they are told once of the whole
+// grid. Only texts and objects of cells may change meanwhile, never the row or column count. A batch
+// within a batch leaves the telling to the outer one.
+class TXStringGridCellBatch
+{
+public:
+    explicit TXStringGridCellBatch(TXStringGrid* grid);
+    ~TXStringGridCellBatch();
+    TXStringGridCellBatch(const TXStringGridCellBatch&) = delete;
+    TXStringGridCellBatch& operator=(const TXStringGridCellBatch&) = delete;
+
+private:
+    TXStringGrid* m_grid;
+    bool m_outer;
+};
+
 // Row comparison and exchange for SortRowsByColumn: (grid, column, row a, row b).
 using TSortCompare = std::function<int(TXStringGrid* grid, int col, int a, int b)>;
 using TSortExchange = std::function<void(TXStringGrid* grid, int col, int a, int b)>;

@@ -392,6 +392,7 @@ void IntegrationFormCycle::showPreview()
         if (col >= 0 && col < g->columnCount())
             g->setCell(col, row, text);
     };
+    const TXStringGridCellBatch batch(g);
     for (int i = 0; i < m_preview.rows.size(); ++i) {
         const PreviewRow& r = m_preview.rows[i];
         const int row = i + 1;

@@ -1,6 +1,7 @@
 #include "journal/AccountHierarchy.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -278,11 +279,16 @@ ReadLinesAccounts(Connection& c, const QString& plan, const QList<LineAccountRef
     QList<LineAccounts> result(lines.size());
     if (lines.isEmpty())
         return result;
+    // Each code and parent once, in the order of the lines; a document of many lines names the same
+    // few accounts again and again.
     QStringList codes;
+    QSet<QString> seen;
     bool classifiersGiven = true;
     for (const LineAccountRef& line : lines) {
-        if (!codes.contains(line.account))
+        if (!seen.contains(line.account)) {
+            seen.insert(line.account);
             codes.append(line.account);
+        }
         classifiersGiven = classifiersGiven && !line.classifier.isEmpty();
     }
 
@@ -294,11 +300,25 @@ ReadLinesAccounts(Connection& c, const QString& plan, const QList<LineAccountRef
     // The parents of the lines whose classifier is known; the others wait for the plan's.
     QList<QStringList> parentsOf(lines.size());
     QStringList allParents;
+    QSet<QString> parentsSeen;
+    QHash<QString, QStringList> parentsOfClassifier;
     const auto addParents = [&](qsizetype i, const QString& classifier) {
-        parentsOf[i] = classifier.isEmpty() ? QStringList() : ParentClassifiers(classifier, mask);
-        for (const QString& parent : std::as_const(parentsOf[i]))
-            if (!allParents.contains(parent))
+        if (classifier.isEmpty()) {
+            parentsOf[i].clear();
+            return;
+        }
+        if (const auto known = parentsOfClassifier.constFind(classifier); known != parentsOfClassifier.constEnd()) {
+            parentsOf[i] = *known;
+            return;
+        }
+        parentsOf[i] = ParentClassifiers(classifier, mask);
+        parentsOfClassifier.insert(classifier, parentsOf[i]);
+        for (const QString& parent : std::as_const(parentsOf[i])) {
+            if (!parentsSeen.contains(parent)) {
+                parentsSeen.insert(parent);
                 allParents.append(parent);
+            }
+        }
     };
     if (classifiersGiven)
         for (qsizetype i = 0; i < lines.size(); ++i)

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace journal {
 
 QPushButton* lookupButton(QWidget* parent, const char* name, const QString& hint)
@@ -132,10 +134,16 @@ documentTotalsRow(QWidget* parent, TCurrencyEdit*& debits, TCurrencyEdit*& credi
 
 void clearEntryGrid(TXStringGrid* grid, int rows)
 {
-    for (int row = grid->fixedRows(); row < grid->rowCount(); ++row) {
-        for (int col = 0; col < grid->columnCount(); ++col) {
-            grid->setCell(col, row, QString());
-            grid->setCellObject(col, row, QVariant());
+    // The rows that go are dropped before the blanking, which then touches only the rows that stay.
+    if (rows < grid->rowCount())
+        grid->setRowCount(std::max(rows, grid->fixedRows()));
+    {
+        const TXStringGridCellBatch batch(grid);
+        for (int row = grid->fixedRows(); row < grid->rowCount(); ++row) {
+            for (int col = 0; col < grid->columnCount(); ++col) {
+                grid->setCell(col, row, QString());
+                grid->setCellObject(col, row, QVariant());
+            }
         }
     }
     grid->setRowCount(rows);

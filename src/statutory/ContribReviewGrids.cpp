@@ -358,6 +358,27 @@ QString ContribGrid::cell(int column, int row) const
     return rows.at(row - 1).value(column);
 }
 
+void ContribInvoiceSummary::add(const QStringList& row)
+{
+    m_value += ContribGridAmount(row.value(2));
+    m_discount += ContribGridAmount(row.value(7));
+    m_pis += ContribGridAmount(row.value(8));
+    m_cofins += ContribGridAmount(row.value(9));
+    ++m_rows;
+}
+
+QStringList ContribInvoiceSummary::totalRow(int shown) const
+{
+    QStringList row(ContribNfsColumns);
+    row[0] = QStringLiteral("Total");
+    row[1] = QStringLiteral("%1 NFs, %2 exibidas").arg(m_rows).arg(shown);
+    row[2] = plain(m_value);
+    row[7] = plain(m_discount);
+    row[8] = plain(m_pis);
+    row[9] = plain(m_cofins);
+    return row;
+}
+
 bool ContribReviewGrids::declaresNothing() const
 {
     auto blank = [](const QString& text) { return text.trimmed().isEmpty(); };

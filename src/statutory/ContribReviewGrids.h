@@ -142,6 +142,30 @@ struct ContribReviewGrids
 // 7 D_DES, 8 PIS value, 9 Cofins value, 10 C_AL1, 11 C_AL2.
 using ContribInvoiceVisitor = std::function<void(const QStringList& row)>;
 
+// How many NFs rows the review grid shows at most; a month of more shows these and a total row, so
+// the grid never holds more than this many rows whatever the month's size.
+inline constexpr int ContribShownInvoices = 1000;
+
+// The NFs rows of a run as the review grid counts them: how many, and the sums of their value,
+// discount, PIS and Cofins columns (2, 7, 8 and 9).
+class ContribInvoiceSummary
+{
+public:
+    // Throws ContribAmountError for a row whose amount columns are no amounts.
+    void add(const QStringList& row);
+    int rows() const { return m_rows; }
+    // The total row of a grid that shows `shown` of the rows: "Total", "<rows> NFs, <shown>
+    // exibidas", the summed columns as the rows show their amounts, the others blank.
+    QStringList totalRow(int shown) const;
+
+private:
+    int m_rows = 0;
+    Currency m_value;
+    Currency m_discount;
+    Currency m_pis;
+    Currency m_cofins;
+};
+
 // The NFs rows of the period, in one ordered read (entry date, supplier, document number, access
 // key, account): the incoming invoices of the company of warehouse "001" and type "0" issued in
 // the period, whose account is in the plan and which carry an access key. Reading the same data

@@ -78,6 +78,7 @@ public:
     explicit GridFiller(TXStringGrid* grid)
         : m_grid(grid)
     {
+        const TXStringGridCellBatch batch(grid);
         for (int row = 1; row < grid->rowCount(); ++row) {
             for (int col = 0; col < grid->columnCount(); ++col)
                 grid->setCell(col, row, QString());
@@ -88,6 +89,7 @@ public:
     {
         if (m_next >= m_grid->rowCount())
             m_grid->setRowCount(m_next + 1);
+        const TXStringGridCellBatch batch(m_grid);
         for (int col = 0; col < m_grid->columnCount(); ++col)
             m_grid->setCell(col, m_next, cells.value(col));
         ++m_next;
@@ -102,6 +104,35 @@ public:
 private:
     TXStringGrid* m_grid;
     int m_next = 1;
+};
+
+// The NFs grid: the first ContribShownInvoices rows as they come, every row counted and summed, and
+// after the shown rows of a month of more, its total row. The grid holds at most one row more than
+// it shows, however many invoices the month has.
+class InvoiceGridFiller
+{
+public:
+    explicit InvoiceGridFiller(TXStringGrid* grid)
+        : m_filler(grid)
+    {
+    }
+
+    void place(const QStringList& row)
+    {
+        m_summary.add(row);
+        if (m_summary.rows() <= ContribShownInvoices)
+            m_filler.place(row);
+    }
+
+    void finish()
+    {
+        if (m_summary.rows() > ContribShownInvoices)
+            m_filler.place(m_summary.totalRow(ContribShownInvoices));
+    }
+
+private:
+    GridFiller m_filler;
+    ContribInvoiceSummary m_summary;
 };
 
 // Typing or pasting never makes the text longer than max characters; a longer text that code put
@@ -432,29 +463,36 @@ void TT_sped2::ProcessarClick()
     if (!frame->checkDestination())
         return;
     frame->status->setValue(0);
-    // The bar moves with every row of the grids' fill and nowhere else; the window takes its events
-    // at each hundredth of a read, so a month of many invoices costs no more than a hundred repaints
-    // per read.
+    // The bar moves with the rows of the grids' fill and nowhere else: at each hundredth of a read,
+    // when the window also takes its events, and at its last row, so a month of many invoices costs
+    // no more than a hundred repaints per read.
     StatutoryProgress progress;
     progress.guide = [this](const QString& text) {
         frame->guia->setText(text);
         frame->guia->repaint();
     };
-    progress.begin = [this](int rows) {
-        frame->status->setRange(0, qMax(rows, 1));
+    // The rows are counted apart from the bar, which repaints at once whenever it is given a value.
+    int rows = 0;
+    progress.begin = [this, &rows](int count) {
+        frame->status->setRange(0, qMax(count, 1));
         frame->status->setValue(0);
+        rows = 0;
     };
-    progress.advance = [this] {
+    progress.advance = [this, &rows] {
         QProgressBar* bar = frame->status;
-        const int before = bar->value() * 100 / bar->maximum();
-        bar->setValue(qMin(bar->value() + 1, bar->maximum()));
-        if (bar->value() * 100 / bar->maximum() != before)
+        const int before = rows * 100 / bar->maximum();
+        rows = qMin(rows + 1, bar->maximum());
+        const bool hundredth = rows * 100 / bar->maximum() != before;
+        if (hundredth || rows == bar->maximum())
+            bar->setValue(rows);
+        if (hundredth)
             ProcessRunEvents(this, registers::sharedConnection());
     };
-    GridFiller invoices(Lanca0);
+    InvoiceGridFiller invoices(Lanca0);
     ContribRunHooks hooks;
     hooks.invoice = [&](const QStringList& row) { invoices.place(row); };
-    hooks.filled = [this](const ContribReviewGrids& filled) {
+    hooks.filled = [this, &invoices](const ContribReviewGrids& filled) {
+        invoices.finish();
         grids = filled;
         GridFiller a100(Lanca1), f100(Lanca2), f120(Lanca3), m400(Lanca4), m100(Lanca5);
         a100.placeAll(grids.a100);

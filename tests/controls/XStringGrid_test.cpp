@@ -137,6 +137,34 @@ TEST(XStringGridColumns, CaptionIsRowZeroAndItemsFollowColumnCount)
     EXPECT_EQ(grid.columns()->items(4)->color(), QColor(Qt::cyan));
 }
 
+// Blanking a cell that never held anything leaves it without an item; one that held a text or an
+// object reads blank after, and a cell outside the grid is left alone.
+TEST(XStringGridCells, BlankingNeedsNoItemAndEmptiesFilledCells)
+{
+    TXStringGrid grid;
+    grid.setColumnCount(3);
+    grid.setRowCount(3);
+    grid.setCell(1, 1, QString());
+    grid.setCellObject(1, 1, QVariant());
+    EXPECT_EQ(grid.item(1, 1), nullptr);
+    EXPECT_TRUE(grid.cell(1, 1).isEmpty());
+    EXPECT_FALSE(grid.cellObject(1, 1).isValid());
+
+    grid.setCell(2, 2, QStringLiteral("texto"));
+    grid.setCellObject(2, 2, 7);
+    grid.setCell(2, 2, QString());
+    EXPECT_TRUE(grid.cell(2, 2).isEmpty());
+    EXPECT_EQ(grid.cellObject(2, 2), QVariant(7));
+    grid.setCellObject(2, 2, QVariant());
+    EXPECT_FALSE(grid.cellObject(2, 2).isValid());
+
+    grid.setCell(5, 1, QStringLiteral("fora"));
+    grid.setCellObject(1, 9, 1);
+    EXPECT_EQ(grid.item(1, 5), nullptr);
+    EXPECT_TRUE(grid.cell(5, 1).isEmpty());
+    EXPECT_FALSE(grid.cellObject(1, 9).isValid());
+}
+
 struct AppearanceCase
 {
     const char* name;

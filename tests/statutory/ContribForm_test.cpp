@@ -97,6 +97,24 @@ protected:
         QTest::mouseClick(form.frame->Processar, Qt::LeftButton);
     }
 
+    // Invoices 900001 on of supplier A-0009, entered on 25/03/2024 (after the fixture's), 1.00 each.
+    void insertSupplierInvoices(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            insertContribInvoice(c(),
+                                 "001",
+                                 "001",
+                                 "0",
+                                 "A-0009",
+                                 QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1().constData(),
+                                 QDate(2024, 3, 25),
+                                 QDate(2024, 3, 25),
+                                 "4101",
+                                 "1.00",
+                                 "0",
+                                 ContribKey1);
+    }
+
     // The data rows of a grid, from row 1 to its last row.
     static QList<QStringList> rows(const TXStringGrid* grid)
     {
@@ -422,19 +440,7 @@ TEST_F(ContribForm, ProcessarIsArmedForOneMonthWithMunicipalityAndName)
 // The grids are blanked, never shortened: a grid that held 15 rows keeps them, those not refilled blank.
 TEST_F(ContribForm, ARunAfterOneOfFifteenRowsKeepsFifteenRows)
 {
-    for (int i = 1; i <= 11; ++i)
-        insertContribInvoice(c(),
-                             "001",
-                             "001",
-                             "0",
-                             "A-0009",
-                             QStringLiteral("9%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1().constData(),
-                             QDate(2024, 3, 25),
-                             QDate(2024, 3, 25),
-                             "4101",
-                             "1.00",
-                             "0",
-                             ContribKey1);
+    insertSupplierInvoices(11);
     auto form = openForm();
     processMarch(*form);
     EXPECT_EQ(form->Lanca0->rowCount(), 16);
@@ -448,6 +454,34 @@ TEST_F(ContribForm, ARunAfterOneOfFifteenRowsKeepsFifteenRows)
     EXPECT_EQ(contribTable(rows(form->Lanca2)),
               contribTable(QList<QStringList> {ContribExpectedF100().first()} + blanks(4, 16)));
     EXPECT_EQ(form->Lanca5->rowCount(), 3);
+}
+
+// A month of more invoices than the grid shows: the first ContribShownInvoices rows in the read's
+// order, then the total row of them all; a run of fewer blanks those rows again.
+TEST_F(ContribForm, AMonthOfMoreInvoicesThanShownEndsWithTheTotalRow)
+{
+    insertSupplierInvoices(ContribShownInvoices);
+    auto form = openForm();
+    processMarch(*form);
+    QList<QStringList> read;
+    ContribInvoiceSummary all;
+    ReadContribInvoices(c(), form->gridParams(), form->grids.plan, [&](const QStringList& row) {
+        read.append(row);
+        all.add(row);
+    });
+    ASSERT_EQ(read.size(), ContribShownInvoices + ContribExpectedInvoices().size());
+    EXPECT_EQ(form->Lanca0->rowCount(), ContribShownInvoices + 2);
+    EXPECT_EQ(
+        contribTable(rows(form->Lanca0)),
+        contribTable(read.mid(0, ContribShownInvoices) + QList<QStringList> {all.totalRow(ContribShownInvoices)}));
+    EXPECT_EQ(form->grids.invoiceRows, read.size());
+
+    c().exec(QStringLiteral("DELETE FROM ESTENTRA WHERE D_FOR='A-0009'"));
+    QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
+    EXPECT_EQ(form->Lanca0->rowCount(), ContribShownInvoices + 2);
+    EXPECT_EQ(contribTable(rows(form->Lanca0).mid(0, ContribExpectedInvoices().size() + 1)),
+              contribTable(ContribExpectedInvoices() + blanks(1, 12)));
+    EXPECT_EQ(rows(form->Lanca0).last(), QStringList(12, QString()));
 }
 
 // Switching the company and pressing Processar at once fills the new company's grids and identity.

@@ -93,6 +93,42 @@ TEST_F(ContribGrids, NfsRowsComeInOneOrderedReadAndAreNotHeld)
     EXPECT_EQ(contribTable(again), contribTable(visited));
 }
 
+// The NFs grid's total row: the count, how many are shown, and the sums of the amount columns as the
+// rows write amounts; a row whose amount is no amount is refused.
+TEST(ContribInvoiceSummaryTest, CountsAndSumsTheRowsAmountColumns)
+{
+    ContribInvoiceSummary summary;
+    for (const QStringList& row : ContribExpectedInvoices())
+        summary.add(row);
+    summary.add({"1", "4101", "0.01", "A-1", "K", "01/03/2024", "01/03/2024", "0.10", "0.01", "0.02", "1.65", "7.60"});
+    EXPECT_EQ(summary.rows(), 5);
+    Currency value, discount, pis, cofins;
+    for (const QStringList& row : ContribExpectedInvoices()) {
+        value += ContribGridAmount(row[2]);
+        discount += ContribGridAmount(row[7]);
+        pis += ContribGridAmount(row[8]);
+        cofins += ContribGridAmount(row[9]);
+    }
+    const auto plus = [](Currency a, const char* b) {
+        return FormatContribAmount(QStringLiteral("."), a + ContribGridAmount(QString::fromLatin1(b)));
+    };
+    EXPECT_EQ(summary.totalRow(3),
+              (QStringList {QStringLiteral("Total"),
+                            QStringLiteral("5 NFs, 3 exibidas"),
+                            plus(value, "0.01"),
+                            {},
+                            {},
+                            {},
+                            {},
+                            plus(discount, "0.10"),
+                            plus(pis, "0.01"),
+                            plus(cofins, "0.02"),
+                            {},
+                            {}}));
+    EXPECT_THROW(summary.add({"2", "4101", "x"}), ContribAmountError);
+    EXPECT_EQ(summary.rows(), 5);
+}
+
 TEST_F(ContribGrids, M100SharesAndCreditsAsTheTotals)
 {
     struct Case
