@@ -4,7 +4,7 @@
 # their own: the database-free ones and the SQLite half of the database ones. Any report of either
 # sanitizer fails the test. Extra arguments go to cmake (CI passes -DCONTABIL_TEST_BATCH=N).
 # CONTABIL_JOBS limits the parallel compile and test jobs (all processors by default).
-# The program's code is instrumented at -O1 (CONTABIL_SANITIZE); the tests' own sources compile as
+# The program's code is instrumented at -O0 (CONTABIL_SANITIZE); the tests' own sources compile as
 # in CI's plain build (-O2 -g1 with -O0 for the test sources, line tables only), uninstrumented, so
 # that with the compiler cache on, as CI has it, they come out of the plain build's compiles.
 set -euo pipefail
