@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
-# Builds the test programs once more with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-asan/, and runs the tests that need no database server of their own: the database-free
-# ones and the SQLite half of the database ones. Any report of either sanitizer fails the test.
-# Extra arguments go to cmake (CI passes -DCONTABIL_TEST_BATCH=N). CONTABIL_JOBS limits the
-# parallel compile and test jobs (all processors by default).
-# The program's code is built at -O1 and the tests' own at -O0, with line tables only (-g1): the
-# reports still name file and line, and the build costs about what the plain one does instead of
-# about twice as much at -O2 -g.
+# Builds the test programs once more with the program's code under AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/, and runs the tests that need no database server of
+# their own: the database-free ones and the SQLite half of the database ones. Any report of either
+# sanitizer fails the test. Extra arguments go to cmake (CI passes -DCONTABIL_TEST_BATCH=N).
+# CONTABIL_JOBS limits the parallel compile and test jobs (all processors by default).
+# The program's code is instrumented at -O0 (CONTABIL_SANITIZE); the tests' own sources compile as
+# in CI's plain build (-O2 -g1 with -O0 for the test sources, line tables only), uninstrumented, so
+# that with the compiler cache on, as CI has it, they come out of the plain build's compiles.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-asan"
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-    -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCONTABIL_TEST_COMPILE_OPTIONS=-O0 "$@" >/dev/null
+    -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCONTABIL_TEST_COMPILE_OPTIONS=-O0 \
+    -DCONTABIL_SANITIZE=address,undefined "$@" >/dev/null
 # Only the test programs: the application and the benchmarks are not run here.
 mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\([a-z_]*_tests\): phony$/\1/p' |
     grep -v -e '^journal_server_tests$' -e '^cmake_' | sort -u)
