@@ -1,22 +1,13 @@
-#include "fiscal/FiscalForms.h"
+#include "ProgramForms.h"
+
 #include "frame/Startup.h"
-#include "integration/IntegrationForms.h"
-#include "journal/JournalForms.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
-#include "registers/RegisterForms.h"
-#include "reports/ReportForms.h"
-#include "statutory/StatutoryForms.h"
 
 int main(int argc, char** argv)
 {
     ContabilApplication app(argc, argv);
     dialogs::installFromEnvironment();
-    registers::registerRegisterForms();
-    journal::registerJournalForms();
-    reports::registerReportForms();
-    fiscal::registerFiscalForms();
-    statutory::registerStatutoryForms();
-    integration::registerIntegrationForms();
+    registerProgramForms();
     return frame::RunProgram(app);
 }

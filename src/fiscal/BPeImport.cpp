@@ -318,8 +318,8 @@ BPeFileResult ImportBPeFile(Connection& connection, const BPeImportOptions& o, c
     using Outcome = BPeFileResult::Outcome;
     const QString fileName = QFileInfo(path).fileName();
     XmlDocument doc;
-    if (doc.load(path) != XmlDocument::LoadResult::Loaded)
-        return {Outcome::NotRecognised, fileName + NotRecognisedSuffix};
+    if (const XmlDocument::LoadResult loaded = doc.load(path); loaded != XmlDocument::LoadResult::Loaded)
+        return {Outcome::NotRecognised, fileName + LoadFailureSuffix(loaded)};
 
     QString code = Sale;
     QString key = saleKey(doc);

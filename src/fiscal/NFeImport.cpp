@@ -177,6 +177,18 @@ QVariant NFeRecord::headerValue(const QString& column) const
     return index >= 0 && index < header.size() ? header[index] : QVariant();
 }
 
+QString LoadFailureSuffix(XmlDocument::LoadResult result)
+{
+    switch (result) {
+    case XmlDocument::LoadResult::TooLarge:
+        return TooLargeSuffix;
+    case XmlDocument::LoadResult::TooDeep:
+        return TooDeepSuffix;
+    default:
+        return NotRecognisedSuffix;
+    }
+}
+
 QString ConvertNFeValue(const QString& kind, const QString& text)
 {
     if (kind == QLatin1String("D"))
@@ -448,7 +460,7 @@ struct PreparedFile
 struct ReadFile
 {
     QString fileName;
-    bool loaded = false;
+    XmlDocument::LoadResult loaded = XmlDocument::LoadResult::Unreadable;
     NFeParseResult parsed;
 };
 
@@ -458,10 +470,9 @@ ReadFile readFile(const QString& path)
     ReadFile r;
     r.fileName = QFileInfo(path).fileName();
     XmlDocument doc;
-    if (doc.load(path) != XmlDocument::LoadResult::Loaded)
-        return r;
-    r.loaded = true;
-    r.parsed = ParseNFeDocument(doc);
+    r.loaded = doc.load(path);
+    if (r.loaded == XmlDocument::LoadResult::Loaded)
+        r.parsed = ParseNFeDocument(doc);
     return r;
 }
 
@@ -470,7 +481,9 @@ PreparedFile checkRead(Connection& connection, const QString& company, const QSt
 {
     using Outcome = NFeFileResult::Outcome;
     NFeParseResult& parsed = read.parsed;
-    if (!read.loaded || parsed.status == NFeParseResult::Status::NotRecognised)
+    if (read.loaded != XmlDocument::LoadResult::Loaded)
+        return {{Outcome::NotRecognised, read.fileName + LoadFailureSuffix(read.loaded)}, std::nullopt};
+    if (parsed.status == NFeParseResult::Status::NotRecognised)
         return {{Outcome::NotRecognised, read.fileName + NotRecognisedSuffix}, std::nullopt};
     const QString& key = parsed.record.key;
     if (parsed.status == NFeParseResult::Status::Refused) {

@@ -14,6 +14,15 @@ class Connection;
 namespace fiscal {
 
 inline const QString NotRecognisedSuffix = QStringLiteral(" <arquivo não reconhecido>");
+// Files the reader refuses before it takes them as documents, listed with the reason.
+inline const QString TooLargeSuffix =
+    QStringLiteral(" <arquivo recusado: maior que %1 MB>").arg(XmlDocument::MaxFileBytes / (1024 * 1024));
+inline const QString TooDeepSuffix =
+    QStringLiteral(" <arquivo recusado: elementos aninhados em mais de %1 níveis>").arg(XmlDocument::MaxDepth);
+
+// What follows a file's name in the list when it did not load: its size or depth when the reader
+// refused it for that, else NotRecognisedSuffix.
+QString LoadFailureSuffix(XmlDocument::LoadResult result);
 inline const QString OtherCompanySuffix = QStringLiteral(" <documento de outra empresa>");
 inline const QString InsertErrorText = QStringLiteral("<erro na inclusão do XML>");
 

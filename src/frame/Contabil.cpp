@@ -177,6 +177,27 @@ bool TMenuPrinc::createFirstDatabase(const ConnectionParams& params)
     return false;
 }
 
+QString frame::DatabaseErrorHeading(DatabaseErrorKind kind)
+{
+    switch (kind) {
+    case DatabaseErrorKind::DiskFull:
+        return QStringLiteral("O disco do banco de dados está cheio: a operação não foi gravada.");
+    case DatabaseErrorKind::ConnectionLost:
+        return QStringLiteral("A conexão com o banco de dados foi perdida: a operação não foi gravada.");
+    case DatabaseErrorKind::Timeout:
+    case DatabaseErrorKind::Conflict:
+        return QStringLiteral(
+            "Os registros estão bloqueados por outro usuário: a operação não foi gravada. Tente novamente.");
+    case DatabaseErrorKind::ReadOnly:
+        return QStringLiteral("O banco de dados está aberto somente para leitura: nada pode ser gravado nele.");
+    case DatabaseErrorKind::Other:
+    case DatabaseErrorKind::DuplicateKey:
+    case DatabaseErrorKind::NotThisSystem:
+        break;
+    }
+    return QStringLiteral("ATENÇÃO\r\n\r\nOperação inválida !\r\nRegistro possui dependências.");
+}
+
 void TMenuPrinc::Tratamento_de_Erros(const std::exception& e)
 {
     const bool databaseError = typeid(e) == typeid(EZSQLException) || typeid(e) == typeid(EZDatabaseError);
@@ -191,7 +212,7 @@ void TMenuPrinc::Tratamento_de_Erros(const std::exception& e)
         }
     }
     if (databaseError)
-        dialogs::showMessage(QStringLiteral("ATENÇÃO\r\n\r\nOperação inválida !\r\nRegistro possui dependências."));
+        dialogs::showMessage(frame::DatabaseErrorHeading(databaseErrorKind(e)));
     dialogs::showMessage(exceptionText(e));
 }
 

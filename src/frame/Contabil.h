@@ -23,6 +23,11 @@ class CaptionPicture;
 namespace frame {
 struct FirstUseData;
 struct MenuEntry;
+
+// The first of the error handler's two messages for a database error: a plain line for a full disk,
+// a lost connection, rows locked past the wait and a database open for reading only; for a refused
+// key or reference, and any other refusal, the warning that the record has dependencies.
+QString DatabaseErrorHeading(DatabaseErrorKind kind);
 } // namespace frame
 
 // What the main window needs to know about how it was started; tests point it elsewhere.
@@ -74,7 +79,8 @@ public:
     QString configurationFile() const;
 
     // The application-wide error handler. It rolls back a transaction left open, unless a guard
-    // still holds it: that one belongs to an operation under way, not to the one that failed.
+    // still holds it: that one belongs to an operation under way, not to the one that failed. A
+    // database error is shown as DatabaseErrorHeading and then its own text; any other as its text.
     void Tratamento_de_Erros(const std::exception& e);
 
     void FormCloseQuery();

@@ -60,7 +60,7 @@ struct SessionState
     BoundedText<40> CompanyName;
     BoundedText<80> CompanyName2;
     BoundedText<18> CompanyCnpj;
-    BoundedText<10> CompanyIe;
+    BoundedText<14> CompanyIe; // the whole E_IES: a reader that needs fewer characters cuts them itself
     BoundedText<2> CompanyUf;
     BoundedText<3> FinanceCompany;
     BoundedText<3> CurrentPlan;

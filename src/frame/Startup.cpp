@@ -40,7 +40,6 @@ int RunProgram(ContabilApplication& app)
     StartupOptions options;
     options.exePath = QCoreApplication::applicationFilePath();
     options.arguments = QCoreApplication::arguments().mid(1);
-    registerFrameForms();
     TMenuPrinc main(options);
     createLongLivedForms(&main);
 

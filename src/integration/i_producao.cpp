@@ -57,9 +57,9 @@ QLabel* panel(QWidget* parent, const char* name, int width)
 
 namespace integration {
 
-const QList<ProductionFormSpec>& ProductionForms()
+const QList<ProductionFormTraits>& ProductionForms()
 {
-    static const QList<ProductionFormSpec> forms = {
+    static const QList<ProductionFormTraits> forms = {
         {QStringLiteral("TT_i_producao_nf"),
          QStringLiteral("Integração com Módulo de Produção - Nf e Nf-Fatura"),
          ProductionInvoicesVariant,
@@ -85,9 +85,9 @@ const QList<ProductionFormSpec>& ProductionForms()
     return forms;
 }
 
-const ProductionFormSpec* FindProductionForm(const QString& formClass)
+const ProductionFormTraits* FindProductionForm(const QString& formClass)
 {
-    for (const ProductionFormSpec& spec : ProductionForms())
+    for (const ProductionFormTraits& spec : ProductionForms())
         if (spec.formClass == formClass)
             return &spec;
     return nullptr;
@@ -95,13 +95,13 @@ const ProductionFormSpec* FindProductionForm(const QString& formClass)
 
 void registerProductionForms()
 {
-    for (const ProductionFormSpec& spec : ProductionForms())
+    for (const ProductionFormTraits& spec : ProductionForms())
         frame::registerForm(spec.formClass, [spec](QWidget* parent) { return new TT_i_producao(spec, parent); });
 }
 
 } // namespace integration
 
-TT_i_producao::TT_i_producao(const ProductionFormSpec& spec, QWidget* parent)
+TT_i_producao::TT_i_producao(const ProductionFormTraits& spec, QWidget* parent)
     : QWidget(parent)
     , m_spec(spec)
 {

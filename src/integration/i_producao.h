@@ -19,7 +19,7 @@ class QToolButton;
 namespace integration {
 
 // What sets the three production and cargo forms apart; everything else they share.
-struct ProductionFormSpec
+struct ProductionFormTraits
 {
     QString formClass; // the class name the menu item opens
     QString caption;   // also the report's title
@@ -31,8 +31,8 @@ struct ProductionFormSpec
 };
 
 // TT_i_producao_nf, TT_i_producao_recebimentos and TT_i_cargas.
-const QList<ProductionFormSpec>& ProductionForms();
-const ProductionFormSpec* FindProductionForm(const QString& formClass);
+const QList<ProductionFormTraits>& ProductionForms();
+const ProductionFormTraits* FindProductionForm(const QString& formClass);
 
 // Registers the three forms under their class names.
 void registerProductionForms();
@@ -47,9 +47,9 @@ class TT_i_producao : public QWidget
     Q_OBJECT
 
 public:
-    explicit TT_i_producao(const integration::ProductionFormSpec& spec, QWidget* parent = nullptr);
+    explicit TT_i_producao(const integration::ProductionFormTraits& spec, QWidget* parent = nullptr);
 
-    const integration::ProductionFormSpec& spec() const { return m_spec; }
+    const integration::ProductionFormTraits& spec() const { return m_spec; }
 
     integration::IntegrationControls c;
     integration::IntegrationFormCycle* cycle = nullptr;
@@ -75,5 +75,5 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    integration::ProductionFormSpec m_spec;
+    integration::ProductionFormTraits m_spec;
 };

@@ -213,9 +213,8 @@ QString notThisSystemMessage(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-// The application id in a SQLite file's header (bytes 68 to 71, big-endian); nothing when the file
-// does not begin as a SQLite database.
-std::optional<quint32> sqliteApplicationId(const QString& path)
+// The 100 bytes of a SQLite file's header; nothing when the file does not begin as a SQLite database.
+std::optional<QByteArray> sqliteHeader(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -224,8 +223,20 @@ std::optional<quint32> sqliteApplicationId(const QString& path)
     static const QByteArray magic("SQLite format 3\0", 16);
     if (header.size() < 100 || !header.startsWith(magic))
         return std::nullopt;
+    return header;
+}
+
+// The application id in the header (bytes 68 to 71, big-endian).
+quint32 sqliteApplicationId(const QByteArray& header)
+{
     return quint32(uchar(header[68])) << 24 | quint32(uchar(header[69])) << 16 | quint32(uchar(header[70])) << 8 |
         quint32(uchar(header[71]));
+}
+
+// Whether the header's file format versions (bytes 18 and 19) are those of WAL mode.
+bool sqliteInWalMode(const QByteArray& header)
+{
+    return header[18] == 2 && header[19] == 2;
 }
 
 // Whether a SQLite file without an application id holds this system's companies' table: a
@@ -257,15 +268,22 @@ std::unique_ptr<dbbackend::Backend> Connection::openSqliteFile(const ConnectionP
     const QFileInfo file(params.database);
     if (!file.exists())
         throw EZDatabaseError(QStringLiteral("Banco de dados não encontrado: %1").arg(params.database));
-    const std::optional<quint32> id = file.isFile() ? sqliteApplicationId(params.database) : std::nullopt;
+    const std::optional<QByteArray> header = file.isFile() ? sqliteHeader(params.database) : std::nullopt;
+    const quint32 id = header ? sqliteApplicationId(*header) : 0;
     const bool ours =
-        id && (*id == quint32(dbbackend::SqliteApplicationId) || (*id == 0 && holdsThisSystemsTables(params)));
+        header && (id == quint32(dbbackend::SqliteApplicationId) || (id == 0 && holdsThisSystemsTables(params)));
     if (!ours)
         throw EZDatabaseError(notThisSystemMessage(params.database), DatabaseErrorKind::NotThisSystem);
-    const bool folderWritable = QFileInfo(file.absolutePath()).isWritable();
-    readOnly = !folderWritable || !file.isWritable();
-    auto backend = dbbackend::makeSqliteBackend(
-        readOnly ? (folderWritable ? SqliteAccess::ReadOnly : SqliteAccess::Immutable) : SqliteAccess::ReadWrite);
+    readOnly = !QFileInfo(file.absolutePath()).isWritable() || !file.isWritable();
+    // A desk that may only read makes no file beside the database: made under its account, a -wal or
+    // -shm file would keep the owner's desks from writing. It reads a WAL database through the files
+    // of the desks that write when they are there (they keep them), else the file as it stands.
+    const bool writersFiles = QFileInfo::exists(params.database + QStringLiteral("-wal")) &&
+        QFileInfo::exists(params.database + QStringLiteral("-shm"));
+    const SqliteAccess access = !readOnly           ? SqliteAccess::ReadWrite
+        : sqliteInWalMode(*header) && !writersFiles ? SqliteAccess::Immutable
+                                                    : SqliteAccess::ReadOnly;
+    auto backend = dbbackend::makeSqliteBackend(access);
     // Nothing is written here, not even the id that a database made before it lacks: writing takes
     // the write lock, and opening must not wait for another desk's run. The upgrade writes it.
     backend->open(params);
@@ -331,6 +349,9 @@ void Connection::open(const ConnectionParams& params)
         if (!m_readOnly) {
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            // The -wal file that the last desk leaves (it is kept) is emptied, not left with
+            // pages already in the database.
+            exec(QStringLiteral("PRAGMA journal_size_limit=67108864"));
         }
         exec(QStringLiteral("PRAGMA cache_size=-65536"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));

@@ -128,8 +128,8 @@ inline constexpr int LockTimeoutSeconds = 10;
 // SQL Server (ODBC) through Qt's driver.
 std::unique_ptr<Backend> makeQtSqlBackend(const QString& connectionName);
 // How a SQLite file is opened: for reading and writing; for reading only (nothing in the file is
-// changed); or for reading a file that nobody can change, in a folder where no lock or journal
-// file can be made.
+// changed, and a WAL database is read through the -wal and -shm files that are there); or for
+// reading the file as it stands, with no lock taken and no file made beside it.
 enum class SqliteAccess { ReadWrite, ReadOnly, Immutable };
 // The application id that marks a SQLite file made by this system.
 inline constexpr int SqliteApplicationId = 0x43544231; // "CTB1"

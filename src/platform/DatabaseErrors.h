@@ -17,8 +17,14 @@ enum class DatabaseErrorKind {
     // The database file is not this system's (another program's, or an empty file): it was left
     // as it was.
     NotThisSystem,
-    // The database is open for reading only: nothing can be written.
+    // The database is open for reading only, or the server or file refuses writes: nothing can be
+    // written.
     ReadOnly,
+    // The disk that holds the database is full (SQLite's SQLITE_FULL, a write refused for want of
+    // space): the write did not go through.
+    DiskFull,
+    // The connection to the server broke (network error, server or database shut down).
+    ConnectionLost,
 };
 
 // A statement that the server refused. The application-wide handler treats exactly this class

@@ -6,6 +6,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -55,9 +56,24 @@ DatabaseErrorKind statusKind(const ISC_STATUS* status)
                 if (kind == DatabaseErrorKind::Other)
                     kind = DatabaseErrorKind::DuplicateKey;
                 break;
+            case isc_network_error:
+            case isc_net_read_err:
+            case isc_net_write_err:
+            case isc_conn_lost:
+            case isc_lost_db_connection:
+            case isc_att_shutdown:
+            case isc_shutdown:
+                return DatabaseErrorKind::ConnectionLost;
+            case isc_read_only_database:
+            case isc_read_only_trans:
+                return DatabaseErrorKind::ReadOnly;
             default:
                 break;
             }
+        } else if ((type == isc_arg_unix && p[1] == ENOSPC) || (type == isc_arg_win32 && (p[1] == 39 || p[1] == 112))) {
+            // The system's reason of a failed write: no space left (ERROR_HANDLE_DISK_FULL and
+            // ERROR_DISK_FULL on a Windows server).
+            return DatabaseErrorKind::DiskFull;
         }
         p += type == isc_arg_cstring ? 3 : 2;
     }
@@ -270,7 +286,7 @@ public:
         ISC_STATUS_ARRAY st {};
         if (isc_attach_database(st, 0, path.constData(), &m_db, static_cast<short>(dpb.size()), dpb.constData())) {
             m_db = 0;
-            throw EZDatabaseError(statusText(st));
+            throw EZDatabaseError(statusText(st), statusKind(st));
         }
     }
 

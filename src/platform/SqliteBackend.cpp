@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 // SQLite through its own library rather than Qt's driver: a posting runs a dozen short statements,
@@ -18,9 +19,17 @@ namespace dbbackend {
 
 namespace {
 
-DatabaseErrorKind kindOf(int code)
+// The kind of a refusal by its extended result code; systemError is the system's own error number
+// of an I/O failure (sqlite3_system_errno), which tells a full disk among them.
+DatabaseErrorKind kindOf(int code, int systemError = 0)
 {
     switch (code & 0xff) {
+    case SQLITE_FULL:
+        return DatabaseErrorKind::DiskFull;
+    case SQLITE_IOERR:
+        return systemError == ENOSPC ? DatabaseErrorKind::DiskFull : DatabaseErrorKind::Other;
+    case SQLITE_READONLY:
+        return DatabaseErrorKind::ReadOnly;
     case SQLITE_BUSY:
         // The busy handler gave up: the write lock stayed taken for the whole timeout. A snapshot
         // made stale by another connection's commit is a conflict to run again.
@@ -129,6 +138,12 @@ public:
         }
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, LockTimeoutSeconds * 1000);
+        if (m_access == SqliteAccess::ReadWrite) {
+            // The -wal and -shm files stay when the last desk that writes closes: a desk that may
+            // only read then finds them and never makes its own, which the owner could not write.
+            int persist = 1;
+            sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        }
     }
 
     void close() override
@@ -166,10 +181,10 @@ public:
         if (rc == SQLITE_ROW)
             return std::make_unique<SqliteCursor>(this, sql, std::move(s), true);
         if (rc != SQLITE_DONE) {
-            const int code = sqlite3_extended_errcode(m_db);
+            const DatabaseErrorKind kind = lastErrorKind();
             const QString message = errorText();
             release(sql, std::move(s), !schema);
-            throw EZSQLException(message, sql, kindOf(code));
+            throw EZSQLException(message, sql, kind);
         }
         const bool rows = sqlite3_column_count(s->stmt) > 0;
         rowsAffected = rows ? 0 : sqlite3_changes(m_db);
@@ -201,6 +216,11 @@ public:
     }
 
     QString errorText() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+    // The kind of the connection's last error, read before anything else runs on it.
+    DatabaseErrorKind lastErrorKind() const
+    {
+        return kindOf(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db));
+    }
 
     std::vector<SqliteCursor*> m_cursors; // open cursors, finished before the connection closes
 
@@ -213,7 +233,7 @@ private:
         const int rc = sqlite3_prepare_v3(
             m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &s->stmt, nullptr);
         if (rc != SQLITE_OK)
-            throw EZSQLException(errorText(), sql, kindOf(sqlite3_extended_errcode(m_db)));
+            throw EZSQLException(errorText(), sql, lastErrorKind());
         if (!s->stmt)
             throw EZSQLException(QStringLiteral("Comando vazio"), sql);
         const int columns = sqlite3_column_count(s->stmt);
@@ -377,14 +397,14 @@ private:
             s = std::make_unique<Statement>();
             if (sqlite3_prepare_v3(m_db, text.constData(), -1, SQLITE_PREPARE_PERSISTENT, &s->stmt, nullptr) !=
                 SQLITE_OK)
-                throw EZDatabaseError(errorText(), kindOf(sqlite3_extended_errcode(m_db)));
+                throw EZDatabaseError(errorText(), lastErrorKind());
         }
         const int rc = sqlite3_step(s->stmt);
-        const int code = sqlite3_extended_errcode(m_db);
+        const DatabaseErrorKind kind = lastErrorKind();
         const QString message = rc == SQLITE_DONE ? QString() : errorText();
         release(sql, std::move(s), true);
         if (rc != SQLITE_DONE)
-            throw EZDatabaseError(message, kindOf(code));
+            throw EZDatabaseError(message, kind);
     }
 
     sqlite3* m_db = nullptr;
@@ -421,9 +441,9 @@ bool SqliteCursor::next()
         return false;
     }
     const QString message = m_owner->errorText();
-    const int code = rc;
+    const DatabaseErrorKind kind = m_owner->lastErrorKind();
     finish();
-    throw EZSQLException(message, m_sql, kindOf(code));
+    throw EZSQLException(message, m_sql, kind);
 }
 
 QVariant SqliteCursor::value(int index) const

@@ -311,13 +311,8 @@ std::optional<QStringList> heldColumns(Connection& connection, const QString& ta
     }
 }
 
-const ColumnWidening StateRegistrations[] = {
-    {QStringLiteral("CTBEMPR2"), QStringLiteral("E_IES"), 14},
-    {QStringLiteral("CTBFILIAL"), QStringLiteral("F_IES"), 14},
-};
-
 // SQLite cannot alter a column: the table is made again from its own definition with the wider
-// type and width check, under a new name, filled, and put in the old one's place.
+// VARCHAR type and width check, under a new name, filled, and put in the old one's place.
 void widenSqliteText(Connection& connection, const ColumnWidening& w)
 {
     const QString old =
@@ -325,20 +320,22 @@ void widenSqliteText(Connection& connection, const ColumnWidening& w)
             .toString();
     if (old.isEmpty())
         return;
-    const QRegularExpression type(QStringLiteral("(\\b%1\\s+VARCHAR\\()(\\d+)(\\))").arg(w.column),
+    const QRegularExpression type(QStringLiteral("(\\b%1\\s+)((?:VAR)?CHAR)\\((\\d+)\\)").arg(w.column),
                                   QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression check(QStringLiteral("(length\\(rtrim\\(%1\\)\\)\\s*<=\\s*)(\\d+)").arg(w.column),
                                    QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch typeMatch = type.match(old);
     const QRegularExpressionMatch checkMatch = check.match(old);
-    const bool narrowType = typeMatch.hasMatch() && typeMatch.captured(2).toInt() < w.width;
+    const bool narrowType = typeMatch.hasMatch() &&
+        (typeMatch.captured(3).toInt() < w.width ||
+         typeMatch.captured(2).compare(QLatin1String("VARCHAR"), Qt::CaseInsensitive) != 0);
     const bool narrowCheck = checkMatch.hasMatch() && checkMatch.captured(2).toInt() < w.width;
     if (!narrowType && !narrowCheck)
         return;
     QString wide = old;
     const QString width = QString::number(w.width);
     wide.replace(check, QStringLiteral("\\1") + width);
-    wide.replace(type, QStringLiteral("\\1") + width + QStringLiteral("\\3"));
+    wide.replace(type, QStringLiteral("\\1VARCHAR(") + width + QLatin1Char(')'));
     const QString temporary = w.table + QStringLiteral("_WIDE");
     const qsizetype nameAt = wide.indexOf(w.table, 0, Qt::CaseInsensitive);
     wide.replace(nameAt, w.table.size(), temporary);
@@ -352,7 +349,7 @@ void widenSqliteText(Connection& connection, const ColumnWidening& w)
             indexes.append(q.text(0));
     }
 
-    // Table names come from the fixed list above.
+    // Table names come from the fixed list of varcharWidenings().
     Transaction t(connection);
     connection.exec(wide);
     connection.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(temporary, w.table));
@@ -365,10 +362,10 @@ void widenSqliteText(Connection& connection, const ColumnWidening& w)
 
 } // namespace
 
-void widenStateRegistrations(Connection& connection, const QString& protocol)
+void widenVarcharColumns(Connection& connection, const QString& protocol)
 {
     const Dialect dialect = dialectForProtocol(protocol);
-    for (const ColumnWidening& w : StateRegistrations) {
+    for (const ColumnWidening& w : varcharWidenings()) {
         if (dialect == Dialect::Sqlite) {
             widenSqliteText(connection, w);
             continue;
@@ -376,10 +373,18 @@ void widenStateRegistrations(Connection& connection, const QString& protocol)
         const std::optional<int> width = charWidth(connection, dialect, w);
         if (!width || *width >= w.width)
             continue;
-        const QString sql = dialect == Dialect::Firebird
-            ? QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
-            : QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 VARCHAR(%3)");
-        execute(connection, sql.arg(w.table, w.column).arg(w.width), dialect != Dialect::SqlServer);
+        const bool firebird = dialect == Dialect::Firebird;
+        const QString sql = firebird ? QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+                                     : QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 VARCHAR(%3)");
+        const bool ownTransactions = dialect != Dialect::SqlServer;
+        if (!execute(connection, sql.arg(w.table, w.column).arg(w.width), ownTransactions) || !w.heldAsChar)
+            continue;
+        // Firebird hands the rows of the CHAR column to the VARCHAR one padded with blanks; a CHAR
+        // value never had blanks of its own at its end, so they go.
+        const QString trimmed = firebird ? QStringLiteral("TRIM(TRAILING FROM %1)") : QStringLiteral("RTRIM(%1)");
+        execute(connection,
+                QStringLiteral("UPDATE %1 SET %2 = %3").arg(w.table, w.column, trimmed.arg(w.column)),
+                ownTransactions);
     }
 }
 
@@ -432,7 +437,7 @@ void runStepsAfterScript(Connection& connection, const QString& protocol)
     } catch (const std::exception&) {
     }
     widenColumns(connection, protocol);
-    widenStateRegistrations(connection, protocol);
+    widenVarcharColumns(connection, protocol);
     addMissingColumns(connection, protocol);
     reshapeWorkTables(connection, protocol);
 }

@@ -76,11 +76,11 @@ UpgradeCounters runUpgrade(Connection& connection, const QString& protocol, cons
 // script's.
 void widenColumns(Connection& connection, const QString& protocol);
 
-// Widens the state registrations of the company and branch registers (E_IES, F_IES), once 10
-// characters, to 14, so that a registration of 12 or 13 digits is stored whole; stored values stay.
-// A column already as wide, or a missing table, is left as it is. On SQLite, whose text columns
-// check their width, the table is rebuilt with its rows and indexes in one transaction.
-void widenStateRegistrations(Connection& connection, const QString& protocol);
+// Makes each column of varcharWidenings() that the database holds narrower a VARCHAR of its width;
+// stored values stay. A column already as wide, or a missing table, is left as it is. On SQLite,
+// whose text columns check their width, the table is rebuilt with its rows and indexes in one
+// transaction.
+void widenVarcharColumns(Connection& connection, const QString& protocol);
 
 // Adds each column of addedColumns() to its table where the database holds the table without it;
 // stored rows get NULL there. A missing table is left missing. Not counted, like widenColumns.
@@ -93,7 +93,7 @@ void addMissingColumns(Connection& connection, const QString& protocol);
 void reshapeWorkTables(Connection& connection, const QString& protocol);
 
 // What the upgrade does after its script: marks a SQLite database made before its files carried this
-// system's mark (Connection::markAsThisSystems), then widenColumns, widenStateRegistrations,
+// system's mark (Connection::markAsThisSystems), then widenColumns, widenVarcharColumns,
 // addMissingColumns and reshapeWorkTables.
 void runStepsAfterScript(Connection& connection, const QString& protocol);
 

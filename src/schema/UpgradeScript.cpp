@@ -339,6 +339,19 @@ const QList<ColumnWidening>& columnWidenings()
     return widenings;
 }
 
+const QList<ColumnWidening>& varcharWidenings()
+{
+    static const QList<ColumnWidening> widenings = {
+        // State registrations once held 10 characters; one of 12 or 13 digits must be stored whole.
+        {QStringLiteral("CTBEMPR2"), QStringLiteral("E_IES"), 14},
+        {QStringLiteral("CTBFILIAL"), QStringLiteral("F_IES"), 14},
+        // The payroll cost centres' group was CHAR(1), which drops the trailing blank the payroll
+        // integration tells apart from the letter alone.
+        {QStringLiteral("FOLCCUST"), QStringLiteral("C_CL"), 2, true},
+    };
+    return widenings;
+}
+
 const QList<AddedColumn>& addedColumns()
 {
     // The stock invoice integration posts an invoice's items to either account of their group.

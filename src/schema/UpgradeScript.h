@@ -21,9 +21,13 @@ struct ColumnWidening
     QString table;
     QString column;
     int width = 0;
+    // Held as CHAR by older databases: its values have no trailing blanks of their own.
+    bool heldAsChar = false;
 };
 // The widenings the upgrade applies after its script, in order.
 const QList<ColumnWidening>& columnWidenings();
+// Text columns that later versions made VARCHAR of the given width (the same struct), in order.
+const QList<ColumnWidening>& varcharWidenings();
 
 // A column of another module's table that this system reads and older databases do not hold.
 struct AddedColumn

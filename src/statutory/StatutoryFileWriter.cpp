@@ -9,9 +9,13 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
+
+#include <fcntl.h>
 
 namespace statutory {
 
@@ -84,6 +88,41 @@ QString failureReason(const QIODevice* device, int systemError, const QString& w
     return what;
 }
 
+// The hidden name of a generation's temporary file: the file system gives it one where it has no
+// unnamed temporary files.
+QString temporaryTemplate(const QString& fileName)
+{
+    return QStringLiteral(".") + fileName + QStringLiteral(".XXXXXX");
+}
+
+// Takes the lock a generation holds on its temporary file while it runs. It belongs to the open
+// file, so the system drops it however the generation ends, killed included.
+bool lockWhileWriting(int fd)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Removes the temporary files that killed generations of the same file left in the folder; one that
+// a generation under way holds locked, or that this account may not change, stays.
+void removeLeftovers(const QString& folder, const QString& fileName)
+{
+    const QDir dir(folder);
+    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QStringLiteral(".") + fileName + QStringLiteral(".")) +
+        QStringLiteral("[A-Za-z0-9]{6}")));
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!leftover.match(name).hasMatch())
+            continue;
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadWrite) && lockWhileWriting(int(file.handle())))
+            file.remove();
+    }
+}
+
 } // namespace
 
 StatutoryFileWriter::StatutoryFileWriter(QString folder, QString fileName, DeviceWrapper wrapper)
@@ -134,12 +173,15 @@ void StatutoryFileWriter::open()
     m_problems.clear();
     if (!QFileInfo(m_folder).isDir())
         fail(QStringLiteral("a pasta %1 não existe.").arg(QDir::toNativeSeparators(m_folder)));
+    removeLeftovers(m_folder, m_fileName);
     // Beside the target, so that the file never crosses a file system and no other folder is used.
-    m_temp = std::make_unique<QTemporaryFile>(
-        QDir(m_folder).filePath(QStringLiteral(".") + m_fileName + QStringLiteral(".XXXXXX")));
+    m_temp = std::make_unique<QTemporaryFile>(QDir(m_folder).filePath(temporaryTemplate(m_fileName)));
     errno = 0;
     if (!m_temp->open())
         fail(failureReason(m_temp.get(), errno, QStringLiteral("falha na criação.")));
+    // Without the lock (a file system that has none) the file is still written whole: removing its
+    // name would not take it from this writer, which reads it back through its own handle.
+    lockWhileWriting(int(m_temp->handle()));
     m_out = m_temp.get();
     if (m_wrapper) {
         m_tempDevice = m_wrapper(m_temp.get());

@@ -1,28 +1,17 @@
-#include "fiscal/FiscalForms.h"
+#include "ProgramForms.h"
+
 #include "frame/FormRegistry.h"
 #include "frame/MainMenu.h"
-#include "frame/Startup.h"
-#include "integration/IntegrationForms.h"
-#include "journal/JournalForms.h"
-#include "registers/RegisterForms.h"
-#include "reports/ReportForms.h"
-#include "statutory/StatutoryForms.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-// With every module's forms registered as the program registers them, each form item of the main
-// menu names a form that opens: none stays greyed out for want of its form.
+// With the forms registered by the program's own registration, each form item of the main menu
+// names a form that opens: none stays greyed out for want of its form.
 TEST(MenuForms, EveryFormItemOfTheMenuHasItsForm)
 {
-    frame::registerFrameForms();
-    registers::registerRegisterForms();
-    journal::registerJournalForms();
-    reports::registerReportForms();
-    fiscal::registerFiscalForms();
-    statutory::registerStatutoryForms();
-    integration::registerIntegrationForms();
+    registerProgramForms();
     QStringList missing;
     int forms = 0;
     for (const frame::MenuEntry& e : frame::mainMenuEntries()) {

@@ -380,3 +380,39 @@ TEST_F(BookDialogs, ExitsBookFromTheMenu)
     EXPECT_EQ(text(models[0].pages[0], "resumo", "resumo_S_VAL"), QStringLiteral("80.00"));
     EXPECT_TRUE(rec->texts().isEmpty());
 }
+
+// The company's state registration of 12 digits heads the book whole, as the company reload took it
+// from the register.
+class BookRegistration : public BookDialogs
+{
+protected:
+    QString printedRegistration(const char* item, const char* className)
+    {
+        c().exec(QStringLiteral("UPDATE CTBEMPR2 SET E_IES = ? WHERE E_CO = ?"),
+                 {QStringLiteral("635123456110"), QStringLiteral("001")});
+        session.switchCompany(QStringLiteral("001"));
+        InsertEntryDocument(c(), entry(2, 1, "1000", "1102", "RJ", 12));
+        InsertExitDocument(c(), exitDoc(5, 1, "80", "5102"));
+        auto* dialog = openFromMenu<FiscalBookDialog>(item, className);
+        if (!dialog)
+            return QStringLiteral("<no dialog>");
+        type(dialog->d1, "01032024", dialog->d2);
+        type(dialog->d2, "31032024", dialog->n_pag);
+        dialog->n_pag->selectAll();
+        type(dialog->n_pag, "1", dialog->d1);
+        EXPECT_TRUE(dialog->imprimir->isEnabled());
+        QTest::mouseClick(dialog->imprimir, Qt::LeftButton);
+        EXPECT_TRUE(rec->texts().isEmpty());
+        return models.size() == 1 ? text(models[0].pages[0], "titulo", "ie") : QStringLiteral("<no print>");
+    }
+};
+
+TEST_F(BookRegistration, EntriesBookPrintsTheWholeStateRegistration)
+{
+    EXPECT_EQ(printedRegistration("menu511", "Tctb_livroe"), QStringLiteral("635123456110"));
+}
+
+TEST_F(BookRegistration, ExitsBookPrintsTheWholeStateRegistration)
+{
+    EXPECT_EQ(printedRegistration("menu512", "Tctb_livros"), QStringLiteral("635123456110"));
+}

@@ -174,6 +174,20 @@ TEST_F(FiscalFormTest, NFeImportFormClosedDuringTheRun)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBNF")).toInt(), 2);
 }
 
+// Files the reader refuses for their size or depth are listed on the form with the reason.
+TEST_F(FiscalFormTest, NFeImportFormListsWhyAFileWasRefused)
+{
+    put(QStringLiteral("fundo.xml"), deeplyNestedNFe(1000));
+    put(QStringLiteral("grande.xml"), QByteArray("<a>") + QByteArray(21 * 1024 * 1024, ' ') + QByteArray("</a>"));
+    TT_xml_NFe form;
+    chooseFolder(form);
+    QTest::mouseClick(form.importar, Qt::LeftButton);
+    EXPECT_EQ(form.tot1->value(), 0);
+    EXPECT_EQ(lines(form.erros),
+              (QStringList {QStringLiteral("fundo.xml <arquivo recusado: elementos aninhados em mais de 256 níveis>"),
+                            QStringLiteral("grande.xml <arquivo recusado: maior que 20 MB>")}));
+}
+
 // Sale and cancellation through the form, the problem list copied, and the check.
 TEST_F(FiscalFormTest, BPeImportForm)
 {

@@ -295,9 +295,9 @@ TEST_F(NFeImportTest, FileFailingToStoreInARunLeavesNothingAndSparesTheOthers)
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBNF_PRODUTOS WHERE NFP_CHAVE=?"), {CteSimplesKey}).toInt(), 0);
 }
 
-// A file larger than any real document is listed as one the run does not take, before it is read,
-// and so is one nested 200,000 elements deep, as soon as the reader passes the depth any document
-// has; the run goes on with the next file. Every file is read with no transaction open: the write
+// A file larger than any real document is listed with its size as the reason, before it is read,
+// and one nested 200,000 elements deep with its depth, as soon as the reader passes the depth any
+// document has; the run goes on with the next file. Every file is read with no transaction open: the write
 // lock is taken only to store what was read.
 TEST_F(NFeImportTest, OversizedAndTooDeepFilesAreListedAndFilesAreReadOutsideTheTransaction)
 {
@@ -314,9 +314,9 @@ TEST_F(NFeImportTest, OversizedAndTooDeepFilesAreListedAndFilesAreReadOutsideThe
             openWhileReading.append(c.inTransaction());
         });
     EXPECT_EQ(totals.imported, 2);
-    EXPECT_EQ(
-        totals.lines,
-        (QStringList {QStringLiteral("a.xml") + NotRecognisedSuffix, QStringLiteral("c.xml") + NotRecognisedSuffix}));
+    EXPECT_EQ(totals.lines,
+              (QStringList {QStringLiteral("a.xml <arquivo recusado: maior que 20 MB>"),
+                            QStringLiteral("c.xml <arquivo recusado: elementos aninhados em mais de 256 níveis>")}));
     EXPECT_EQ(openWhileReading, (QList<bool> {false, false, false, false}));
     EXPECT_TRUE(NFeStored(c, QStringLiteral("001"), Icms70Key));
     EXPECT_TRUE(NFeStored(c, QStringLiteral("001"), CteSimplesKey));

@@ -48,7 +48,7 @@ const QList<TextField>& textFields()
         field<&SessionState::CompanyName>("CompanyName", 40),
         field<&SessionState::CompanyName2>("CompanyName2", 80),
         field<&SessionState::CompanyCnpj>("CompanyCnpj", 18),
-        field<&SessionState::CompanyIe>("CompanyIe", 10),
+        field<&SessionState::CompanyIe>("CompanyIe", 14),
         field<&SessionState::CompanyUf>("CompanyUf", 2),
         field<&SessionState::FinanceCompany>("FinanceCompany", 3),
         field<&SessionState::CurrentPlan>("CurrentPlan", 3),

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using testsupport::TestDatabase;
@@ -221,6 +223,101 @@ TEST_F(ErrorHandlerTest, DatabaseErrorRollsBackAndShowsTwoMessages)
     rec->clear();
     main->Tratamento_de_Erros(EZDatabaseError(QStringLiteral("connection lost")));
     EXPECT_EQ(rec->texts(), (QStringList {kDependencies, QStringLiteral("connection lost")}));
+}
+
+// A full disk, a lost connection, rows locked past the wait and a read-only database each say so in
+// a line of their own before the server's text; a refused key, and any other refusal, keep the
+// warning that the record has dependencies. Each rolls back what the operation had written.
+TEST_F(ErrorHandlerTest, DatabaseErrorsSayWhatHappenedBeforeTheServersText)
+{
+    const QString locked =
+        QStringLiteral("Os registros estão bloqueados por outro usuário: a operação não foi gravada. Tente novamente.");
+    const struct
+    {
+        DatabaseErrorKind kind;
+        QString heading;
+    } cases[] = {
+        {DatabaseErrorKind::DiskFull,
+         QStringLiteral("O disco do banco de dados está cheio: a operação não foi gravada.")},
+        {DatabaseErrorKind::ConnectionLost,
+         QStringLiteral("A conexão com o banco de dados foi perdida: a operação não foi gravada.")},
+        {DatabaseErrorKind::Timeout, locked},
+        {DatabaseErrorKind::Conflict, locked},
+        {DatabaseErrorKind::ReadOnly,
+         QStringLiteral("O banco de dados está aberto somente para leitura: nada pode ser gravado nele.")},
+        {DatabaseErrorKind::DuplicateKey, kDependencies},
+        {DatabaseErrorKind::Other, kDependencies},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.heading.toStdString());
+        rec->clear();
+        insertUserInTransaction();
+        main->Tratamento_de_Erros(EZSQLException(QStringLiteral("server text"), QString(), k.kind));
+        EXPECT_FALSE(main->ZConnection1.inTransaction());
+        EXPECT_EQ(users(), 0);
+        EXPECT_EQ(rec->texts(), (QStringList {k.heading, QStringLiteral("server text")}));
+
+        rec->clear();
+        main->Tratamento_de_Erros(EZDatabaseError(QStringLiteral("commit refused"), k.kind));
+        EXPECT_EQ(rec->texts(), (QStringList {k.heading, QStringLiteral("commit refused")}));
+    }
+}
+
+// What the engine itself refuses reaches the user as what happened: a write into a database the
+// engine keeps read-only, and, on SQLite, one that finds no room left for the file to grow.
+TEST_F(ErrorHandlerTest, RefusalsOfTheEngineSayWhatHappened)
+{
+    Connection& c = main->ZConnection1;
+    const bool sqlite = c.dialect() == Dialect::Sqlite;
+    const auto firebirdReadOnly = [&](bool on) {
+        c.close();
+        db.connection().close();
+        testsupport::setFirebirdReadOnly(db.params().database, on);
+        c.open(db.params());
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(bool)> set; // the engine's limit on, then off again
+        QString heading;
+    };
+    QList<Case> cases;
+    if (sqlite) {
+        const int pages = c.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+        cases.append(
+            {"full disk",
+             [&c, pages](bool on) { c.scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(on ? pages : 1000000)); },
+             QStringLiteral("O disco do banco de dados está cheio: a operação não foi gravada.")});
+    }
+    cases.append({"read-only",
+                  [&](bool on) {
+                      if (sqlite)
+                          c.exec(QStringLiteral("PRAGMA query_only = %1").arg(on ? 1 : 0));
+                      else
+                          firebirdReadOnly(on);
+                  },
+                  QStringLiteral("O banco de dados está aberto somente para leitura: nada pode ser gravado nele.")});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        rec->clear();
+        k.set(true);
+        try {
+            // Users enough to need new pages of the file.
+            c.startTransaction();
+            for (int i = 0; i < 2000; ++i)
+                c.exec(QStringLiteral("INSERT INTO USUARIOS (U_COD, U_LIB, U_NOM) VALUES (?, ?, ?)"),
+                       {QStringLiteral("U%1").arg(i), QStringLiteral("S"), QString(40, QLatin1Char('A'))});
+            ADD_FAILURE() << "nothing was refused";
+        } catch (const std::exception& e) {
+            main->Tratamento_de_Erros(e);
+        }
+        EXPECT_FALSE(c.inTransaction());
+        k.set(false);
+        EXPECT_EQ(users(), 0);
+        ASSERT_EQ(rec->texts().size(), 2);
+        EXPECT_EQ(rec->texts().first(), k.heading);
+        EXPECT_FALSE(rec->texts().last().isEmpty());
+    }
 }
 
 TEST_F(ErrorHandlerTest, OtherExceptionsShowTheirOwnMessageAndRollBack)

@@ -2,6 +2,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RunEvents.h"
 
+#include "support/FirebirdServer.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -458,6 +460,9 @@ TEST(ConnectionOpen, ReadOnlyDatabaseOpensForReadingAndRefusesWrites)
         w.exec(QStringLiteral("INSERT INTO T VALUES (7)"));
         w.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
+    // The files a writing desk keeps beside a WAL database mean nothing to one in rollback mode.
+    QFile::remove(p.database + QStringLiteral("-wal"));
+    QFile::remove(p.database + QStringLiteral("-shm"));
     const QByteArray before = bytesOf(p.database);
     const bool locked = setUnchangeable(p.database, true) && setUnchangeable(folder, true);
     struct Unlock
@@ -490,6 +495,66 @@ TEST(ConnectionOpen, ReadOnlyDatabaseOpensForReadingAndRefusesWrites)
     c.close();
     EXPECT_EQ(bytesOf(p.database), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {QFileInfo(p.database).fileName()});
+}
+
+// A desk that may only read a shared database (here: its file made unchangeable while that desk
+// opens it, as another account's file is) makes no file beside it, whether the desks that write have
+// left theirs there or not: a -wal or -shm file of its own would keep the owner from writing. It
+// reads what the owner has posted, and the owner posts while it looks.
+TEST(ConnectionOpen, DeskThatOnlyReadsLeavesNothingBesideTheDatabase)
+{
+    if (testsupport::testDialect() != Dialect::Sqlite)
+        GTEST_SKIP() << "SQLite files only";
+    QTemporaryDir dir;
+    ConnectionParams p = testsupport::newDatabaseParams(dir.path(), QStringLiteral("shared"));
+    Connection::createDatabase(p);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM T");
+    const QString insert = QStringLiteral("INSERT INTO T VALUES (?)");
+    {
+        Connection owner(QStringLiteral("owner"));
+        owner.open(p);
+        owner.exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+        owner.exec(insert, {1});
+    }
+    auto files = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    auto openLooking = [&](Connection& looker) {
+        const bool locked = setUnchangeable(p.database, true);
+        looker.open(p);
+        EXPECT_TRUE(setUnchangeable(p.database, false));
+        return locked;
+    };
+    // The files the owner's desk keeps beside the database, and none at all (left by a version that
+    // did not keep them).
+    for (const bool ownersFiles : {true, false}) {
+        SCOPED_TRACE(ownersFiles ? "beside the owner's files" : "alone");
+        if (!ownersFiles) {
+            QFile::remove(p.database + QStringLiteral("-wal"));
+            QFile::remove(p.database + QStringLiteral("-shm"));
+        }
+        const QStringList before = files();
+        EXPECT_EQ(before.size(), ownersFiles ? 3 : 1) << before.join(QLatin1Char(' ')).toStdString();
+        Connection looker(QStringLiteral("looker"));
+        if (!openLooking(looker))
+            GTEST_SKIP() << "this file system cannot make the file unchangeable";
+        EXPECT_TRUE(looker.isReadOnly());
+        const int rows = looker.scalar(count).toInt();
+        EXPECT_GT(rows, 0);
+        EXPECT_EQ(files(), before);
+
+        Connection owner(QStringLiteral("owner"));
+        owner.open(p);
+        EXPECT_FALSE(owner.isReadOnly());
+        {
+            Transaction posting(owner);
+            owner.exec(insert, {2});
+            posting.commit();
+        }
+        if (ownersFiles) {
+            EXPECT_EQ(looker.scalar(count).toInt(), rows + 1);
+        }
+        looker.close();
+        owner.close();
+    }
 }
 
 TEST(Dialects, ProtocolNames)
@@ -751,4 +816,108 @@ TEST_F(ConnectionTest, WhileARunHoldsItsTransactionOnlyItsOwnWindowTakesInput)
     EXPECT_EQ(writes, 1);
     EXPECT_TRUE(rec->texts().isEmpty());
     EXPECT_EQ(codes(), (QStringList {"R", "S", "W"}));
+}
+
+namespace {
+
+// The kind of what a run of statements threw; Other, and a failure, when nothing was thrown.
+DatabaseErrorKind refusalKind(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const std::exception& e) {
+        return databaseErrorKind(e);
+    }
+    ADD_FAILURE() << "nothing was refused";
+    return DatabaseErrorKind::Other;
+}
+
+} // namespace
+
+// A write that finds no room left for the database is told as a full disk by the engine's own code.
+TEST_F(ConnectionTest, FullDiskIsToldByTheEnginesCode)
+{
+    if (c().dialect() != Dialect::Sqlite)
+        GTEST_SKIP() << "the embedded Firebird engine has no size limit of its file that a test can reach: not run";
+    // The file may not grow by a single page: the room a full disk leaves.
+    const int pages = c().scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    c().scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    c().startTransaction();
+    EXPECT_EQ(refusalKind([&] {
+                  c().exec(QStringLiteral("INSERT INTO PROBE (P_COD, P_TXT) VALUES (?, ?)"),
+                           {QStringLiteral("001"), QString(100000, QLatin1Char('x'))});
+              }),
+              DatabaseErrorKind::DiskFull);
+    c().rollback();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 0);
+}
+
+// A database that the engine keeps from being written refuses a write with the code of a read-only
+// database.
+TEST_F(ConnectionTest, ReadOnlyDatabaseIsToldByTheEnginesCode)
+{
+    const ConnectionParams params = db.params();
+    if (c().dialect() == Dialect::Sqlite) {
+        c().exec(QStringLiteral("PRAGMA query_only = 1"));
+    } else {
+        c().close();
+        testsupport::setFirebirdReadOnly(params.database, true);
+        c().open(params);
+    }
+    EXPECT_EQ(refusalKind([&] {
+                  c().startTransaction();
+                  c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QStringLiteral("001")});
+              }),
+              DatabaseErrorKind::ReadOnly);
+    c().rollback();
+    if (c().dialect() == Dialect::Firebird) {
+        c().close();
+        testsupport::setFirebirdReadOnly(params.database, false);
+        c().open(params);
+    }
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 0);
+}
+
+// Rows another desk holds for longer than a write waits (SQLite's busy wait for its write lock,
+// Firebird's lock wait for the row) are told as a timeout.
+TEST_F(ConnectionTest, RowsHeldPastTheWaitAreToldAsATimeout)
+{
+    c().exec(QStringLiteral("INSERT INTO PROBE (P_COD, P_TXT) VALUES (?, ?)"),
+             {QStringLiteral("001"), QStringLiteral("A")});
+    const QString update = QStringLiteral("UPDATE PROBE SET P_TXT = ? WHERE P_COD = ?");
+    Connection other(QStringLiteral("other-desk"));
+    other.open(db.params());
+    c().startTransaction();
+    c().exec(update, {QStringLiteral("B"), QStringLiteral("001")});
+    EXPECT_EQ(refusalKind([&] {
+                  other.startTransaction();
+                  other.exec(update, {QStringLiteral("C"), QStringLiteral("001")});
+              }),
+              DatabaseErrorKind::Timeout);
+    other.rollback();
+    c().commit();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT P_TXT FROM PROBE")).toString(), QStringLiteral("B"));
+}
+
+// A server that goes away under an open connection is told as a lost connection.
+TEST(ConnectionLost, ServerThatGoesAwayIsToldAsALostConnection)
+{
+    if (testsupport::testDialect() != Dialect::Firebird)
+        GTEST_SKIP() << "an embedded SQLite file has no connection to a server to lose";
+    if (testsupport::FirebirdServer::serverProgram().isEmpty()) {
+        if (testsupport::FirebirdServer::required())
+            FAIL() << "the Firebird server program is not installed (firebird3.0-server)";
+        GTEST_SKIP() << "the Firebird server program is not installed (firebird3.0-server): not run";
+    }
+    TestDatabase db(false);
+    // The file is the server's from now on: the embedded engine lets go of it first.
+    db.connection().close();
+    testsupport::FirebirdServer server;
+    server.start();
+    Connection c(QStringLiteral("server-desk"));
+    c.open(server.params(db.params().database));
+    const QString read = QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS");
+    EXPECT_GT(c.scalar(read).toInt(), 0);
+    server.stop();
+    EXPECT_EQ(refusalKind([&] { c.scalar(read); }), DatabaseErrorKind::ConnectionLost);
 }

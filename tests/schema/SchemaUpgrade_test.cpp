@@ -571,3 +571,48 @@ TEST(SchemaUpgrade, TenCharacterStateRegistrationsAreWidenedKeepingTheirValues)
         EXPECT_EQ(columnsOf(c, table), names) << r.table;
     }
 }
+
+// A database whose payroll cost centres keep their group in one character, made the old way: the
+// upgrade makes it a VARCHAR of two, the stored groups keep their letter, and a letter with its
+// trailing blank is then stored and read back as it was written.
+TEST(SchemaUpgrade, OneCharacterPayrollGroupsAreWidenedKeepingTheirValues)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    schema::Table old = *schema::findBaseTable(QStringLiteral("FOLCCUST"));
+    for (schema::Column& column : old.columns) {
+        if (column.name == QLatin1String("C_CL")) {
+            column.type = schema::Type::Char;
+            column.size = 1;
+        }
+    }
+    c.exec(QStringLiteral("DROP TABLE FOLCCUST"));
+    c.exec(schema::renderCreateTable(old, c.dialect()));
+    auto insert = [&c](const char* code, const char* group) {
+        c.exec(QStringLiteral("INSERT INTO FOLCCUST (C_CO, C_DE, C_CL) VALUES (?, ?, ?)"),
+               {QString::fromLatin1(code), QStringLiteral("ADMINISTRACAO"), QString::fromLatin1(group)});
+    };
+    const QString read = QStringLiteral("SELECT C_CL FROM FOLCCUST WHERE C_CO = ?");
+    insert("01", "A");
+    EXPECT_THROW(insert("02", "AB"), EZSQLException);
+
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_FALSE(c.inTransaction());
+    // A second upgrade finds it wide and leaves it.
+    schema::runUpgrade(c, c.protocol());
+
+    insert("03", "B ");
+    insert("04", "AB");
+    EXPECT_THROW(insert("05", "ABC"), EZSQLException);
+    EXPECT_EQ(text(c, read, {QStringLiteral("01")}), QStringLiteral("A"));
+    EXPECT_EQ(text(c, read, {QStringLiteral("03")}), QStringLiteral("B "));
+    EXPECT_EQ(text(c, read, {QStringLiteral("04")}), QStringLiteral("AB"));
+    EXPECT_EQ(columnsOf(c, QStringLiteral("FOLCCUST")), namesOf(*schema::findBaseTable(QStringLiteral("FOLCCUST"))));
+    // The table is made as a new database makes it.
+    if (c.dialect() == Dialect::Sqlite) {
+        const QString sql =
+            c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'FOLCCUST'")).toString();
+        EXPECT_TRUE(sql.contains(QLatin1String("C_CL VARCHAR(2) COLLATE RTRIM CHECK (length(rtrim(C_CL)) <= 2)")))
+            << sql.toStdString();
+    }
+}

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <memory>
+
+#include <fcntl.h>
 
 using namespace statutory;
 
@@ -118,4 +121,44 @@ TEST(StatutoryFileWriter, FullDiskNamesTheFileAndTheReason)
                   QStringList({QStringLiteral("ECD.TXT")}))
             << label;
     }
+}
+
+// Generations killed mid-way, on a file system that gave their temporary files names, left them
+// hidden in the folder: the next generation of the same file removes them. The one a generation
+// under way holds stays, and so do the files of other names.
+TEST(StatutoryFileWriter, NextGenerationRemovesTheLeftoversOfKilledOnes)
+{
+    QTemporaryDir folder;
+    auto put = [&](const char* name) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'x'));
+    };
+    put(".ECD.TXT.a1B2c3");
+    put(".ECD.TXT.Zz9Yy8");
+    put(".EFD.TXT.a1B2c3");
+    put(".ECD.TXT.old");
+    put("ECD.TXT.backup");
+    put(".ECD.TXT.Hd4Ld5");
+    QFile underWay(folder.filePath(QStringLiteral(".ECD.TXT.Hd4Ld5")));
+    ASSERT_TRUE(underWay.open(QIODevice::ReadWrite));
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(int(underWay.handle()), F_OFD_SETLK, &lock), 0);
+
+    StatutoryFileWriter writer(folder.path(), QStringLiteral("ECD.TXT"));
+    writer.open();
+    writer.appendRecord({QStringLiteral("0000"), QStringLiteral("LECD")});
+    writer.finish();
+
+    QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (QStringList {QStringLiteral(".ECD.TXT.Hd4Ld5"),
+                            QStringLiteral(".ECD.TXT.old"),
+                            QStringLiteral(".EFD.TXT.a1B2c3"),
+                            QStringLiteral("ECD.TXT"),
+                            QStringLiteral("ECD.TXT.backup")}));
+    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("ECD.TXT"))), QByteArray("|0000|LECD|\r\n"));
 }

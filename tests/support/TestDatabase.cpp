@@ -65,6 +65,9 @@ QString schemaTemplate(SchemaLevel level)
             schema::createBaseSchema(c);
         c.close();
     }
+    // The copies take the file alone: the -wal and -shm files its connection kept go.
+    QFile::remove(building + QStringLiteral("-wal"));
+    QFile::remove(building + QStringLiteral("-shm"));
     if (d == Dialect::Firebird)
         setFirebirdForcedWrites(building, false);
     if (!QFile::rename(building, path))
@@ -87,7 +90,10 @@ QString testDialectName()
     return QStringLiteral("sqlite");
 }
 
-void setFirebirdForcedWrites(const QString& path, bool on)
+namespace {
+
+// Attaches to a Firebird file alone with one switch of its header set, and lets go at once.
+void setFirebirdSwitch(const QString& path, char tag, bool on, const char* what)
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -97,19 +103,31 @@ void setFirebirdForcedWrites(const QString& path, bool on)
         dpb.append(value);
     };
     add(char(isc_dpb_user_name), "SYSDBA");
-    add(char(isc_dpb_force_write), QByteArray(1, on ? '\1' : '\0'));
+    add(tag, QByteArray(1, on ? '\1' : '\0'));
     ISC_STATUS_ARRAY status {};
     isc_db_handle db = 0;
     const QByteArray file = QFile::encodeName(path);
     if (isc_attach_database(status, 0, file.constData(), &db, static_cast<short>(dpb.size()), dpb.constData())) {
         const ISC_STATUS* p = status;
         char buffer[512];
-        QByteArray message = "cannot set the forced writes of " + file + ":";
+        QByteArray message = QByteArray("cannot set the ") + what + " of " + file + ":";
         while (fb_interpret(buffer, sizeof buffer, &p) > 0)
             message += ' ' + QByteArray(buffer);
         throw std::runtime_error(message.toStdString());
     }
     isc_detach_database(status, &db);
+}
+
+} // namespace
+
+void setFirebirdForcedWrites(const QString& path, bool on)
+{
+    setFirebirdSwitch(path, char(isc_dpb_force_write), on, "forced writes");
+}
+
+void setFirebirdReadOnly(const QString& path, bool on)
+{
+    setFirebirdSwitch(path, char(isc_dpb_set_db_readonly), on, "read-only mode");
 }
 
 ConnectionParams newDatabaseParams(const QString& folder, const QString& baseName)

@@ -42,6 +42,9 @@ private:
 // Turns the forced (synchronous) writes of a Firebird database file on or off; no attachment may be
 // open. Throws on failure.
 void setFirebirdForcedWrites(const QString& path, bool on);
+// Makes a Firebird database file read-only (every write refused by the engine) or writable again; no
+// attachment may be open. Throws on failure.
+void setFirebirdReadOnly(const QString& path, bool on);
 
 // Parameters of a database file that does not exist yet, in the given folder.
 ConnectionParams newDatabaseParams(const QString& folder, const QString& baseName);
