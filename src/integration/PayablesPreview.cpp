@@ -116,7 +116,11 @@ public:
         if (!settings.next())
             return m_preview;
         const QString mode = settings.text(0).trimmed();
+        // A fresh company has no C_TIP_DOC: no type is excluded, and the comparison is with the empty
+        // text (a null text would be bound as NULL, and "D_HIS <> NULL" keeps no instalment).
         m_excludedType = settings.text(1).trimmed();
+        if (m_excludedType.isNull())
+            m_excludedType = QStringLiteral("");
         if (mode == QLatin1String("1")) {
             paymentMovements();
         } else if (mode == QLatin1String("2")) {
@@ -616,15 +620,20 @@ void MarkPayablesSource(Connection& c, const SourceKey& k, const LinkedDocument&
         return;
     }
     if (k.table == QLatin1String("CPGTRANS")) {
-        c.exec(QStringLiteral("UPDATE CPGTRANS SET T_INTEG = 'S' WHERE T_EMP = ? AND T_DAT = ? AND T_DOC = ?"),
-               {k.company, sqlDate(k.date), k.document});
+        SetPendingFlag(c,
+                       QStringLiteral("UPDATE CPGTRANS SET T_INTEG = 'S' WHERE T_EMP = ? AND T_DAT = ? AND T_DOC = ? "
+                                      "AND T_INTEG = 'N'"),
+                       {k.company, sqlDate(k.date), k.document},
+                       k);
     } else if (k.table == QLatin1String("CPGDOCUM")) {
-        c.exec(k.type == QLatin1String("0")
-                   ? QStringLiteral("UPDATE CPGDOCUM SET D_INTEG_PROV = 'S' WHERE D_EMP = ? AND D_FOR = ? AND "
-                                    "D_DOC = ? AND D_PAR = ?")
-                   : QStringLiteral("UPDATE CPGDOCUM SET D_INTEG_PAGT = 'S' WHERE D_EMP = ? AND D_FOR = ? AND "
-                                    "D_DOC = ? AND D_PAR = ?"),
-               {k.company, k.supplier, k.document, k.instalment});
+        SetPendingFlag(c,
+                       k.type == QLatin1String("0")
+                           ? QStringLiteral("UPDATE CPGDOCUM SET D_INTEG_PROV = 'S' WHERE D_EMP = ? AND D_FOR = ? AND "
+                                            "D_DOC = ? AND D_PAR = ? AND D_INTEG_PROV = 'N'")
+                           : QStringLiteral("UPDATE CPGDOCUM SET D_INTEG_PAGT = 'S' WHERE D_EMP = ? AND D_FOR = ? AND "
+                                            "D_DOC = ? AND D_PAR = ? AND D_INTEG_PAGT = 'N'"),
+                       {k.company, k.supplier, k.document, k.instalment},
+                       k);
     } else {
         throw std::invalid_argument("not a payables source: " + k.table.toStdString());
     }

@@ -38,7 +38,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
          NumberScope::Branch,
          NumberPolicy::ReplaceTaken,
          NumberScope::Branch,
-         BalanceTest::WholeUnits,
+         BalanceTest::Cents,
          SequenceRule::RowIndex,
          HistoryLayout::SplitTrimmed,
          false,
@@ -52,7 +52,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
          NumberScope::Branch,
          NumberPolicy::ReplaceTaken,
          NumberScope::Branch,
-         BalanceTest::WholeUnits,
+         BalanceTest::Cents,
          SequenceRule::RowIndex,
          HistoryLayout::SplitUntrimmed,
          false,
@@ -66,7 +66,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
          NumberScope::Branch,
          NumberPolicy::RefuseTaken,
          NumberScope::Branch,
-         BalanceTest::WholeUnits,
+         BalanceTest::Cents,
          SequenceRule::RowIndex,
          HistoryLayout::SplitTrimmed,
          false,
@@ -80,7 +80,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
          NumberScope::AllBranches,
          NumberPolicy::AlwaysNext,
          NumberScope::AllBranches,
-         BalanceTest::WholeUnits,
+         BalanceTest::Cents,
          SequenceRule::RowIndex,
          HistoryLayout::SplitTrimmed,
          false,
@@ -94,7 +94,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
          NumberScope::AllBranches,
          NumberPolicy::AlwaysNext,
          NumberScope::AllBranches,
-         BalanceTest::WholeUnits,
+         BalanceTest::Cents,
          SequenceRule::RowIndex,
          HistoryLayout::SplitTrimmed,
          false,
@@ -108,13 +108,14 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
          NumberScope::Branch,
          NumberPolicy::AlwaysNext,
          NumberScope::Branch,
-         BalanceTest::None,
+         BalanceTest::Cents,
          SequenceRule::RunningCount,
          HistoryLayout::FirstPartTrimmed,
          false,
          false,
          true,
-         QStringLiteral("O documento informado já existe")},
+         QStringLiteral("O documento informado já existe"),
+         true},
         {"Bpe",
          BpeVariant(),
          "",
@@ -122,7 +123,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
          NumberScope::Branch,
          NumberPolicy::RefuseTaken,
          NumberScope::Branch,
-         BalanceTest::WholeUnits,
+         BalanceTest::Cents,
          SequenceRule::RowIndex,
          HistoryLayout::FirstPartTrimmed,
          true,
@@ -144,7 +145,7 @@ TEST(IntegrationVariants, MapOntoTheEngineOptions)
         EXPECT_EQ(o.numberPolicy, k.policy) << k.name;
         EXPECT_EQ(o.numberScope, k.postingScope) << k.name;
         EXPECT_EQ(o.balanceTest, k.balance) << k.name;
-        EXPECT_EQ(o.refuseZeroTotal, k.balance == BalanceTest::WholeUnits && !k.zeroTestOff) << k.name;
+        EXPECT_EQ(o.refuseZeroTotal, k.balance == BalanceTest::Cents && !k.zeroTestOff) << k.name;
         EXPECT_EQ(o.historyLayout, k.history) << k.name;
         EXPECT_EQ(o.takenMessage, k.taken) << k.name;
         // Every integration posts only into accounts of the plan that take entries, and writes C_ULT.

@@ -635,3 +635,19 @@ TEST_F(PayablesPreview, AnEmptyPrintingLeavesTheValueBlockEmpty)
 }
 
 } // namespace
+
+// A fresh company has no document type to exclude: C_TIP_DOC NULL or empty excludes nothing, so
+// every instalment is offered for its provision, on both databases.
+TEST_F(PayablesPreview, NoExcludedDocumentTypeOffersEveryInstalment)
+{
+    insertInstalment(c(), usualProvision());
+    const QStringList expected = {QStringLiteral("* 4101 500.00 D 2"), QStringLiteral("* 2101 500.00 C 2")};
+    for (const QVariant& excluded : {QVariant(QMetaType::fromType<QString>()), QVariant(QStringLiteral(""))}) {
+        c().exec(QStringLiteral("UPDATE CTBPARA2 SET C_TIP_DOC = ? WHERE C_COD = '001'"), {excluded});
+        const integration::PayablesKinds kinds {false, true, false, false, false};
+        messages.clear();
+        EXPECT_EQ(describe(build(request(kinds))), expected) << (excluded.isNull() ? "NULL" : "empty");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT C_TIP_DOC FROM CTBPARA2 WHERE C_COD = '001'")).toString().isEmpty());
+}
