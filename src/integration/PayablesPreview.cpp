@@ -42,13 +42,35 @@ struct Found
     QString classifier;
     QString description;
     QString name; // the supplier's, for the supplier lookup
+    // An association whose account the plan lacks: that account and plan, for the message.
+    QString heldAccount;
+    QString heldPlan;
 };
 
-Found foundOf(const Query& q, bool found, int account, int classifier, int description)
+// The association's row read with its account's in the plan (a left join): an account the plan
+// lacks leaves the association unfound but names what it holds.
+Found foundOf(const Query& q, bool found, int account, int classifier, int description, const QString& plan)
 {
     if (!found)
         return {};
-    return {true, q.text(account).left(5), q.text(classifier).left(15), q.text(description).left(60), {}};
+    if (q.value(classifier).isNull()) {
+        Found held;
+        held.heldAccount = q.text(account).trimmed();
+        held.heldPlan = plan;
+        return held;
+    }
+    return {true, q.text(account).left(5), q.text(classifier).left(15), q.text(description).left(60), {}, {}, {}};
+}
+
+// The lines that tell a missing association: the Part's line and, when the association holds an
+// account the plan lacks, which one.
+QStringList missingLines(const Found& f, const QString& missing)
+{
+    QStringList lines {missing};
+    if (!f.heldAccount.isEmpty())
+        lines << QStringLiteral("A associação indica a conta %1, que não existe no plano %2.")
+                     .arg(f.heldAccount, f.heldPlan.trimmed());
+    return lines;
 }
 
 QString dateText(const QDate& date)
@@ -168,11 +190,11 @@ private:
     }
     Found readBank(const QString& bank, const QString& plan)
     {
-        Query q = m_c.query(QStringLiteral("SELECT BA_BAN, BA_CON, C_CL, C_DE FROM CPGBANCO_ASSOC, CTBCONTA "
-                                           "WHERE BA_BAN = ? AND BA_PCO = ? AND C_PC = BA_PCO AND C_CO = BA_CON"),
+        Query q = m_c.query(QStringLiteral("SELECT BA_BAN, BA_CON, C_CL, C_DE FROM CPGBANCO_ASSOC LEFT JOIN CTBCONTA ON "
+                                           "C_PC = BA_PCO AND C_CO = BA_CON WHERE BA_BAN = ? AND BA_PCO = ?"),
                             {bank, plan});
         const bool found = q.next() && !q.text(0).isEmpty();
-        return foundOf(q, found, 1, 2, 3);
+        return foundOf(q, found, 1, 2, 3, plan);
     }
 
     // A financial account's expense account (CA_CON1, payable instalments) or cash account (CA_CON2).
@@ -183,15 +205,15 @@ private:
     }
     Found readFinancial(const QString& account, const QString& plan, bool expense)
     {
-        Query q = m_c.query(expense ? QStringLiteral("SELECT CA_CON, CA_CON1, C_CL, C_DE FROM CPGCONTA_ASSOC, CTBCONTA "
-                                                     "WHERE CA_CON = ? AND CA_PCO = ? AND C_PC = CA_PCO AND "
-                                                     "C_CO = CA_CON1")
-                                    : QStringLiteral("SELECT CA_CON, CA_CON2, C_CL, C_DE FROM CPGCONTA_ASSOC, CTBCONTA "
-                                                     "WHERE CA_CON = ? AND CA_PCO = ? AND C_PC = CA_PCO AND "
-                                                     "C_CO = CA_CON2"),
+        Query q = m_c.query(expense ? QStringLiteral("SELECT CA_CON, CA_CON1, C_CL, C_DE FROM CPGCONTA_ASSOC LEFT JOIN "
+                                                     "CTBCONTA ON C_PC = CA_PCO AND C_CO = CA_CON1 WHERE CA_CON = ? "
+                                                     "AND CA_PCO = ?")
+                                    : QStringLiteral("SELECT CA_CON, CA_CON2, C_CL, C_DE FROM CPGCONTA_ASSOC LEFT JOIN "
+                                                     "CTBCONTA ON C_PC = CA_PCO AND C_CO = CA_CON2 WHERE CA_CON = ? "
+                                                     "AND CA_PCO = ?"),
                             {account, plan});
         const bool found = q.next() && !q.text(0).isEmpty();
-        return foundOf(q, found, 1, 2, 3);
+        return foundOf(q, found, 1, 2, 3, plan);
     }
 
     // A supplier's accounting account in a plan, with the supplier's name.
@@ -202,13 +224,13 @@ private:
     }
     Found readSupplier(const QString& supplier, const QString& plan)
     {
-        Query q = m_c.query(QStringLiteral("SELECT FA_FOR, FA_CCO, C_CL, C_DE, F_NO FROM ESTFORNE_ASSOC, CTBCONTA, "
-                                           "ESTFORNE WHERE FA_EMP = ? AND FA_FOR = ? AND FA_PCO = ? AND "
-                                           "C_PC = FA_PCO AND C_CO = FA_CCO AND F_CO = FA_FOR"),
+        Query q = m_c.query(QStringLiteral("SELECT FA_FOR, FA_CCO, C_CL, C_DE, F_NO FROM ESTFORNE_ASSOC JOIN ESTFORNE ON "
+                                           "F_CO = FA_FOR LEFT JOIN CTBCONTA ON C_PC = FA_PCO AND C_CO = FA_CCO "
+                                           "WHERE FA_EMP = ? AND FA_FOR = ? AND FA_PCO = ?"),
                             {m_company, supplier, plan});
         const bool found = q.next() && !q.text(0).isEmpty();
-        Found f = foundOf(q, found, 1, 2, 3);
-        if (found)
+        Found f = foundOf(q, found, 1, 2, 3, plan);
+        if (f.found)
             f.name = q.text(4).left(80);
         return f;
     }
@@ -273,14 +295,14 @@ private:
                     m_c.query(QStringLiteral("SELECT C_PC, C_CO, C_CL, C_DE FROM CTBCONTA WHERE C_PC = ? AND C_CO = ?"),
                               {m_plan, associated});
                 const bool found = a.next() && !a.text(0).isEmpty();
-                debit = foundOf(a, found, 1, 2, 3);
+                debit = foundOf(a, found, 1, 2, 3, m_plan);
             } else {
                 Query a = m_c.query(QStringLiteral("SELECT FA_FOR, C_CO, C_CL, C_DE FROM ESTFORNE_ASSOC, CTBCONTA "
                                                    "WHERE FA_EMP = ? AND FA_FOR = ? AND FA_PCO = ? AND C_PC = ? AND "
                                                    "C_CO = FA_CCO"),
                                     {m_company, supplierCode, m_r.formPlan, m_plan});
                 const bool found = a.next() && !a.text(0).isEmpty();
-                debit = foundOf(a, found, 1, 2, 3);
+                debit = foundOf(a, found, 1, 2, 3, m_plan);
             }
             const Found credit = bank(bankCode, m_r.formPlan);
 
@@ -326,31 +348,35 @@ private:
             const QString description = q.text(7);
             const SourceKey key =
                 cashKey(m_company, m_r.stockWarehouse, date, bankCode, account, document, int(q.integer(4)), q.text(6));
-            const QStringList revenueMessage = {QStringLiteral("Documento : ") + document,
-                                                QStringLiteral("Entrada   : ") + dateText(date),
-                                                kRevenueMissing};
-            const QStringList bankMessage = {QStringLiteral("Documento : ") + document,
-                                             QStringLiteral("Banco     : ") + bankCode,
-                                             QStringLiteral("Entrada   : ") + dateText(date),
-                                             kBankMissing};
+            const auto revenueMessage = [&](const Found& f) {
+                return QStringList {QStringLiteral("Documento : ") + document,
+                                    QStringLiteral("Entrada   : ") + dateText(date)} +
+                    missingLines(f, kRevenueMissing);
+            };
+            const auto bankMessage = [&](const Found& f) {
+                return QStringList {QStringLiteral("Documento : ") + document,
+                                    QStringLiteral("Banco     : ") + bankCode,
+                                    QStringLiteral("Entrada   : ") + dateText(date)} +
+                    missingLines(f, kBankMissing);
+            };
             Found debit, credit;
             MovementCells cells {q.text(6), {}, document, {}, description, kCashStage, kReceiptEvent};
             if (withoutProvisions) {
                 debit = financial(account, m_r.formPlan, false);
                 if (!debit.found)
-                    tell(revenueMessage);
+                    tell(revenueMessage(debit));
                 credit = bank(bankCode, m_plan);
                 if (!credit.found)
-                    tell(bankMessage);
+                    tell(bankMessage(credit));
                 cells.name = description;
                 cells.event = kPaymentWithoutProvisionEvent;
             } else {
                 credit = financial(account, m_r.formPlan, false);
                 if (!credit.found)
-                    tell(revenueMessage);
+                    tell(revenueMessage(credit));
                 debit = bank(bankCode, m_plan);
                 if (!debit.found)
-                    tell(bankMessage);
+                    tell(bankMessage(debit));
             }
             append(debit, amount, kDebit, cells, key);
             append(credit, amount, kCredit, cells, key);
@@ -376,10 +402,10 @@ private:
             const auto side = [&](const QString& bankCode) {
                 const Found f = bank(bankCode, m_plan);
                 if (!f.found)
-                    tell({QStringLiteral("Documento    : ") + document,
-                          QStringLiteral("Banco        : ") + bankCode,
-                          QStringLiteral("Transferencia: ") + dateText(date),
-                          kTransferBankMissing});
+                    tell(QStringList {QStringLiteral("Documento    : ") + document,
+                                      QStringLiteral("Banco        : ") + bankCode,
+                                      QStringLiteral("Transferencia: ") + dateText(date)} +
+                         missingLines(f, kTransferBankMissing));
                 return f;
             };
             const Found debit = side(q.text(2));
@@ -409,7 +435,7 @@ private:
                             {m_company, supplierCode, document, instalment, m_r.formPlan, payment ? 1 : 0});
         QList<RetainedValue> values;
         while (q.next())
-            values.append({foundOf(q, true, 0, 1, 2), q.money(3), q.text(4).trimmed()});
+            values.append({foundOf(q, true, 0, 1, 2, m_r.formPlan), q.money(3), q.text(4).trimmed()});
         return values;
     }
 
@@ -475,8 +501,8 @@ private:
     {
         const Found f = financial(i.financialAccount, m_r.formPlan, true);
         if (!f.found)
-            tell(instalmentLines(i) +
-                 QStringList {QStringLiteral("Entrada   : ") + dateText(i.entered), kExpenseMissing});
+            tell(instalmentLines(i) + QStringList {QStringLiteral("Entrada   : ") + dateText(i.entered)} +
+                 missingLines(f, kExpenseMissing));
         return f;
     }
 
@@ -494,8 +520,8 @@ private:
             const Found debit = expenseAccount(i);
             const Found credit = supplier(i.supplier, m_r.formPlan);
             if (!credit.found)
-                tell(instalmentLines(i) +
-                     QStringList {QStringLiteral("Entrada   : ") + dateText(i.entered), kSupplierMissing});
+                tell(instalmentLines(i) + QStringList {QStringLiteral("Entrada   : ") + dateText(i.entered)} +
+                     missingLines(credit, kSupplierMissing));
             MovementCells cells {i.supplier,
                                  credit.name,
                                  i.document,
@@ -535,15 +561,14 @@ private:
             } else {
                 debit = supplier(i.supplier, m_r.formPlan);
                 if (!debit.found)
-                    tell(instalmentLines(i) +
-                         QStringList {QStringLiteral("Baixa     : ") + dateText(i.paid), kPaidSupplierMissing});
+                    tell(instalmentLines(i) + QStringList {QStringLiteral("Baixa     : ") + dateText(i.paid)} +
+                         missingLines(debit, kPaidSupplierMissing));
             }
             const Found credit = bank(i.bank, m_plan);
             if (!credit.found)
                 tell(instalmentLines(i) +
-                     QStringList {QStringLiteral("Banco     : ") + i.bank,
-                                  QStringLiteral("Baixa     : ") + dateText(i.paid),
-                                  kBankMissing});
+                     QStringList {QStringLiteral("Banco     : ") + i.bank, QStringLiteral("Baixa     : ") + dateText(i.paid)} +
+                     missingLines(credit, kBankMissing));
             MovementCells cells {i.supplier,
                                  i.name,
                                  i.document,

@@ -370,6 +370,29 @@ TEST_F(PayablesPreview, EachMissingAssociationIsToldOnceAndItsRowHasNoAccount)
           QStringLiteral("Banco     : 009") + crlf + QStringLiteral("Baixa     : 08/01/2024") + crlf +
           QStringLiteral("< Associação da Conta Banco não encontrada.")},
          {QStringLiteral("* 2101 1000.00 D 3"), QStringLiteral("?  1000.00 C 3")}},
+        // Associations whose account the plan lacks say which account they hold (the last case: they
+        // stay).
+        {"AssociationsOfAccountsThePlanLacks",
+         [&] {
+             c().exec(QStringLiteral("INSERT INTO CPGBANCO_ASSOC (BA_BAN, BA_PCO, BA_CON) VALUES (?, ?, ?)"),
+                      {QStringLiteral("009"), CashBooks::kPlan, QStringLiteral("7777")});
+             insertSupplierAccount(
+                 c(), QStringLiteral("001"), PayablesBooks::kUnassociatedSupplier, CashBooks::kPlan, "7778");
+             insertCashMovement(c(), noBank);
+             insertInstalment(c(), noSupplier);
+         },
+         {QStringLiteral("Documento : REC-9") + crlf + QStringLiteral("Banco     : 009") + crlf +
+              QStringLiteral("Entrada   : 05/01/2024") + crlf +
+              QStringLiteral("< Associação da Conta Banco não encontrada.") + crlf +
+              QStringLiteral("A associação indica a conta 7777, que não existe no plano %1.").arg(CashBooks::kPlan),
+          QStringLiteral("Fornecedor: A-0002") + crlf + QStringLiteral("Documento : NF-1") + crlf +
+              QStringLiteral("Entrada   : 07/01/2024") + crlf +
+              QStringLiteral("< Associação da Conta Fornecedor não encontrada.>") + crlf +
+              QStringLiteral("A associação indica a conta 7778, que não existe no plano %1.").arg(CashBooks::kPlan)},
+         {QStringLiteral("?  100.00 D 1"),
+          QStringLiteral("* 3101 100.00 C 1"),
+          QStringLiteral("* 4101 500.00 D 2"),
+          QStringLiteral("?  500.00 C 2")}},
     };
     for (const auto& k : cases) {
         for (const char* table : {"CPGCAIXA", "CPGTRANS", "CPGDOCUM", "CPGVALORES_DETALHES"})
