@@ -190,9 +190,10 @@ private:
     }
     Found readBank(const QString& bank, const QString& plan)
     {
-        Query q = m_c.query(QStringLiteral("SELECT BA_BAN, BA_CON, C_CL, C_DE FROM CPGBANCO_ASSOC LEFT JOIN CTBCONTA ON "
-                                           "C_PC = BA_PCO AND C_CO = BA_CON WHERE BA_BAN = ? AND BA_PCO = ?"),
-                            {bank, plan});
+        Query q =
+            m_c.query(QStringLiteral("SELECT BA_BAN, BA_CON, C_CL, C_DE FROM CPGBANCO_ASSOC LEFT JOIN CTBCONTA ON "
+                                     "C_PC = BA_PCO AND C_CO = BA_CON WHERE BA_BAN = ? AND BA_PCO = ?"),
+                      {bank, plan});
         const bool found = q.next() && !q.text(0).isEmpty();
         return foundOf(q, found, 1, 2, 3, plan);
     }
@@ -224,10 +225,11 @@ private:
     }
     Found readSupplier(const QString& supplier, const QString& plan)
     {
-        Query q = m_c.query(QStringLiteral("SELECT FA_FOR, FA_CCO, C_CL, C_DE, F_NO FROM ESTFORNE_ASSOC JOIN ESTFORNE ON "
-                                           "F_CO = FA_FOR LEFT JOIN CTBCONTA ON C_PC = FA_PCO AND C_CO = FA_CCO "
-                                           "WHERE FA_EMP = ? AND FA_FOR = ? AND FA_PCO = ?"),
-                            {m_company, supplier, plan});
+        Query q =
+            m_c.query(QStringLiteral("SELECT FA_FOR, FA_CCO, C_CL, C_DE, F_NO FROM ESTFORNE_ASSOC JOIN ESTFORNE ON "
+                                     "F_CO = FA_FOR LEFT JOIN CTBCONTA ON C_PC = FA_PCO AND C_CO = FA_CCO "
+                                     "WHERE FA_EMP = ? AND FA_FOR = ? AND FA_PCO = ?"),
+                      {m_company, supplier, plan});
         const bool found = q.next() && !q.text(0).isEmpty();
         Found f = foundOf(q, found, 1, 2, 3, plan);
         if (f.found)
@@ -567,7 +569,8 @@ private:
             const Found credit = bank(i.bank, m_plan);
             if (!credit.found)
                 tell(instalmentLines(i) +
-                     QStringList {QStringLiteral("Banco     : ") + i.bank, QStringLiteral("Baixa     : ") + dateText(i.paid)} +
+                     QStringList {QStringLiteral("Banco     : ") + i.bank,
+                                  QStringLiteral("Baixa     : ") + dateText(i.paid)} +
                      missingLines(credit, kBankMissing));
             MovementCells cells {i.supplier,
                                  i.name,

@@ -431,6 +431,8 @@ const QString kSourceLinkKey = QStringLiteral("CTBDOCUM_INTEGRADOS_02");
 // SQLite is given NULL for a null text, the other servers an empty one.
 const char* const kLinkTextColumns[] = {"T_EMP", "T_ALM", "T_TIP", "T_FOR", "T_DOC", "T_BAN", "T_CON"};
 
+} // namespace
+
 QString sourceLinkKeySql(Dialect dialect)
 {
     QStringList parts {QStringLiteral("TABELAS")};
@@ -456,6 +458,8 @@ QString sourceLinkKeySql(Dialect dialect)
     }
     return QStringLiteral("CREATE UNIQUE INDEX %1 ON CTBDOCUM_INTEGRADOS(%2)").arg(kSourceLinkKey, parts.join(u','));
 }
+
+namespace {
 
 bool indexExists(Connection& connection, Dialect dialect, const QString& name)
 {

@@ -99,6 +99,8 @@ void reshapeWorkTables(Connection& connection, const QString& protocol);
 // lines and balances, stay for the accountant to delete. Nothing where the key exists or the table
 // is missing. Not counted, like widenColumns.
 void keySourceLinks(Connection& connection, const QString& protocol);
+// The key's creation in the server's dialect.
+QString sourceLinkKeySql(Dialect dialect);
 
 // What the upgrade does after its script: marks a SQLite database made before its files carried this
 // system's mark (Connection::markAsThisSystems), then widenColumns, widenStateRegistrations,
