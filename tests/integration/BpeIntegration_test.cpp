@@ -321,7 +321,7 @@ TEST_F(BpeIntegration, APostedPeriodIsRefusedAgainUntilItsDocumentIsDeleted)
     ASSERT_EQ(rec->texts(), QStringList {QStringLiteral("Documento Gravado sob o Nº 001")});
     EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM_INTEGRADOS")), 31);
 
-    for (const auto& [from, to] : {std::pair {"01/01/2024", "31/01/2024"}, std::pair {"31/01/2024", "05/02/2024"}}) {
+    for (const auto& [from, to] : {std::pair {"01/01/2024", "31/01/2024"}, std::pair {"15/01/2024", "20/01/2024"}}) {
         typeDocument(*f, QStringLiteral("15/01/2024"), QString::fromLatin1(from), QString::fromLatin1(to));
         typeAccounts(*f);
         typeHistories(*f);

@@ -311,18 +311,16 @@ TEST_F(ProductionForm, ASecondRunOverPostedDocumentsIsRefusedUntilTheirDocumentI
     insertUsualDocuments();
     for (const char* item : {"menu211", "menu212", "IntegraodeNFNFFaturaCT1"}) {
         const auto run = [&] {
-            QString number;
             openFromMenu(item, [&](TT_i_producao& f) {
                 typeDocument(f);
                 f.cycle->ProcurarClick();
                 ASSERT_TRUE(f.c.Integrar->isEnabled()) << item;
                 QTest::mouseClick(f.c.Integrar, Qt::LeftButton);
-                number = f.c.doc->text();
             });
-            return number;
         };
         rec->clear();
-        const QString first = run();
+        run();
+        const QString first = c().scalar(QStringLiteral("SELECT MAX(D_DOC) FROM CTBDOCUM")).toString();
         ASSERT_TRUE(rec->texts().isEmpty()) << item << ": " << rec->texts().join(QLatin1Char('|')).toStdString();
         const QStringList stored = documents();
         const qint64 lines = countRows(c(), QStringLiteral("CTBLANC2"));
@@ -344,6 +342,7 @@ TEST_F(ProductionForm, ASecondRunOverPostedDocumentsIsRefusedUntilTheirDocumentI
         run();
         EXPECT_TRUE(rec->texts().isEmpty()) << item << ": " << rec->texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM")), stored.size()) << item;
+        rec->clear();
         EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM_INTEGRADOS")), links) << item;
     }
 }
@@ -362,6 +361,8 @@ TEST_F(ProductionForm, InvoicesAndCargoNumberOverAllBranchesReceiptsPerBranch)
         });
     };
     post("menu212", QStringLiteral("000"), QStringLiteral("001"));
+    // The same receipts again from the other branch: their links dropped, as the numbers are the point.
+    c().exec(QStringLiteral("DELETE FROM CTBDOCUM_INTEGRADOS"));
     post("menu212", QStringLiteral("001"), QStringLiteral("001"));
     post("menu211", QStringLiteral("001"), QStringLiteral("002"));
     // A number typed over the proposal is taken again at posting, over all branches.
