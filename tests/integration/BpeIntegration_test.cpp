@@ -364,6 +364,7 @@ TEST_F(BpeIntegration, ZeroLinesArePostedWithTheirAccountsAndLeftOutWithout)
     for (const auto& k : cases) {
         c().exec(QStringLiteral("DELETE FROM CTBLANC2"));
         c().exec(QStringLiteral("DELETE FROM CTBDOCUM"));
+        c().exec(QStringLiteral("DELETE FROM CTBDOCUM_INTEGRADOS"));
         auto f = openForm();
         typeDocument(*f);
         std::array<QString, 10> accounts = BpeBooks::lineAccounts();
