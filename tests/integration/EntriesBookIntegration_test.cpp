@@ -384,3 +384,26 @@ TEST_F(EntriesBookIntegration, AnInvoiceBookedMeanwhileElsewhereRefusesTheRun)
 }
 
 } // namespace
+
+namespace {
+
+// Showing the form again (a restore from minimised, the menu once more) keeps the origin company
+// and warehouse the user chose; only the first showing selects the defaults.
+TEST_F(EntriesBookIntegration, ShowingTheFormAgainKeepsTheChosenWarehouse)
+{
+    TT_i_entra2* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    ASSERT_GT(f->todos_os_almox->count(), 1);
+    f->todos_os_almox->setCurrentIndex(1);
+    const QString chosen = f->todos_os_almox->currentText();
+    f->showMinimized();
+    f->showNormal();
+    f->hide();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_EQ(f->todos_os_almox->currentText(), chosen);
+    EXPECT_EQ(f->empresa_origem->currentText().left(3), QStringLiteral("001"));
+    f->close();
+}
+
+} // namespace
