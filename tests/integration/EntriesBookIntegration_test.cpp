@@ -98,11 +98,15 @@ protected:
     }
     qint64 count(const QString& sql) { return c().scalar(sql).toLongLong(); }
 
-    // A row of the book on 20/01/2024 that no run of this form wrote.
-    void insertBookRow(const char* number, const char* branch, const char* journal, QDate date = QDate(2024, 1, 20))
+    // A row of the book (on 20/01/2024 unless told, of Beta unless told) that no run of this form wrote.
+    void insertBookRow(const char* number,
+                       const char* branch,
+                       const char* journal,
+                       QDate date = QDate(2024, 1, 20),
+                       const QString& supplier = StockInvoiceBooks::kBeta)
     {
         fiscal::EntryDocument d;
-        d.key = {QStringLiteral("001"), date, StockInvoiceBooks::kBeta, QString::fromLatin1(number)};
+        d.key = {QStringLiteral("001"), date, supplier, QString::fromLatin1(number)};
         d.model = QStringLiteral("01");
         d.value = Currency::fromUnits(10);
         d.account = QStringLiteral("2101");
@@ -322,15 +326,7 @@ TEST_F(EntriesBookIntegration, ARecordingDateChangedAfterTheSearchClearsThePrevi
     insertInvoice("123", 18);
     insertInvoice("124", 12);
     // 123 copied into the book on 25/01: left out of a search for the 20th, listed for the 25th.
-    {
-        fiscal::EntryDocument d;
-        d.key = {QStringLiteral("001"), QDate(2024, 1, 25), StockInvoiceBooks::kAlfa, QStringLiteral("123")};
-        d.model = QStringLiteral("01");
-        d.branch = QStringLiteral("000");
-        Transaction tx(c());
-        fiscal::InsertEntryBookRow(c(), d, fiscal::kNoJournalDocument);
-        tx.commit();
-    }
+    insertBookRow("123", "000", "000", QDate(2024, 1, 25), StockInvoiceBooks::kAlfa);
     TT_i_entra2* f = openFromMenu();
     ASSERT_NE(f, nullptr);
     typeDates(*f);
