@@ -185,9 +185,22 @@ QList<PreviewRow> BpeRows(const BpeDocumentInput& input)
     return rows;
 }
 
+QList<SourceKey> BpePeriodKeys(const QString& company, const QDate& from, const QDate& to)
+{
+    QList<SourceKey> keys;
+    for (QDate day = from; day.isValid() && day <= to; day = day.addDays(1)) {
+        SourceKey k;
+        k.table = QStringLiteral("BIL_RJWS");
+        k.company = company;
+        k.date = day;
+        keys.append(k);
+    }
+    return keys;
+}
+
 bool BpeRowsUnbalanced(const QList<PreviewRow>& rows)
 {
-    return TotalsOfRows(rows, DifferenceSign::Absolute).dif.raw() / 10000 != 0;
+    return TotalsOfRows(rows, DifferenceSign::Absolute).dif.raw() / 100 != 0;
 }
 
 } // namespace integration

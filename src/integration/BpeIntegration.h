@@ -81,7 +81,12 @@ std::optional<int> FirstBpeLineWithoutAccount(const BpeDocumentInput& input);
 // The classifiers stay empty: the posting takes each account's own from the plan.
 QList<PreviewRow> BpeRows(const BpeDocumentInput& input);
 
-// Whether the posted rows' debits and credits differ by one unit or more.
+// Whether the posted rows' debits and credits differ by a cent or more.
 bool BpeRowsUnbalanced(const QList<PreviewRow>& rows);
+
+// The sales days of the period as their links name them (TABELAS "BIL_RJWS", the company, T_DAT the
+// day), one per day, so that a day posted once, alone or in another period, is refused by a second
+// posting until its document is deleted.
+QList<SourceKey> BpePeriodKeys(const QString& company, const QDate& from, const QDate& to);
 
 } // namespace integration

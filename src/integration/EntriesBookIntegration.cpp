@@ -85,10 +85,15 @@ EntriesBookIcms EntriesBookIcmsOf(Currency value, Currency rate)
     return icms;
 }
 
-void WriteEntriesBookRows(Connection& c, const EntriesBookRun& run, const QList<EntriesBookInvoice>& invoices)
+QString WriteEntriesBookRows(Connection& c, const EntriesBookRun& run, const QList<EntriesBookInvoice>& invoices)
 {
     Transaction tx(c);
     for (const EntriesBookInvoice& i : invoices) {
+        // Read again in the run's transaction: the search's guard may be stale.
+        if (heldElsewhere(c, run.company, run.date, i.supplier, i.number))
+            return QStringLiteral("A NF %1 do fornecedor %2 foi lançada no Livro de Entradas depois do Procurar (em "
+                                  "outra estação). Nada foi gravado: limpe a tela e repita a pesquisa.")
+                .arg(i.number.trimmed(), i.supplier.trimmed());
         fiscal::EntryDocument d;
         d.key.company = run.company;
         d.key.date = run.date;
@@ -111,6 +116,7 @@ void WriteEntriesBookRows(Connection& c, const EntriesBookRun& run, const QList<
         fiscal::InsertEntryDocumentRows(c, d);
     }
     tx.commit();
+    return {};
 }
 
 QString WriteEntriesBookListing(const TextReportParams& params,

@@ -470,6 +470,7 @@ void TT_I_Folha::MontarClick()
         : anterior->isChecked()        ? PayrollSource::ClosedMonths
                                        : PayrollSource::CurrentMonth;
     request.parameters = postingParameters();
+    m_builtMonth = PayrollMonthKey(request);
     const PayrollBuild build = BuildPayrollGroups(registers::sharedConnection(), request, [this](int done, int total) {
         progresso->setMaximum(total);
         progresso->setValue(done);
@@ -532,7 +533,7 @@ void TT_I_Folha::IntegrarClick()
     document.classifierMask = ss.ClassifierMask;
     // A database error leaves here for the application's handler, which rolls back and shows it;
     // the grids stay as they are.
-    const journal::PostingResult result = PostPayrollDocument(db, document, gridRows());
+    const journal::PostingResult result = PostPayrollDocument(db, document, gridRows(), m_builtMonth);
     if (!result.stored) {
         dialogs::showMessage(result.message);
         return;

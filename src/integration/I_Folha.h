@@ -107,5 +107,6 @@ private:
     bool documentFieldsFilled() const;
 
     registers::CompanyBranchSelector* m_selector = nullptr;
+    integration::SourceKey m_builtMonth; // the month the grids hold, linked by the posting
     bool m_centred = false;
 };

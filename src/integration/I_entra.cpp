@@ -174,6 +174,7 @@ TT_i_entra::TT_i_entra(QWidget* parent)
                 connection, row, document, {modelo->currentText().left(2), m_parameters.icms == QLatin1String("S")});
     };
     hooks.activate = [] { session().StockWarehouse = QStringLiteral("001"); };
+    hooks.tellNothingFound = true;
     hooks.ownFieldsFilled = [this] { return !his->text().trimmed().isEmpty(); };
     hooks.extraChecks = [this] {
         if (todos_os_almox->count() > 0)
@@ -296,7 +297,8 @@ QWidget* TT_i_entra::buildLayout()
 void TT_i_entra::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FormActivate(true);
+    FormActivate(!m_shown);
+    m_shown = true;
 }
 
 // Coming back from a lookup, a message, the reclassification or another window keeps what the
@@ -314,14 +316,14 @@ void TT_i_entra::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void TT_i_entra::FormActivate(bool fromMenu)
+void TT_i_entra::FormActivate(bool firstShowing)
 {
     SessionState& s = session();
     const int width = static_cast<int>(s.AccountCodeMask.text().trimmed().size());
     conta->setMaxLength(width);
     conta2->setMaxLength(width);
     cycle->FormActivate();
-    if (fromMenu) {
+    if (firstShowing) {
         empresa_origem->clear();
         if (TMenuPrinc* main = MenuPrinc()) {
             for (int i = 0; i < main->todas_as_empresas->count(); ++i)
@@ -343,7 +345,7 @@ void TT_i_entra::FormActivate(bool fromMenu)
             integration::ReadStockInvoiceParameters(connection, s.CurrentCompany))
         m_parameters = *p;
     applyParameters();
-    if (fromMenu) {
+    if (firstShowing) {
         if (const std::optional<integration::StockHistoryTemplates> h =
                 integration::ReadStockDefaultHistories(connection, s.CurrentCompany)) {
             his->setText(h->debit);

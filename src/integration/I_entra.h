@@ -65,9 +65,10 @@ public:
     // The company parameters read at the last activation.
     const integration::StockInvoiceParameters& parameters() const { return m_parameters; }
 
-    // fromMenu: the form is being shown from the menu, so the origin company, its warehouses and
-    // the default histories are loaded as well.
-    void FormActivate(bool fromMenu);
+    // firstShowing: the form is shown for the first time, so the origin company, its warehouses
+    // and the default histories are loaded as well; later showings (a restore from minimised, the
+    // menu again) keep what the user set.
+    void FormActivate(bool firstShowing);
     void empresa_origemClick();
     void agr1Click(integration::StockGrouping level);
     void contaExit(TTextEdit* edit);
@@ -92,4 +93,5 @@ private:
     QWidget* buildLayout();
 
     integration::StockInvoiceParameters m_parameters;
+    bool m_shown = false;
 };

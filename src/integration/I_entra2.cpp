@@ -182,6 +182,11 @@ void TT_i_entra2::closeEvent(QCloseEvent* event)
 void TT_i_entra2::FormActivate()
 {
     m_selector->FormActivate();
+    if (m_shown) {
+        dat->setFocus();
+        return;
+    }
+    m_shown = true;
     const SessionState& s = session();
     empresa_origem->clear();
     if (TMenuPrinc* main = MenuPrinc()) {
@@ -210,6 +215,12 @@ void TT_i_entra2::empresa_origemClick()
 
 void TT_i_entra2::datExit(TDataEdit*)
 {
+    // The grid left out what the book holds on other dates than the one searched: another date
+    // needs another search.
+    if (Integrar->isEnabled() && journal::typedDate(dat) != m_searchedDate) {
+        clearGrid();
+        Integrar->setEnabled(false);
+    }
     Procurar->setEnabled(false);
     if (const std::optional<QDate> date = journal::typedDate(dat)) {
         SessionState& s = session();
@@ -285,6 +296,7 @@ void TT_i_entra2::ProcurarClick()
     search.plan = s.CurrentPlan;
     search.recordingDate = *date;
     m_invoices = integration::ReadEntriesBookInvoices(registers::sharedConnection(), search);
+    m_searchedDate = *date;
     showInvoices();
     Procurar->setEnabled(false);
     Integrar->setEnabled(true);
@@ -293,7 +305,7 @@ void TT_i_entra2::ProcurarClick()
 void TT_i_entra2::IntegrarClick()
 {
     const std::optional<QDate> date = journal::typedDate(dat);
-    if (!date)
+    if (!date || *date != m_searchedDate)
         return;
     const SessionState& s = session();
     integration::EntriesBookRun run;
@@ -302,7 +314,11 @@ void TT_i_entra2::IntegrarClick()
     run.date = *date;
     run.model = modelo->currentText();
     // A database error leaves for the application's handler; the transaction is rolled back whole.
-    integration::WriteEntriesBookRows(registers::sharedConnection(), run, m_invoices);
+    const QString refused = integration::WriteEntriesBookRows(registers::sharedConnection(), run, m_invoices);
+    if (!refused.isEmpty()) {
+        dialogs::showMessage(refused);
+        return;
+    }
     integration::WriteEntriesBookListing(
         sessionTextReportParams(), m_invoices, {dat->text(), d1->text(), d2->text(), QTime::currentTime()});
     LimparClick();
@@ -320,6 +336,7 @@ void TT_i_entra2::LimparClick()
     for (EditBase* e : std::initializer_list<EditBase*> {dat, d1, d2, pco})
         e->clear();
     clearGrid();
+    m_searchedDate = QDate();
     Procurar->setEnabled(false);
     Integrar->setEnabled(false);
     dat->setFocus();

@@ -49,6 +49,8 @@ public:
     QPushButton* Sair = nullptr;
     QPushButton* Imprimir = nullptr;
 
+    // The lists, and on the first showing only the origin company and its warehouses: a restore
+    // from minimised keeps what the user chose.
     void FormActivate();
     void empresa_origemClick();
     void datExit(TDataEdit* left);
@@ -72,4 +74,6 @@ private:
 
     registers::CompanyBranchSelector* m_selector = nullptr;
     QList<integration::EntriesBookInvoice> m_invoices;
+    QDate m_searchedDate; // the recording date the grid was searched for: its duplicate guard's
+    bool m_shown = false;
 };

@@ -151,6 +151,7 @@ TT_i_saida::TT_i_saida(QWidget* parent)
     };
     hooks.marker = MarkPayablesSource;
     hooks.activate = [] { session().StockWarehouse = QStringLiteral("001"); };
+    hooks.tellNothingFound = true;
     // Row 1's amount cell is filled whenever the preview has a row.
     hooks.offerPosting = [](const Preview& preview) { return !preview.rows.isEmpty(); };
     hooks.print = [this] { ImprimirClick(); };

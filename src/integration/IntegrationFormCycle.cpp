@@ -5,6 +5,7 @@
 #include "controls/Data.h"
 #include "controls/EnterMovesToNextControl.h"
 #include "controls/XStringGrid.h"
+#include "frame/Contabil.h"
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
 #include "integration/DocumentDateExit.h"
@@ -30,6 +31,7 @@ const QString kDocumentExists = QStringLiteral("O documento informado já existe
 const QString kDifference = QStringLiteral("Documento com diferença entre os Lançamentos\r\na Débito e a Crédito");
 const QString kZeroTotal = QStringLiteral("Documento com valor igual a R$ 0,00");
 const QString kStored = QStringLiteral("Documento Gravado sob o Nº ");
+const QString kNothingFound = QStringLiteral("Nenhum movimento a integrar foi encontrado no período informado.");
 
 using journal::named;
 
@@ -254,6 +256,11 @@ void IntegrationFormCycle::ProcurarClick()
     const bool offer = !m_hooks.offerPosting || m_hooks.offerPosting(m_preview);
     m_c.Integrar->setEnabled(offer);
     m_c.Imprimir->setEnabled((offer && m_hooks.print) || m_hooks.imprimirStaysEnabled);
+    // Not Limpar, where the disabled Procurar would hand the focus on: Enter there clears the preview.
+    if (offer)
+        m_c.Integrar->setFocus();
+    if (m_hooks.tellNothingFound && m_preview.rows.isEmpty())
+        dialogs::showMessage(kNothingFound);
 }
 
 void IntegrationFormCycle::IntegrarClick()
@@ -261,8 +268,8 @@ void IntegrationFormCycle::IntegrarClick()
     if (m_hooks.extraChecks && !m_hooks.extraChecks())
         return;
     if (m_variant.differenceAndZeroTests) {
-        // The whole units of the difference: a figure under 1.00 passes.
-        if (m_c.dif->value().raw() / 10000 != 0) {
+        // Balanced to the cent, as the journal's own forms post.
+        if (m_c.dif->value().raw() / 100 != 0) {
             dialogs::showMessage(kDifference);
             return;
         }
@@ -285,6 +292,8 @@ void IntegrationFormCycle::IntegrarClick()
     m_c.doc->setText(result.number);
     if (m_variant.messageAfterPosting)
         dialogs::showMessage(kStored + result.number);
+    else if (TMenuPrinc* main = MenuPrinc())
+        main->barra_de_status->showMessage(kStored + result.number);
     if (m_hooks.afterPosting)
         m_hooks.afterPosting();
     LimparClick();

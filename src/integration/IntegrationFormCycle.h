@@ -93,6 +93,7 @@ struct IntegrationHooks
     std::function<void()> clearOwnFields;             // Limpar's part of the form
     std::function<void()> afterPosting;               // after the commit, before Limpar; doc holds the number
     bool focusProcurar = true;                        // Procurar gets the focus when it is enabled
+    bool tellNothingFound = false;                    // a Procurar that finds no row says so
     bool reclassNeedsDate = false;                    // the double click does nothing while the date is empty
     bool imprimirStaysEnabled = false;                // Limpar leaves Imprimir enabled
     // Once Procurar built a preview it stays disabled until Limpar: leaving an edit of the period or

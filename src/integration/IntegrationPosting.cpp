@@ -20,6 +20,7 @@ IntegrationVariant productionVariant()
     v.checkPeriod = false;
     v.checkPeriodAtPosting = true;
     v.differenceSign = DifferenceSign::Signed;
+    v.marksSources = true; // links only: the sources carry no flag
     return v;
 }
 
@@ -102,8 +103,11 @@ IntegrationVariant PayrollVariant()
     v.fixedBatch = QStringLiteral("FL");
     v.numberAtPosting = NumberAtPosting::AlwaysNext;
     v.differenceAndZeroTests = false;
+    // Its groups balance on their counter accounts; a document that does not is refused all the same.
+    v.differenceTestAlone = true;
     v.sequence = SequenceRule::RunningCount;
     v.historyLayout = journal::HistoryLayout::FirstPartTrimmed;
+    v.marksSources = true; // the month's link
     v.messageAfterPosting = true;
     return v;
 }
@@ -117,6 +121,7 @@ IntegrationVariant BpeVariant()
     v.differenceTestAlone = true;
     v.historyLayout = journal::HistoryLayout::FirstPartTrimmed;
     v.counterpart = true;
+    v.marksSources = true; // the links of the period's days
     v.messageAfterPosting = true;
     return v;
 }
@@ -124,8 +129,8 @@ IntegrationVariant BpeVariant()
 journal::PostingOptions ToPostingOptions(const IntegrationVariant& v)
 {
     journal::PostingOptions o;
-    o.balanceTest = v.differenceAndZeroTests || v.differenceTestAlone ? journal::BalanceTest::WholeUnits
-                                                                      : journal::BalanceTest::None;
+    o.balanceTest =
+        v.differenceAndZeroTests || v.differenceTestAlone ? journal::BalanceTest::Cents : journal::BalanceTest::None;
     o.refuseZeroTotal = v.differenceAndZeroTests;
     o.checkPeriod = v.checkPeriod || v.checkPeriodAtPosting;
     o.validateAccounts = true;
@@ -137,7 +142,9 @@ journal::PostingOptions ToPostingOptions(const IntegrationVariant& v)
     return o;
 }
 
-void InsertSourceLink(Connection& c, const SourceKey& k, const LinkedDocument& d)
+namespace {
+
+void insertLink(Connection& c, const SourceKey& k, const LinkedDocument& d)
 {
     c.exec(QStringLiteral("INSERT INTO CTBDOCUM_INTEGRADOS VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {d.company,
@@ -159,11 +166,68 @@ void InsertSourceLink(Connection& c, const SourceKey& k, const LinkedDocument& d
             k.instalment});
 }
 
+// Read after a refused write of the posting, inside its transaction.
+QString sourceTakenMessage(Connection& c, const SourceKey& k)
+{
+    // Links hold NULL where SQLite was given a null text; the key of the links table reads it as empty.
+    const auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
+    QString sql = QStringLiteral("SELECT CTB_DOC, CTB_DAT, CTB_LOT, CTB_FIL FROM CTBDOCUM_INTEGRADOS WHERE TABELAS = ? "
+                                 "AND COALESCE(T_EMP, '') = ? AND COALESCE(T_ALM, '') = ? AND COALESCE(T_TIP, '') = ? "
+                                 "AND COALESCE(T_FOR, '') = ? AND COALESCE(T_DOC, '') = ? AND COALESCE(T_BAN, '') = ? "
+                                 "AND COALESCE(T_CON, '') = ? AND COALESCE(T_PAR, 0) = ? AND ");
+    QVariantList params {k.table,
+                         text(k.company),
+                         text(k.warehouse),
+                         text(k.type),
+                         text(k.supplier),
+                         text(k.document),
+                         text(k.bank),
+                         text(k.financialAccount),
+                         k.instalment};
+    if (k.date.isValid()) {
+        sql += QStringLiteral("T_DAT = ?");
+        params.append(sqlDate(k.date));
+    } else {
+        sql += QStringLiteral("T_DAT IS NULL");
+    }
+    Query q = c.query(sql, params);
+    if (!q.next())
+        return kSourceTakenMeanwhile;
+    return QStringLiteral("Movimento já integrado no documento Nº %1 de %2 (lote %3, filial %4). Nada foi gravado: "
+                          "para integrá-lo de novo, exclua antes esse documento; se outra estação o gravou agora, "
+                          "limpe a tela e repita a pesquisa.")
+        .arg(q.text(0).trimmed(),
+             Query::asDate(q.value(1)).toString(QStringLiteral("dd/MM/yyyy")),
+             q.text(2).trimmed(),
+             q.text(3).trimmed());
+}
+
+} // namespace
+
+void InsertSourceLink(Connection& c, const SourceKey& k, const LinkedDocument& d)
+{
+    try {
+        insertLink(c, k, d);
+    } catch (const EZSQLException& e) {
+        if (e.kind() != DatabaseErrorKind::DuplicateKey)
+            throw;
+        throw SourceTakenError(sourceTakenMessage(c, k));
+    }
+}
+
+void SetPendingFlag(Connection& c, const QString& sql, const QVariantList& params, const SourceKey& k)
+{
+    if (c.exec(sql, params) == 0)
+        throw SourceTakenError(sourceTakenMessage(c, k));
+}
+
 void MarkCashMovement(Connection& c, const SourceKey& k, const LinkedDocument& d)
 {
-    c.exec(QStringLiteral("UPDATE CPGCAIXA SET M_INTEG = 'S' WHERE M_EMP = ? AND M_DAT = ? AND M_BAN = ? AND "
-                          "M_CON = ? AND M_DOC = ? AND M_PAR = ?"),
-           {k.company, sqlDate(k.date), k.bank, k.financialAccount, k.document, k.instalment});
+    SetPendingFlag(c,
+                   QStringLiteral("UPDATE CPGCAIXA SET M_INTEG = 'S' WHERE M_EMP = ? AND M_DAT = ? AND M_BAN = ? AND "
+                                  "M_CON = ? AND M_DOC = ? AND M_PAR = ? AND M_INTEG = 'N'"),
+                   {k.company, sqlDate(k.date), k.bank, k.financialAccount, k.document, k.instalment},
+                   k);
     InsertSourceLink(c, k, d);
 }
 
@@ -234,20 +298,27 @@ journal::PostingResult PostPreview(Connection& c,
                                          document.date,
                                          document.batch};
             const PreviewRow& row = rows[rowOfLine[posted.index]];
+            // The sources first: one another desk took refuses the document before its book rows.
+            if (marks) {
+                for (const SourceKey& key : row.sources) {
+                    const QString identity = sourceIdentity(key);
+                    if (marked.contains(identity))
+                        continue;
+                    marked.insert(identity);
+                    marker(conn, key, linked);
+                }
+            }
             if (rowWriter)
                 rowWriter(conn, row, linked);
-            if (!marks)
-                return;
-            for (const SourceKey& key : row.sources) {
-                const QString identity = sourceIdentity(key);
-                if (marked.contains(identity))
-                    continue;
-                marked.insert(identity);
-                marker(conn, key, linked);
-            }
         };
     }
-    return journal::PostJournalDocument(c, request, options);
+    try {
+        return journal::PostJournalDocument(c, request, options);
+    } catch (const SourceTakenError& e) {
+        journal::PostingResult refused;
+        refused.message = e.message();
+        return refused;
+    }
 }
 
 } // namespace integration

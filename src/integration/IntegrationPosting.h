@@ -47,8 +47,9 @@ struct IntegrationVariant
     NumberAtPosting numberAtPosting = NumberAtPosting::ReplaceTaken;
     journal::NumberScope postingScope = journal::NumberScope::Branch; // of AlwaysNext and ReplaceTaken
     QString takenMessage = QStringLiteral("O documento informado já existe");
-    bool differenceAndZeroTests = true; // Integrar's and the engine's: WholeUnits and the zero total
-    bool differenceTestAlone = false;   // WholeUnits without the zero total (BP-e: its amounts can be typed)
+    bool differenceAndZeroTests = true; // Integrar's and the engine's: a cent's difference and the zero total
+    // The difference test without the zero test (BP-e, whose amounts can be typed; payroll).
+    bool differenceTestAlone = false;
     SequenceRule sequence = SequenceRule::RowIndex;
     journal::HistoryLayout historyLayout = journal::HistoryLayout::SplitTrimmed;
     bool counterpart = false;         // L_PAR from the row; otherwise empty
@@ -104,9 +105,29 @@ using SourceMarker = std::function<void(Connection&, const SourceKey&, const Lin
 // posting back.
 using RowWriter = std::function<void(Connection&, const PreviewRow&, const LinkedDocument&)>;
 
-// The link row of a source row, in the column order of CTBDOCUM_INTEGRADOS.
+// A source row that is no longer there to post: its flag was set, or its link written, by another
+// desk since the preview was built, or by an earlier posting. A marker throws it inside the
+// posting's transaction; PostPreview rolls the whole document back and returns the message.
+class SourceTakenError : public journal::JournalError
+{
+public:
+    using journal::JournalError::JournalError;
+};
+
+// The refusal of a posting whose source row another desk took meanwhile and that no link names.
+inline const QString kSourceTakenMeanwhile =
+    QStringLiteral("Movimentos desta pesquisa foram integrados em outra estação depois do Procurar. Nada foi "
+                   "gravado: limpe a tela e repita a pesquisa.");
+
+// The link row of a source row, in the column order of CTBDOCUM_INTEGRADOS. The links table keeps
+// one link per source row: a second one throws SourceTakenError naming the document that holds it.
+// The marker of the sources without a flag of their own, whose link alone keeps them from a second
+// posting.
 void InsertSourceLink(Connection& connection, const SourceKey& key, const LinkedDocument& document);
-// The marker of cash and bank movements: M_INTEG of the CPGCAIXA row := "S", and its link.
+// The flag update of a source row, from "N" to "S" only: when it changes no row, the row was taken
+// meanwhile and SourceTakenError is thrown (naming the document that holds it when a link does).
+void SetPendingFlag(Connection& connection, const QString& sql, const QVariantList& params, const SourceKey& key);
+// The marker of cash and bank movements: M_INTEG of the CPGCAIXA row "N" := "S", and its link.
 void MarkCashMovement(Connection& connection, const SourceKey& key, const LinkedDocument& document);
 
 // Whether the document Procurar is about exists, by the variant's key.
@@ -115,8 +136,9 @@ bool PreviewDocumentExists(Connection& connection, const PreviewDocument& docume
 // Posts the rows that posted() accepts (marked "*", side "D" or "C") as one journal document with
 // the variant's options, and marks each source row named by a posted row once, with the marker,
 // in the posting's transaction; rowWriter, when given, runs for every posted row. A refusal or a
-// failure writes nothing: no line, balance, C_ULT, flag, link or row of the writer. A refusal is
-// the result's message; a database error is thrown.
+// failure writes nothing: no line, balance, C_ULT, flag, link or row of the writer. A refusal
+// (a source taken by another desk or an earlier posting included) is the result's message; a
+// database error is thrown.
 journal::PostingResult PostPreview(Connection& connection,
                                    const PreviewDocument& document,
                                    const QList<PreviewRow>& rows,

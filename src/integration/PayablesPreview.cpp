@@ -42,13 +42,35 @@ struct Found
     QString classifier;
     QString description;
     QString name; // the supplier's, for the supplier lookup
+    // An association whose account the plan lacks: that account and plan, for the message.
+    QString heldAccount;
+    QString heldPlan;
 };
 
-Found foundOf(const Query& q, bool found, int account, int classifier, int description)
+// The association's row read with its account's in the plan (a left join): an account the plan
+// lacks leaves the association unfound but names what it holds.
+Found foundOf(const Query& q, bool found, int account, int classifier, int description, const QString& plan)
 {
     if (!found)
         return {};
-    return {true, q.text(account).left(5), q.text(classifier).left(15), q.text(description).left(60), {}};
+    if (q.value(classifier).isNull()) {
+        Found held;
+        held.heldAccount = q.text(account).trimmed();
+        held.heldPlan = plan;
+        return held;
+    }
+    return {true, q.text(account).left(5), q.text(classifier).left(15), q.text(description).left(60), {}, {}, {}};
+}
+
+// The lines that tell a missing association: the Part's line and, when the association holds an
+// account the plan lacks, which one.
+QStringList missingLines(const Found& f, const QString& missing)
+{
+    QStringList lines {missing};
+    if (!f.heldAccount.isEmpty())
+        lines << QStringLiteral("A associação indica a conta %1, que não existe no plano %2.")
+                     .arg(f.heldAccount, f.heldPlan.trimmed());
+    return lines;
 }
 
 QString dateText(const QDate& date)
@@ -116,7 +138,11 @@ public:
         if (!settings.next())
             return m_preview;
         const QString mode = settings.text(0).trimmed();
+        // A fresh company has no C_TIP_DOC: no type is excluded, and the comparison is with the empty
+        // text (a null text would be bound as NULL, and "D_HIS <> NULL" keeps no instalment).
         m_excludedType = settings.text(1).trimmed();
+        if (m_excludedType.isNull())
+            m_excludedType = QStringLiteral("");
         if (mode == QLatin1String("1")) {
             paymentMovements();
         } else if (mode == QLatin1String("2")) {
@@ -164,11 +190,12 @@ private:
     }
     Found readBank(const QString& bank, const QString& plan)
     {
-        Query q = m_c.query(QStringLiteral("SELECT BA_BAN, BA_CON, C_CL, C_DE FROM CPGBANCO_ASSOC, CTBCONTA "
-                                           "WHERE BA_BAN = ? AND BA_PCO = ? AND C_PC = BA_PCO AND C_CO = BA_CON"),
-                            {bank, plan});
+        Query q =
+            m_c.query(QStringLiteral("SELECT BA_BAN, BA_CON, C_CL, C_DE FROM CPGBANCO_ASSOC LEFT JOIN CTBCONTA ON "
+                                     "C_PC = BA_PCO AND C_CO = BA_CON WHERE BA_BAN = ? AND BA_PCO = ?"),
+                      {bank, plan});
         const bool found = q.next() && !q.text(0).isEmpty();
-        return foundOf(q, found, 1, 2, 3);
+        return foundOf(q, found, 1, 2, 3, plan);
     }
 
     // A financial account's expense account (CA_CON1, payable instalments) or cash account (CA_CON2).
@@ -179,15 +206,15 @@ private:
     }
     Found readFinancial(const QString& account, const QString& plan, bool expense)
     {
-        Query q = m_c.query(expense ? QStringLiteral("SELECT CA_CON, CA_CON1, C_CL, C_DE FROM CPGCONTA_ASSOC, CTBCONTA "
-                                                     "WHERE CA_CON = ? AND CA_PCO = ? AND C_PC = CA_PCO AND "
-                                                     "C_CO = CA_CON1")
-                                    : QStringLiteral("SELECT CA_CON, CA_CON2, C_CL, C_DE FROM CPGCONTA_ASSOC, CTBCONTA "
-                                                     "WHERE CA_CON = ? AND CA_PCO = ? AND C_PC = CA_PCO AND "
-                                                     "C_CO = CA_CON2"),
+        Query q = m_c.query(expense ? QStringLiteral("SELECT CA_CON, CA_CON1, C_CL, C_DE FROM CPGCONTA_ASSOC LEFT JOIN "
+                                                     "CTBCONTA ON C_PC = CA_PCO AND C_CO = CA_CON1 WHERE CA_CON = ? "
+                                                     "AND CA_PCO = ?")
+                                    : QStringLiteral("SELECT CA_CON, CA_CON2, C_CL, C_DE FROM CPGCONTA_ASSOC LEFT JOIN "
+                                                     "CTBCONTA ON C_PC = CA_PCO AND C_CO = CA_CON2 WHERE CA_CON = ? "
+                                                     "AND CA_PCO = ?"),
                             {account, plan});
         const bool found = q.next() && !q.text(0).isEmpty();
-        return foundOf(q, found, 1, 2, 3);
+        return foundOf(q, found, 1, 2, 3, plan);
     }
 
     // A supplier's accounting account in a plan, with the supplier's name.
@@ -198,13 +225,14 @@ private:
     }
     Found readSupplier(const QString& supplier, const QString& plan)
     {
-        Query q = m_c.query(QStringLiteral("SELECT FA_FOR, FA_CCO, C_CL, C_DE, F_NO FROM ESTFORNE_ASSOC, CTBCONTA, "
-                                           "ESTFORNE WHERE FA_EMP = ? AND FA_FOR = ? AND FA_PCO = ? AND "
-                                           "C_PC = FA_PCO AND C_CO = FA_CCO AND F_CO = FA_FOR"),
-                            {m_company, supplier, plan});
+        Query q =
+            m_c.query(QStringLiteral("SELECT FA_FOR, FA_CCO, C_CL, C_DE, F_NO FROM ESTFORNE_ASSOC JOIN ESTFORNE ON "
+                                     "F_CO = FA_FOR LEFT JOIN CTBCONTA ON C_PC = FA_PCO AND C_CO = FA_CCO "
+                                     "WHERE FA_EMP = ? AND FA_FOR = ? AND FA_PCO = ?"),
+                      {m_company, supplier, plan});
         const bool found = q.next() && !q.text(0).isEmpty();
-        Found f = foundOf(q, found, 1, 2, 3);
-        if (found)
+        Found f = foundOf(q, found, 1, 2, 3, plan);
+        if (f.found)
             f.name = q.text(4).left(80);
         return f;
     }
@@ -269,14 +297,14 @@ private:
                     m_c.query(QStringLiteral("SELECT C_PC, C_CO, C_CL, C_DE FROM CTBCONTA WHERE C_PC = ? AND C_CO = ?"),
                               {m_plan, associated});
                 const bool found = a.next() && !a.text(0).isEmpty();
-                debit = foundOf(a, found, 1, 2, 3);
+                debit = foundOf(a, found, 1, 2, 3, m_plan);
             } else {
                 Query a = m_c.query(QStringLiteral("SELECT FA_FOR, C_CO, C_CL, C_DE FROM ESTFORNE_ASSOC, CTBCONTA "
                                                    "WHERE FA_EMP = ? AND FA_FOR = ? AND FA_PCO = ? AND C_PC = ? AND "
                                                    "C_CO = FA_CCO"),
                                     {m_company, supplierCode, m_r.formPlan, m_plan});
                 const bool found = a.next() && !a.text(0).isEmpty();
-                debit = foundOf(a, found, 1, 2, 3);
+                debit = foundOf(a, found, 1, 2, 3, m_plan);
             }
             const Found credit = bank(bankCode, m_r.formPlan);
 
@@ -322,31 +350,35 @@ private:
             const QString description = q.text(7);
             const SourceKey key =
                 cashKey(m_company, m_r.stockWarehouse, date, bankCode, account, document, int(q.integer(4)), q.text(6));
-            const QStringList revenueMessage = {QStringLiteral("Documento : ") + document,
-                                                QStringLiteral("Entrada   : ") + dateText(date),
-                                                kRevenueMissing};
-            const QStringList bankMessage = {QStringLiteral("Documento : ") + document,
-                                             QStringLiteral("Banco     : ") + bankCode,
-                                             QStringLiteral("Entrada   : ") + dateText(date),
-                                             kBankMissing};
+            const auto revenueMessage = [&](const Found& f) {
+                return QStringList {QStringLiteral("Documento : ") + document,
+                                    QStringLiteral("Entrada   : ") + dateText(date)} +
+                    missingLines(f, kRevenueMissing);
+            };
+            const auto bankMessage = [&](const Found& f) {
+                return QStringList {QStringLiteral("Documento : ") + document,
+                                    QStringLiteral("Banco     : ") + bankCode,
+                                    QStringLiteral("Entrada   : ") + dateText(date)} +
+                    missingLines(f, kBankMissing);
+            };
             Found debit, credit;
             MovementCells cells {q.text(6), {}, document, {}, description, kCashStage, kReceiptEvent};
             if (withoutProvisions) {
                 debit = financial(account, m_r.formPlan, false);
                 if (!debit.found)
-                    tell(revenueMessage);
+                    tell(revenueMessage(debit));
                 credit = bank(bankCode, m_plan);
                 if (!credit.found)
-                    tell(bankMessage);
+                    tell(bankMessage(credit));
                 cells.name = description;
                 cells.event = kPaymentWithoutProvisionEvent;
             } else {
                 credit = financial(account, m_r.formPlan, false);
                 if (!credit.found)
-                    tell(revenueMessage);
+                    tell(revenueMessage(credit));
                 debit = bank(bankCode, m_plan);
                 if (!debit.found)
-                    tell(bankMessage);
+                    tell(bankMessage(debit));
             }
             append(debit, amount, kDebit, cells, key);
             append(credit, amount, kCredit, cells, key);
@@ -372,10 +404,10 @@ private:
             const auto side = [&](const QString& bankCode) {
                 const Found f = bank(bankCode, m_plan);
                 if (!f.found)
-                    tell({QStringLiteral("Documento    : ") + document,
-                          QStringLiteral("Banco        : ") + bankCode,
-                          QStringLiteral("Transferencia: ") + dateText(date),
-                          kTransferBankMissing});
+                    tell(QStringList {QStringLiteral("Documento    : ") + document,
+                                      QStringLiteral("Banco        : ") + bankCode,
+                                      QStringLiteral("Transferencia: ") + dateText(date)} +
+                         missingLines(f, kTransferBankMissing));
                 return f;
             };
             const Found debit = side(q.text(2));
@@ -405,7 +437,7 @@ private:
                             {m_company, supplierCode, document, instalment, m_r.formPlan, payment ? 1 : 0});
         QList<RetainedValue> values;
         while (q.next())
-            values.append({foundOf(q, true, 0, 1, 2), q.money(3), q.text(4).trimmed()});
+            values.append({foundOf(q, true, 0, 1, 2, m_r.formPlan), q.money(3), q.text(4).trimmed()});
         return values;
     }
 
@@ -471,8 +503,8 @@ private:
     {
         const Found f = financial(i.financialAccount, m_r.formPlan, true);
         if (!f.found)
-            tell(instalmentLines(i) +
-                 QStringList {QStringLiteral("Entrada   : ") + dateText(i.entered), kExpenseMissing});
+            tell(instalmentLines(i) + QStringList {QStringLiteral("Entrada   : ") + dateText(i.entered)} +
+                 missingLines(f, kExpenseMissing));
         return f;
     }
 
@@ -490,8 +522,8 @@ private:
             const Found debit = expenseAccount(i);
             const Found credit = supplier(i.supplier, m_r.formPlan);
             if (!credit.found)
-                tell(instalmentLines(i) +
-                     QStringList {QStringLiteral("Entrada   : ") + dateText(i.entered), kSupplierMissing});
+                tell(instalmentLines(i) + QStringList {QStringLiteral("Entrada   : ") + dateText(i.entered)} +
+                     missingLines(credit, kSupplierMissing));
             MovementCells cells {i.supplier,
                                  credit.name,
                                  i.document,
@@ -531,15 +563,15 @@ private:
             } else {
                 debit = supplier(i.supplier, m_r.formPlan);
                 if (!debit.found)
-                    tell(instalmentLines(i) +
-                         QStringList {QStringLiteral("Baixa     : ") + dateText(i.paid), kPaidSupplierMissing});
+                    tell(instalmentLines(i) + QStringList {QStringLiteral("Baixa     : ") + dateText(i.paid)} +
+                         missingLines(debit, kPaidSupplierMissing));
             }
             const Found credit = bank(i.bank, m_plan);
             if (!credit.found)
                 tell(instalmentLines(i) +
                      QStringList {QStringLiteral("Banco     : ") + i.bank,
-                                  QStringLiteral("Baixa     : ") + dateText(i.paid),
-                                  kBankMissing});
+                                  QStringLiteral("Baixa     : ") + dateText(i.paid)} +
+                     missingLines(credit, kBankMissing));
             MovementCells cells {i.supplier,
                                  i.name,
                                  i.document,
@@ -616,15 +648,20 @@ void MarkPayablesSource(Connection& c, const SourceKey& k, const LinkedDocument&
         return;
     }
     if (k.table == QLatin1String("CPGTRANS")) {
-        c.exec(QStringLiteral("UPDATE CPGTRANS SET T_INTEG = 'S' WHERE T_EMP = ? AND T_DAT = ? AND T_DOC = ?"),
-               {k.company, sqlDate(k.date), k.document});
+        SetPendingFlag(c,
+                       QStringLiteral("UPDATE CPGTRANS SET T_INTEG = 'S' WHERE T_EMP = ? AND T_DAT = ? AND T_DOC = ? "
+                                      "AND T_INTEG = 'N'"),
+                       {k.company, sqlDate(k.date), k.document},
+                       k);
     } else if (k.table == QLatin1String("CPGDOCUM")) {
-        c.exec(k.type == QLatin1String("0")
-                   ? QStringLiteral("UPDATE CPGDOCUM SET D_INTEG_PROV = 'S' WHERE D_EMP = ? AND D_FOR = ? AND "
-                                    "D_DOC = ? AND D_PAR = ?")
-                   : QStringLiteral("UPDATE CPGDOCUM SET D_INTEG_PAGT = 'S' WHERE D_EMP = ? AND D_FOR = ? AND "
-                                    "D_DOC = ? AND D_PAR = ?"),
-               {k.company, k.supplier, k.document, k.instalment});
+        SetPendingFlag(c,
+                       k.type == QLatin1String("0")
+                           ? QStringLiteral("UPDATE CPGDOCUM SET D_INTEG_PROV = 'S' WHERE D_EMP = ? AND D_FOR = ? AND "
+                                            "D_DOC = ? AND D_PAR = ? AND D_INTEG_PROV = 'N'")
+                           : QStringLiteral("UPDATE CPGDOCUM SET D_INTEG_PAGT = 'S' WHERE D_EMP = ? AND D_FOR = ? AND "
+                                            "D_DOC = ? AND D_PAR = ? AND D_INTEG_PAGT = 'N'"),
+                       {k.company, k.supplier, k.document, k.instalment},
+                       k);
     } else {
         throw std::invalid_argument("not a payables source: " + k.table.toStdString());
     }

@@ -82,15 +82,25 @@ QString accountOfEvent(const QList<EventAccounts>& map, const QString& code, int
     return {};
 }
 
+QString yearText(const PayrollBuildRequest& r)
+{
+    return QStringLiteral("%1").arg(r.competence.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString monthText(const PayrollBuildRequest& r)
+{
+    return r.source == PayrollSource::ThirteenthSalary
+        ? QStringLiteral("13")
+        : QStringLiteral("%1").arg(r.competence.month(), 2, 10, QLatin1Char('0'));
+}
+
 QList<PayrollSourceRow> readSourceRows(Connection& c, const PayrollBuildRequest& r)
 {
     QList<PayrollSourceRow> rows;
     if (!r.competence.isValid())
         return rows;
-    const QString year = QStringLiteral("%1").arg(r.competence.year(), 4, 10, QLatin1Char('0'));
-    const QString month = r.source == PayrollSource::ThirteenthSalary
-        ? QStringLiteral("13")
-        : QStringLiteral("%1").arg(r.competence.month(), 2, 10, QLatin1Char('0'));
+    const QString year = yearText(r);
+    const QString month = monthText(r);
     // The table name is one of the three of PayrollSourceTable; the slots are read by position.
     Query q = c.query(QStringLiteral("SELECT * FROM %1,FOLCCUST NOHOLDLOCK WHERE F_EMP = ? AND F_ANO = ? AND "
                                      "F_MES = ? AND C_CO = F_CCU")
@@ -318,9 +328,24 @@ QList<PreviewRow> PayrollPostingRows(const PayrollGridRows& grids)
     return rows;
 }
 
-journal::PostingResult PostPayrollDocument(Connection& c, const PreviewDocument& document, const PayrollGridRows& grids)
+SourceKey PayrollMonthKey(const PayrollBuildRequest& request)
 {
-    return PostPreview(c, document, PayrollPostingRows(grids), PayrollVariant());
+    SourceKey k;
+    k.table = QStringLiteral("FOLHA");
+    k.company = request.payrollCompany;
+    k.document = yearText(request) + QLatin1Char('/') + monthText(request);
+    return k;
+}
+
+journal::PostingResult PostPayrollDocument(Connection& c,
+                                           const PreviewDocument& document,
+                                           const PayrollGridRows& grids,
+                                           const SourceKey& month)
+{
+    QList<PreviewRow> rows = PayrollPostingRows(grids);
+    for (PreviewRow& row : rows)
+        row.sources = {month};
+    return PostPreview(c, document, rows, PayrollVariant(), InsertSourceLink);
 }
 
 void RefillPayrollWorkTable(Connection& c,

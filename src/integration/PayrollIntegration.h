@@ -117,11 +117,19 @@ using PayrollGridRows = std::array<QList<PayrollLine>, kPayrollGroupCount>;
 // out whole, and every row with an account as one line (debit when its debit column is filled).
 QList<PreviewRow> PayrollPostingRows(const PayrollGridRows& grids);
 
+// The payroll month a build read, as its link names it: TABELAS "FOLHA", T_EMP the payroll company,
+// T_DOC year "/" month ("13" for the 13th salary). One key whichever table held the month, so that a
+// month posted from FOLTEMPO is not posted again from FOLMOVIM once closed.
+SourceKey PayrollMonthKey(const PayrollBuildRequest& request);
+
 // Posts the grids as one document of the payroll variant: the number taken afresh, the period
-// checked, every account checked, L_SEQ running over the document. A document without a line is
-// refused. A database error is thrown and leaves nothing.
-journal::PostingResult
-PostPayrollDocument(Connection& connection, const PreviewDocument& document, const PayrollGridRows& grids);
+// checked, every account checked, L_SEQ running over the document, and the month's link. A document
+// without a line is refused; so is a month that a stored document holds already (the message names
+// it; deleting that document frees the month). A database error is thrown and leaves nothing.
+journal::PostingResult PostPayrollDocument(Connection& connection,
+                                           const PreviewDocument& document,
+                                           const PayrollGridRows& grids,
+                                           const SourceKey& month);
 
 // The rows of CTB_TEMP_FOLHA1 of one company and user replaced, in one transaction, by the lines
 // of the grids: groups 1 to 7 whose first row has a row key, each row with an account, T_SEQ its

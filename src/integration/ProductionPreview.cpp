@@ -77,6 +77,17 @@ PreviewRow creditRow(const ProductionRequest& request, Currency amount, const QS
     return accountRow(request.credit ? request.credit->code : QString(), request.credit, amount, kCredit, history);
 }
 
+// The source row of a document, by which its link keeps it from a second posting.
+SourceKey documentKey(const char* table, const QString& company, qint64 number, int instalment = 0)
+{
+    SourceKey k;
+    k.table = QLatin1String(table);
+    k.company = company;
+    k.document = QString::number(number);
+    k.instalment = instalment;
+    return k;
+}
+
 Preview finished(QList<PreviewRow> rows)
 {
     Preview p;
@@ -94,6 +105,15 @@ std::optional<PlanAccount> FindPlanAccount(Connection& c, const QString& plan, c
     if (!q.next())
         return std::nullopt;
     return PlanAccount {q.text(0).trimmed(), q.text(1).left(kDescriptionWidth), q.text(2).trimmed()};
+}
+
+QString
+ProductionPlan(Connection& c, const QString& company, const std::optional<QDate>& date, const QString& currentPlan)
+{
+    if (!date)
+        return currentPlan;
+    const QString plan = journal::CheckPostingPeriod(c, company, *date).plan.trimmed();
+    return plan.isEmpty() ? currentPlan : plan;
 }
 
 CreditAccountCheck CheckCreditAccount(Connection& c, const QString& plan, const QString& code)
@@ -118,10 +138,13 @@ Preview BuildProductionInvoicePreview(Connection& c, const ProductionRequest& re
 {
     AccountCache accounts(c, request.plan);
     QList<PreviewRow> rows;
-    const auto document = [&](qint64 number, Currency amount, const QString& clientAccount) {
+    const auto document = [&](const char* table, qint64 number, Currency amount, const QString& clientAccount) {
         const QString history = request.history + kNumber + QString::number(number);
+        const SourceKey key = documentKey(table, request.sourceCompany, number);
         rows.append(accountRow(clientAccount, accounts.find(clientAccount), amount, kDebit, history));
+        rows.back().sources = {key};
         rows.append(creditRow(request, amount, history));
+        rows.back().sources = {key};
     };
     const QVariant from = sqlDate(request.from);
     const QVariant to = endOfDay(request.to);
@@ -133,14 +156,17 @@ Preview BuildProductionInvoicePreview(Connection& c, const ProductionRequest& re
                                    "AND C_COD = NF_CLI AND N_COD = NF_CFOP AND N_COM = ? ORDER BY NF_NUM"),
                     {request.sourceCompany, from, to, kCancelled, kExitNature});
         while (q.next())
-            document(q.integer(0), q.money(1) + q.money(2) + q.money(3) + q.money(4) - q.money(5), q.text(6));
+            document(kInvoiceSource,
+                     q.integer(0),
+                     q.money(1) + q.money(2) + q.money(3) + q.money(4) - q.money(5),
+                     q.text(6));
     }
     Query q = c.query(QStringLiteral("SELECT FF_NUM, FF_TOT6, C_PLANO_CONTA FROM PRONFFATURA, PROCLIEN WHERE "
                                      "FF_EMP = ? AND FF_EMI >= ? AND FF_EMI <= ? AND FF_SIT <> ? AND FF_SEQ = 1 AND "
                                      "C_EMP = FF_EMP AND C_COD = FF_CLI ORDER BY FF_NUM"),
                       {request.sourceCompany, from, to, kCancelled});
     while (q.next())
-        document(q.integer(0), q.money(1), q.text(2));
+        document(kInvoiceBillSource, q.integer(0), q.money(1), q.text(2));
     return finished(std::move(rows));
 }
 
@@ -165,9 +191,12 @@ Preview BuildProductionReceiptPreview(Connection& c, const ProductionRequest& re
             QString::number(q.integer(1));
         // The bank's row shows no account when the plan does not hold it.
         const std::optional<PlanAccount> bank = accounts.find(q.text(6));
+        const SourceKey key = documentKey(kReceiptSource, s, q.integer(0), int(q.integer(1)));
         rows.append(accountRow(QString(), bank, amount, kDebit, history));
+        rows.back().sources = {key};
         const QString client = q.text(7);
         rows.append(accountRow(client, accounts.find(client), amount, kCredit, history));
+        rows.back().sources = {key};
     }
     return finished(std::move(rows));
 }
@@ -185,8 +214,11 @@ Preview BuildFreightBillPreview(Connection& c, const ProductionRequest& request)
         const Currency amount = q.money(1);
         const QString history = request.history + kNumber + QString::number(q.integer(0));
         const QString addressee = q.text(2);
+        const SourceKey key = documentKey(kFreightBillSource, request.sourceCompany, q.integer(0));
         rows.append(accountRow(addressee, accounts.find(addressee), amount, kDebit, history));
+        rows.back().sources = {key};
         rows.append(creditRow(request, amount, history));
+        rows.back().sources = {key};
     }
     return finished(std::move(rows));
 }

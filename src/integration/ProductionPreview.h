@@ -31,11 +31,27 @@ struct ProductionRequest
     QDate from;            // d1
     QDate to;              // d2
     QString history;       // his: the start of every line's history
-    QString plan;          // CurrentPlan: the accounts are looked up there
+    QString plan;          // ProductionPlan: the accounts are looked up there
     // The account typed in con for every credit row (invoices, cargo); nothing while con is blank:
     // the credit rows are then "?" and are not posted.
     std::optional<PlanAccount> credit;
 };
+
+// The source tables as the links of CTBDOCUM_INTEGRADOS name them (TABELAS holds eight
+// characters): each document's rows carry its company and number (and the receipt's instalment), so
+// that a document posted once is refused by a second run until its journal document is deleted.
+inline constexpr const char* kInvoiceSource = "PRONF";
+inline constexpr const char* kInvoiceBillSource = "PRONFFAT";
+inline constexpr const char* kReceiptSource = "PROFATUR";
+inline constexpr const char* kFreightBillSource = "CARCONHE";
+
+// The plan the preview looks accounts up in: the plan of the fiscal year of the document's date, as
+// the posting checks them; CurrentPlan while no date is typed or the year has no plan (the posting
+// then refuses the period).
+QString ProductionPlan(Connection& connection,
+                       const QString& company,
+                       const std::optional<QDate>& date,
+                       const QString& currentPlan);
 
 // The invoices of PRONF (not cancelled, sequence 1, the client of the same company, an exit nature)
 // then the invoice-bills of PRONFFATURA (no nature), issued from the first day to the last at

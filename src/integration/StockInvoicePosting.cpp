@@ -8,9 +8,11 @@ namespace integration {
 
 void MarkStockInvoice(Connection& c, const SourceKey& k, const LinkedDocument& d)
 {
-    c.exec(QStringLiteral("UPDATE ESTENTRA SET D_INTEG = 'S' WHERE D_EMP = ? AND D_ALM = ? AND D_TIP = ? AND D_FOR = ? "
-                          "AND D_DOC = ?"),
-           {k.company, k.warehouse, k.type, k.supplier, PadRightCut(k.document.trimmed(), 10)});
+    SetPendingFlag(c,
+                   QStringLiteral("UPDATE ESTENTRA SET D_INTEG = 'S' WHERE D_EMP = ? AND D_ALM = ? AND D_TIP = ? AND "
+                                  "D_FOR = ? AND D_DOC = ? AND D_INTEG = 'N'"),
+                   {k.company, k.warehouse, k.type, k.supplier, PadRightCut(k.document.trimmed(), 10)},
+                   k);
     InsertSourceLink(c, k, d);
 }
 
@@ -23,13 +25,23 @@ void WriteStockEntriesBookRow(Connection& c,
     if (row.kind != StockSupplierLine || row.side != QLatin1String("C") ||
         row.cells.value(stockcol::MaterialOrService).trimmed() == QLatin1String("1"))
         return;
+    const QString supplier = row.cells.value(stockcol::Supplier);
+    const QString number = row.cells.value(stockcol::Number).trimmed();
+    // Typed, imported or copied into the book before: a second row would declare it twice.
+    Query held = c.query(QStringLiteral("SELECT E_DAT FROM CTBENTRA WHERE E_EMP = ? AND E_FOR = ? AND E_NUM = ?"),
+                         {d.company, supplier, fiscal::EntryDocumentNumber(number)});
+    if (held.next())
+        throw SourceTakenError(
+            QStringLiteral("A NF %1 do fornecedor %2 já está no Livro de Entradas (data %3). Nada foi gravado: "
+                           "retire-a do livro, ou integre sem o Livro de Entradas.")
+                .arg(number, supplier.trimmed(), Query::asDate(held.value(0)).toString(QStringLiteral("dd/MM/yyyy"))));
     const Currency amount = row.amount.roundedToCents();
     const Currency rate = ReadAmountCell(row.cells.value(stockcol::Rate)).value_or(Currency());
     fiscal::EntryDocument e;
     e.key.company = d.company;
     e.key.date = d.date;
-    e.key.supplier = row.cells.value(stockcol::Supplier);
-    e.key.number = row.cells.value(stockcol::Number).trimmed();
+    e.key.supplier = supplier;
+    e.key.number = number;
     e.model = book.model.left(2);
     e.series = row.cells.value(stockcol::Series);
     e.supplierState = row.cells.value(stockcol::State);

@@ -14,8 +14,9 @@
 namespace integration {
 
 // The marker of stock invoices: D_INTEG of the ESTENTRA row the key names (its origin company,
-// warehouse, type, supplier and number) := "S", and its link naming the same row, so that deleting
-// the document makes exactly that invoice pending again. A failed write rolls the posting back.
+// warehouse, type, supplier and number) from "N" to "S", and its link naming the same row, so that
+// deleting the document makes exactly that invoice pending again. An invoice no longer pending (another
+// desk posted it) throws SourceTakenError; a failed write rolls the posting back.
 void MarkStockInvoice(Connection& connection, const SourceKey& key, const LinkedDocument& document);
 
 // How the posting writes entries-book rows.
@@ -28,7 +29,9 @@ struct StockEntriesBook
 // The entries-book row of a posted supplier line of a type-0 invoice (other rows write none):
 // CTBENTRA of the document's company, date, year, month, branch and number (E_DOC), the invoice's
 // series, number, supplier, state, CFOP and ICMS rate from the row, the line's amount and account,
-// E_IMC the amount times the rate over 100 when both are above zero, not cancelled.
+// E_IMC the amount times the rate over 100 when both are above zero, not cancelled. An invoice the
+// book already holds (supplier and number of the company, typed, imported or copied) throws
+// SourceTakenError with a message naming it: the EFD would declare it twice.
 void WriteStockEntriesBookRow(Connection& connection,
                               const PreviewRow& row,
                               const LinkedDocument& document,

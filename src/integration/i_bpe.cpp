@@ -373,7 +373,7 @@ void TT_i_bpe::IntegrarClick()
         dat->setFocus();
         return;
     }
-    const QList<integration::PreviewRow> rows = integration::BpeRows(input);
+    QList<integration::PreviewRow> rows = integration::BpeRows(input);
     if (integration::BpeRowsUnbalanced(rows)) {
         dialogs::showMessage(kDifference);
         return;
@@ -389,6 +389,11 @@ void TT_i_bpe::IntegrarClick()
     d.classifierMask = s.ClassifierMask;
     const integration::IntegrationVariant variant = integration::BpeVariant();
     Connection& c = registers::sharedConnection();
+    if (const std::optional<QDate> from = journal::typedDate(d1), to = journal::typedDate(d2); from && to) {
+        const QList<integration::SourceKey> days = integration::BpePeriodKeys(d.company, *from, *to);
+        for (integration::PreviewRow& row : rows)
+            row.sources = days;
+    }
     if (integration::PreviewDocumentExists(c, d, integration::ExistenceKey::NumberOnly)) {
         dialogs::showMessage(variant.takenMessage);
         return;
@@ -404,7 +409,7 @@ void TT_i_bpe::IntegrarClick()
         }
     }
     // A database error leaves here for the application's handler, which rolls back and shows it.
-    const journal::PostingResult result = integration::PostPreview(c, d, rows, variant);
+    const journal::PostingResult result = integration::PostPreview(c, d, rows, variant, integration::InsertSourceLink);
     if (!result.stored) {
         dialogs::showMessage(result.message);
         switch (result.field) {

@@ -181,6 +181,7 @@ TT_i_producao::TT_i_producao(const ProductionFormTraits& spec, QWidget* parent)
         }
     };
     hooks.searchOncePerPreview = true;
+    hooks.marker = InsertSourceLink; // a document posted once is refused by a second run
     cycle = new IntegrationFormCycle(this, c, variant, columns, kDesignRows, std::move(hooks));
     setFixedSize(kWidth, spec.height);
 }
@@ -192,7 +193,8 @@ ProductionRequest TT_i_producao::request(const PreviewContext& context) const
     r.from = context.from;
     r.to = context.to;
     r.history = his->text();
-    r.plan = context.document.plan;
+    r.plan = ProductionPlan(
+        registers::sharedConnection(), context.document.company, context.document.date, context.document.plan);
     // The credit rows take the account con holds now, read again from the plan; none while con is
     // blank or holds no account that takes entries.
     if (con && !con->text().trimmed().isEmpty())
@@ -226,8 +228,10 @@ void TT_i_producao::conExit()
     des_con2->clear();
     if (con->text().trimmed().isEmpty())
         return;
-    const CreditAccountCheck check =
-        CheckCreditAccount(registers::sharedConnection(), session().CurrentPlan, con->text());
+    Connection& connection = registers::sharedConnection();
+    const QString plan =
+        ProductionPlan(connection, session().CurrentCompany, journal::typedDate(c.dat), session().CurrentPlan);
+    const CreditAccountCheck check = CheckCreditAccount(connection, plan, con->text());
     if (!check.account) {
         dialogs::showMessage(check.message);
         con->clear();

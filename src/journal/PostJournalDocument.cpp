@@ -105,8 +105,8 @@ std::optional<QString> balanceRefusal(Connection& c,
             return kDifference;
         break;
     }
-    case BalanceTest::WholeUnits:
-        if (difference.raw() / 10000 != 0)
+    case BalanceTest::Cents:
+        if (difference.raw() / 100 != 0)
             return kDifference;
         break;
     case BalanceTest::None:

@@ -96,7 +96,7 @@ struct PostingRequest
 
 enum class BalanceTest {
     CentsUnlessCompanyAccepts, // refuse a difference of a cent or more unless CTBPARA2.C_ADD is "1"
-    WholeUnits,                // refuse a difference of 1.00 or more, whatever C_ADD says
+    Cents,                     // refuse a difference of a cent or more, whatever C_ADD says
     None,
 };
 

@@ -428,6 +428,106 @@ void reshapeWorkTables(Connection& connection, const QString& protocol)
     }
 }
 
+namespace {
+
+const QString kSourceLinkKey = QStringLiteral("CTBDOCUM_INTEGRADOS_02");
+
+// The source-row columns of a link, NULL read as empty text (or 0 for T_PAR) as every reader does:
+// SQLite is given NULL for a null text, the other servers an empty one.
+const char* const kLinkTextColumns[] = {"T_EMP", "T_ALM", "T_TIP", "T_FOR", "T_DOC", "T_BAN", "T_CON"};
+
+} // namespace
+
+QString sourceLinkKeySql(Dialect dialect)
+{
+    QStringList parts {QStringLiteral("TABELAS")};
+    if (dialect == Dialect::Firebird) {
+        // Firebird keeps NULLs apart in a unique index and has no index on several expressions: one
+        // computed text of the fixed-width columns.
+        for (const char* column : kLinkTextColumns)
+            parts << QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(column));
+        parts << QStringLiteral("COALESCE(CAST(T_DAT AS VARCHAR(24)), '')")
+              << QStringLiteral("COALESCE(CAST(T_PAR AS VARCHAR(11)), '0')");
+        return QStringLiteral("CREATE UNIQUE INDEX %1 ON CTBDOCUM_INTEGRADOS COMPUTED BY (%2)")
+            .arg(kSourceLinkKey, parts.join(QStringLiteral(" || '|' || ")));
+    }
+    if (dialect == Dialect::Sqlite) {
+        for (const char* column : kLinkTextColumns)
+            parts << QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(column));
+        parts << QStringLiteral("COALESCE(T_DAT, '')") << QStringLiteral("COALESCE(T_PAR, 0)");
+    } else {
+        // SQL Server and Oracle compare NULLs of a unique index as equal.
+        for (const char* column : kLinkTextColumns)
+            parts << QLatin1String(column);
+        parts << QStringLiteral("T_DAT") << QStringLiteral("T_PAR");
+    }
+    return QStringLiteral("CREATE UNIQUE INDEX %1 ON CTBDOCUM_INTEGRADOS(%2)").arg(kSourceLinkKey, parts.join(u','));
+}
+
+namespace {
+
+bool indexExists(Connection& connection, Dialect dialect, const QString& name)
+{
+    QString sql;
+    switch (dialect) {
+    case Dialect::Sqlite:
+        sql = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+        break;
+    case Dialect::Firebird:
+        sql = QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?");
+        break;
+    case Dialect::SqlServer:
+        sql = QStringLiteral("SELECT COUNT(*) FROM sys.indexes WHERE name = ?");
+        break;
+    case Dialect::Oracle:
+    case Dialect::Other:
+        sql = QStringLiteral("SELECT COUNT(*) FROM USER_INDEXES WHERE INDEX_NAME = ?");
+        break;
+    }
+    try {
+        return connection.scalar(sql, {name}).toInt() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The links of a source row that an earlier document links too: of each source row the link of
+// the first document (by year, month, company, branch, number) is kept.
+QString laterDuplicateLinksSql()
+{
+    QStringList same {QStringLiteral("O.TABELAS = CTBDOCUM_INTEGRADOS.TABELAS")};
+    for (const char* column : kLinkTextColumns)
+        same << QStringLiteral("COALESCE(O.%1, '') = COALESCE(CTBDOCUM_INTEGRADOS.%1, '')").arg(QLatin1String(column));
+    same << QStringLiteral("(O.T_DAT = CTBDOCUM_INTEGRADOS.T_DAT OR (O.T_DAT IS NULL AND CTBDOCUM_INTEGRADOS.T_DAT IS "
+                           "NULL))")
+         << QStringLiteral("COALESCE(O.T_PAR, 0) = COALESCE(CTBDOCUM_INTEGRADOS.T_PAR, 0)");
+    QStringList earlier;
+    QStringList equalSoFar;
+    for (const char* column : {"CTB_ANO", "CTB_MES", "CTB_EMP", "CTB_FIL", "CTB_DOC"}) {
+        const QString name = QLatin1String(column);
+        QStringList term = equalSoFar;
+        term << QStringLiteral("O.%1 < CTBDOCUM_INTEGRADOS.%1").arg(name);
+        earlier << QLatin1Char('(') + term.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        equalSoFar << QStringLiteral("O.%1 = CTBDOCUM_INTEGRADOS.%1").arg(name);
+    }
+    same << QLatin1Char('(') + earlier.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return QStringLiteral("DELETE FROM CTBDOCUM_INTEGRADOS WHERE EXISTS (SELECT 1 FROM CTBDOCUM_INTEGRADOS O WHERE %1)")
+        .arg(same.join(QStringLiteral(" AND ")));
+}
+
+} // namespace
+
+void keySourceLinks(Connection& connection, const QString& protocol)
+{
+    const Dialect dialect = dialectForProtocol(protocol);
+    const bool ownTransactions = dialect != Dialect::SqlServer;
+    if (!heldColumns(connection, QStringLiteral("CTBDOCUM_INTEGRADOS")) ||
+        indexExists(connection, dialect, kSourceLinkKey))
+        return;
+    execute(connection, laterDuplicateLinksSql(), ownTransactions);
+    execute(connection, sourceLinkKeySql(dialect), ownTransactions);
+}
+
 void runStepsAfterScript(Connection& connection, const QString& protocol)
 {
     // Like any step, a mark that cannot be written (the write lock held past its wait) is left to
@@ -440,6 +540,7 @@ void runStepsAfterScript(Connection& connection, const QString& protocol)
     widenVarcharColumns(connection, protocol);
     addMissingColumns(connection, protocol);
     reshapeWorkTables(connection, protocol);
+    keySourceLinks(connection, protocol);
 }
 
 UpgradeCounters createCompleteSchema(Connection& connection)

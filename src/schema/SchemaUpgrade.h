@@ -92,9 +92,19 @@ void addMissingColumns(Connection& connection, const QString& protocol);
 // the old shape. Not counted, like widenColumns.
 void reshapeWorkTables(Connection& connection, const QString& protocol);
 
+// Gives CTBDOCUM_INTEGRADOS its key on the source row (TABELAS and T_EMP to T_PAR, NULL read as
+// empty), so that the database refuses a second link of one source row. A database made before the
+// key may hold such doubles (two desks posted one movement): of each source row the link of the
+// first document is kept and the later ones are deleted first; the doubled documents themselves,
+// lines and balances, stay for the accountant to delete. Nothing where the key exists or the table
+// is missing. Not counted, like widenColumns.
+void keySourceLinks(Connection& connection, const QString& protocol);
+// The key's creation in the server's dialect.
+QString sourceLinkKeySql(Dialect dialect);
+
 // What the upgrade does after its script: marks a SQLite database made before its files carried this
 // system's mark (Connection::markAsThisSystems), then widenColumns, widenVarcharColumns,
-// addMissingColumns and reshapeWorkTables.
+// addMissingColumns, reshapeWorkTables and keySourceLinks.
 void runStepsAfterScript(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's

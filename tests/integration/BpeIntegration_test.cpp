@@ -12,6 +12,7 @@
 #include "integration/i_bpe.h"
 #include "integration/u_srvp.h"
 #include "journal/EntryFormParts.h"
+#include "journal/ReverseJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "registers/ReportDialog.h"
@@ -309,6 +310,45 @@ TEST_F(BpeIntegration, PostsOneDocumentOfTenLinesWithCounterpartsAndBalances)
     EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 10);
 }
 
+// The sales days of a posted period are linked to its document: a second posting of the period,
+// or of one that shares a day with it, is refused naming the document; once it is deleted the
+// period posts again.
+TEST_F(BpeIntegration, APostedPeriodIsRefusedAgainUntilItsDocumentIsDeleted)
+{
+    insertTicketMovement(c(), ticketSale());
+    auto f = searchedForm();
+    f->IntegrarClick();
+    ASSERT_EQ(rec->texts(), QStringList {QStringLiteral("Documento Gravado sob o Nº 001")});
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM_INTEGRADOS")), 31);
+
+    for (const auto& [from, to] : {std::pair {"01/01/2024", "31/01/2024"}, std::pair {"15/01/2024", "20/01/2024"}}) {
+        typeDocument(*f, QStringLiteral("15/01/2024"), QString::fromLatin1(from), QString::fromLatin1(to));
+        typeAccounts(*f);
+        typeHistories(*f);
+        f->ProcurarClick();
+        rec->clear();
+        f->IntegrarClick();
+        ASSERT_EQ(rec->texts().size(), 1) << from;
+        EXPECT_TRUE(
+            rec->texts().first().startsWith(QStringLiteral("Movimento já integrado no documento Nº 001 de 15/01/2024")))
+            << rec->texts().first().toStdString();
+        EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM")), 1) << from;
+        EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 10) << from;
+        EXPECT_EQ(lastNumber().toInt(), 1) << from;
+        f->LimparClick();
+    }
+
+    journal::ReverseJournalDocument(c(),
+                                    {QStringLiteral("001"), QStringLiteral("000"), 2024, 1, QStringLiteral("001")},
+                                    {BpeBooks::kPlan, ::session().ClassifierMask.text()});
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM_INTEGRADOS")), 0);
+    auto again = searchedForm();
+    rec->clear();
+    again->IntegrarClick();
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Documento Gravado sob o Nº 001")});
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 10);
+}
+
 TEST_F(BpeIntegration, ZeroLinesArePostedWithTheirAccountsAndLeftOutWithout)
 {
     insertTicketMovement(c(), ticketSale());
@@ -324,6 +364,7 @@ TEST_F(BpeIntegration, ZeroLinesArePostedWithTheirAccountsAndLeftOutWithout)
     for (const auto& k : cases) {
         c().exec(QStringLiteral("DELETE FROM CTBLANC2"));
         c().exec(QStringLiteral("DELETE FROM CTBDOCUM"));
+        c().exec(QStringLiteral("DELETE FROM CTBDOCUM_INTEGRADOS"));
         auto f = openForm();
         typeDocument(*f);
         std::array<QString, 10> accounts = BpeBooks::lineAccounts();
@@ -565,11 +606,14 @@ TEST_F(BpeIntegration, TypedAmountsStayAndMustBalance)
         bool posted;
     } cases[] = {
         {"OneUnitOver", 535, false},
-        {"UnderOneUnitOver", 534, true},
+        {"HalfAUnitOver", 485, false},
+        {"ACentOver", 436, false},
+        {"AsSearched", 435, true},
     };
     for (const auto& k : cases) {
         c().exec(QStringLiteral("DELETE FROM CTBLANC2"));
         c().exec(QStringLiteral("DELETE FROM CTBDOCUM"));
+        c().exec(QStringLiteral("DELETE FROM CTBDOCUM_INTEGRADOS"));
         c().exec(QStringLiteral("UPDATE CTBSALD2 SET S_DEB01 = 0, S_CRE01 = 0"));
         const QVariant before = lastNumber();
         auto f = searchedForm();

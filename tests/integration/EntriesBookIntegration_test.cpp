@@ -98,11 +98,15 @@ protected:
     }
     qint64 count(const QString& sql) { return c().scalar(sql).toLongLong(); }
 
-    // A row of the book on 20/01/2024 that no run of this form wrote.
-    void insertBookRow(const char* number, const char* branch, const char* journal, QDate date = QDate(2024, 1, 20))
+    // A row of the book (on 20/01/2024 unless told, of Beta unless told) that no run of this form wrote.
+    void insertBookRow(const char* number,
+                       const char* branch,
+                       const char* journal,
+                       QDate date = QDate(2024, 1, 20),
+                       const QString& supplier = StockInvoiceBooks::kBeta)
     {
         fiscal::EntryDocument d;
-        d.key = {QStringLiteral("001"), date, StockInvoiceBooks::kBeta, QString::fromLatin1(number)};
+        d.key = {QStringLiteral("001"), date, supplier, QString::fromLatin1(number)};
         d.model = QStringLiteral("01");
         d.value = Currency::fromUnits(10);
         d.account = QStringLiteral("2101");
@@ -309,6 +313,93 @@ TEST(EntriesBookListing, SixtyLinesAPageWithItsHeadersAndTheTotal)
     EXPECT_EQ(lines[77], QStringLiteral(" "));
     EXPECT_EQ(lines[78], QStringLiteral("TOTAL................: ") + QStringLiteral("61,000.00").rightJustified(12));
     EXPECT_EQ(lines[79], QString(QChar(12)));
+}
+
+} // namespace
+
+namespace {
+
+// The grid left out what the book holds on other dates than the one searched: a recording date
+// changed after Procurar clears the preview, and Integrar writes nothing until a new search.
+TEST_F(EntriesBookIntegration, ARecordingDateChangedAfterTheSearchClearsThePreview)
+{
+    insertInvoice("123", 18);
+    insertInvoice("124", 12);
+    // 123 copied into the book on 25/01: left out of a search for the 20th, listed for the 25th.
+    insertBookRow("123", "000", "000", QDate(2024, 1, 25), StockInvoiceBooks::kAlfa);
+    TT_i_entra2* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    typeDates(*f);
+    f->Procurar->click();
+    ASSERT_EQ(f->invoices().size(), 1);
+
+    f->dat->setText(QStringLiteral("25/01/2024"));
+    f->datExit(f->dat);
+    EXPECT_TRUE(f->invoices().isEmpty());
+    EXPECT_FALSE(f->Integrar->isEnabled());
+    EXPECT_TRUE(f->Lanca->cell(integration::bookcol::Number, 1).isEmpty());
+    EXPECT_TRUE(f->Procurar->isEnabled());
+    f->IntegrarClick();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 1);
+
+    // A search for the 25th lists both; leaving the date as it was searched keeps the preview.
+    f->Procurar->click();
+    ASSERT_EQ(f->invoices().size(), 2);
+    f->datExit(f->dat);
+    EXPECT_EQ(f->invoices().size(), 2);
+    EXPECT_TRUE(f->Integrar->isEnabled());
+    f->close();
+}
+
+// Another desk puts an invoice of the preview into the book under another date after the search:
+// the run is refused with a message naming it, and writes nothing.
+TEST_F(EntriesBookIntegration, AnInvoiceBookedMeanwhileElsewhereRefusesTheRun)
+{
+    insertInvoice("123", 18);
+    insertInvoice("124", 12);
+    TT_i_entra2* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    typeDates(*f);
+    f->Procurar->click();
+    ASSERT_EQ(f->invoices().size(), 2);
+
+    Connection other(QStringLiteral("other-desk"));
+    other.open(db.params());
+    integration::EntriesBookRun elsewhere {
+        QStringLiteral("001"), QStringLiteral("000"), QDate(2024, 1, 22), QStringLiteral("01 - NOTA FISCAL")};
+    ASSERT_TRUE(integration::WriteEntriesBookRows(other, elsewhere, {f->invoices().last()}).isEmpty());
+
+    rec->clear();
+    f->Integrar->click();
+    ASSERT_EQ(rec->texts().size(), 1);
+    EXPECT_TRUE(rec->texts().first().startsWith(QStringLiteral("A NF 124 do fornecedor B-0001")))
+        << rec->texts().first().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 1);
+    EXPECT_EQ(Query::asDate(c().scalar(QStringLiteral("SELECT E_DAT FROM CTBENTRA"))), QDate(2024, 1, 22));
+    f->close();
+}
+
+} // namespace
+
+namespace {
+
+// Showing the form again (a restore from minimised, the menu once more) keeps the origin company
+// and warehouse the user chose; only the first showing selects the defaults.
+TEST_F(EntriesBookIntegration, ShowingTheFormAgainKeepsTheChosenWarehouse)
+{
+    TT_i_entra2* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    ASSERT_GT(f->todos_os_almox->count(), 1);
+    f->todos_os_almox->setCurrentIndex(1);
+    const QString chosen = f->todos_os_almox->currentText();
+    f->showMinimized();
+    f->showNormal();
+    f->hide();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_EQ(f->todos_os_almox->currentText(), chosen);
+    EXPECT_EQ(f->empresa_origem->currentText().left(3), QStringLiteral("001"));
+    f->close();
 }
 
 } // namespace

@@ -318,7 +318,7 @@ TEST_F(IntegrationCycle, SameNumberDateAndBatchIsRefusedAnotherDatePostsUnderThe
     EXPECT_EQ(lastNumber().toInt(), 2);
 }
 
-TEST_F(IntegrationCycle, DifferenceUnderAUnitPassesAUnitOrAZeroTotalIsRefused)
+TEST_F(IntegrationCycle, BalancedDocumentPassesADifferenceOfACentOrAZeroTotalIsRefused)
 {
     const struct
     {
@@ -328,9 +328,11 @@ TEST_F(IntegrationCycle, DifferenceUnderAUnitPassesAUnitOrAZeroTotalIsRefused)
         bool zeroDocument;    // only a movement of 0.00 in the period
         QString message;      // empty: posted
     } cases[] = {
-        {"UnderAUnit", Currency::fromCents(99), false, false, {}},
+        {"Balanced", Currency(), false, false, {}},
+        {"ACent", Currency::fromCents(1), false, false, kDifference},
+        {"HalfAUnit", Currency::fromCents(50), false, false, kDifference},
         {"AUnit", Currency::fromUnits(1), false, false, kDifference},
-        {"StaleDifferenceStillRefusedByTheEngine", Currency::fromUnits(1), true, false, kDifference},
+        {"StaleDifferenceStillRefusedByTheEngine", Currency::fromCents(50), true, false, kDifference},
         {"ZeroDebits", Currency(), false, true, kZeroTotal},
     };
     for (const auto& k : cases) {

@@ -335,13 +335,14 @@ TEST_F(PayablesForm, PreviewsPrintsAndPostsTheMovementsOnceMarkingAndLinkingEach
                             QStringLiteral("002|CPGTRANS|0||TR-1|2024-01-06|||0")}));
     EXPECT_TRUE(f->c.identificacao->isEnabled());
 
-    // A second run offers nothing.
+    // A second run offers nothing, and says so.
     typeJanuary(*f);
     f->cycle->ProcurarClick();
     EXPECT_TRUE(f->cycle->preview().rows.isEmpty());
     EXPECT_FALSE(f->c.Integrar->isEnabled());
     EXPECT_FALSE(f->c.Imprimir->isEnabled());
-    EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rec->texts(),
+              QStringList {QStringLiteral("Nenhum movimento a integrar foi encontrado no período informado.")});
 }
 
 // From the preview a row is given another account and the transfer's two rows are removed: the

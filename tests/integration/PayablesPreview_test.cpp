@@ -370,6 +370,29 @@ TEST_F(PayablesPreview, EachMissingAssociationIsToldOnceAndItsRowHasNoAccount)
           QStringLiteral("Banco     : 009") + crlf + QStringLiteral("Baixa     : 08/01/2024") + crlf +
           QStringLiteral("< Associação da Conta Banco não encontrada.")},
          {QStringLiteral("* 2101 1000.00 D 3"), QStringLiteral("?  1000.00 C 3")}},
+        // Associations whose account the plan lacks say which account they hold (the last case: they
+        // stay).
+        {"AssociationsOfAccountsThePlanLacks",
+         [&] {
+             c().exec(QStringLiteral("INSERT INTO CPGBANCO_ASSOC (BA_BAN, BA_PCO, BA_CON) VALUES (?, ?, ?)"),
+                      {QStringLiteral("009"), CashBooks::kPlan, QStringLiteral("7777")});
+             insertSupplierAccount(
+                 c(), QStringLiteral("001"), PayablesBooks::kUnassociatedSupplier, CashBooks::kPlan, "7778");
+             insertCashMovement(c(), noBank);
+             insertInstalment(c(), noSupplier);
+         },
+         {QStringLiteral("Documento : REC-9") + crlf + QStringLiteral("Banco     : 009") + crlf +
+              QStringLiteral("Entrada   : 05/01/2024") + crlf +
+              QStringLiteral("< Associação da Conta Banco não encontrada.") + crlf +
+              QStringLiteral("A associação indica a conta 7777, que não existe no plano %1.").arg(CashBooks::kPlan),
+          QStringLiteral("Fornecedor: A-0002") + crlf + QStringLiteral("Documento : NF-1") + crlf +
+              QStringLiteral("Entrada   : 07/01/2024") + crlf +
+              QStringLiteral("< Associação da Conta Fornecedor não encontrada.>") + crlf +
+              QStringLiteral("A associação indica a conta 7778, que não existe no plano %1.").arg(CashBooks::kPlan)},
+         {QStringLiteral("?  100.00 D 1"),
+          QStringLiteral("* 3101 100.00 C 1"),
+          QStringLiteral("* 4101 500.00 D 2"),
+          QStringLiteral("?  500.00 C 2")}},
     };
     for (const auto& k : cases) {
         for (const char* table : {"CPGCAIXA", "CPGTRANS", "CPGDOCUM", "CPGVALORES_DETALHES"})
@@ -635,3 +658,19 @@ TEST_F(PayablesPreview, AnEmptyPrintingLeavesTheValueBlockEmpty)
 }
 
 } // namespace
+
+// A fresh company has no document type to exclude: C_TIP_DOC NULL or empty excludes nothing, so
+// every instalment is offered for its provision, on both databases.
+TEST_F(PayablesPreview, NoExcludedDocumentTypeOffersEveryInstalment)
+{
+    insertInstalment(c(), usualProvision());
+    const QStringList expected = {QStringLiteral("* 4101 500.00 D 2"), QStringLiteral("* 2101 500.00 C 2")};
+    for (const QVariant& excluded : {QVariant(QMetaType::fromType<QString>()), QVariant(QStringLiteral(""))}) {
+        c().exec(QStringLiteral("UPDATE CTBPARA2 SET C_TIP_DOC = ? WHERE C_COD = '001'"), {excluded});
+        const integration::PayablesKinds kinds {false, true, false, false, false};
+        messages.clear();
+        EXPECT_EQ(describe(build(request(kinds))), expected) << (excluded.isNull() ? "NULL" : "empty");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT C_TIP_DOC FROM CTBPARA2 WHERE C_COD = '001'")).toString().isEmpty());
+}

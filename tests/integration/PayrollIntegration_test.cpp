@@ -10,6 +10,7 @@
 #include "integration/IntegrationForms.h"
 #include "integration/PayrollIntegration.h"
 #include "journal/EntryFormParts.h"
+#include "journal/ReverseJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "platform/report/ReportForm.h"
 #include "registers/ReportDialog.h"
@@ -545,14 +546,31 @@ TEST_F(PayrollIntegration, PostsAllGroupsAsOneBalancedDocument)
     EXPECT_TRUE(form->Montar->isEnabled());
     EXPECT_EQ(payrollSnapshot(), payrollBefore);
 
-    // The payroll rows carry no flag: the month is built and posted again under a new number.
+    // The payroll rows carry no flag; the month's link refuses a second posting, naming the
+    // document, and nothing is written.
     rec->clear();
     form->MontarClick();
     ASSERT_TRUE(form->Integrar->isEnabled());
     form->IntegrarClick();
-    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Documento Gravado sob o Nº 003")});
-    EXPECT_EQ(movement(QStringLiteral("3101"), true), Currency::fromUnits(3000));
-    EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 12);
+    ASSERT_EQ(rec->texts().size(), 1);
+    EXPECT_TRUE(rec->texts().first().startsWith(QStringLiteral("Movimento já integrado no documento Nº 002 de")))
+        << rec->texts().first().toStdString();
+    EXPECT_EQ(movement(QStringLiteral("3101"), true), Currency::fromUnits(1500));
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 6);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT C_ULT FROM CTBPARA2 WHERE C_COD = '001'")).toInt(), 2);
+
+    // The document deleted (a payroll recomputed), the month posts again.
+    journal::ReverseJournalDocument(c(),
+                                    {kCompany, QStringLiteral("000"), 2024, 3, QStringLiteral("002")},
+                                    {kPlan, ::session().ClassifierMask.text()});
+    EXPECT_EQ(movement(QStringLiteral("3101"), true), Currency());
+    rec->clear();
+    form->MontarClick();
+    ASSERT_TRUE(form->Integrar->isEnabled());
+    form->IntegrarClick();
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Documento Gravado sob o Nº 002")});
+    EXPECT_EQ(movement(QStringLiteral("3101"), true), Currency::fromUnits(1500));
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 6);
 }
 
 TEST_F(PayrollIntegration, RefusesWhatThePostingEngineRefuses)

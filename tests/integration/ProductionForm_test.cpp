@@ -12,6 +12,7 @@
 #include "integration/i_producao.h"
 #include "integration/u_reclass.h"
 #include "integration/uqr_integracoes.h"
+#include "journal/ReverseJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "registers/ReportDialog.h"
 
@@ -298,7 +299,52 @@ TEST_F(ProductionForm, FromTheMenuEachFormPreviewsPrintsAndPostsItsDocuments)
     for (const QString& parent : CashBooks::revenueParents())
         EXPECT_EQ(januaryColumn(QStringLiteral("000"), parent, false), cents(16025 + 35000)) << parent.toStdString();
     EXPECT_EQ(januaryColumn(QStringLiteral("001"), ProductionBooks::kClientAccount, true), Currency());
-    EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM_INTEGRADOS")), 0);
+    // One link per source document (three invoices, a receipt, a bill): the sources carry no flag.
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM_INTEGRADOS")), 5);
+}
+
+// A second run over documents already posted builds its preview (they carry no flag) and is refused
+// at Integrar with the document that holds them, writing nothing; once that document is deleted
+// they post again.
+TEST_F(ProductionForm, ASecondRunOverPostedDocumentsIsRefusedUntilTheirDocumentIsDeleted)
+{
+    insertUsualDocuments();
+    for (const char* item : {"menu211", "menu212", "IntegraodeNFNFFaturaCT1"}) {
+        const auto run = [&] {
+            openFromMenu(item, [&](TT_i_producao& f) {
+                typeDocument(f);
+                f.cycle->ProcurarClick();
+                ASSERT_TRUE(f.c.Integrar->isEnabled()) << item;
+                QTest::mouseClick(f.c.Integrar, Qt::LeftButton);
+            });
+        };
+        rec->clear();
+        run();
+        const QString first = c().scalar(QStringLiteral("SELECT MAX(D_DOC) FROM CTBDOCUM")).toString();
+        ASSERT_TRUE(rec->texts().isEmpty()) << item << ": " << rec->texts().join(QLatin1Char('|')).toStdString();
+        const QStringList stored = documents();
+        const qint64 lines = countRows(c(), QStringLiteral("CTBLANC2"));
+        const qint64 links = countRows(c(), QStringLiteral("CTBDOCUM_INTEGRADOS"));
+
+        run();
+        ASSERT_EQ(rec->texts().size(), 1) << item;
+        EXPECT_TRUE(rec->texts().first().startsWith(
+            QStringLiteral("Movimento já integrado no documento Nº %1 de 31/01/2024").arg(first)))
+            << item << ": " << rec->texts().first().toStdString();
+        EXPECT_EQ(documents(), stored) << item;
+        EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), lines) << item;
+        EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM_INTEGRADOS")), links) << item;
+
+        journal::ReverseJournalDocument(c(),
+                                        {QStringLiteral("001"), QStringLiteral("000"), 2024, 1, first},
+                                        {CashBooks::kPlan, QStringLiteral("9.9.9.99.99.999")});
+        rec->clear();
+        run();
+        EXPECT_TRUE(rec->texts().isEmpty()) << item << ": " << rec->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM")), stored.size()) << item;
+        rec->clear();
+        EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM_INTEGRADOS")), links) << item;
+    }
 }
 
 // Invoices and cargo number over every branch of the company, receipts per branch.
@@ -315,6 +361,8 @@ TEST_F(ProductionForm, InvoicesAndCargoNumberOverAllBranchesReceiptsPerBranch)
         });
     };
     post("menu212", QStringLiteral("000"), QStringLiteral("001"));
+    // The same receipts again from the other branch: their links dropped, as the numbers are the point.
+    c().exec(QStringLiteral("DELETE FROM CTBDOCUM_INTEGRADOS"));
     post("menu212", QStringLiteral("001"), QStringLiteral("001"));
     post("menu211", QStringLiteral("001"), QStringLiteral("002"));
     // A number typed over the proposal is taken again at posting, over all branches.
@@ -527,6 +575,35 @@ TEST_F(ProductionForm, TheSourceCompanyFollowsTodasDocAndComesBackOnActivation)
         f.FormActivate();
         EXPECT_EQ(f.todas_doc->currentText().left(3), QStringLiteral("001"));
     });
+}
+
+} // namespace
+
+namespace {
+
+// Another form validated a date of another year meanwhile, so CurrentPlan is a plan without these
+// accounts: the preview and the credit account are looked up in the plan of the document's year,
+// the one the posting checks them in, and the valid preview posts.
+TEST_F(ProductionForm, ThePreviewTakesThePlanOfTheDocumentsYear)
+{
+    insertUsualDocuments();
+    insertPlan(c(), {QStringLiteral("009"), QStringLiteral("PLANO DE OUTRO ANO")});
+    openFromMenu("menu211", [&](TT_i_producao& f) {
+        ::session().CurrentPlan = QStringLiteral("009");
+        f.c.dat->setText(QStringLiteral("31/01/2024"));
+        f.cycle->datExit(f.c.dat);
+        typeDocument(f);
+        EXPECT_EQ(f.con->text(), CashBooks::kRevenueAccount);
+        rec->clear();
+        f.cycle->ProcurarClick();
+        ASSERT_EQ(f.cycle->preview().rows.size(), 6);
+        for (const integration::PreviewRow& row : f.cycle->preview().rows)
+            EXPECT_EQ(row.mark, integration::kMarkPosted) << row.account.toStdString();
+        QTest::mouseClick(f.c.Integrar, Qt::LeftButton);
+        EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    });
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBDOCUM")), 1);
+    EXPECT_EQ(countRows(c(), QStringLiteral("CTBLANC2")), 6);
 }
 
 } // namespace

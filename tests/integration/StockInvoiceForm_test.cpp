@@ -646,3 +646,57 @@ TEST_F(StockInvoiceForm, ChecksOfTheFormsOwnFields)
 }
 
 } // namespace
+
+namespace {
+
+// Showing the form again (a restore from minimised, the menu once more) keeps the origin company,
+// warehouse and history templates the user set; only the first showing loads the defaults.
+TEST_F(StockInvoiceForm, ShowingTheFormAgainKeepsWhatTheUserSet)
+{
+    auto form = openForm();
+    ASSERT_GT(form->todos_os_almox->count(), 1);
+    const QString defaultHistory = form->his->text();
+    chooseWarehouse(*form, "002");
+    form->his->setText(QStringLiteral("NF [DOC] DO USUARIO"));
+    form->his2->setText(QStringLiteral("FORN [FOR] DO USUARIO"));
+
+    form->showMinimized();
+    form->showNormal();
+    form->hide();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(form->todos_os_almox->currentText().startsWith(QStringLiteral("002")));
+    EXPECT_EQ(form->empresa_origem->currentText().left(3), QStringLiteral("001"));
+    EXPECT_EQ(form->his->text(), QStringLiteral("NF [DOC] DO USUARIO"));
+    EXPECT_EQ(form->his2->text(), QStringLiteral("FORN [FOR] DO USUARIO"));
+    EXPECT_FALSE(defaultHistory.isEmpty());
+}
+
+// After Procurar the focus is on Integrar, so that Enter posts rather than clears; a search that
+// finds nothing says so; after the posting the status line tells the document's number.
+TEST_F(StockInvoiceForm, TheUserIsToldWhatTheSearchAndThePostingDid)
+{
+    auto form = openForm();
+    typeDocument(*form);
+    ASSERT_TRUE(form->c.Procurar->isEnabled());
+    rec->clear();
+    form->cycle->ProcurarClick();
+    EXPECT_EQ(rec->texts(),
+              QStringList {QStringLiteral("Nenhum movimento a integrar foi encontrado no período informado.")});
+    form->cycle->LimparClick();
+
+    insertTwoInvoices();
+    typeDocument(*form);
+    typeAccount(*form, form->conta, "1201");
+    typeAccount(*form, form->conta2, "2102");
+    rec->clear();
+    form->cycle->ProcurarClick();
+    EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(form->c.Integrar->isEnabled());
+    EXPECT_EQ(form->focusWidget(), form->c.Integrar);
+    form->cycle->IntegrarClick();
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBDOCUM")), 1);
+    EXPECT_EQ(session.main().barra_de_status->currentMessage(), QStringLiteral("Documento Gravado sob o Nº 001"));
+}
+
+} // namespace

@@ -550,7 +550,7 @@ TEST_F(PostingTest, IntegrationOptions)
     closeMarch(c);
     testsupport::insertDocument(c, {kCompany, kBranch, QDate(2024, 3, 1), QStringLiteral("007")});
     PostingOptions options;
-    options.balanceTest = journal::BalanceTest::WholeUnits;
+    options.balanceTest = journal::BalanceTest::Cents;
     options.refuseZeroTotal = true;
     options.checkPeriod = false;
     options.numberPolicy = NumberPolicy::ReplaceTaken;
@@ -559,10 +559,14 @@ TEST_F(PostingTest, IntegrationOptions)
 
     PostingRequest r = balanced("100.00");
     r.plan = kPlan;
-    r.lines[1].amount = money("98.99");
     r.lines[0].history = QStringLiteral("  FOLHA DE PAGAMENTO  ");
-    EXPECT_EQ(journal::PostJournalDocument(c, r, options).message, kDifference);
-    r.lines[1].amount = money("99.50");
+    // A cent is refused whatever C_ADD says.
+    c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ADD = '1' WHERE C_COD = ?"), {kCompany});
+    for (const char* credit : {"98.99", "99.50", "99.99"}) {
+        r.lines[1].amount = money(credit);
+        EXPECT_EQ(journal::PostJournalDocument(c, r, options).message, kDifference) << credit;
+    }
+    r.lines[1].amount = money("100.00");
     r.lines[1].sequence = 9;
 
     const PostingResult result = journal::PostJournalDocument(c, r, options);
@@ -574,7 +578,7 @@ TEST_F(PostingTest, IntegrationOptions)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT L_HIS FROM CTBLANC2 WHERE L_SEQ = 1")).toString(),
               QStringLiteral("FOLHA DE PAGAMENTO"));
     EXPECT_EQ(balance("0001", "S_DEB03"), Currency::fromUnits(100));
-    EXPECT_EQ(balance("0010", "S_CRE03"), money("99.50"));
+    EXPECT_EQ(balance("0010", "S_CRE03"), money("100.00"));
 
     PostingRequest zero = balanced("0.00");
     EXPECT_EQ(journal::PostJournalDocument(c, zero, options).message,

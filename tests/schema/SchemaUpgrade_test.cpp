@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace schema {
@@ -615,4 +617,95 @@ TEST(SchemaUpgrade, OneCharacterPayrollGroupsAreWidenedKeepingTheirValues)
         EXPECT_TRUE(sql.contains(QLatin1String("C_CL VARCHAR(2) COLLATE RTRIM CHECK (length(rtrim(C_CL)) <= 2)")))
             << sql.toStdString();
     }
+}
+
+// A database whose links table was made before it had its key on the source row, holding what two
+// desks left there: one cash movement linked by documents 002 and 001 of January and by 001 of
+// February, and an instalment linked by two documents, SQLite's NULLs included. The upgrade keeps
+// the link of each row's first document, deletes the later ones and gives the table its key: a
+// second link of a linked row is refused from then on, and a second upgrade changes nothing.
+TEST(SchemaUpgrade, DoubledSourceLinksKeepTheFirstDocumentsAndTheTableGetsItsKey)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    schema::runUpgrade(c, c.protocol(), schema::upgradeScriptLines());
+    const QString insert =
+        QStringLiteral("INSERT INTO CTBDOCUM_INTEGRADOS VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const auto cashLink = [&](int month, const char* number) {
+        c.exec(insert,
+               {QStringLiteral("001"),
+                QStringLiteral("000"),
+                2024,
+                month,
+                QString::fromLatin1(number),
+                QDate(2024, month, 28),
+                QStringLiteral("CP"),
+                QStringLiteral("CPGCAIXA"),
+                QStringLiteral("001"),
+                QStringLiteral("001"),
+                QStringLiteral("0"),
+                QStringLiteral("C-0001"),
+                QStringLiteral("REC-1"),
+                QDate(2024, 1, 5),
+                QStringLiteral("001"),
+                QStringLiteral("00001"),
+                1});
+    };
+    // The instalment's bank and account are null texts: NULL on SQLite, empty on Firebird.
+    const auto instalmentLink = [&](const char* number, int instalment = 1) {
+        c.exec(insert,
+               {QStringLiteral("001"),
+                QStringLiteral("000"),
+                2024,
+                1,
+                QString::fromLatin1(number),
+                QDate(2024, 1, 28),
+                QStringLiteral("CP"),
+                QStringLiteral("CPGDOCUM"),
+                QStringLiteral("001"),
+                QStringLiteral("001"),
+                QStringLiteral("0"),
+                QStringLiteral("A-0001"),
+                QStringLiteral("NF-1"),
+                QVariant(QMetaType::fromType<QDate>()),
+                QString(),
+                QString(),
+                instalment});
+    };
+    cashLink(1, "002");
+    cashLink(1, "001");
+    cashLink(2, "001");
+    instalmentLink("003");
+    instalmentLink("004");
+    // Another row of the same document: not a double.
+    instalmentLink("004", 2);
+
+    const auto links = [&] {
+        QStringList rows;
+        Query q = c.query(QStringLiteral("SELECT CTB_MES, CTB_DOC, TABELAS, T_PAR FROM CTBDOCUM_INTEGRADOS ORDER BY "
+                                         "TABELAS, T_PAR, CTB_MES, CTB_DOC"));
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3 %4").arg(q.text(0), q.text(1), q.text(2).trimmed(), q.text(3));
+        return rows;
+    };
+    const QStringList kept = {
+        QStringLiteral("1 001 CPGCAIXA 1"), QStringLiteral("1 003 CPGDOCUM 1"), QStringLiteral("1 004 CPGDOCUM 2")};
+    for (int run = 1; run <= 2; ++run) {
+        schema::runUpgrade(c, c.protocol());
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(links(), kept) << "run " << run;
+    }
+    for (const auto& again :
+         {std::function<void()>([&] { cashLink(3, "009"); }), std::function<void()>([&] { instalmentLink("009"); })}) {
+        try {
+            again();
+            ADD_FAILURE() << "a second link of a linked source row was stored";
+        } catch (const EZSQLException& e) {
+            EXPECT_EQ(e.kind(), DatabaseErrorKind::DuplicateKey) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(links(), kept);
+    // Another source row is linked as before.
+    instalmentLink("009", 3);
+    EXPECT_EQ(links().size(), kept.size() + 1);
 }

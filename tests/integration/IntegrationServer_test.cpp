@@ -1,0 +1,86 @@
+#include "TwoDesks.h"
+
+#include "support/Builders.h"
+#include "support/FirebirdServer.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace testintegration;
+
+namespace {
+
+// Two desks of an office on a Firebird server of the test's own, each with its own connection.
+class IntegrationServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (testsupport::FirebirdServer::serverProgram().isEmpty()) {
+            if (testsupport::FirebirdServer::required())
+                FAIL() << "the Firebird server program is not installed (firebird3.0-server)";
+            GTEST_SKIP() << "the Firebird server program is not installed (firebird3.0-server): not run";
+        }
+        // The company a logged-in session would have made.
+        Connection& c = db.connection();
+        testsupport::insertCompany(c,
+                                   {QStringLiteral("001"),
+                                    QStringLiteral("EMPRESA TESTE"),
+                                    QStringLiteral("11.111.111/0001-11"),
+                                    QStringLiteral("1111")});
+        testsupport::insertBranch(c, {QStringLiteral("001"), QStringLiteral("000"), QStringLiteral("MATRIZ")});
+    }
+
+    // The books are written by the embedded engine, which then lets go of the file for the server.
+    void startServer()
+    {
+        db.connection().close();
+        server.start();
+        const ConnectionParams params = server.params(db.params().database);
+        first.open(params);
+        second.open(params);
+    }
+
+    testsupport::TestDatabase db;
+    testsupport::FirebirdServer server;
+    Connection first {QStringLiteral("server-desk-1")};
+    Connection second {QStringLiteral("server-desk-2")};
+};
+
+TEST_F(IntegrationServerTest, TwoDesksPostTheSamePayablesOnce)
+{
+    insertTwoDeskPayables(db.connection());
+    startServer();
+    const QDate from(2024, 1, 1);
+    const QDate to(2024, 1, 31);
+    const integration::Preview atFirst = previewPayables(first, from, to);
+    const integration::Preview atSecond = previewPayables(second, from, to);
+    ASSERT_EQ(sourcesOf(atFirst).size(), 5);
+
+    ASSERT_TRUE(postPayables(first, atFirst).stored);
+    const QStringList afterFirst = booksSnapshot(first);
+    const journal::PostingResult refused = postPayables(second, atSecond);
+    EXPECT_FALSE(refused.stored);
+    EXPECT_FALSE(refused.message.isEmpty());
+    EXPECT_EQ(booksSnapshot(second), afterFirst);
+    for (const integration::SourceKey& key : sourcesOf(atFirst))
+        EXPECT_EQ(linksOf(second, key), 1) << key.table.toStdString() << " " << key.document.toStdString();
+}
+
+TEST_F(IntegrationServerTest, TwoDesksPostTheSameStockInvoicesOnce)
+{
+    insertTwoDeskInvoices(db.connection());
+    startServer();
+    const integration::Preview atFirst = previewStockInvoices(first);
+    const integration::Preview atSecond = previewStockInvoices(second);
+    ASSERT_EQ(sourcesOf(atFirst).size(), 2);
+
+    ASSERT_TRUE(postStockInvoices(first, atFirst).stored);
+    const QStringList afterFirst = booksSnapshot(first);
+    const journal::PostingResult refused = postStockInvoices(second, atSecond);
+    EXPECT_FALSE(refused.stored);
+    EXPECT_FALSE(refused.message.isEmpty());
+    EXPECT_EQ(booksSnapshot(second), afterFirst);
+}
+
+} // namespace
