@@ -153,7 +153,6 @@ TT_sped2::TT_sped2(QWidget* parent)
     // A company switch reads the new company's identity before anything else can run.
     frame = new StatutoryFrame(this, [this] { FormActivate(); });
     frame->status0->setVisible(false);
-    frame->erros->setVisible(false);
     frame->arquivo->setText(QStringLiteral("SPED_CONTRIBUICOES.TXT"));
     new TypedLengthLimit(frame->arquivo, 20);
     frame->Processar->setEnabled(false);
@@ -315,6 +314,7 @@ TT_sped2::TT_sped2(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(frame->guia);
     layout->addWidget(frame->status);
+    layout->addWidget(frame->erros);
     layout->addLayout(buttons);
 
     for (QWidget* w : std::initializer_list<QWidget*> {reg1, reg2, lay, tip, ant1, ati, r110_02, r110_03, r110_04})
@@ -431,6 +431,7 @@ void TT_sped2::ProcessarClick()
     }
     if (!frame->checkDestination())
         return;
+    frame->clearErrors();
     frame->status->setValue(0);
     // The bar moves with every row of the grids' fill and nowhere else; the window takes its events
     // at each hundredth of a read, so a month of many invoices costs no more than a hundred repaints
@@ -476,8 +477,9 @@ void TT_sped2::ProcessarClick()
     // Whatever stops the run, no file is left behind and an earlier one stays as it was; the
     // message says why.
     std::optional<QString> failure;
+    QStringList problems;
     try {
-        RunContribGeneration(
+        problems = RunContribGeneration(
             registers::sharedConnection(), params(), frame->diretor->text(), frame->arquivo->text(), progress, hooks);
     } catch (const StatutoryFileError& e) {
         failure = QString::fromStdString(e.what());
@@ -495,4 +497,5 @@ void TT_sped2::ProcessarClick()
     }
     dialogs::showMessage(QStringLiteral("Fim do Processo.\r\nArquivo ") + frame->arquivo->text() +
                          QStringLiteral(" gerado com Sucesso!"));
+    frame->showErrors(problems);
 }
