@@ -409,17 +409,17 @@ bool itemBefore(const StockItem& a, const StockItem& b)
     return std::tie(a.quantity, a.unitValue, a.discount) < std::tie(b.quantity, b.unitValue, b.discount);
 }
 
-// The movements of the invoices' entry dates, read once in the invoices' order, one invoice's items
-// at a time: nothing of the month is held but the items of the invoice being written.
+// The movements of the invoices' entry dates in the invoices' order, for one run: block 0 reads them
+// to list what block C will name, and block C to write it.
 //
-// The invoices' own ordered read stays open beside this one. SQLite would hold both sorts in
-// memory at once, so there the movements are sorted first, on their own, into a temporary table
-// of the run (its pages go to a temporary file) that is then read in the order it was filled;
-// Firebird sorts on the server and reads them directly.
-class StockItems
+// The invoices' own ordered read stays open beside the movements'. SQLite would hold both sorts in
+// memory at once, so there the movements are sorted first, on their own and once for the run, into
+// a temporary table (its pages go to a temporary file) that each read takes in the order it was
+// filled; Firebird sorts on the server at each read.
+class MovementStage
 {
 public:
-    StockItems(Connection& c, const ContribParams& p, const QString& plan)
+    MovementStage(Connection& c, const ContribParams& p, const QString& plan)
         : m_connection(c)
     {
         const QVariantList values {p.grid.company, sqlDate(p.grid.start), sqlDate(p.grid.end), plan};
@@ -429,32 +429,22 @@ public:
                               values);
         if (!range.next() || range.value(0).isNull())
             return;
-        const QVariantList movementValues {
-            p.grid.company, sqlDate(Query::asDate(range.value(0))), sqlDate(Query::asDate(range.value(1)))};
-        const QString columns = QStringLiteral("M_DAT, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, M_CFOP");
-        const QString ordered = QStringLiteral("SELECT ") + columns +
-            QStringLiteral(" FROM ESTMOVIM WHERE M_EMP=? AND M_ALM='001' AND M_TIP='0' AND M_DAT>=? AND M_DAT<=? "
-                           "ORDER BY M_DAT, M_FOR, M_DOC, M_MAT, M_CFOP, M_QTD, M_VAL, M_DES");
-        if (c.dialect() != Dialect::Sqlite) {
-            m_query.emplace(c.query(ordered, movementValues));
-        } else {
-            dropStaged();
-            // Columns without a type keep every value as the movement read gives it.
-            c.exec(QStringLiteral("CREATE TEMP TABLE ") + StagedTable + QStringLiteral(" (") + columns +
-                   QStringLiteral(")"));
-            m_staged = true;
-            c.exec(QStringLiteral("INSERT INTO temp.") + StagedTable + QStringLiteral(" (") + columns +
-                       QStringLiteral(") ") + ordered,
-                   movementValues);
-            m_query.emplace(c.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM temp.") + StagedTable +
-                                    QStringLiteral(" ORDER BY rowid")));
-        }
-        advance();
+        m_values = {p.grid.company, sqlDate(Query::asDate(range.value(0))), sqlDate(Query::asDate(range.value(1)))};
+        m_any = true;
+        if (c.dialect() != Dialect::Sqlite)
+            return;
+        dropStaged();
+        // Columns without a type keep every value as the movement read gives it.
+        c.exec(QStringLiteral("CREATE TEMP TABLE ") + StagedTable + QStringLiteral(" (") + Columns +
+               QStringLiteral(")"));
+        m_staged = true;
+        c.exec(QStringLiteral("INSERT INTO temp.") + StagedTable + QStringLiteral(" (") + Columns +
+                   QStringLiteral(") ") + ordered(),
+               m_values);
     }
 
-    ~StockItems()
+    ~MovementStage()
     {
-        m_query.reset();
         if (!m_staged)
             return;
         try {
@@ -464,8 +454,69 @@ public:
         }
     }
 
-    StockItems(const StockItems&) = delete;
-    StockItems& operator=(const StockItems&) = delete;
+    MovementStage(const MovementStage&) = delete;
+    MovementStage& operator=(const MovementStage&) = delete;
+
+    // A new read of the movements in order; none when no invoice of the period is in the plan.
+    std::optional<Query> read() const
+    {
+        if (!m_any)
+            return std::nullopt;
+        if (!m_staged)
+            return m_connection.query(ordered(), m_values);
+        return m_connection.query(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM temp.") + StagedTable +
+                                  QStringLiteral(" ORDER BY rowid"));
+    }
+
+private:
+    static constexpr QLatin1StringView StagedTable {"CONTRIB_STOCK_MOVEMENTS"};
+    static constexpr QLatin1StringView Columns {"M_DAT, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, M_CFOP"};
+
+    static QString ordered()
+    {
+        return QStringLiteral("SELECT ") + Columns +
+            QStringLiteral(" FROM ESTMOVIM WHERE M_EMP=? AND M_ALM='001' AND M_TIP='0' AND M_DAT>=? AND M_DAT<=? "
+                           "ORDER BY M_DAT, M_FOR, M_DOC, M_MAT, M_CFOP, M_QTD, M_VAL, M_DES");
+    }
+
+    void dropStaged() { m_connection.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + StagedTable); }
+
+    Connection& m_connection;
+    QVariantList m_values;
+    bool m_any = false;
+    bool m_staged = false;
+};
+
+// The stage of a run, made when the first read needs it (once the grids know the plan).
+class MovementStages
+{
+public:
+    explicit MovementStages(Connection& c)
+        : m_connection(c)
+    {
+    }
+    const MovementStage& of(const ContribParams& p, const QString& plan)
+    {
+        if (!m_stage)
+            m_stage.emplace(m_connection, p, plan);
+        return *m_stage;
+    }
+
+private:
+    Connection& m_connection;
+    std::optional<MovementStage> m_stage;
+};
+
+// One read of the staged movements, one invoice's items at a time: nothing of the month is held but
+// the items of the invoice being written.
+class StockItems
+{
+public:
+    explicit StockItems(const MovementStage& stage)
+        : m_query(stage.read())
+    {
+        advance();
+    }
 
     // The items of the invoice with this key; the invoices come in the order of the read, and
     // several invoices of one key get the same items.
@@ -487,10 +538,6 @@ public:
     }
 
 private:
-    static constexpr QLatin1StringView StagedTable {"CONTRIB_STOCK_MOVEMENTS"};
-
-    void dropStaged() { m_connection.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + StagedTable); }
-
     void advance()
     {
         m_has = m_query && m_query->next();
@@ -501,8 +548,6 @@ private:
         m_item = {q.text(3), q.money(4), q.money(5), q.money(6), ContribCharText(q, 7)};
     }
 
-    Connection& m_connection;
-    bool m_staged = false;
     std::optional<Query> m_query;
     bool m_has = false;
     MovementKey m_key;
@@ -528,9 +573,10 @@ bool writesBlockF(const ContribReviewGrids& g)
 void forEachInvoice(Connection& c,
                     const ContribParams& p,
                     const ContribReviewGrids& g,
+                    MovementStages& stages,
                     const std::function<void(const QStringList& invoice, const QList<StockItem>& items)>& visit)
 {
-    StockItems items(c, p, g.plan);
+    StockItems items(stages.of(p, g.plan));
     ReadContribInvoices(c, p.grid, g.plan, [&](const QStringList& n) {
         if (blank(n.value(0)))
             return;
@@ -550,11 +596,11 @@ struct References
     QSet<QString> accounts;
 };
 
-References referencesOf(Connection& c, const ContribParams& p, const ContribReviewGrids& g)
+References referencesOf(Connection& c, const ContribParams& p, const ContribReviewGrids& g, MovementStages& stages)
 {
     References r;
     if (writesBlockC(p, g)) {
-        forEachInvoice(c, p, g, [&](const QStringList& n, const QList<StockItem>& items) {
+        forEachInvoice(c, p, g, stages, [&](const QStringList& n, const QList<StockItem>& items) {
             r.participants.insert(n.value(3));
             if (!items.isEmpty())
                 r.accounts.insert(n.value(1));
@@ -584,13 +630,12 @@ void listMissing(const QSet<QString>& codes, const char* message, QStringList* p
         problems->append(QString::fromUtf8(message).arg(code));
 }
 
-} // namespace
-
-ContribReviewGrids WriteContribBlock0(Connection& c,
-                                      const ContribParams& p,
-                                      StatutoryFileWriter& writer,
-                                      const StatutoryProgress& progress,
-                                      const ContribRunHooks& hooks)
+ContribReviewGrids writeBlock0(Connection& c,
+                               const ContribParams& p,
+                               StatutoryFileWriter& writer,
+                               const StatutoryProgress& progress,
+                               const ContribRunHooks& hooks,
+                               MovementStages& stages)
 {
     const ContribGridParams& gp = p.grid;
     const int firstLine = writer.lineCount();
@@ -615,7 +660,7 @@ ContribReviewGrids WriteContribBlock0(Connection& c,
     show(progress, "REGISTRO TIPO 0140 (Tabela de Cadastro de Estabelecimento)");
     writer.appendRecord(ContribRecord0140(p));
 
-    const References refs = referencesOf(c, p, g);
+    const References refs = referencesOf(c, p, g, stages);
     QStringList* problems = writer.problemSink();
     if (!p.skipPartners) {
         show(progress, "REGISTRO TIPO 0150 (Tabela de Cadastro do Participante)");
@@ -660,6 +705,18 @@ ContribReviewGrids WriteContribBlock0(Connection& c,
     return g;
 }
 
+} // namespace
+
+ContribReviewGrids WriteContribBlock0(Connection& c,
+                                      const ContribParams& p,
+                                      StatutoryFileWriter& writer,
+                                      const StatutoryProgress& progress,
+                                      const ContribRunHooks& hooks)
+{
+    MovementStages stages(c);
+    return writeBlock0(c, p, writer, progress, hooks, stages);
+}
+
 void WriteContribBlockA(const ContribParams& p,
                         const ContribReviewGrids& g,
                         StatutoryFileWriter& writer,
@@ -676,11 +733,14 @@ void WriteContribBlockA(const ContribParams& p,
     block.close();
 }
 
-void WriteContribBlockC(Connection& c,
-                        const ContribParams& p,
-                        const ContribReviewGrids& g,
-                        StatutoryFileWriter& writer,
-                        const StatutoryProgress& progress)
+namespace {
+
+void writeBlockC(Connection& c,
+                 const ContribParams& p,
+                 const ContribReviewGrids& g,
+                 StatutoryFileWriter& writer,
+                 const StatutoryProgress& progress,
+                 MovementStages& stages)
 {
     const bool data = writesBlockC(p, g);
     show(progress, "REGISTRO TIPO C001 (Abertura do Bloco C)");
@@ -692,7 +752,7 @@ void WriteContribBlockC(Connection& c,
         ContribNatures natures(c);
         const QString entry = QStringLiteral("E");
         QList<ContribMovement> movements;
-        forEachInvoice(c, p, g, [&](const QStringList& n, const QList<StockItem>& items) {
+        forEachInvoice(c, p, g, stages, [&](const QStringList& n, const QList<StockItem>& items) {
             // The invoice's totals are its items' as the C170 lines write them.
             movements.clear();
             ContribItemTotals totals;
@@ -708,6 +768,18 @@ void WriteContribBlockC(Connection& c,
     }
     show(progress, "REGISTRO TIPO C990 (Encerramento do Bloco C)");
     block.close();
+}
+
+} // namespace
+
+void WriteContribBlockC(Connection& c,
+                        const ContribParams& p,
+                        const ContribReviewGrids& g,
+                        StatutoryFileWriter& writer,
+                        const StatutoryProgress& progress)
+{
+    MovementStages stages(c);
+    writeBlockC(c, p, g, writer, progress, stages);
 }
 
 void WriteContribBlockD(StatutoryFileWriter& writer, const StatutoryProgress& progress)
@@ -750,9 +822,11 @@ ContribReviewGrids WriteContribBlocks(Connection& c,
                                       const StatutoryProgress& progress,
                                       const ContribRunHooks& hooks)
 {
-    ContribReviewGrids g = WriteContribBlock0(c, p, writer, progress, hooks);
+    // Block 0 reads the movements to list what block C names; both read them from one stage.
+    MovementStages stages(c);
+    ContribReviewGrids g = writeBlock0(c, p, writer, progress, hooks, stages);
     WriteContribBlockA(p, g, writer, progress);
-    WriteContribBlockC(c, p, g, writer, progress);
+    writeBlockC(c, p, g, writer, progress, stages);
     WriteContribBlockD(writer, progress);
     WriteContribBlockF(p, g, writer, progress);
     const int regime = p.identity.ContribProfitRegime;
