@@ -3,6 +3,7 @@
 // server's own client library and dumping them raw to a file; checks that both read the same rows,
 // and measures how far each run's memory rises above where it started.
 
+#include "journal/JournalHistory.h"
 #include "platform/Application.h"
 #include "statutory/EcdGeneration.h"
 #include "statutory/StatutoryFrame.h"
@@ -247,7 +248,7 @@ void dumpBookLines(const QString& path, const DumpCount& count, BookLines& book)
         if (f.size() < 9)
             throw std::runtime_error("a journal row of the dump is short");
         const QString history =
-            statutory::JoinedHistory(QString::fromUtf8(f[5]), QString::fromUtf8(f[6]), QString::fromUtf8(f[7]));
+            journal::JoinedHistory(QString::fromUtf8(f[5]), QString::fromUtf8(f[6]), QString::fromUtf8(f[7]));
         const QString line = QStringLiteral("|I250|%1||%2|%3|%4||%5||\r\n")
                                  .arg(QString::fromLatin1(f[8]),
                                       FormatSpedAmount(amountOf(f[4])),

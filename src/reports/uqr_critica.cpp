@@ -2,6 +2,7 @@
 #include "reports/ReportStyles.h"
 
 #include "frame/Generic.h"
+#include "journal/JournalHistory.h"
 #include "platform/Connection.h"
 
 #include <QLineF>
@@ -24,11 +25,6 @@ constexpr double CreditX = 432;
 constexpr double AmountWidth = 92;
 constexpr double CounterpartX = 528;
 constexpr double HistoryX = 582;
-
-QString joinedHistory(const CritiqueLine& l)
-{
-    return l.history.trimmed() + QLatin1Char(' ') + l.history2.trimmed() + QLatin1Char(' ') + l.history3.trimmed();
-}
 
 void showAmount(Element& e, std::optional<Currency> amount)
 {
@@ -131,7 +127,8 @@ CritiqueReport::CritiqueReport(Connection& db, CritiqueReportParams params, Grou
         b.element(QStringLiteral("conta")).text = l.account;
         b.element(QStringLiteral("descricao")).text = l.description;
         b.element(QStringLiteral("partida")).text = l.counterpart;
-        b.element(QStringLiteral("historico")).text = byDate ? l.history : joinedHistory(l);
+        b.element(QStringLiteral("historico")).text =
+            byDate ? l.history : journal::JoinedHistory(l.history, l.history2, l.history3);
         showAmount(b.element(QStringLiteral("debito")), l.debit ? std::optional<Currency>(l.amount) : std::nullopt);
         showAmount(b.element(QStringLiteral("credito")), l.debit ? std::nullopt : std::optional<Currency>(l.amount));
         (l.debit ? m_debits : m_credits) += l.amount;

@@ -1,7 +1,10 @@
 #include "statutory/ContribBlocks.h"
 
 #include "statutory/ContribTaxBlocks.h"
+#include "statutory/SpedAccounts.h"
 #include "statutory/SpedBlocks.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <compare>
@@ -134,15 +137,36 @@ QStringList ContribRecord0140(const ContribParams& p)
             QString()};
 }
 
-QStringList
-ContribRecord0150(const QString& code, const QString& name, const QString& cnpj, const QString& municipality)
+namespace {
+
+QString digitsOf(const QString& text)
 {
+    QString digits;
+    for (QChar ch : text) {
+        if (ch.isDigit())
+            digits += ch;
+    }
+    return digits;
+}
+
+} // namespace
+
+bool ContribIsCpf(const QString& document)
+{
+    return digitsOf(document).size() == 11;
+}
+
+QStringList
+ContribRecord0150(const QString& code, const QString& name, const QString& document, const QString& municipality)
+{
+    // The register keeps a person's CPF in the same column as a company's CNPJ, formatted either way.
+    const bool person = ContribIsCpf(document);
     QStringList fields {QStringLiteral("0150"),
                         code,
                         name.trimmed(),
-                        QStringLiteral("1058"),
-                        cnpj,
-                        QString(),
+                        QStringLiteral("01058"),
+                        person ? QString() : CnpjDigits(document),
+                        person ? digitsOf(document) : QString(),
                         QString(),
                         municipality.trimmed()};
     for (int i = 0; i < 5; ++i)
@@ -166,12 +190,13 @@ QStringList ContribRecord0200(const QString& material, const QString& descriptio
             QString()};
 }
 
-QStringList ContribRecord0500(const QString& account, const QString& description, int year)
+QStringList
+ContribRecord0500(const QString& account, const QString& description, const QString& nature, bool analytic, int year)
 {
     return {QStringLiteral("0500"),
             QStringLiteral("0101") + QString::number(year),
-            QStringLiteral("04"),
-            QStringLiteral("A"),
+            SpedNatureCode(nature.trimmed()),
+            analytic ? QStringLiteral("A") : QStringLiteral("S"),
             QStringLiteral("5"),
             account,
             description.trimmed(),
@@ -179,9 +204,12 @@ QStringList ContribRecord0500(const QString& account, const QString& description
             QString()};
 }
 
-QStringList ContribRecordC100(const QStringList& n)
+QStringList ContribRecordC100(const QStringList& n, const ContribItemTotals& items)
 {
     const QString zero = QStringLiteral("0,00");
+    const bool itemised = items.lines > 0;
+    const Currency goods = itemised ? items.value : ContribGridAmount(n.value(2));
+    const Currency discount = ContribGridAmount(n.value(7));
     return {QStringLiteral("C100"),
             QStringLiteral("0"),
             QStringLiteral("1"),
@@ -193,11 +221,11 @@ QStringList ContribRecordC100(const QStringList& n)
             n.value(4),
             SpedDateFromText(n.value(5)),
             SpedDateFromText(n.value(6)),
-            amountOf(n.value(2)),
+            amount(goods - discount),
             QStringLiteral("1"),
-            amountOf(n.value(7)),
+            amount(discount),
             QString(),
-            amount(ContribGridAmount(n.value(2)) - ContribGridAmount(n.value(7))),
+            amount(goods),
             QStringLiteral("9"),
             zero,
             QString(),
@@ -207,21 +235,42 @@ QStringList ContribRecordC100(const QStringList& n)
             QString(),
             zero,
             zero,
-            amountOf(n.value(8)),
-            amountOf(n.value(9)),
+            itemised ? amount(items.pis) : amountOf(n.value(8)),
+            itemised ? amount(items.cofins) : amountOf(n.value(9)),
             QString(),
             QString()};
 }
 
+ContribItemFigures ContribItemFiguresOf(const ContribMovement& m, const QStringList& n)
+{
+    ContribItemFigures f;
+    f.value = ContribCents(ContribTimes(m.quantity, m.unitValue));
+    f.pisRate = ContribGridAmount(n.value(10));
+    f.cofinsRate = ContribGridAmount(n.value(11));
+    const bool positive = f.value > Currency();
+    if (positive && f.pisRate > Currency())
+        f.pis = ContribContribution(f.value, f.pisRate);
+    if (positive && f.cofinsRate > Currency())
+        f.cofins = ContribContribution(f.value, f.cofinsRate);
+    return f;
+}
+
+void ContribItemTotals::add(const ContribItemFigures& f)
+{
+    ++lines;
+    value += f.value;
+    pis += f.pis;
+    cofins += f.cofins;
+}
+
 QStringList ContribRecordC170(int item, const ContribMovement& m, const QStringList& n)
 {
-    const Currency value = ContribTimes(m.quantity, m.unitValue);
-    const Currency pisRate = ContribGridAmount(n.value(10));
-    const Currency cofinsRate = ContribGridAmount(n.value(11));
-    const bool positive = value > Currency();
-    const Currency pis = positive && pisRate > Currency() ? ContribPercentOf(value, pisRate) : Currency();
-    const Currency cofins = positive && cofinsRate > Currency() ? ContribPercentOf(value, cofinsRate) : Currency();
-    const QString v = amount(value);
+    const ContribItemFigures f = ContribItemFiguresOf(m, n);
+    const Currency pisRate = f.pisRate;
+    const Currency cofinsRate = f.cofinsRate;
+    const Currency pis = f.pis;
+    const Currency cofins = f.cofins;
+    const QString v = amount(f.value);
     const QString none;
     const QString zero = QStringLiteral("0,00");
     const QString cst = QStringLiteral("50");
@@ -310,82 +359,6 @@ QStringList ContribRecordF120(const QStringList& r)
             QString()};
 }
 
-ContribReviewGrids WriteContribBlock0(Connection& c,
-                                      const ContribParams& p,
-                                      StatutoryFileWriter& writer,
-                                      const StatutoryProgress& progress,
-                                      const ContribRunHooks& hooks)
-{
-    const ContribGridParams& gp = p.grid;
-    const int firstLine = writer.lineCount();
-    show(progress, "REGISTRO TIPO 0000 (abertura do arquivo digital)");
-    writer.appendRecord(ContribRecord0000(p));
-    show(progress, "REGISTRO TIPO 0001 (Abertura do Bloco 0)");
-    SpedBlock block(writer, QStringLiteral("0"), true, firstLine);
-    show(progress, "REGISTRO TIPO 0100 (Dados do Contabilista)");
-    writer.appendRecord(ContribRecord0100(LoadEfdAccountant(c, gp.company)));
-    show(progress, "REGISTRO TIPO 0110 (Regimes de apuração da contr social e de apropriação de credito)");
-    writer.appendRecord(ContribRecord0110(p));
-
-    const ContribReviewGrids g = FillContribReviewGrids(c, gp, progress, hooks.invoice);
-    if (hooks.filled)
-        hooks.filled(g);
-
-    show(progress, "REGISTRO TIPO 0111  Tabela de Receita Bruta Mensal Para Fins de Rateio de Créditos Comuns)");
-    if (p.method.startsWith(QLatin1Char('2')))
-        writer.appendRecord(ContribRecord0111(g.f100));
-    if (g.declaresNothing())
-        writer.appendRecord(ContribRecord0120(p));
-    show(progress, "REGISTRO TIPO 0140 (Tabela de Cadastro de Estabelecimento)");
-    writer.appendRecord(ContribRecord0140(p));
-
-    if (!p.skipPartners) {
-        show(progress, "REGISTRO TIPO 0150 (Tabela de Cadastro do Participante)");
-        Query suppliers = c.query(QStringLiteral("SELECT DISTINCT F_CO, F_NO, F_MUN, F_CG FROM ESTENTRA, ESTFORNE "
-                                                 "WHERE D_EMP=? AND D_ALM='001' AND D_EMI>=? AND D_EMI<=? AND "
-                                                 "D_TIP='0' AND F_CO=D_FOR ORDER BY F_CO"),
-                                  {gp.company, sqlDate(gp.start), sqlDate(gp.end)});
-        while (suppliers.next())
-            writer.appendRecord(ContribRecord0150(
-                ContribCharText(suppliers, 0), suppliers.text(1), CnpjDigits(suppliers.text(3)), suppliers.text(2)));
-
-        show(progress, "REGISTRO TIPO 0200 ( Tabela de Identificação do Item)");
-        Query items = c.query(QStringLiteral("SELECT DISTINCT M_MAT, M_DE FROM ESTMOVIM, ESTMATER WHERE M_EMP=? AND "
-                                             "M_ALM='001' AND M_DAT>=? AND M_DAT<=? AND M_TIP='0' AND M_CO=M_MAT "
-                                             "ORDER BY M_MAT, M_DE"),
-                              {gp.company, sqlDate(gp.start), sqlDate(gp.end)});
-        while (items.next())
-            writer.appendRecord(ContribRecord0200(items.text(0), items.text(1)));
-    }
-
-    show(progress, "REGISTRO TIPO 0500 (Plano de Contas Contábeis)");
-    Query accounts = c.query(QStringLiteral("SELECT C_CO, C_DE FROM CTBCONTA NOHOLDLOCK WHERE C_PC=? AND "
-                                            "C_SPED_EFD='S' ORDER BY C_CO"),
-                             {g.plan});
-    while (accounts.next())
-        writer.appendRecord(ContribRecord0500(ContribCharText(accounts, 0), accounts.text(1), gp.start.year()));
-
-    show(progress, "REGISTRO TIPO 0990 (Encerramento do Bloco 0)");
-    block.close();
-    return g;
-}
-
-void WriteContribBlockA(const ContribParams& p,
-                        const ContribReviewGrids& g,
-                        StatutoryFileWriter& writer,
-                        const StatutoryProgress& progress)
-{
-    const bool data = !g.firstInvoice.value(0).isEmpty() && !p.skipPartners;
-    show(progress, "REGISTRO TIPO A001 (Abertura do Bloco A)");
-    SpedBlock block(writer, QStringLiteral("A"), data);
-    if (data) {
-        show(progress, "REGISTRO TIPO A010 (Identificação do Estabelecimento)");
-        writer.appendRecord({QStringLiteral("A010"), p.identity.ContribCnpj});
-    }
-    show(progress, "REGISTRO TIPO A990 (Encerramento do Bloco A)");
-    block.close();
-}
-
 namespace {
 
 // What ties a stock movement to its invoice: the entry date, the supplier and the document number's
@@ -436,17 +409,17 @@ bool itemBefore(const StockItem& a, const StockItem& b)
     return std::tie(a.quantity, a.unitValue, a.discount) < std::tie(b.quantity, b.unitValue, b.discount);
 }
 
-// The movements of the invoices' entry dates, read once in the invoices' order, one invoice's items
-// at a time: nothing of the month is held but the items of the invoice being written.
+// The movements of the invoices' entry dates in the invoices' order, for one run: block 0 reads them
+// to list what block C will name, and block C to write it.
 //
-// The invoices' own ordered read stays open beside this one. SQLite would hold both sorts in
-// memory at once, so there the movements are sorted first, on their own, into a temporary table
-// of the run (its pages go to a temporary file) that is then read in the order it was filled;
-// Firebird sorts on the server and reads them directly.
-class StockItems
+// The invoices' own ordered read stays open beside the movements'. SQLite would hold both sorts in
+// memory at once, so there the movements are sorted first, on their own and once for the run, into
+// a temporary table (its pages go to a temporary file) that each read takes in the order it was
+// filled; Firebird sorts on the server at each read.
+class MovementStage
 {
 public:
-    StockItems(Connection& c, const ContribParams& p, const QString& plan)
+    MovementStage(Connection& c, const ContribParams& p, const QString& plan)
         : m_connection(c)
     {
         const QVariantList values {p.grid.company, sqlDate(p.grid.start), sqlDate(p.grid.end), plan};
@@ -456,32 +429,22 @@ public:
                               values);
         if (!range.next() || range.value(0).isNull())
             return;
-        const QVariantList movementValues {
-            p.grid.company, sqlDate(Query::asDate(range.value(0))), sqlDate(Query::asDate(range.value(1)))};
-        const QString columns = QStringLiteral("M_DAT, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, M_CFOP");
-        const QString ordered = QStringLiteral("SELECT ") + columns +
-            QStringLiteral(" FROM ESTMOVIM WHERE M_EMP=? AND M_ALM='001' AND M_TIP='0' AND M_DAT>=? AND M_DAT<=? "
-                           "ORDER BY M_DAT, M_FOR, M_DOC, M_MAT, M_CFOP, M_QTD, M_VAL, M_DES");
-        if (c.dialect() != Dialect::Sqlite) {
-            m_query.emplace(c.query(ordered, movementValues));
-        } else {
-            dropStaged();
-            // Columns without a type keep every value as the movement read gives it.
-            c.exec(QStringLiteral("CREATE TEMP TABLE ") + StagedTable + QStringLiteral(" (") + columns +
-                   QStringLiteral(")"));
-            m_staged = true;
-            c.exec(QStringLiteral("INSERT INTO temp.") + StagedTable + QStringLiteral(" (") + columns +
-                       QStringLiteral(") ") + ordered,
-                   movementValues);
-            m_query.emplace(c.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM temp.") + StagedTable +
-                                    QStringLiteral(" ORDER BY rowid")));
-        }
-        advance();
+        m_values = {p.grid.company, sqlDate(Query::asDate(range.value(0))), sqlDate(Query::asDate(range.value(1)))};
+        m_any = true;
+        if (c.dialect() != Dialect::Sqlite)
+            return;
+        dropStaged();
+        // Columns without a type keep every value as the movement read gives it.
+        c.exec(QStringLiteral("CREATE TEMP TABLE ") + StagedTable + QStringLiteral(" (") + Columns +
+               QStringLiteral(")"));
+        m_staged = true;
+        c.exec(QStringLiteral("INSERT INTO temp.") + StagedTable + QStringLiteral(" (") + Columns +
+                   QStringLiteral(") ") + ordered(),
+               m_values);
     }
 
-    ~StockItems()
+    ~MovementStage()
     {
-        m_query.reset();
         if (!m_staged)
             return;
         try {
@@ -491,8 +454,69 @@ public:
         }
     }
 
-    StockItems(const StockItems&) = delete;
-    StockItems& operator=(const StockItems&) = delete;
+    MovementStage(const MovementStage&) = delete;
+    MovementStage& operator=(const MovementStage&) = delete;
+
+    // A new read of the movements in order; none when no invoice of the period is in the plan.
+    std::optional<Query> read() const
+    {
+        if (!m_any)
+            return std::nullopt;
+        if (!m_staged)
+            return m_connection.query(ordered(), m_values);
+        return m_connection.query(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM temp.") + StagedTable +
+                                  QStringLiteral(" ORDER BY rowid"));
+    }
+
+private:
+    static constexpr QLatin1StringView StagedTable {"CONTRIB_STOCK_MOVEMENTS"};
+    static constexpr QLatin1StringView Columns {"M_DAT, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, M_CFOP"};
+
+    static QString ordered()
+    {
+        return QStringLiteral("SELECT ") + Columns +
+            QStringLiteral(" FROM ESTMOVIM WHERE M_EMP=? AND M_ALM='001' AND M_TIP='0' AND M_DAT>=? AND M_DAT<=? "
+                           "ORDER BY M_DAT, M_FOR, M_DOC, M_MAT, M_CFOP, M_QTD, M_VAL, M_DES");
+    }
+
+    void dropStaged() { m_connection.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + StagedTable); }
+
+    Connection& m_connection;
+    QVariantList m_values;
+    bool m_any = false;
+    bool m_staged = false;
+};
+
+// The stage of a run, made when the first read needs it (once the grids know the plan).
+class MovementStages
+{
+public:
+    explicit MovementStages(Connection& c)
+        : m_connection(c)
+    {
+    }
+    const MovementStage& of(const ContribParams& p, const QString& plan)
+    {
+        if (!m_stage)
+            m_stage.emplace(m_connection, p, plan);
+        return *m_stage;
+    }
+
+private:
+    Connection& m_connection;
+    std::optional<MovementStage> m_stage;
+};
+
+// One read of the staged movements, one invoice's items at a time: nothing of the month is held but
+// the items of the invoice being written.
+class StockItems
+{
+public:
+    explicit StockItems(const MovementStage& stage)
+        : m_query(stage.read())
+    {
+        advance();
+    }
 
     // The items of the invoice with this key; the invoices come in the order of the read, and
     // several invoices of one key get the same items.
@@ -514,10 +538,6 @@ public:
     }
 
 private:
-    static constexpr QLatin1StringView StagedTable {"CONTRIB_STOCK_MOVEMENTS"};
-
-    void dropStaged() { m_connection.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + StagedTable); }
-
     void advance()
     {
         m_has = m_query && m_query->next();
@@ -528,8 +548,6 @@ private:
         m_item = {q.text(3), q.money(4), q.money(5), q.money(6), ContribCharText(q, 7)};
     }
 
-    Connection& m_connection;
-    bool m_staged = false;
     std::optional<Query> m_query;
     bool m_has = false;
     MovementKey m_key;
@@ -537,6 +555,220 @@ private:
     std::optional<MovementKey> m_groupKey;
     QList<StockItem> m_group;
 };
+
+// Block C holds the invoices unless the company skips its partners; block F the revenue when
+// the F100 grid has some (and then also the fixed assets).
+bool writesBlockC(const ContribParams& p, const ContribReviewGrids& g)
+{
+    return !p.skipPartners && !blank(g.firstInvoice.value(0));
+}
+
+bool writesBlockF(const ContribReviewGrids& g)
+{
+    return !blank(g.f100.cell(1, 1));
+}
+
+// Each invoice of block C with its items, in the file's order: the same ordered read as the fill's,
+// so the C100 lines follow the NFs grid row by row.
+void forEachInvoice(Connection& c,
+                    const ContribParams& p,
+                    const ContribReviewGrids& g,
+                    MovementStages& stages,
+                    const std::function<void(const QStringList& invoice, const QList<StockItem>& items)>& visit)
+{
+    StockItems items(stages.of(p, g.plan));
+    ReadContribInvoices(c, p.grid, g.plan, [&](const QStringList& n) {
+        if (blank(n.value(0)))
+            return;
+        const MovementKey key {QDate::fromString(n.value(6), QStringLiteral("dd/MM/yyyy")),
+                               withoutTrailingBlanks(n.value(3)),
+                               withoutTrailingBlanks(n.value(0).left(10))};
+        visit(n, items.of(key));
+    });
+}
+
+// What the records after block 0 name: the participants of C100, the items of C170 and the
+// accounts of C170, F100, F120 and block M. Block 0 lists exactly these.
+struct References
+{
+    QSet<QString> participants;
+    QSet<QString> items;
+    QSet<QString> accounts;
+};
+
+References referencesOf(Connection& c, const ContribParams& p, const ContribReviewGrids& g, MovementStages& stages)
+{
+    References r;
+    if (writesBlockC(p, g)) {
+        forEachInvoice(c, p, g, stages, [&](const QStringList& n, const QList<StockItem>& items) {
+            r.participants.insert(n.value(3));
+            if (!items.isEmpty())
+                r.accounts.insert(n.value(1));
+            for (const StockItem& s : items)
+                r.items.insert(s.material.trimmed());
+        });
+    }
+    if (writesBlockF(g)) {
+        for (const ContribGrid* grid : {&g.f100, &g.f120}) {
+            for (const QStringList& row : grid->rows) {
+                if (!blank(row.value(1)))
+                    r.accounts.insert(row.value(1));
+            }
+        }
+    }
+    for (const QString& account : ContribBlockMAccounts(g, p.identity.ContribProfitRegime))
+        r.accounts.insert(account);
+    return r;
+}
+
+// A code a record names that block 0 could not list, one line each, in code order.
+void listMissing(const QSet<QString>& codes, const char* message, QStringList* problems)
+{
+    QStringList sorted(codes.cbegin(), codes.cend());
+    sorted.sort();
+    for (const QString& code : sorted)
+        problems->append(QString::fromUtf8(message).arg(code));
+}
+
+ContribReviewGrids writeBlock0(Connection& c,
+                               const ContribParams& p,
+                               StatutoryFileWriter& writer,
+                               const StatutoryProgress& progress,
+                               const ContribRunHooks& hooks,
+                               MovementStages& stages)
+{
+    const ContribGridParams& gp = p.grid;
+    const int firstLine = writer.lineCount();
+    show(progress, "REGISTRO TIPO 0000 (abertura do arquivo digital)");
+    writer.appendRecord(ContribRecord0000(p));
+    show(progress, "REGISTRO TIPO 0001 (Abertura do Bloco 0)");
+    SpedBlock block(writer, QStringLiteral("0"), true, firstLine);
+    show(progress, "REGISTRO TIPO 0100 (Dados do Contabilista)");
+    writer.appendRecord(ContribRecord0100(LoadEfdAccountant(c, gp.company)));
+    show(progress, "REGISTRO TIPO 0110 (Regimes de apuração da contr social e de apropriação de credito)");
+    writer.appendRecord(ContribRecord0110(p));
+
+    const ContribReviewGrids g = FillContribReviewGrids(c, gp, progress, hooks.invoice);
+    if (hooks.filled)
+        hooks.filled(g);
+
+    show(progress, "REGISTRO TIPO 0111  Tabela de Receita Bruta Mensal Para Fins de Rateio de Créditos Comuns)");
+    if (p.method.startsWith(QLatin1Char('2')))
+        writer.appendRecord(ContribRecord0111(g.f100));
+    if (g.declaresNothing())
+        writer.appendRecord(ContribRecord0120(p));
+    show(progress, "REGISTRO TIPO 0140 (Tabela de Cadastro de Estabelecimento)");
+    writer.appendRecord(ContribRecord0140(p));
+
+    const References refs = referencesOf(c, p, g, stages);
+    QStringList* problems = writer.problemSink();
+    if (!p.skipPartners) {
+        show(progress, "REGISTRO TIPO 0150 (Tabela de Cadastro do Participante)");
+        // Read whole and matched here: a code stored padded or not is the same code on both servers.
+        QSet<QString> participants = refs.participants;
+        Query suppliers = c.query(QStringLiteral("SELECT F_CO, F_NO, F_MUN, F_CG FROM ESTFORNE ORDER BY F_CO"));
+        while (suppliers.next()) {
+            const QString code = ContribCharText(suppliers, 0);
+            if (participants.remove(code))
+                writer.appendRecord(ContribRecord0150(code, suppliers.text(1), suppliers.text(3), suppliers.text(2)));
+        }
+        listMissing(participants, "Registro 0150: fornecedor %1 não encontrado no cadastro de fornecedores", problems);
+
+        show(progress, "REGISTRO TIPO 0200 ( Tabela de Identificação do Item)");
+        QSet<QString> materials = refs.items;
+        Query items = c.query(QStringLiteral("SELECT M_CO, M_DE FROM ESTMATER ORDER BY M_CO"));
+        while (items.next()) {
+            const QString code = items.text(0).trimmed();
+            if (materials.remove(code))
+                writer.appendRecord(ContribRecord0200(code, items.text(1)));
+        }
+        listMissing(materials, "Registro 0200: material %1 não encontrado no cadastro de materiais", problems);
+    }
+
+    show(progress, "REGISTRO TIPO 0500 (Plano de Contas Contábeis)");
+    QSet<QString> used = refs.accounts;
+    Query accounts = c.query(
+        QStringLiteral("SELECT C_CO, C_DE, C_NA, C_LA FROM CTBCONTA NOHOLDLOCK WHERE C_PC=? ORDER BY C_CO"), {g.plan});
+    while (accounts.next()) {
+        const QString code = ContribCharText(accounts, 0);
+        if (used.remove(code))
+            writer.appendRecord(ContribRecord0500(code,
+                                                  accounts.text(1),
+                                                  accounts.text(2),
+                                                  accounts.text(3).trimmed() == QLatin1String("0"),
+                                                  gp.start.year()));
+    }
+    listMissing(used, "Registro 0500: conta %1 não encontrada no plano de contas", problems);
+
+    show(progress, "REGISTRO TIPO 0990 (Encerramento do Bloco 0)");
+    block.close();
+    return g;
+}
+
+} // namespace
+
+ContribReviewGrids WriteContribBlock0(Connection& c,
+                                      const ContribParams& p,
+                                      StatutoryFileWriter& writer,
+                                      const StatutoryProgress& progress,
+                                      const ContribRunHooks& hooks)
+{
+    MovementStages stages(c);
+    return writeBlock0(c, p, writer, progress, hooks, stages);
+}
+
+void WriteContribBlockA(const ContribParams& p,
+                        const ContribReviewGrids& g,
+                        StatutoryFileWriter& writer,
+                        const StatutoryProgress& progress)
+{
+    const bool data = !g.firstInvoice.value(0).isEmpty() && !p.skipPartners;
+    show(progress, "REGISTRO TIPO A001 (Abertura do Bloco A)");
+    SpedBlock block(writer, QStringLiteral("A"), data);
+    if (data) {
+        show(progress, "REGISTRO TIPO A010 (Identificação do Estabelecimento)");
+        writer.appendRecord({QStringLiteral("A010"), p.identity.ContribCnpj});
+    }
+    show(progress, "REGISTRO TIPO A990 (Encerramento do Bloco A)");
+    block.close();
+}
+
+namespace {
+
+void writeBlockC(Connection& c,
+                 const ContribParams& p,
+                 const ContribReviewGrids& g,
+                 StatutoryFileWriter& writer,
+                 const StatutoryProgress& progress,
+                 MovementStages& stages)
+{
+    const bool data = writesBlockC(p, g);
+    show(progress, "REGISTRO TIPO C001 (Abertura do Bloco C)");
+    SpedBlock block(writer, QStringLiteral("C"), data);
+    if (data) {
+        show(progress, "REGISTRO TIPO C010 (Identificação do Estabelecimento)");
+        writer.appendRecord({QStringLiteral("C010"), p.identity.ContribCnpj, QStringLiteral("2")});
+        show(progress, "REGISTRO TIPO C100 ()");
+        ContribNatures natures(c);
+        const QString entry = QStringLiteral("E");
+        QList<ContribMovement> movements;
+        forEachInvoice(c, p, g, stages, [&](const QStringList& n, const QList<StockItem>& items) {
+            // The invoice's totals are its items' as the C170 lines write them.
+            movements.clear();
+            ContribItemTotals totals;
+            for (const StockItem& s : items) {
+                movements.append({s.material, s.quantity, s.unitValue, s.discount, natures.translate(s.cfop, entry)});
+                totals.add(ContribItemFiguresOf(movements.last(), n));
+            }
+            writer.appendRecord(ContribRecordC100(n, totals));
+            int item = 0;
+            for (const ContribMovement& m : movements)
+                writer.appendRecord(ContribRecordC170(++item, m, n));
+        });
+    }
+    show(progress, "REGISTRO TIPO C990 (Encerramento do Bloco C)");
+    block.close();
+}
 
 } // namespace
 
@@ -546,34 +778,8 @@ void WriteContribBlockC(Connection& c,
                         StatutoryFileWriter& writer,
                         const StatutoryProgress& progress)
 {
-    const bool data = !p.skipPartners && !blank(g.firstInvoice.value(0));
-    show(progress, "REGISTRO TIPO C001 (Abertura do Bloco C)");
-    SpedBlock block(writer, QStringLiteral("C"), data);
-    if (data) {
-        show(progress, "REGISTRO TIPO C010 (Identificação do Estabelecimento)");
-        writer.appendRecord({QStringLiteral("C010"), p.identity.ContribCnpj, QStringLiteral("2")});
-        show(progress, "REGISTRO TIPO C100 ()");
-        ContribNatures natures(c);
-        const QString entry = QStringLiteral("E");
-        StockItems items(c, p, g.plan);
-        // The same ordered read as the fill's, so the C100 lines follow the NFs grid row by row.
-        ReadContribInvoices(c, p.grid, g.plan, [&](const QStringList& n) {
-            if (blank(n.value(0)))
-                return;
-            writer.appendRecord(ContribRecordC100(n));
-            const MovementKey key {QDate::fromString(n.value(6), QStringLiteral("dd/MM/yyyy")),
-                                   withoutTrailingBlanks(n.value(3)),
-                                   withoutTrailingBlanks(n.value(0).left(10))};
-            int item = 0;
-            for (const StockItem& s : items.of(key)) {
-                const ContribMovement m {
-                    s.material, s.quantity, s.unitValue, s.discount, natures.translate(s.cfop, entry)};
-                writer.appendRecord(ContribRecordC170(++item, m, n));
-            }
-        });
-    }
-    show(progress, "REGISTRO TIPO C990 (Encerramento do Bloco C)");
-    block.close();
+    MovementStages stages(c);
+    writeBlockC(c, p, g, writer, progress, stages);
 }
 
 void WriteContribBlockD(StatutoryFileWriter& writer, const StatutoryProgress& progress)
@@ -589,7 +795,7 @@ void WriteContribBlockF(const ContribParams& p,
                         StatutoryFileWriter& writer,
                         const StatutoryProgress& progress)
 {
-    const bool data = !blank(g.f100.cell(1, 1));
+    const bool data = writesBlockF(g);
     show(progress, "REGISTRO TIPO F001 (Abertura do Bloco F)");
     SpedBlock block(writer, QStringLiteral("F"), data);
     if (data) {
@@ -616,9 +822,11 @@ ContribReviewGrids WriteContribBlocks(Connection& c,
                                       const StatutoryProgress& progress,
                                       const ContribRunHooks& hooks)
 {
-    ContribReviewGrids g = WriteContribBlock0(c, p, writer, progress, hooks);
+    // Block 0 reads the movements to list what block C names; both read them from one stage.
+    MovementStages stages(c);
+    ContribReviewGrids g = writeBlock0(c, p, writer, progress, hooks, stages);
     WriteContribBlockA(p, g, writer, progress);
-    WriteContribBlockC(c, p, g, writer, progress);
+    writeBlockC(c, p, g, writer, progress, stages);
     WriteContribBlockD(writer, progress);
     WriteContribBlockF(p, g, writer, progress);
     const int regime = p.identity.ContribProfitRegime;
@@ -630,19 +838,19 @@ ContribReviewGrids WriteContribBlocks(Connection& c,
     return g;
 }
 
-ContribReviewGrids RunContribGeneration(Connection& c,
-                                        const ContribParams& p,
-                                        const QString& folder,
-                                        const QString& fileName,
-                                        const StatutoryProgress& progress,
-                                        const ContribRunHooks& hooks,
-                                        StatutoryFileWriter::DeviceWrapper wrapper)
+QStringList RunContribGeneration(Connection& c,
+                                 const ContribParams& p,
+                                 const QString& folder,
+                                 const QString& fileName,
+                                 const StatutoryProgress& progress,
+                                 const ContribRunHooks& hooks,
+                                 StatutoryFileWriter::DeviceWrapper wrapper)
 {
     StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
     writer.open();
-    ContribReviewGrids g = WriteContribBlocks(c, p, writer, progress, hooks);
+    WriteContribBlocks(c, p, writer, progress, hooks);
     writer.finish();
-    return g;
+    return writer.problems();
 }
 
 } // namespace statutory

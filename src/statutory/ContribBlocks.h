@@ -64,12 +64,17 @@ QStringList ContribRecord0110(const ContribParams& p);
 QStringList ContribRecord0111(const ContribGrid& f100);
 QStringList ContribRecord0120(const ContribParams& p);
 QStringList ContribRecord0140(const ContribParams& p);
+// Whether a supplier's stored document (F_CG, formatted or not) is a person's CPF: 11 digits.
+bool ContribIsCpf(const QString& document);
+// A participant: its CPF in the CPF field and an empty CNPJ, or its CNPJ (CnpjDigits) and an empty
+// CPF; the country "01058".
 QStringList
-ContribRecord0150(const QString& code, const QString& name, const QString& cnpj, const QString& municipality);
+ContribRecord0150(const QString& code, const QString& name, const QString& document, const QString& municipality);
 QStringList ContribRecord0200(const QString& material, const QString& description);
-QStringList ContribRecord0500(const QString& account, const QString& description, int year);
-// One NFs row (ContribInvoiceVisitor's columns).
-QStringList ContribRecordC100(const QStringList& invoice);
+// An account of the plan of the year: its nature code by its group (SpedNatureCode of C_NA), "A"
+// for an analytic account, "S" for a synthetic one.
+QStringList
+ContribRecord0500(const QString& account, const QString& description, const QString& nature, bool analytic, int year);
 // A stock movement of an invoice, as read.
 struct ContribMovement
 {
@@ -79,6 +84,32 @@ struct ContribMovement
     Currency discount;
     QString cfop; // already translated
 };
+// The amounts of one C170 line: the item's value (quantity × unit value, to the cent) and its PIS
+// and Cofins, each the value times the invoice's rate (ContribContribution) when both are above 0.
+struct ContribItemFigures
+{
+    Currency value;
+    Currency pisRate;
+    Currency cofinsRate;
+    Currency pis;
+    Currency cofins;
+    bool operator==(const ContribItemFigures&) const = default;
+};
+ContribItemFigures ContribItemFiguresOf(const ContribMovement& m, const QStringList& invoice);
+// What the C170 lines of an invoice add up to.
+struct ContribItemTotals
+{
+    int lines = 0;
+    Currency value;
+    Currency pis;
+    Currency cofins;
+    void add(const ContribItemFigures& f);
+    bool operator==(const ContribItemTotals&) const = default;
+};
+// One NFs row (ContribInvoiceVisitor's columns) and the totals of its C170 lines. VL_MERC is the
+// items' value and VL_DOC that less the discount (the invoice carries no other charges); VL_PIS and
+// VL_COFINS are the items'. An invoice without items takes its own value and contributions.
+QStringList ContribRecordC100(const QStringList& invoice, const ContribItemTotals& items = {});
 QStringList ContribRecordC170(int item, const ContribMovement& m, const QStringList& invoice);
 QStringList ContribRecordF100(const QStringList& row, const QDate& end);
 QStringList ContribRecordF120(const QStringList& row);
@@ -91,7 +122,9 @@ struct ContribRunHooks
     std::function<void(const ContribReviewGrids&)> filled;
 };
 
-// Block 0, from 0000 to 0990, written first into an empty file; returns the grids it filled.
+// Block 0, from 0000 to 0990, written first into an empty file; returns the grids it filled. Its
+// 0150, 0200 and 0500 lines list exactly the participants, items and accounts that the later
+// blocks name; a code missing from its register is added to the writer's problems.
 ContribReviewGrids WriteContribBlock0(Connection& c,
                                       const ContribParams& p,
                                       StatutoryFileWriter& writer,
@@ -122,15 +155,16 @@ ContribReviewGrids WriteContribBlocks(Connection& c,
                                       const StatutoryProgress& progress = {},
                                       const ContribRunHooks& hooks = {});
 
-// A whole run into folder/fileName. Throws StatutoryFileError when the file cannot be written and
-// lets database errors and ContribAmountError through; in every case no file is left and an
-// earlier one stays as it was.
-ContribReviewGrids RunContribGeneration(Connection& c,
-                                        const ContribParams& p,
-                                        const QString& folder,
-                                        const QString& fileName,
-                                        const StatutoryProgress& progress = {},
-                                        const ContribRunHooks& hooks = {},
-                                        StatutoryFileWriter::DeviceWrapper wrapper = {});
+// A whole run into folder/fileName. Returns the writer's problems: the codes block 0 could not
+// list and the texts written with "?", in file order. Throws StatutoryFileError when the file
+// cannot be written and lets database errors and ContribAmountError through; in every case no file
+// is left and an earlier one stays as it was.
+QStringList RunContribGeneration(Connection& c,
+                                 const ContribParams& p,
+                                 const QString& folder,
+                                 const QString& fileName,
+                                 const StatutoryProgress& progress = {},
+                                 const ContribRunHooks& hooks = {},
+                                 StatutoryFileWriter::DeviceWrapper wrapper = {});
 
 } // namespace statutory

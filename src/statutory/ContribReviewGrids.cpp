@@ -130,11 +130,11 @@ QStringList revenueRow(const Query& q, Currency amount, const QString& regime, c
             pisCst,
             plain(amount),
             plain(pisRate),
-            pisRate > Currency() ? plain(percentOf(amount, pisRate)) : zero,
+            pisRate > Currency() ? plain(ContribContribution(amount, pisRate)) : zero,
             cofinsCst,
             plain(amount),
             plain(cofinsRate),
-            cofinsRate > Currency() ? plain(percentOf(amount, cofinsRate)) : zero,
+            cofinsRate > Currency() ? plain(ContribContribution(amount, cofinsRate)) : zero,
             q.text(QStringLiteral("C_DE")).trimmed(),
             cumulativeMark,
             ContribContributionCode(pisCst, regime, cumulative),
@@ -315,9 +315,19 @@ Currency ContribGridAmount(const QString& text)
     return value;
 }
 
-Currency ContribPercentOf(Currency amount, Currency rate)
+Currency ContribCents(Currency amount)
 {
-    return percentOf(amount, rate);
+    return Currency::fromRaw(mulDiv(amount, 1, 100).raw() * 100);
+}
+
+Currency ContribContribution(Currency base, Currency rate)
+{
+    // The product of two amounts in ten-thousandths counts in 10^-8; over 100 for the percent, a cent
+    // is 10^8 of them.
+    const __int128 product = static_cast<__int128>(ContribCents(base).raw()) * ContribCents(rate).raw();
+    const __int128 divisor = 100'000'000;
+    const __int128 cents = product >= 0 ? (product + divisor / 2) / divisor : (product - divisor / 2) / divisor;
+    return Currency::fromRaw(static_cast<std::int64_t>(cents) * 100);
 }
 
 Currency ContribTimes(Currency a, Currency b)
@@ -417,8 +427,8 @@ void ReadContribInvoices(Connection& c,
                dateText(Query::asDate(q.value(5))),
                dateText(Query::asDate(q.value(6))),
                plain(q.money(7)),
-               positive && pisRate > Currency() ? FormatMoneyPlain(percentOf(value, pisRate), 0) : zero,
-               positive && cofinsRate > Currency() ? FormatMoneyPlain(percentOf(value, cofinsRate), 0) : zero,
+               positive && pisRate > Currency() ? FormatMoneyPlain(ContribContribution(value, pisRate), 0) : zero,
+               positive && cofinsRate > Currency() ? FormatMoneyPlain(ContribContribution(value, cofinsRate), 0) : zero,
                FormatMoneyPlain(pisRate, 0),
                FormatMoneyPlain(cofinsRate, 0)});
     }

@@ -41,9 +41,13 @@ private:
 // ContribAmountError for a text that is no number (the empty text included).
 Currency ContribGridAmount(const QString& text);
 
-// amount × rate / 100, the rate in percent, and a × b, both rounded to four decimals (halves away
-// from zero).
-Currency ContribPercentOf(Currency amount, Currency rate);
+// An amount rounded to the cent, as the file writes it (halves away from zero).
+Currency ContribCents(Currency amount);
+// A contribution: the base times the rate in percent, both as the file writes them (to the cent),
+// the product rounded once to the cent, so that a validator recomputing it from the written fields
+// finds the written value.
+Currency ContribContribution(Currency base, Currency rate);
+// a × b rounded to four decimals (halves away from zero).
 Currency ContribTimes(Currency a, Currency b);
 // A CHAR column's text without the trailing blanks a padded value keeps, so both servers agree.
 QString ContribCharText(const Query& q, int index);

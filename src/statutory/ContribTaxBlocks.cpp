@@ -106,6 +106,17 @@ bool exemptCst(const QString& cst)
         cst == QLatin1String("07") || cst == QLatin1String("09");
 }
 
+// The M400 grid rows that give an M400/M410 pair (regime 0) and those that give an M800/M810 pair.
+bool writesM400(const QStringList& row)
+{
+    return !blank(row.value(1));
+}
+
+bool writesM800(const QStringList& row)
+{
+    return exemptCst(row.value(0));
+}
+
 enum class Credit { Pis, Cofins };
 
 // M100 and its M105 lines (PIS), or M500 and its M505 lines (Cofins): only when the credit base,
@@ -134,6 +145,26 @@ void writeCredits(const ContribReviewGrids& g,
 
 ContribComputation ComputeContrib(const ContribReviewGrids& g)
 {
+    // The contribution of each CST, regime and rate is its base times the rate, rounded once: the
+    // sum of the rows' rounded values may be a cent away from what a validator recomputes.
+    struct Bucket
+    {
+        QString cst;
+        bool cumulative = false;
+        Currency rate;
+        Currency base;
+    };
+    QList<Bucket> pisBuckets;
+    QList<Bucket> cofinsBuckets;
+    auto addTo = [](QList<Bucket>& buckets, const QString& cst, bool cumulative, Currency rate, Currency base) {
+        for (Bucket& b : buckets) {
+            if (b.cst == cst && b.cumulative == cumulative && b.rate == rate) {
+                b.base += base;
+                return;
+            }
+        }
+        buckets.append({cst, cumulative, rate, base});
+    };
     ContribComputation k;
     ContribCstSums pis01;
     ContribCstSums pis02;
@@ -142,24 +173,39 @@ ContribComputation ComputeContrib(const ContribReviewGrids& g)
     for (const QStringList& row : g.f100.rows) {
         if (blank(row.value(1)))
             continue;
-        const QString pisCst = row.value(3);
-        const QString cofinsCst = row.value(7);
         const bool cumulative = row.value(12) == QLatin1String("3");
-        const Currency pis = ContribGridAmount(row.value(6));
-        const Currency cofins = ContribGridAmount(row.value(10));
-        if (pisCst == first || pisCst == second)
-            k.W += pis;
-        if (cumulative)
-            k.V += pis;
-        (cumulative ? k.A : k.Z) += cofins;
-        if (pisCst == first)
-            add(pis01, ContribGridAmount(row.value(4)), pis, ContribGridAmount(row.value(5)));
-        else if (pisCst == second)
-            add(pis02, ContribGridAmount(row.value(4)), pis, ContribGridAmount(row.value(5)));
-        if (cofinsCst == first)
-            add(k.cofins01, ContribGridAmount(row.value(8)), cofins, ContribGridAmount(row.value(9)));
-        else if (cofinsCst == second)
-            add(k.cofins02, ContribGridAmount(row.value(8)), cofins, ContribGridAmount(row.value(9)));
+        // A rate not above 0 gives no contribution, as on the grid.
+        const Currency pisRate = std::max(ContribGridAmount(row.value(5)), Currency());
+        const Currency cofinsRate = std::max(ContribGridAmount(row.value(9)), Currency());
+        addTo(pisBuckets, row.value(3), cumulative, pisRate, ContribGridAmount(row.value(4)));
+        addTo(cofinsBuckets, row.value(7), cumulative, cofinsRate, ContribGridAmount(row.value(8)));
+        if (row.value(3) == first)
+            add(pis01, ContribGridAmount(row.value(4)), {}, ContribGridAmount(row.value(5)));
+        else if (row.value(3) == second)
+            add(pis02, ContribGridAmount(row.value(4)), {}, ContribGridAmount(row.value(5)));
+        if (row.value(7) == first)
+            add(k.cofins01, ContribGridAmount(row.value(8)), {}, ContribGridAmount(row.value(9)));
+        else if (row.value(7) == second)
+            add(k.cofins02, ContribGridAmount(row.value(8)), {}, ContribGridAmount(row.value(9)));
+    }
+    for (const Bucket& b : pisBuckets) {
+        const Currency value = ContribContribution(b.base, b.rate);
+        if (b.cst == first || b.cst == second)
+            k.W += value;
+        if (b.cumulative)
+            k.V += value;
+        if (b.cst == first)
+            pis01.value += value;
+        else if (b.cst == second)
+            pis02.value += value;
+    }
+    for (const Bucket& b : cofinsBuckets) {
+        const Currency value = ContribContribution(b.base, b.rate);
+        (b.cumulative ? k.A : k.Z) += value;
+        if (b.cst == first)
+            k.cofins01.value += value;
+        else if (b.cst == second)
+            k.cofins02.value += value;
     }
     k.B1 = pis01.base;
     k.P1 = pis01.value;
@@ -316,6 +362,16 @@ QString ContribContributionCodeOf(const QString& cst, int regime)
     return regime != 0 ? QLatin1Char('5') + cst.right(1) : cst;
 }
 
+QStringList ContribBlockMAccounts(const ContribReviewGrids& g, int regime)
+{
+    QStringList accounts;
+    for (const QStringList& row : g.m400.rows) {
+        if ((regime == 0 && writesM400(row)) || writesM800(row))
+            accounts.append(row.value(1));
+    }
+    return accounts;
+}
+
 void WriteContribBlockI(int regime, StatutoryFileWriter& writer)
 {
     if (regime != 1)
@@ -352,7 +408,7 @@ ContribComputation WriteContribBlockM(const ContribReviewGrids& g,
     if (regime == 0) {
         show(progress, "REGISTRO TIPO M400 (Receitas Isentas - PIS)");
         for (const QStringList& row : g.m400.rows) {
-            if (blank(row.value(1)))
+            if (!writesM400(row))
                 continue;
             writer.appendRecord(ContribRecordM400(row));
             writer.appendRecord(ContribRecordM410(row));
@@ -374,7 +430,7 @@ ContribComputation WriteContribBlockM(const ContribReviewGrids& g,
 
     show(progress, "REGISTRO TIPO M800 (Receitas Isentas - COFINS)");
     for (const QStringList& row : g.m400.rows) {
-        if (!exemptCst(row.value(0)))
+        if (!writesM800(row))
             continue;
         writer.appendRecord(ContribRecordM800(row));
         writer.appendRecord(ContribRecordM810(row));

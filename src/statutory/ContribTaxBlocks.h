@@ -28,22 +28,23 @@ struct ContribCstSums
 };
 
 // The month's PIS and Cofins figures, from the F100 grid rows whose account (column 1) is filled
-// and the M100 totals.
+// and the M100 totals. A contribution is the base of the rows of one CST, regime and rate times
+// that rate, rounded once (ContribContribution), never the sum of the rows' rounded values.
 struct ContribComputation
 {
-    // PIS: W the contribution (column 6) of the rows of CST "01" or "02" (column 3); V that of the
-    // rows of the cumulative regime (column 12 "3").
+    // PIS: W the contribution of the rows of CST "01" or "02" (column 3); V that of the rows of the
+    // cumulative regime (column 12 "3").
     Currency W;
     Currency V;
-    // PIS by CST (column 3): B1/P1/R1 for "01", B2/P2/R2 for "02" (base column 4, value column 6,
-    // rate column 5).
+    // PIS by CST (column 3): B1/P1/R1 for "01", B2/P2/R2 for "02" (base column 4, the contribution,
+    // rate column 5 of the last such row).
     Currency B1, P1, R1;
     Currency B2, P2, R2;
-    // Cofins: Z the contribution (column 10) of the rows outside the cumulative regime, A that of
-    // the cumulative rows.
+    // Cofins: Z the contribution of the rows outside the cumulative regime, A that of the
+    // cumulative rows.
     Currency Z;
     Currency A;
-    // Cofins by its CST (column 7): base column 8, value column 10, rate column 9.
+    // Cofins by its CST (column 7): base column 8, the contribution, rate column 9.
     ContribCstSums cofins01;
     ContribCstSums cofins02;
     // The M100 totals the block uses: rec4 to rec6 PIS credit base, rate and credit; rec7 to rec9
@@ -78,6 +79,9 @@ QStringList ContribRecordM810(const QStringList& m400Row);
 // The code of M210 and M610 for CST "01" or "02": "51"/"52" for a company of the cumulative forms
 // (regime not 0), else "01"/"02".
 QString ContribContributionCodeOf(const QString& cst, int regime);
+
+// The accounts (COD_CTA) that block M's M400/M410 and M800/M810 lines name, in the grid's order.
+QStringList ContribBlockMAccounts(const ContribReviewGrids& g, int regime);
 
 // Block I: I001 "1" and I990 "2" when regime is 1; nothing otherwise.
 void WriteContribBlockI(int regime, StatutoryFileWriter& writer);

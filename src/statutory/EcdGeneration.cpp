@@ -1,5 +1,7 @@
 #include "statutory/EcdGeneration.h"
 
+#include "journal/JournalHistory.h"
+
 #include "statutory/SpedBlocks.h"
 
 #include "statutory/SpedAccounts.h"
@@ -29,19 +31,6 @@ const EcdLayoutVersion& layoutOf(const EcdParams& p)
 {
     const auto& versions = EcdLayoutVersions();
     return versions.at(qBound(0, p.layout, int(versions.size()) - 1));
-}
-
-QString natureCode(const QString& nature)
-{
-    if (nature == QLatin1String("0"))
-        return QStringLiteral("01");
-    if (nature == QLatin1String("1"))
-        return QStringLiteral("02");
-    if (nature == QLatin1String("2") || nature == QLatin1String("3") || nature == QLatin1String("4"))
-        return QStringLiteral("04");
-    if (nature == QLatin1String("5"))
-        return QStringLiteral("09");
-    return {};
 }
 
 // SpedIndicator, for appendFields.
@@ -167,7 +156,7 @@ void writeChart(
         const int level = SpedAccountLevel(a.classifier, p.classifierMask);
         w.appendRecord({QStringLiteral("I050"),
                         yearStart,
-                        natureCode(a.nature),
+                        SpedNatureCode(a.nature),
                         a.analytic ? QStringLiteral("A") : QStringLiteral("S"),
                         level > 0 ? QString::number(level) : QString(),
                         a.classifier,
@@ -318,7 +307,7 @@ void writeJournal(
         l.document = q.text(1);
         l.debit = q.text(3) == QLatin1String("1");
         l.amount = q.money(4);
-        l.history = JoinedHistory(q.text(5), q.text(6), q.text(7));
+        l.history = journal::JoinedHistory(q.text(5), q.text(6), q.text(7));
         l.classifier = q.text(8);
         // In line order, as the lines are written.
         if (l.history.isEmpty())

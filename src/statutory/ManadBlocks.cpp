@@ -1,5 +1,7 @@
 #include "statutory/ManadBlocks.h"
 
+#include "journal/JournalHistory.h"
+
 #include <QDate>
 #include <QHash>
 
@@ -344,7 +346,7 @@ void WriteManadBlockI(Connection& c, const ManadParams& p, StatutoryFileWriter& 
                    q.text(6),
                    q.text(7),
                    QStringLiteral("N"),
-                   JoinedHistory(q.text(8), q.text(9), q.text(10))});
+                   journal::JoinedHistory(q.text(8), q.text(9), q.text(10))});
             progress.next();
         }
     }

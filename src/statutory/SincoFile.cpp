@@ -1,5 +1,7 @@
 #include "statutory/SincoFile.h"
 
+#include "journal/JournalHistory.h"
+
 #include "frame/Generic.h"
 #include "statutory/SpedAccounts.h"
 
@@ -26,6 +28,15 @@ QString oneLine(QString text)
             ch = QLatin1Char(' ');
     }
     return text;
+}
+
+const QString Classifier = QStringLiteral("Conta");
+
+// A text fitted to the code page before it is cut: a character outside the basic multilingual
+// plane counts two positions before it is fitted and one "?" after.
+QString textField(const QString& text, int width, const QString& type, const QString& field, QStringList* problems)
+{
+    return PadRightCut(FitStatutoryText(text, type, field, problems), width);
 }
 
 QString dateField(const QDate& date)
@@ -91,7 +102,8 @@ void writeChart(
                                        classifier,
                                        q.text(1) == QLatin1String("0"),
                                        SincoParentClassifier(c, plan, classifier, p.chartFormat),
-                                       q.text(2)}));
+                                       q.text(2)},
+                                      w.problemSink()));
         progress.next();
     }
 }
@@ -125,7 +137,7 @@ void writeJournal(Connection& c,
                              q.text(5),
                              q.text(6),
                              q.text(7)};
-        w.appendLine(QStringLiteral("DIARIO"), SincoJournalRecord(row));
+        w.appendLine(QStringLiteral("DIARIO"), SincoJournalRecord(row, w.problemSink()));
         (row.debit ? totals.debits : totals.credits) += row.amount;
         progress.next();
     }
@@ -196,22 +208,26 @@ QString SincoParentClassifier(Connection& c, const QString& plan, const QString&
     return PadRightCut(FindParentAccount(c, plan, classifier, chartFormat).chopped(1), 28);
 }
 
-QString SincoChartRecord(const SincoChartRow& row)
+QString SincoChartRecord(const SincoChartRow& row, QStringList* problems)
 {
-    const QString record = dateField(row.start) + PadRightCut(row.classifier, 28) +
-        (row.analytic ? QStringLiteral("A") : QStringLiteral("S")) + PadRightCut(row.parent, 28) +
-        PadRightCut(oneLine(row.description), 45);
+    const QString type = QStringLiteral("PLANO");
+    const QString record = dateField(row.start) + textField(row.classifier, 28, type, Classifier, problems) +
+        (row.analytic ? QStringLiteral("A") : QStringLiteral("S")) +
+        textField(row.parent, 28, type, QStringLiteral("Conta Superior"), problems) +
+        textField(oneLine(row.description), 45, type, QStringLiteral("Descrição"), problems);
     return checked(record, SincoChartRecordLength, QStringLiteral("conta ") + row.classifier.trimmed());
 }
 
-QString SincoJournalRecord(const SincoJournalRow& row)
+QString SincoJournalRecord(const SincoJournalRow& row, QStringList* problems)
 {
+    const QString type = QStringLiteral("DIARIO");
     const QString where = linePlace(row);
     const QString document = StripAndZeroPad(row.date.toString(QStringLiteral("ddMM")) + row.document, 12);
-    const QString history = oneLine(row.history + row.history2 + row.history3).trimmed();
-    const QString record = dateField(row.date) + PadRightCut(row.classifier, 28) + QString(56, QLatin1Char(' ')) +
-        amountField(row.amount, where, QStringLiteral("Valor")) +
-        (row.debit ? QStringLiteral("D") : QStringLiteral("C")) + document + document + PadRightCut(history, 150);
+    const QString history = oneLine(journal::JoinedHistory(row.history, row.history2, row.history3));
+    const QString record = dateField(row.date) + textField(row.classifier, 28, type, Classifier, problems) +
+        QString(56, QLatin1Char(' ')) + amountField(row.amount, where, QStringLiteral("Valor")) +
+        (row.debit ? QStringLiteral("D") : QStringLiteral("C")) + document + document +
+        textField(history, 150, type, QStringLiteral("Histórico"), problems);
     return checked(record, SincoJournalRecordLength, where);
 }
 
@@ -255,6 +271,7 @@ SincoTotals RunSincoGeneration(Connection& c,
         break;
     }
     w.finish();
+    totals.problems = w.problems();
     return totals;
 }
 

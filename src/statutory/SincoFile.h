@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -52,7 +53,9 @@ struct SincoChartRow
     QString description;
     bool operator==(const SincoChartRow&) const = default;
 };
-QString SincoChartRecord(const SincoChartRow& row);
+// Texts are fitted to the file's code page before they are cut, so that the width counted is the
+// width written; each character replaced is listed in problems (when given).
+QString SincoChartRecord(const SincoChartRow& row, QStringList* problems = nullptr);
 
 struct SincoJournalRow
 {
@@ -61,13 +64,14 @@ struct SincoJournalRow
     Currency amount;
     bool debit = false; // L_D_C "1"
     QString document;   // L_DOC
-    QString history;    // L_HIS, L_HIS2 and L_HIS3 as stored
+    QString history;    // L_HIS, L_HIS2 and L_HIS3 as stored, joined by JoinedHistory
     QString history2;
     QString history3;
     bool operator==(const SincoJournalRow&) const = default;
 };
-// Throws SincoValueError for an amount the file cannot hold.
-QString SincoJournalRecord(const SincoJournalRow& row);
+// Throws SincoValueError for an amount the file cannot hold. Texts are fitted as in
+// SincoChartRecord.
+QString SincoJournalRecord(const SincoJournalRow& row, QStringList* problems = nullptr);
 
 struct SincoBalanceRow
 {
@@ -96,11 +100,13 @@ struct SincoParams
     bool operator==(const SincoParams&) const = default;
 };
 
-// The debit and credit totals of the journal or balance lines written.
+// The debit and credit totals of the journal or balance lines written, and the writer's problems:
+// the texts written with "?", in file order.
 struct SincoTotals
 {
     Currency debits;
     Currency credits;
+    QStringList problems;
     bool operator==(const SincoTotals&) const = default;
 };
 

@@ -21,6 +21,19 @@ QList<int> groupEnds(const QString& mask)
 
 } // namespace
 
+QString SpedNatureCode(const QString& nature)
+{
+    if (nature == QLatin1String("0"))
+        return QStringLiteral("01");
+    if (nature == QLatin1String("1"))
+        return QStringLiteral("02");
+    if (nature == QLatin1String("2") || nature == QLatin1String("3") || nature == QLatin1String("4"))
+        return QStringLiteral("04");
+    if (nature == QLatin1String("5"))
+        return QStringLiteral("09");
+    return {};
+}
+
 QString ManadPlanOfYear(Connection& c, const QString& company, int year, const QString& fallback)
 {
     const QVariant plan =

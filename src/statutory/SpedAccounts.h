@@ -13,6 +13,10 @@ namespace statutory {
 // The chart plan of the fiscal year (E_PCO), or the fallback when the year has no row or no plan.
 QString ManadPlanOfYear(Connection& c, const QString& company, int year, const QString& fallback);
 
+// The SPED nature code of an account by its nature C_NA (its classifier's group): "01" assets,
+// "02" liabilities, "04" result (revenue, expense, cost), "09" other; empty for any other nature.
+QString SpedNatureCode(const QString& nature);
+
 // The level 1 to 5 of a classifier under the chart format ("1": "9.9.99.99.9999"; otherwise seven
 // digits): the lowest group that is not all zeros decides it.
 int ManadAccountLevel(const QString& classifier, const QString& chartFormat);

@@ -162,22 +162,6 @@ QString SpedRecord(const QStringList& fields)
     return line;
 }
 
-QString JoinedHistory(const QString& first, const QString& second, const QString& third)
-{
-    QString history;
-    if (!third.isEmpty())
-        history = PadRightCut(first, 60) + PadRightCut(second, 60) + third;
-    else if (!second.isEmpty())
-        history = PadRightCut(first, 60) + second;
-    else
-        history = first;
-    qsizetype end = history.size();
-    while (end > 0 && history.at(end - 1).isSpace())
-        --end;
-    history.truncate(end);
-    return history;
-}
-
 QString FitStatutoryText(const QString& text, const QString& record, const QString& field, QStringList* problems)
 {
     encoding::Windows1252Text fitted = encoding::FitWindows1252(text);

@@ -71,12 +71,6 @@ QString SpedText(const QString& text);
 // SpedText.
 QString SpedRecord(const QStringList& fields);
 
-// The history of a journal line from its three stored parts (L_HIS, L_HIS2, L_HIS3). Each part holds
-// 60 positions and is stored without its trailing blanks, so the first two are put back at their
-// width before the parts are joined: a blank where two parts meet stays. Only the end of the whole
-// is trimmed.
-QString JoinedHistory(const QString& first, const QString& second, const QString& third);
-
 // A field's text as a windows-1252 file can hold it: composed to NFC, and every character the code
 // page still lacks written "?". Each replacement adds one line to problems (when given) naming the
 // record type, the field (empty: the record as a whole) and the text as it came:

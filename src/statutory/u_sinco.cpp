@@ -50,8 +50,8 @@ TT_sinco::TT_sinco(QWidget* parent)
     setWindowTitle(QStringLiteral("SINCO - Sistema Integrado de Coleta - Portaria Cofins 15/2001"));
     // A company switch copies both lists again, so no branch of the previous company stays chosen.
     frame = new StatutoryFrame(this, [this] { FormActivate(); });
-    // The file carries neither the municipality nor the step counter; nothing is listed.
-    for (QWidget* unused : std::initializer_list<QWidget*> {frame->municipio, frame->status0, frame->erros})
+    // The file carries neither the municipality nor the step counter.
+    for (QWidget* unused : std::initializer_list<QWidget*> {frame->municipio, frame->status0})
         unused->setVisible(false);
     frame->arquivo->setMaxLength(20);
     frame->arquivo->setText(QStringLiteral("SINCO_PLANO"));
@@ -97,6 +97,7 @@ TT_sinco::TT_sinco(QWidget* parent)
     layout->addWidget(destination);
     layout->addWidget(frame->guia);
     layout->addWidget(frame->status);
+    layout->addWidget(frame->erros);
     layout->addLayout(buttons);
 
     for (QRadioButton* b : {b1, b2, b3}) {
@@ -175,6 +176,7 @@ void TT_sinco::ProcessarClick()
         return;
     }
     const SincoParams p = params();
+    frame->clearErrors();
     frame->status->setValue(0);
     SincoTotals totals;
     try {
@@ -206,4 +208,5 @@ void TT_sinco::ProcessarClick()
         break;
     }
     frame->guia->clear();
+    frame->showErrors(totals.problems);
 }

@@ -184,7 +184,6 @@ TT_sped2::TT_sped2(QWidget* parent)
     // A company switch reads the new company's identity before anything else can run.
     frame = new StatutoryFrame(this, [this] { FormActivate(); });
     frame->status0->setVisible(false);
-    frame->erros->setVisible(false);
     frame->arquivo->setText(QStringLiteral("SPED_CONTRIBUICOES.TXT"));
     new TypedLengthLimit(frame->arquivo, 20);
     frame->Processar->setEnabled(false);
@@ -346,6 +345,7 @@ TT_sped2::TT_sped2(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(frame->guia);
     layout->addWidget(frame->status);
+    layout->addWidget(frame->erros);
     layout->addLayout(buttons);
 
     for (QWidget* w : std::initializer_list<QWidget*> {reg1, reg2, lay, tip, ant1, ati, r110_02, r110_03, r110_04})
@@ -462,6 +462,7 @@ void TT_sped2::ProcessarClick()
     }
     if (!frame->checkDestination())
         return;
+    frame->clearErrors();
     frame->status->setValue(0);
     // The bar moves with the rows of the grids' fill and nowhere else: at each hundredth of a read,
     // when the window also takes its events, and at its last row, so a month of many invoices costs
@@ -514,8 +515,9 @@ void TT_sped2::ProcessarClick()
     // Whatever stops the run, no file is left behind and an earlier one stays as it was; the
     // message says why.
     std::optional<QString> failure;
+    QStringList problems;
     try {
-        RunContribGeneration(
+        problems = RunContribGeneration(
             registers::sharedConnection(), params(), frame->diretor->text(), frame->arquivo->text(), progress, hooks);
     } catch (const StatutoryFileError& e) {
         failure = QString::fromStdString(e.what());
@@ -533,4 +535,5 @@ void TT_sped2::ProcessarClick()
     }
     dialogs::showMessage(QStringLiteral("Fim do Processo.\r\nArquivo ") + frame->arquivo->text() +
                          QStringLiteral(" gerado com Sucesso!"));
+    frame->showErrors(problems);
 }

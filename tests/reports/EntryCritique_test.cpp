@@ -289,11 +289,13 @@ TEST_F(EntryCritiqueTest, PortraitReportHasAPageAndATotalPerDocument)
     EXPECT_EQ(first[0].text(QStringLiteral("credito")), QString());
     EXPECT_EQ(first[1].text(QStringLiteral("debito")), QString());
     EXPECT_EQ(first[1].text(QStringLiteral("credito")), QStringLiteral("1,000.00"));
-    // The whole history on the second line of the band.
+    // The whole history on the second line of the band, joined as the statutory files join it: each
+    // of the first two parts at its 60 positions.
     const QList<report::PlacedBand> third = model.pages[2].bandsNamed(QStringLiteral("detalhes"));
     EXPECT_EQ(third[0].text(QStringLiteral("historico")),
-              QStringLiteral("TRANSFERENCIA ENTRE CONTAS REF. APLICACAO FINANCEIRA DE MARC COMPLEMENTO DO HISTORICO "
-                             "SEGUNDA PARTE TERCEIRA PARTE DO HISTORICO"));
+              QStringLiteral("TRANSFERENCIA ENTRE CONTAS REF. APLICACAO FINANCEIRA DE MARC") +
+                  QStringLiteral("COMPLEMENTO DO HISTORICO SEGUNDA PARTE").leftJustified(60) +
+                  QStringLiteral("TERCEIRA PARTE DO HISTORICO"));
     EXPECT_EQ(third[0].text(QStringLiteral("partida")), QStringLiteral("1101"));
     EXPECT_EQ(third[0].text(QStringLiteral("descricao")), QStringLiteral("BANCO DO BRASIL CONTA MOVIMENTO"));
     EXPECT_EQ(third[0].text(QStringLiteral("data")), QStringLiteral("12/03/2024"));

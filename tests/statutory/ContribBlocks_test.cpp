@@ -1,5 +1,6 @@
 #include "statutory/ContribBlocks.h"
 
+#include "ContribCrossChecks.h"
 #include "ContribFixture.h"
 #include "SpedLayoutChecker.h"
 #include "support/Files.h"
@@ -8,11 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace statutory;
 using namespace testsupport;
@@ -125,8 +129,8 @@ protected:
 
 } // namespace
 
-// The complete files of the fixture, byte for byte: March under regime 0 and under regime 1, and
-// June, which has nothing to declare.
+// The complete files of the fixture with its cross-record cases, byte for byte: March under regime 0
+// and under regime 1, and June, which has nothing to declare.
 TEST_F(ContribBlocks, TheGoldenFiles)
 {
     struct Case
@@ -134,9 +138,11 @@ TEST_F(ContribBlocks, TheGoldenFiles)
         const char* golden;
         int regime;
         QDate month;
-    } cases[] = {{"SPED_CONTRIB_0324.TXT", 0, QDate(2024, 3, 1)},
-                 {"SPED_CONTRIB_0324_R1.TXT", 1, QDate(2024, 3, 1)},
-                 {"SPED_CONTRIB_0624.TXT", 0, QDate(2024, 6, 1)}};
+        const char* accented; // a text of the file, as windows-1252 writes it
+    } cases[] = {{"SPED_CONTRIB_0324.TXT", 0, QDate(2024, 3, 1), "DEPRECIA\xC7\xC3O 1|||\r\n"},
+                 {"SPED_CONTRIB_0324_R1.TXT", 1, QDate(2024, 3, 1), "RECEITA DE SERVI\xC7OS B|||\r\n"},
+                 {"SPED_CONTRIB_0624.TXT", 0, QDate(2024, 6, 1), "|0140||EMPRESA TESTE|"}};
+    buildContribCrossRecordCases(c());
     for (const Case& k : cases) {
         const QString golden = QStringLiteral(STATUTORY_GOLDEN_DIR "/") + QString::fromLatin1(k.golden);
         const QStringList lines = run(withRegime(k.regime, k.month));
@@ -145,8 +151,7 @@ TEST_F(ContribBlocks, TheGoldenFiles)
         ASSERT_FALSE(bytes.isEmpty()) << k.golden;
         EXPECT_EQ(fileBytes(QDir(out.path()).filePath(QStringLiteral("SPED_CONTRIB.TXT"))), bytes) << k.golden;
         EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
-        EXPECT_TRUE(bytes.contains("DEVOLU\xC7\xD5"
-                                   "ES|||\r\n"));
+        EXPECT_TRUE(bytes.contains(k.accented)) << k.golden;
         expectClosingCounts(lines);
     }
 }
@@ -310,7 +315,9 @@ TEST_F(ContribBlocks, ACompanyWithoutPartnerRecords)
     const QStringList lines = run(p);
     EXPECT_TRUE(ofType(lines, "0150").isEmpty());
     EXPECT_TRUE(ofType(lines, "0200").isEmpty());
-    EXPECT_EQ(ofType(lines, "0990"), QStringList {QStringLiteral("|0990|13|")});
+    // 0500 still lists the accounts of F100, F120 and block M: fourteen.
+    EXPECT_EQ(ofType(lines, "0500").size(), 14);
+    EXPECT_EQ(ofType(lines, "0990"), QStringList {QStringLiteral("|0990|20|")});
     const qsizetype a = lines.indexOf(QStringLiteral("|A001|1|"));
     ASSERT_GT(a, 0);
     EXPECT_EQ(lines.mid(a, 6), (QStringList {"|A001|1|", "|A990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|"}));
@@ -327,9 +334,9 @@ TEST_F(ContribBlocks, BlockAWithAndWithoutInvoices)
     const qsizetype a = lines.indexOf(QStringLiteral("|A001|1|"));
     ASSERT_GT(a, 0);
     EXPECT_EQ(lines.mid(a, 4), (QStringList {"|A001|1|", "|A990|2|", "|C001|1|", "|C990|2|"}));
-    // Without invoices there are still the month's suppliers and items.
+    // Without invoices no record names a supplier or an item, so block 0 lists none.
     EXPECT_TRUE(ofType(lines, "0150").isEmpty());
-    EXPECT_EQ(ofType(lines, "0200").size(), 3);
+    EXPECT_TRUE(ofType(lines, "0200").isEmpty());
 }
 
 TEST_F(ContribBlocks, C100AmountsFromTheGridTexts)
@@ -346,14 +353,29 @@ TEST_F(ContribBlocks, C100AmountsFromTheGridTexts)
                      "7.60",
                      "1.65",
                      "7.60"};
+    // Without items: the goods (VL_MERC) are the invoice's value, the document (VL_DOC) that less
+    // the discount, the contributions the invoice's own.
     QStringList f = ContribRecordC100(row);
     ASSERT_EQ(f.size(), 29);
-    EXPECT_EQ(f[11], QStringLiteral("100,00"));
+    EXPECT_EQ(f[11], QStringLiteral("90,00"));
     EXPECT_EQ(f[13], QStringLiteral("10,00"));
-    EXPECT_EQ(f[15], QStringLiteral("90,00"));
+    EXPECT_EQ(f[15], QStringLiteral("100,00"));
+    EXPECT_EQ(f[25], QStringLiteral("1,65"));
+    EXPECT_EQ(f[26], QStringLiteral("7,60"));
+    // With items: the goods and the contributions are what the C170 lines add up to.
+    ContribItemTotals items;
+    items.add({money("80.00"), money("1.65"), money("7.60"), money("1.32"), money("6.08")});
+    items.add({money("120.00"), money("1.65"), money("7.60"), money("1.98"), money("9.12")});
+    f = ContribRecordC100(row, items);
+    EXPECT_EQ(f[11], QStringLiteral("190,00"));
+    EXPECT_EQ(f[13], QStringLiteral("10,00"));
+    EXPECT_EQ(f[15], QStringLiteral("200,00"));
+    EXPECT_EQ(f[25], QStringLiteral("3,30"));
+    EXPECT_EQ(f[26], QStringLiteral("15,20"));
     row[7] = QStringLiteral("0.00");
     f = ContribRecordC100(row);
     EXPECT_EQ(f[13], QStringLiteral("0,00"));
+    EXPECT_EQ(f[11], QStringLiteral("100,00"));
     EXPECT_EQ(f[15], QStringLiteral("100,00"));
     // A text that is no number ends the run.
     row[2] = QStringLiteral("abc");
@@ -522,9 +544,10 @@ TEST_F(ContribBlocks, BlocksByProfitRegime)
 TEST_F(ContribBlocks, NoStockPisRateMeansNoPisCreditRecords)
 {
     c().exec(QStringLiteral("UPDATE CTBCONTA SET C_AL1=0 WHERE C_ID_TIPO=2"));
-    StatutoryProgress progress;
-    const ContribReviewGrids g =
-        RunContribGeneration(c(), march(), out.path(), QStringLiteral("SPED_CONTRIB.TXT"), progress);
+    ContribReviewGrids g;
+    ContribRunHooks hooks;
+    hooks.filled = [&](const ContribReviewGrids& filled) { g = filled; };
+    RunContribGeneration(c(), march(), out.path(), QStringLiteral("SPED_CONTRIB.TXT"), {}, hooks);
     EXPECT_TRUE(g.totals.rec5.isZero());
     EXPECT_EQ(FormatContribAmount(QStringLiteral("."), g.totals.rec6), QStringLiteral("16.25"));
     const QStringList lines = statutoryFileLines(QDir(out.path()).filePath(QStringLiteral("SPED_CONTRIB.TXT")));
@@ -553,6 +576,7 @@ TEST_F(RefDataContribBlocks, EveryLineFitsTheLayouts)
     ContribParams june = proportional;
     june.grid.start = QDate(2024, 6, 1);
     june.grid.end = QDate(2024, 6, 30);
+    buildContribCrossRecordCases(c());
     for (const ContribParams& p : {march(), proportional, june, withRegime(1), withRegime(2)}) {
         const QStringList lines = run(p);
         const QStringList problems = checker.check(lines);
@@ -586,4 +610,139 @@ TEST_F(RefDataContribBlocks, EveryLineFitsTheLayouts)
     EXPECT_FALSE(checker.checkLine(QStringLiteral("|M410|99|800,00|3103||")).isEmpty());
     EXPECT_FALSE(checker.checkLine(QStringLiteral("|M800|01|800,00|3103||")).isEmpty());
     EXPECT_FALSE(checker.checkLine(QStringLiteral("|P990|2|3|")).isEmpty());
+}
+
+namespace {
+
+// Each account's nature as the ECD writes it, by its C_NA.
+QHash<QString, QString> contribNatures(Connection& c)
+{
+    const QHash<QString, QString> byNature {
+        {"0", "01"}, {"1", "02"}, {"2", "04"}, {"3", "04"}, {"4", "04"}, {"5", "09"}};
+    QHash<QString, QString> natures;
+    Query q = c.query(QStringLiteral("SELECT C_CO, C_NA FROM CTBCONTA WHERE C_PC='000'"));
+    while (q.next())
+        natures.insert(q.text(0).trimmed(), byNature.value(q.text(1).trimmed()));
+    return natures;
+}
+
+QStringList
+crossRecordProblems(const QStringList& lines, const ContribFieldIndex& index, const QHash<QString, QString>& natures)
+{
+    return ContribCheckParticipantDocuments(lines, index) + ContribCheckReferences(lines, index) +
+        ContribCheckAccounts(lines, index, natures) + ContribCheckInvoiceTotals(lines, index) +
+        ContribCheckContributions(lines, index);
+}
+
+} // namespace
+
+// The validator's cross-record rules over every file of the fixture and its cross-record cases.
+TEST_F(RefDataContribBlocks, TheFilesKeepTheCrossRecordRules)
+{
+    REQUIRE_REFDATA();
+    const ContribFieldIndex index = ContribFieldIndex::load(QDir(refDataFolder()).filePath(QStringLiteral("layouts")));
+    ASSERT_FALSE(index.isEmpty());
+    buildContribCrossRecordCases(c());
+    const QHash<QString, QString> natures = contribNatures(c());
+    ContribParams proportional = march();
+    proportional.method = QStringLiteral("2 - Método de rateio proporcional (Receita Bruta)");
+    ContribParams june = march();
+    june.grid.start = QDate(2024, 6, 1);
+    june.grid.end = QDate(2024, 6, 30);
+    for (const ContribParams& p : {march(), proportional, june, withRegime(1), withRegime(2)}) {
+        const QStringList lines = run(p);
+        const QStringList problems = crossRecordProblems(lines, index, natures);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QStringLiteral("\n")).toStdString();
+    }
+    // The golden files, which the form writes too.
+    for (const char* golden : {"SPED_CONTRIB_0324.TXT", "SPED_CONTRIB_0324_R1.TXT", "SPED_CONTRIB_0624.TXT"}) {
+        const QStringList lines = statutoryFileLines(QStringLiteral(STATUTORY_GOLDEN_DIR "/") + QLatin1String(golden));
+        ASSERT_FALSE(lines.isEmpty()) << golden;
+        const QStringList problems = crossRecordProblems(lines, index, natures);
+        EXPECT_TRUE(problems.isEmpty()) << golden << ": " << problems.join(QStringLiteral("\n")).toStdString();
+    }
+}
+
+// Each rule catches what an earlier writer wrote for the same books, and passes the line as it is
+// written now.
+TEST_F(RefDataContribBlocks, EachCrossRecordRuleCatchesTheEarlierFault)
+{
+    REQUIRE_REFDATA();
+    const ContribFieldIndex index = ContribFieldIndex::load(QDir(refDataFolder()).filePath(QStringLiteral("layouts")));
+    ASSERT_FALSE(index.isEmpty());
+    const QHash<QString, QString> natures = contribNatures(c());
+    using Rule = std::function<QStringList(const QStringList&)>;
+    const Rule documents = [&](const QStringList& l) { return ContribCheckParticipantDocuments(l, index); };
+    const Rule references = [&](const QStringList& l) { return ContribCheckReferences(l, index); };
+    const Rule accounts = [&](const QStringList& l) { return ContribCheckAccounts(l, index, natures); };
+    const Rule invoices = [&](const QStringList& l) { return ContribCheckInvoiceTotals(l, index); };
+    const Rule contributions = [&](const QStringList& l) { return ContribCheckContributions(l, index); };
+    const QString c100 = QStringLiteral(
+        "|C100|0|1|A-0001|55|00|1|000101|33240312345678000195550010000001011000001010|01032024|02032024|%1|1|10,00||%2|"
+        "9|0,00|||0,00|0,00||0,00|0,00|16,50|76,00|||");
+    const QString item1 = QStringLiteral("|C170|1|MAT-1||2,00||600,00|5,00|||1403|||||600,00|0,00|0,00|||||||50|600,00|"
+                                         "1,65|||9,90|50|600,00|7,60|||45,60|1401|");
+    const QString item2 = QStringLiteral("|C170|2|MAT-2||1,50||400,00|0,00|||1556|||||400,00|0,00|0,00|||||||50|400,00|"
+                                         "1,65|||6,60|50|400,00|7,60|||30,40|1401|");
+    const QString supplier1 = QStringLiteral("|0150|A-0001|FORNECEDOR UM|01058|12345678000195|||3550308||||||");
+    const QString item0200 = QStringLiteral("|0200|MAT-1|PARAFUSO||||07||||||");
+    const QString mat2 = QStringLiteral("|0200|MAT-2|PORCA SEXTAVADA||||07||||||");
+    const struct
+    {
+        const char* rule;
+        Rule check;
+        QStringList before;
+        QStringList now;
+    } cases[] = {
+        {"0150 CPF/CNPJ",
+         documents,
+         {"|0150|A-0004|FORNECEDOR PESSOA FISICA|1058|12.45.78-09|||3550308||||||"},
+         {"|0150|A-0004|FORNECEDOR PESSOA FISICA|01058||12345678909||3550308||||||"}},
+        {"0150/0200 references",
+         references,
+         {supplier1,
+          "|0150|A-0005|FORNECEDOR SO PAPEL|1058|44555666000177|||3304557||||||",
+          item0200,
+          "|0200|MAT-5|PAPEL A4||||07||||||",
+          c100.arg("1000,00", "990,00"),
+          item1,
+          "|C170|2|MAT-4||4,00||120,00|20,00|||1403|||||120,00|0,00|0,00|||||||50|120,00|1,65|||1,98|50|120,00|7,60|||"
+          "9,12|3113|"},
+         {supplier1, item0200, mat2, c100.arg("990,00", "1000,00"), item1, item2}},
+        {"0500 accounts",
+         accounts,
+         {"|0500|01012024|04|A|5|3100|RECEITAS|||", item1},
+         {"|0500|01012024|01|A|5|1401|ESTOQUE DE MERCADORIAS|||", item1}},
+        {"C100/C170",
+         invoices,
+         {c100.arg("1000,00", "990,00"), item1, item2},
+         {c100.arg("990,00", "1000,00"), item1, item2}},
+        {"VL_CONT_APUR",
+         contributions,
+         {"|M210|01|9502,00|9502,00|0|0|9502,00|1,65|0||156,79|0|0|0|0|156,79|",
+          "|M610|01|9502,00|9502,00|0|0|9502,00|7,60|0||722,16|0|0|0|0|722,16|"},
+         {"|M210|01|9502,00|9502,00|0|0|9502,00|1,65|0||156,78|0|0|0|0|156,78|",
+          "|M610|01|9502,00|9502,00|0|0|9502,00|7,60|0||722,15|0|0|0|0|722,15|"}},
+    };
+    for (const auto& k : cases) {
+        EXPECT_FALSE(k.check(k.before).isEmpty()) << k.rule;
+        const QStringList problems = k.check(k.now);
+        EXPECT_TRUE(problems.isEmpty()) << k.rule << ": " << problems.join(QLatin1Char(';')).toStdString();
+    }
+}
+
+// The run returns the writer's problems: a code a record names that its register lacks, and each
+// character written as "?", in file order.
+TEST_F(ContribBlocks, TheRunReturnsTheWritersProblems)
+{
+    buildContribCrossRecordCases(c());
+    c().exec(QStringLiteral("DELETE FROM ESTFORNE WHERE F_CO='A-0003'"));
+    const QStringList problems = RunContribGeneration(c(), march(), out.path(), QStringLiteral("SPED_CONTRIB.TXT"));
+    EXPECT_EQ(
+        problems,
+        (QStringList {QStringLiteral("Registro 0150: fornecedor A-0003 não encontrado no cadastro de fornecedores"),
+                      QStringLiteral("Registro 0200, campo 3: caractere \"≤\" gravado como \"?\" em \"ARRUELA ≤ "
+                                     "10MM\"")}));
+    const QStringList lines = statutoryFileLines(QDir(out.path()).filePath(QStringLiteral("SPED_CONTRIB.TXT")));
+    EXPECT_TRUE(ofType(lines, "0200").contains(QStringLiteral("|0200|MAT-4|ARRUELA ? 10MM||||07||||||")));
 }

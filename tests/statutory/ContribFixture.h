@@ -741,6 +741,98 @@ inline void buildContribStock(Connection& c)
 
 namespace testsupport {
 
+inline const QString ContribKey6 = QStringLiteral("33240300012345678909550010000001061000001060");
+
+// What the validators' cross-record rules look at, added to the books and the stock:
+//   A-0004 FORNECEDOR PESSOA FISICA, whose register holds a CPF; its invoice 000106 issued 25/03
+//   and entered 01/04 on 3113 (an account not marked for the file), 200.00 with a discount of
+//   20.00: MAT-1 1 x 80.00 and MAT-4 "ARRUELA ≤ 10MM" (a character outside windows-1252)
+//   4 x 30.00 discount 20.00, both CFOP 1102;
+//   A-0005 with only a paper invoice (000107, a blank key, 12/03) of MAT-5: neither is named by
+//   a record;
+//   3113 and 3114 RECEITA DE SERVIÇOS A and B, 1.00 each in March, CST "01", 1.65/7.60: with
+//   3101 the base 9,502.00 gives 156.78 of PIS and 722.15 of Cofins, a cent below the sums of the
+//   accounts' rounded values.
+inline void buildContribCrossRecordCases(Connection& c)
+{
+    const char* suppliers[][4] = {{"A-0004", "FORNECEDOR PESSOA FISICA", "123.456.789-09", "3550308"},
+                                  {"A-0005", "FORNECEDOR SO PAPEL", "44.555.666/0001-77", "3304557"}};
+    for (const auto& s : suppliers)
+        c.exec(QStringLiteral("INSERT INTO ESTFORNE (F_CO, F_NO, F_CG, F_MUN) VALUES (?, ?, ?, ?)"),
+               {QString::fromLatin1(s[0]),
+                QString::fromLatin1(s[1]),
+                QString::fromLatin1(s[2]),
+                QString::fromLatin1(s[3])});
+    const char* materials[][2] = {{"MAT-4", "ARRUELA ≤ 10MM"}, {"MAT-5", "PAPEL A4"}};
+    for (const auto& m : materials)
+        c.exec(QStringLiteral("INSERT INTO ESTMATER (M_CO, M_DE) VALUES (?, ?)"),
+               {QString::fromLatin1(m[0]), QString::fromUtf8(m[1])});
+    for (const char* code : {"3113", "3114"}) {
+        insertContribAccount(c,
+                             {.code = QString::fromLatin1(code),
+                              .description = QStringLiteral("RECEITA DE SERVIÇOS ") +
+                                  (code[3] == '3' ? QLatin1Char('A') : QLatin1Char('B')),
+                              .nature = QStringLiteral("2"),
+                              .na3 = 1,
+                              .al1 = 1.65,
+                              .al2 = 7.6});
+        insertContribMarch(c, QString::fromLatin1(code), Currency(), money("1.00"));
+    }
+    const QDate entered(2024, 4, 1);
+    insertContribInvoice(
+        c, "001", "001", "0", "A-0004", "000106", QDate(2024, 3, 25), entered, "3113", "200.00", "20.00", ContribKey6);
+    insertContribMovement(c, "001", "0", entered, "A-0004", QStringLiteral("000106"), "MAT-4", "4", "30", "20", "1102");
+    insertContribMovement(c, "001", "0", entered, "A-0004", QStringLiteral("000106"), "MAT-1", "1", "80", "0", "1102");
+    const QDate paper(2024, 3, 12);
+    insertContribInvoice(
+        c, "001", "001", "0", "A-0005", "000107", paper, paper, "1401", "50.00", "0", QStringLiteral(" "));
+    insertContribMovement(c, "001", "0", paper, "A-0005", QStringLiteral("000107"), "MAT-5", "10", "5", "0", "1102");
+}
+
+// The March NFs and F100 rows once buildContribCrossRecordCases has run: 000106 comes by its entry
+// date before 000103, and 3113 and 3114 follow 3109.
+inline QList<QStringList> ContribExpectedInvoicesWithCrossRecordCases()
+{
+    QList<QStringList> rows = ContribExpectedInvoices();
+    rows.insert(3,
+                {"000106",
+                 "3113",
+                 "200.00",
+                 "A-0004",
+                 ContribKey6,
+                 "25/03/2024",
+                 "01/04/2024",
+                 "20.00",
+                 "3.30",
+                 "15.20",
+                 "1.65",
+                 "7.60"});
+    return rows;
+}
+
+inline QList<QStringList> ContribExpectedF100WithCrossRecordCases()
+{
+    QList<QStringList> rows = ContribExpectedF100();
+    for (const char* code : {"3113", "3114"})
+        rows.append({"1",
+                     QString::fromLatin1(code),
+                     "1.00",
+                     "01",
+                     "1.00",
+                     "1.65",
+                     "0.02",
+                     "01",
+                     "1.00",
+                     "7.60",
+                     "0.08",
+                     QStringLiteral("RECEITA DE SERVIÇOS ") + (code[3] == '3' ? QLatin1Char('A') : QLatin1Char('B')),
+                     "0",
+                     "01",
+                     "01",
+                     "N"});
+    return rows;
+}
+
 // The lines of a file of one record type.
 inline QStringList contribLinesOfType(const QStringList& lines, const char* type)
 {

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -43,6 +44,8 @@ namespace {
 const QString SameMonth = QStringLiteral("Período deverá estar dentro do mesmo mês");
 const QString Finished = QStringLiteral("Fim do Processo.\r\nArquivo SPED_CONTRIBUICOES.TXT gerado com Sucesso!");
 const QString Golden = QStringLiteral(STATUTORY_GOLDEN_DIR "/SPED_CONTRIB_0324.TXT");
+const QString ReplacedMaterial =
+    QStringLiteral("Registro 0200, campo 3: caractere \"≤\" gravado como \"?\" em \"ARRUELA ≤ 10MM\"");
 
 class ContribForm : public ::testing::Test
 {
@@ -149,12 +152,14 @@ protected:
         return texts;
     }
 
-    // The fixture's March grids as the form shows them.
-    static void expectMarch(const TT_sped2& form)
+    // The fixture's March grids as the form shows them (the NFs and F100 rows as given).
+    static void expectMarch(const TT_sped2& form,
+                            const QList<QStringList>& invoices = ContribExpectedInvoices(),
+                            const QList<QStringList>& f100 = ContribExpectedF100())
     {
-        EXPECT_EQ(contribTable(rows(form.Lanca0)), contribTable(ContribExpectedInvoices()));
+        EXPECT_EQ(contribTable(rows(form.Lanca0)), contribTable(invoices));
         EXPECT_EQ(contribTable(rows(form.Lanca1)), contribTable(blanks(1, 9)));
-        EXPECT_EQ(contribTable(rows(form.Lanca2)), contribTable(ContribExpectedF100()));
+        EXPECT_EQ(contribTable(rows(form.Lanca2)), contribTable(f100));
         EXPECT_EQ(contribTable(rows(form.Lanca3)), contribTable(ContribExpectedF120()));
         EXPECT_EQ(contribTable(rows(form.Lanca4)), contribTable(ContribExpectedM400()));
         EXPECT_EQ(contribTable(rows(form.Lanca5)), contribTable(ContribExpectedM100()));
@@ -169,9 +174,11 @@ protected:
 
 } // namespace
 
-// From the menu, as the user does: the form opens modally and fills the fixture's review grids.
+// From the menu, as the user does: the form opens modally, fills the review grids of the fixture
+// and its cross-record cases, writes the golden file and lists the character it wrote as "?".
 TEST_F(ContribForm, FromTheMenuTheUserFillsTheReviewGridsAndTotals)
 {
+    buildContribCrossRecordCases(c());
     registerStatutoryForms();
     QStringList shown;
     frame::setModalRunnerForTests([&](QWidget* widget) {
@@ -191,14 +198,16 @@ TEST_F(ContribForm, FromTheMenuTheUserFillsTheReviewGridsAndTotals)
                                     0}));
         EXPECT_FALSE(form->frame->Processar->isEnabled());
         processMarch(*form);
-        expectMarch(*form);
+        expectMarch(*form, ContribExpectedInvoicesWithCrossRecordCases(), ContribExpectedF100WithCrossRecordCases());
         EXPECT_EQ(form->m100_rec1->text(), QStringLiteral("13,350.00"));
         // The last read that moves the bar is M400's three accounts.
         EXPECT_EQ(form->frame->status->maximum(), 3);
         EXPECT_EQ(form->frame->status->value(), 3);
-        EXPECT_EQ(form->grids.invoiceRows, 4);
+        EXPECT_EQ(form->grids.invoiceRows, 5);
         EXPECT_EQ(rec->texts(), QStringList {Finished});
         EXPECT_TRUE(form->frame->guia->text().isEmpty());
+        EXPECT_FALSE(form->frame->erros->isHidden());
+        EXPECT_EQ(form->frame->erros->toPlainText(), ReplacedMaterial);
         const QByteArray golden = fileBytes(Golden);
         ASSERT_FALSE(golden.isEmpty());
         EXPECT_EQ(fileBytes(written()), golden);
@@ -215,8 +224,9 @@ TEST_F(ContribForm, FromTheMenuTheUserFillsTheReviewGridsAndTotals)
     EXPECT_EQ(shown, QStringList {QStringLiteral("TT_sped2")});
 }
 
-// From the menu, the three complete files of the fixture: March under the company's profit regime 0
-// and 1, and June, with nothing to declare.
+// From the menu, the three complete files of the fixture and its cross-record cases: March under the
+// company's profit regime 0 and 1, and June, with nothing to declare; each run lists what it wrote
+// as "?".
 TEST_F(ContribForm, FromTheMenuTheUserWritesTheGoldenFiles)
 {
     struct Case
@@ -225,9 +235,11 @@ TEST_F(ContribForm, FromTheMenuTheUserWritesTheGoldenFiles)
         int regime;
         const char* start;
         const char* end;
-    } cases[] = {{"SPED_CONTRIB_0324.TXT", 0, "01/03/2024", "31/03/2024"},
-                 {"SPED_CONTRIB_0324_R1.TXT", 1, "01/03/2024", "31/03/2024"},
-                 {"SPED_CONTRIB_0624.TXT", 0, "01/06/2024", "30/06/2024"}};
+        QString problems;
+    } cases[] = {{"SPED_CONTRIB_0324.TXT", 0, "01/03/2024", "31/03/2024", ReplacedMaterial},
+                 {"SPED_CONTRIB_0324_R1.TXT", 1, "01/03/2024", "31/03/2024", ReplacedMaterial},
+                 {"SPED_CONTRIB_0624.TXT", 0, "01/06/2024", "30/06/2024", {}}};
+    buildContribCrossRecordCases(c());
     registerStatutoryForms();
     session.main().refreshMenuAvailability();
     QAction* action = session.main().menuAction(QStringLiteral("SPEDPisCofins1"));
@@ -248,6 +260,8 @@ TEST_F(ContribForm, FromTheMenuTheUserWritesTheGoldenFiles)
                 fileBytes(QStringLiteral(STATUTORY_GOLDEN_DIR "/") + QString::fromLatin1(k.golden));
             ASSERT_FALSE(golden.isEmpty()) << k.golden;
             EXPECT_EQ(fileBytes(written()), golden) << k.golden;
+            EXPECT_EQ(form->frame->erros->toPlainText(), k.problems) << k.golden;
+            EXPECT_EQ(form->frame->erros->isHidden(), k.problems.isEmpty()) << k.golden;
             QTest::mouseClick(form->cancelar, Qt::LeftButton);
         });
         action->trigger();

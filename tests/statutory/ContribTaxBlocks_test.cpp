@@ -114,6 +114,11 @@ TEST(ContribComputation, SumsOverTheF100RowsByCstAndCumulativeMark)
           f100Row("3106", "02", "300.00", "1.65", "4.95", "02", "7.60", "22.80"),
           f100Row("3107", "02", "10.00", "0.99", "0.10", "02", "4.00", "0.40")},
          {"22.20", "0.00", "1100.00", "17.15", "0.65", "310.00", "5.05", "0.99", "102.20", "0.00"}},
+        {"one CST, regime and rate: the base times the rate rounded once, not the rows' rounded values",
+         {f100Row("3101", "01", "9500.00", "1.65", "156.75", "01", "7.60", "722.00"),
+          f100Row("3113", "01", "1.00", "1.65", "0.02", "01", "7.60", "0.08"),
+          f100Row("3114", "01", "1.00", "1.65", "0.02", "01", "7.60", "0.08")},
+         {"156.78", "0.00", "9502.00", "156.78", "1.65", "0.00", "0.00", "0.00", "722.15", "0.00"}},
         {"a row without its account counts for nothing",
          {f100Row("", "01", "1000.00", "1.65", "16.50", "01", "7.60", "76.00", "3"),
           f100Row(" ", "02", "1000.00", "1.65", "16.50", "02", "7.60", "76.00")},
@@ -144,7 +149,7 @@ TEST(ContribComputation, SumsOverTheF100RowsByCstAndCumulativeMark)
     EXPECT_EQ(t.rec6, money("0.66"));
     EXPECT_EQ(t.rec9, money("3.04"));
     // A grid text that is no number ends the run.
-    EXPECT_THROW(ComputeContrib(grids({f100Row("3101", "01", "1000.00", "1.65", "x", "01", "7.60", "76.00")})),
+    EXPECT_THROW(ComputeContrib(grids({f100Row("3101", "01", "1000.00", "x", "16.50", "01", "7.60", "76.00")})),
                  ContribAmountError);
 }
 

@@ -125,6 +125,7 @@ inline void buildSincoBooks(Connection& c)
     line("000", QDate(2024, 4, 10), "001", 2, "1001", false, "250.5", "ESTORNO\nPARCIAL DE VENDA");
     line("000", QDate(2024, 3, 15), "007", 1, "1001", true, "1500", "VENDA A VISTA");
     line("000", QDate(2024, 3, 15), "007", 2, "3001", false, "1500", "VENDA A VISTA");
+    // Short first and second parts: each keeps its 60 positions, as the other files join them.
     line("000", QDate(2024, 3, 20), "008", 1, "1002", true, "300", "  DEPÓSITO ", "EM CONTA ", "CORRENTE  ");
     line("000", QDate(2024, 3, 20), "008", 2, "1001", false, "300", "  DEPÓSITO ", "EM CONTA ", "CORRENTE  ");
     // Three full parts: 180 characters, cut to 150.
@@ -141,14 +142,20 @@ inline void buildSincoBooks(Connection& c)
          part1.constData(),
          part2.constData(),
          part3.constData());
-    line("000", QDate(2024, 5, 5), "002", 2, "1003", true, "300", "TRANSFERENCIA");
-    line("000", QDate(2024, 5, 5), "002", 3, "1002", false, "400", "TRANSFERENCIA");
+    // A character outside windows-1252 and one outside the basic multilingual plane.
+    line("000", QDate(2024, 5, 5), "002", 2, "1003", true, "300", "TRANSFERENCIA ≤ 1000 😀");
+    line("000", QDate(2024, 5, 5), "002", 3, "1002", false, "400", "TRANSFERENCIA ≤ 1000 😀");
     // Left out: an account outside the plan, February, another branch, another year.
     line("000", QDate(2024, 5, 5), "002", 4, "9999", true, "50", "CONTA FORA DO PLANO");
     line("000", QDate(2024, 2, 1), "001", 1, "1001", true, "200", "APORTE");
     line("001", QDate(2024, 3, 15), "001", 1, "1001", true, "77", "VENDA DA FILIAL");
     line("000", QDate(2023, 3, 15), "001", 1, "1001", true, "5", "ANO ANTERIOR");
 }
+
+// What the journal file lists of each of the two lines whose history it cannot hold whole.
+inline const QString SincoReplacedHistory =
+    QStringLiteral("Registro DIARIO, campo Histórico: caracteres \"≤\", \"😀\" gravados como \"?\" em "
+                   "\"TRANSFERENCIA ≤ 1000 😀\"");
 
 inline void buildSincoFixture(Connection& c)
 {

@@ -136,6 +136,11 @@ TEST_F(SincoForm, FromTheMenuTheUserWritesTheThreeGoldenFiles)
             EXPECT_EQ(form->frame->arquivo->text(), QLatin1String(r.name));
             QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
             EXPECT_EQ(rec->texts(), QStringList {r.message});
+            // Only the journal has texts written with "?"; each run lists its own.
+            const QString problems =
+                r.button == form->b2 ? SincoReplacedHistory + QLatin1Char('\n') + SincoReplacedHistory : QString();
+            EXPECT_EQ(form->frame->erros->toPlainText(), problems) << r.name;
+            EXPECT_EQ(form->frame->erros->isHidden(), problems.isEmpty()) << r.name;
             EXPECT_TRUE(form->frame->guia->text().isEmpty());
             EXPECT_EQ(form->frame->status->value(), form->frame->status->maximum());
             EXPECT_TRUE(form->isVisible());

@@ -118,13 +118,13 @@ TEST_F(SincoGeneration, TheThreeFilesOfTheFixtureAreTheGoldenOnes)
          SincoJournalRecordLength,
          "Lançamentos Diário Geral",
          9,
-         {sincoMoney("2450.5"), sincoMoney("2450.5")}},
+         {sincoMoney("2450.5"), sincoMoney("2450.5"), {SincoReplacedHistory, SincoReplacedHistory}}},
         {SincoFileKind::Balances,
          "SINCO_SALDOS.TXT",
          SincoBalanceRecordLength,
          "Saldos Mensais Diário Geral",
          6,
-         {sincoMoney("2450.5"), sincoMoney("3450.5")}},
+         {sincoMoney("2450.5"), sincoMoney("3450.5"), {}}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.golden);
@@ -178,7 +178,7 @@ TEST_F(SincoGeneration, JournalLeavesOutOtherBranchesYearsAndAccountsOutsideTheP
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].left(8), QStringLiteral("15032024"));
     EXPECT_EQ(lines[0].mid(92, 17), QStringLiteral("00000000000007700"));
-    EXPECT_EQ(totals, (SincoTotals {sincoMoney("77"), {}}));
+    EXPECT_EQ(totals, (SincoTotals {sincoMoney("77"), {}, {}}));
 
     // The line of account 9999 is in May of the head office, but 9999 is not in the plan.
     p = sincoFixtureParams(SincoFileKind::Journal);
@@ -187,7 +187,8 @@ TEST_F(SincoGeneration, JournalLeavesOutOtherBranchesYearsAndAccountsOutsideTheP
     ASSERT_EQ(may.size(), 3);
     for (const QString& l : may)
         EXPECT_EQ(l.size(), SincoJournalRecordLength);
-    EXPECT_EQ(totals, (SincoTotals {sincoMoney("400"), sincoMoney("400")}));
+    EXPECT_EQ(totals,
+              (SincoTotals {sincoMoney("400"), sincoMoney("400"), {SincoReplacedHistory, SincoReplacedHistory}}));
 }
 
 TEST_F(SincoGeneration, AStartAfterTheEndWritesNoJournalOrBalanceLines)
@@ -196,7 +197,7 @@ TEST_F(SincoGeneration, AStartAfterTheEndWritesNoJournalOrBalanceLines)
         SincoParams p = sincoFixtureParams(kind);
         p.start = QStringLiteral("01/05/2024");
         p.end = QStringLiteral("31/03/2024");
-        SincoTotals totals {sincoMoney("1"), sincoMoney("1")};
+        SincoTotals totals {sincoMoney("1"), sincoMoney("1"), {}};
         EXPECT_TRUE(run(p, &totals).isEmpty());
         EXPECT_TRUE(QFile::exists(path(FileName)));
         EXPECT_EQ(fileBytes(path(FileName)), QByteArray());

@@ -109,8 +109,12 @@ TEST(SincoRecords, JournalRecordPositionByPosition)
     EXPECT_EQ(at(record, 110, 1), QStringLiteral("C"));
     EXPECT_EQ(at(record, 111, 12), QStringLiteral("000001503007"));
     EXPECT_EQ(at(record, 123, 12), QStringLiteral("000001503007"));
-    // Joined as stored, the line break written as blanks, then trimmed.
-    EXPECT_EQ(at(record, 135, 150), QStringLiteral("VENDA A VISTA  NF 123").leftJustified(150));
+    // Joined as the other files join them, each of the first two parts at its 60 positions, the line
+    // break written as blanks, trimmed at the end.
+    EXPECT_EQ(at(record, 135, 150),
+              (QStringLiteral("  VENDA").leftJustified(60) + QStringLiteral("A VISTA  NF").leftJustified(60) +
+               QStringLiteral("123"))
+                  .leftJustified(150));
 
     row.debit = true;
     row.document = QStringLiteral(" 12");
@@ -187,4 +191,33 @@ TEST(SincoRecords, AnAmountTooLargeNamesItsPlaceAndField)
                     message.contains(QString::fromUtf8(k.field)))
             << message.toStdString();
     }
+}
+
+// A character the code page lacks is written "?" before the field is cut: one outside the basic
+// multilingual plane takes one position, so the record keeps its width, and each is listed.
+TEST(SincoRecords, TextsAreFittedToTheCodePageBeforeTheyAreCut)
+{
+    const QString emoji = QStringLiteral("😀");
+    QStringList problems;
+    const QString chart = SincoChartRecord(
+        {QDate(2024, 3, 1), QStringLiteral("1.1.01.01.0001"), true, {}, QStringLiteral("CAIXA ") + emoji}, &problems);
+    ASSERT_EQ(chart.size(), SincoChartRecordLength);
+    EXPECT_EQ(at(chart, 66, 45), QStringLiteral("CAIXA ?").leftJustified(45));
+
+    const QString history = emoji + QString(199, QLatin1Char('H'));
+    SincoJournalRow row {
+        QDate(2024, 3, 15), QStringLiteral("1.1.01.01.0001"), money("1"), true, QStringLiteral("1"), history, {}, {}};
+    const QString journal = SincoJournalRecord(row, &problems);
+    ASSERT_EQ(journal.size(), SincoJournalRecordLength);
+    EXPECT_EQ(at(journal, 135, 150), QLatin1Char('?') + QString(149, QLatin1Char('H')));
+    row.history = QStringLiteral("PAGTO ≤ ") + emoji;
+    EXPECT_EQ(at(SincoJournalRecord(row, &problems), 135, 150), QStringLiteral("PAGTO ? ?").leftJustified(150));
+    EXPECT_EQ(problems,
+              (QStringList {QStringLiteral("Registro PLANO, campo Descrição: caractere \"😀\" gravado como \"?\" em "
+                                           "\"CAIXA 😀\""),
+                            QStringLiteral("Registro DIARIO, campo Histórico: caractere \"😀\" gravado como \"?\" em "
+                                           "\"") +
+                                history + QLatin1Char('"'),
+                            QStringLiteral("Registro DIARIO, campo Histórico: caracteres \"≤\", \"😀\" gravados "
+                                           "como \"?\" em \"PAGTO ≤ 😀\"")}));
 }

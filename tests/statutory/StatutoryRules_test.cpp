@@ -222,26 +222,6 @@ TEST(StatutoryRules, FileNamesThatLeaveTheFolderAreRefused)
     EXPECT_EQ(CheckStatutoryFileName(QString()).value_or(QString()), QStringLiteral("Informe o nome do arquivo."));
 }
 
-TEST(StatutoryRules, HistoriesAreJoinedAtTheirPartsWidthAndTrimmedAtTheEnd)
-{
-    const QString sixty = QString(50, QLatin1Char('A')) + QStringLiteral("MARCENARIA");
-    struct Case
-    {
-        QString first, second, third, joined;
-    };
-    const Case cases[] = {
-        {QStringLiteral("VENDA"), {}, {}, QStringLiteral("VENDA")},
-        {QStringLiteral("VENDA   "), {}, {}, QStringLiteral("VENDA")},
-        {sixty, QStringLiteral(" BOAVISTA"), {}, sixty + QStringLiteral(" BOAVISTA")},
-        {sixty.chopped(1), QStringLiteral("BOAVISTA"), {}, sixty.chopped(1) + QStringLiteral(" BOAVISTA")},
-        {QStringLiteral("A"), {}, QStringLiteral("C"), QStringLiteral("A") + QString(119, QLatin1Char(' ')) + "C"},
-        {QStringLiteral("  RECUO"), QStringLiteral("  "), {}, QStringLiteral("  RECUO")},
-        {{}, {}, {}, {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(JoinedHistory(c.first, c.second, c.third), c.joined) << c.first.toStdString();
-}
-
 // A chart that skips levels: each statement line hangs from the nearest total of its block and is
 // one level below it; an analytic code ending in zeros keeps its whole classifier, as its I052 does.
 TEST(StatutoryRules, StatementLinesHangFromTheNearestTotalOfTheirBlock)
