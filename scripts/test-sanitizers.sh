@@ -16,12 +16,12 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCONTABIL_SANITIZE=address,undefined "$@" >/dev/null
 # Only the test programs: the application and the benchmarks are not run here.
 mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\([a-z_]*_tests\): phony$/\1/p' |
-    grep -v -e '^journal_server_tests$' -e '^cmake_' | sort -u)
+    grep -v -e '_server_tests$' -e '^cmake_' | sort -u)
 ninja -C "$build" ${CONTABIL_JOBS:+-j"$CONTABIL_JOBS"} "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 # Qt and the font libraries keep caches to the end of the program: leaks are not looked for.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-# The server test's program is not built here: its placeholder goes with the Firebird tests.
-ctest --output-on-failure --parallel "${CONTABIL_JOBS:-$(nproc)}" --timeout 900 -E '^firebird|^journal_server_tests_NOT_BUILT$'
+# The server tests' programs are not built here: their placeholders go with the Firebird tests.
+ctest --output-on-failure --parallel "${CONTABIL_JOBS:-$(nproc)}" --timeout 900 -E '^firebird|_server_tests_NOT_BUILT$'

@@ -657,8 +657,6 @@ TEST_F(PayablesPreview, AnEmptyPrintingLeavesTheValueBlockEmpty)
         EXPECT_TRUE(summary[0].text(QStringLiteral("valor%1").arg(i)).isEmpty()) << i;
 }
 
-} // namespace
-
 // A fresh company has no document type to exclude: C_TIP_DOC NULL or empty excludes nothing, so
 // every instalment is offered for its provision, on both databases.
 TEST_F(PayablesPreview, NoExcludedDocumentTypeOffersEveryInstalment)
@@ -674,3 +672,5 @@ TEST_F(PayablesPreview, NoExcludedDocumentTypeOffersEveryInstalment)
     }
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT C_TIP_DOC FROM CTBPARA2 WHERE C_COD = '001'")).toString().isEmpty());
 }
+
+} // namespace
