@@ -106,9 +106,17 @@ qint64 rawDump(Connection& c, const statutory::EfdParams& p, const QString& path
     dump(natures);
     Query cfops = c.query(QStringLiteral("SELECT N_COD, N_DEPARA FROM PRONATUR"));
     dump(cfops);
+    // Each entry with its key from the imported XML, by the number's index.
+    const QString number = c.dialect() == Dialect::Sqlite ? QStringLiteral("LTRIM(TRIM(E_NUM), '0')")
+                                                          : QStringLiteral("TRIM(LEADING '0' FROM TRIM(E_NUM))");
+    const QString issuer =
+        QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(F_CG, '.', ''), '/', ''), '-', ''), ' ', '')");
     Query entries = c.query(QStringLiteral("SELECT E_DAT, E_ESP, E_SER, E_NUM, E_FOR, E_EST, E_VAL, E_FIS, E_ALI, "
-                                           "E_SIT FROM CTBENTRA, ESTFORNE WHERE E_EMP=? AND E_DAT>=? AND E_DAT<=? "
-                                           "AND F_CO=E_FOR AND F_SPED=? ORDER BY E_EMP, E_DAT, E_FOR, E_NUM"),
+                                           "E_SIT, F_CG, (SELECT MIN(TRIM(NF_CHAVE)) FROM CTBNF WHERE NF_EMP=E_EMP AND "
+                                           "NF_NUM=%1 AND NF_MODEL=E_ESP AND (NF_CNPJ=%2 OR NF_CPF=%2)) FROM CTBENTRA, "
+                                           "ESTFORNE WHERE E_EMP=? AND E_DAT>=? AND E_DAT<=? AND F_CO=E_FOR AND "
+                                           "F_SPED=? ORDER BY E_EMP, E_DAT, E_FOR, E_NUM")
+                                .arg(number, issuer),
                             {p.company, p.start, p.end, marked});
     dump(entries);
     const QString transport = QStringLiteral("67");
@@ -365,8 +373,8 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
         throw std::runtime_error("the form's file differs from the generation's");
     const qint64 dumpRows = rawDump(sc, params, dumpPath);
     const Timing efd = timeInTurns(options.runs, runEfdForm, [&] { rawDump(sc, params, dumpPath); });
-    print(QStringLiteral("%1 documents (%2 entries, %3 exits, %4 of model 67, %5 cancelled), %6 items, %7 "
-                         "suppliers, %8 clients, loaded in %9 s")
+    print(QStringLiteral("%1 documents (%2 entries, %10 of them with their XML imported, %3 exits, %4 of model 67, "
+                         "%5 cancelled), %6 items, %7 suppliers, %8 clients, loaded in %9 s")
               .arg(documents)
               .arg(books.entries)
               .arg(books.exits)
@@ -375,8 +383,9 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
               .arg(books.items)
               .arg(books.suppliers)
               .arg(books.clients)
-              .arg(loading, 0, 'f', 1));
-    print(QStringLiteral("efd  %1 documents/s (%2 s, %3 file lines, %4 left out, through the form)")
+              .arg(loading, 0, 'f', 1)
+              .arg(books.imported));
+    print(QStringLiteral("efd  %1 documents/s (%2 s, %3 file lines, %4 listed to complete, through the form)")
               .arg(documents / efd.file, 0, 'f', 0)
               .arg(efd.file, 0, 'f', 3)
               .arg(linesOf(folder.filePath(fileName)))

@@ -3,6 +3,7 @@
 #include "support/Builders.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -98,6 +99,7 @@ GeneratedFiscalBooks generateFiscalBooks(Connection& c, const FiscalBooksOptions
     g.end = g.start.addMonths(1).addDays(-1);
     g.suppliers = o.suppliers;
     g.clients = o.clients;
+    QStringList supplierCnpj; // digits, by supplier number from 1
 
     {
         Transaction t(c);
@@ -183,11 +185,13 @@ GeneratedFiscalBooks generateFiscalBooks(Connection& c, const FiscalBooksOptions
 
         for (int s = 1; s <= o.suppliers; ++s) {
             const State& state = s % 2 ? States[0] : pick(random, States);
+            const QString cnpj = formattedCnpj(random);
+            supplierCnpj.append(QString(cnpj).remove(QRegularExpression(QStringLiteral("[^0-9]"))));
             c.exec(QStringLiteral("INSERT INTO ESTFORNE (F_CO, F_NO, F_CG, F_IE, F_UF, F_MUN, F_EN, F_NUM, F_BA, "
                                   "F_SPED) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {QStringLiteral("A-%1").arg(s, 4, 10, QLatin1Char('0')),
                     QStringLiteral("FORNECEDOR %1 INDÚSTRIA E COMÉRCIO LTDA").arg(s),
-                    formattedCnpj(random),
+                    cnpj,
                     QStringLiteral("%1.%2-%3").arg(digits(random, 3), digits(random, 3), digits(random, 2)),
                     QString::fromLatin1(state.uf),
                     QString::fromLatin1(state.municipality),
@@ -299,6 +303,30 @@ GeneratedFiscalBooks generateFiscalBooks(Connection& c, const FiscalBooksOptions
                             0,
                             0,
                             rate});
+                // Its NF-e imported from the supplier's XML, where the file takes its key from; one in
+                // fifty was never imported and is written without it.
+                if (random.bounded(50) != 0) {
+                    const QString sequence = number.rightJustified(9, QLatin1Char('0'));
+                    const QString key = QStringLiteral("35") + g.start.toString(QStringLiteral("yyMM")) +
+                        supplierCnpj.at(s - 1) + QStringLiteral("55001") + sequence + QStringLiteral("1") +
+                        sequence.mid(1) + QStringLiteral("0");
+                    c.exec(QStringLiteral("INSERT INTO CTBNF (NF_EMP, NF_CHAVE, NF_TIPDOC, NF_UF, NF_ACESSO, NF_NAT, "
+                                          "NF_MODEL, NF_SERIE, NF_NUM, NF_EMISSAO, NF_CNPJ, NF_TOTAL) VALUES (?, ?, ?, "
+                                          "?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {o.company,
+                            key,
+                            QStringLiteral("NFE"),
+                            QString::fromLatin1(state.uf),
+                            sequence.mid(1),
+                            QStringLiteral("VENDA"),
+                            QStringLiteral("55"),
+                            QStringLiteral("001"),
+                            number,
+                            date,
+                            supplierCnpj.at(s - 1),
+                            sqlMoney(value)});
+                    ++g.imported;
+                }
                 ++g.entries;
                 continue;
             }

@@ -34,6 +34,7 @@ struct GeneratedFiscalBooks
     int exits = 0;     // block C exits, model "67" left out
     int transport = 0; // model "67"
     int cancelled = 0; // of both books
+    int imported = 0;  // entries with the NF-e's XML imported (CTBNF), which give the file its key
     qint64 items = 0;
     int suppliers = 0;
     int clients = 0;

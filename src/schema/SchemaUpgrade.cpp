@@ -528,6 +528,19 @@ void keySourceLinks(Connection& connection, const QString& protocol)
     execute(connection, sourceLinkKeySql(dialect), ownTransactions);
 }
 
+QString importedNumberIndexSql()
+{
+    return QStringLiteral("CREATE INDEX %1 ON CTBNF (NF_EMP, NF_NUM)").arg(kImportedNumberIndex);
+}
+
+void indexImportedNumbers(Connection& connection, const QString& protocol)
+{
+    const Dialect dialect = dialectForProtocol(protocol);
+    if (!heldColumns(connection, QStringLiteral("CTBNF")) || indexExists(connection, dialect, kImportedNumberIndex))
+        return;
+    execute(connection, importedNumberIndexSql(), dialect != Dialect::SqlServer);
+}
+
 void runStepsAfterScript(Connection& connection, const QString& protocol)
 {
     // Like any step, a mark that cannot be written (the write lock held past its wait) is left to
@@ -541,6 +554,7 @@ void runStepsAfterScript(Connection& connection, const QString& protocol)
     addMissingColumns(connection, protocol);
     reshapeWorkTables(connection, protocol);
     keySourceLinks(connection, protocol);
+    indexImportedNumbers(connection, protocol);
 }
 
 UpgradeCounters createCompleteSchema(Connection& connection)

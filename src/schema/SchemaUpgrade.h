@@ -102,9 +102,16 @@ void keySourceLinks(Connection& connection, const QString& protocol);
 // The key's creation in the server's dialect.
 QString sourceLinkKeySql(Dialect dialect);
 
+// Gives the imported XML documents (CTBNF) an index on the company and number, by which the EFD
+// finds an entry's access key. Nothing where it exists or the table is missing. Not counted.
+inline const QString kImportedNumberIndex = QStringLiteral("CTBNF_NUM");
+void indexImportedNumbers(Connection& connection, const QString& protocol);
+// The index's creation, the same in every dialect.
+QString importedNumberIndexSql();
+
 // What the upgrade does after its script: marks a SQLite database made before its files carried this
 // system's mark (Connection::markAsThisSystems), then widenColumns, widenVarcharColumns,
-// addMissingColumns, reshapeWorkTables and keySourceLinks.
+// addMissingColumns, reshapeWorkTables, keySourceLinks and indexImportedNumbers.
 void runStepsAfterScript(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's

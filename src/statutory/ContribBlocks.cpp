@@ -409,8 +409,7 @@ bool itemBefore(const StockItem& a, const StockItem& b)
     return std::tie(a.quantity, a.unitValue, a.discount) < std::tie(b.quantity, b.unitValue, b.discount);
 }
 
-// The movements of the invoices' entry dates in the invoices' order, for one run: block 0 reads them
-// to list what block C will name, and block C to write it.
+// The movements of the invoices' entry dates in the invoices' order, for block C's one read.
 //
 // The invoices' own ordered read stays open beside the movements'. SQLite would hold both sorts in
 // memory at once, so there the movements are sorted first, on their own and once for the run, into
@@ -487,26 +486,6 @@ private:
     bool m_staged = false;
 };
 
-// The stage of a run, made when the first read needs it (once the grids know the plan).
-class MovementStages
-{
-public:
-    explicit MovementStages(Connection& c)
-        : m_connection(c)
-    {
-    }
-    const MovementStage& of(const ContribParams& p, const QString& plan)
-    {
-        if (!m_stage)
-            m_stage.emplace(m_connection, p, plan);
-        return *m_stage;
-    }
-
-private:
-    Connection& m_connection;
-    std::optional<MovementStage> m_stage;
-};
-
 // One read of the staged movements, one invoice's items at a time: nothing of the month is held but
 // the items of the invoice being written.
 class StockItems
@@ -573,10 +552,10 @@ bool writesBlockF(const ContribReviewGrids& g)
 void forEachInvoice(Connection& c,
                     const ContribParams& p,
                     const ContribReviewGrids& g,
-                    MovementStages& stages,
+                    const MovementStage& stage,
                     const std::function<void(const QStringList& invoice, const QList<StockItem>& items)>& visit)
 {
-    StockItems items(stages.of(p, g.plan));
+    StockItems items(stage);
     ReadContribInvoices(c, p.grid, g.plan, [&](const QStringList& n) {
         if (blank(n.value(0)))
             return;
@@ -596,18 +575,10 @@ struct References
     QSet<QString> accounts;
 };
 
-References referencesOf(Connection& c, const ContribParams& p, const ContribReviewGrids& g, MovementStages& stages)
+// What blocks F and M name: read from the grids, which the run holds anyway.
+References referencesOutsideBlockC(const ContribParams& p, const ContribReviewGrids& g)
 {
     References r;
-    if (writesBlockC(p, g)) {
-        forEachInvoice(c, p, g, stages, [&](const QStringList& n, const QList<StockItem>& items) {
-            r.participants.insert(n.value(3));
-            if (!items.isEmpty())
-                r.accounts.insert(n.value(1));
-            for (const StockItem& s : items)
-                r.items.insert(s.material.trimmed());
-        });
-    }
     if (writesBlockF(g)) {
         for (const ContribGrid* grid : {&g.f100, &g.f120}) {
             for (const QStringList& row : grid->rows) {
@@ -630,19 +601,20 @@ void listMissing(const QSet<QString>& codes, const char* message, QStringList* p
         problems->append(QString::fromUtf8(message).arg(code));
 }
 
-ContribReviewGrids writeBlock0(Connection& c,
-                               const ContribParams& p,
-                               StatutoryFileWriter& writer,
-                               const StatutoryProgress& progress,
-                               const ContribRunHooks& hooks,
-                               MovementStages& stages)
+// Block 0 up to 0140, with the grids it fills; its block is left open for the rest.
+ContribReviewGrids writeBlock0Head(Connection& c,
+                                   const ContribParams& p,
+                                   StatutoryFileWriter& writer,
+                                   const StatutoryProgress& progress,
+                                   const ContribRunHooks& hooks,
+                                   std::optional<SpedBlock>& block)
 {
     const ContribGridParams& gp = p.grid;
-    const int firstLine = writer.lineCount();
+    const int firstLine = writer.streamLineCount();
     show(progress, "REGISTRO TIPO 0000 (abertura do arquivo digital)");
     writer.appendRecord(ContribRecord0000(p));
     show(progress, "REGISTRO TIPO 0001 (Abertura do Bloco 0)");
-    SpedBlock block(writer, QStringLiteral("0"), true, firstLine);
+    block.emplace(writer, QStringLiteral("0"), true, firstLine);
     show(progress, "REGISTRO TIPO 0100 (Dados do Contabilista)");
     writer.appendRecord(ContribRecord0100(LoadEfdAccountant(c, gp.company)));
     show(progress, "REGISTRO TIPO 0110 (Regimes de apuração da contr social e de apropriação de credito)");
@@ -659,8 +631,18 @@ ContribReviewGrids writeBlock0(Connection& c,
         writer.appendRecord(ContribRecord0120(p));
     show(progress, "REGISTRO TIPO 0140 (Tabela de Cadastro de Estabelecimento)");
     writer.appendRecord(ContribRecord0140(p));
+    return g;
+}
 
-    const References refs = referencesOf(c, p, g, stages);
+// The rest of block 0: the participants, items and accounts the later blocks named, and 0990.
+void writeBlock0Tail(Connection& c,
+                     const ContribParams& p,
+                     const ContribReviewGrids& g,
+                     const References& refs,
+                     StatutoryFileWriter& writer,
+                     const StatutoryProgress& progress,
+                     SpedBlock& block)
+{
     QStringList* problems = writer.problemSink();
     if (!p.skipPartners) {
         show(progress, "REGISTRO TIPO 0150 (Tabela de Cadastro do Participante)");
@@ -696,26 +678,15 @@ ContribReviewGrids writeBlock0(Connection& c,
                                                   accounts.text(1),
                                                   accounts.text(2),
                                                   accounts.text(3).trimmed() == QLatin1String("0"),
-                                                  gp.start.year()));
+                                                  p.grid.start.year()));
     }
     listMissing(used, "Registro 0500: conta %1 não encontrada no plano de contas", problems);
 
     show(progress, "REGISTRO TIPO 0990 (Encerramento do Bloco 0)");
     block.close();
-    return g;
 }
 
 } // namespace
-
-ContribReviewGrids WriteContribBlock0(Connection& c,
-                                      const ContribParams& p,
-                                      StatutoryFileWriter& writer,
-                                      const StatutoryProgress& progress,
-                                      const ContribRunHooks& hooks)
-{
-    MovementStages stages(c);
-    return writeBlock0(c, p, writer, progress, hooks, stages);
-}
 
 void WriteContribBlockA(const ContribParams& p,
                         const ContribReviewGrids& g,
@@ -735,12 +706,13 @@ void WriteContribBlockA(const ContribParams& p,
 
 namespace {
 
+// Gathers into refs the participants, items and accounts its lines name.
 void writeBlockC(Connection& c,
                  const ContribParams& p,
                  const ContribReviewGrids& g,
                  StatutoryFileWriter& writer,
                  const StatutoryProgress& progress,
-                 MovementStages& stages)
+                 References& refs)
 {
     const bool data = writesBlockC(p, g);
     show(progress, "REGISTRO TIPO C001 (Abertura do Bloco C)");
@@ -752,7 +724,13 @@ void writeBlockC(Connection& c,
         ContribNatures natures(c);
         const QString entry = QStringLiteral("E");
         QList<ContribMovement> movements;
-        forEachInvoice(c, p, g, stages, [&](const QStringList& n, const QList<StockItem>& items) {
+        const MovementStage stage(c, p, g.plan);
+        forEachInvoice(c, p, g, stage, [&](const QStringList& n, const QList<StockItem>& items) {
+            refs.participants.insert(n.value(3));
+            if (!items.isEmpty())
+                refs.accounts.insert(n.value(1));
+            for (const StockItem& s : items)
+                refs.items.insert(s.material.trimmed());
             // The invoice's totals are its items' as the C170 lines write them.
             movements.clear();
             ContribItemTotals totals;
@@ -771,16 +749,6 @@ void writeBlockC(Connection& c,
 }
 
 } // namespace
-
-void WriteContribBlockC(Connection& c,
-                        const ContribParams& p,
-                        const ContribReviewGrids& g,
-                        StatutoryFileWriter& writer,
-                        const StatutoryProgress& progress)
-{
-    MovementStages stages(c);
-    writeBlockC(c, p, g, writer, progress, stages);
-}
 
 void WriteContribBlockD(StatutoryFileWriter& writer, const StatutoryProgress& progress)
 {
@@ -822,11 +790,17 @@ ContribReviewGrids WriteContribBlocks(Connection& c,
                                       const StatutoryProgress& progress,
                                       const ContribRunHooks& hooks)
 {
-    // Block 0 reads the movements to list what block C names; both read them from one stage.
-    MovementStages stages(c);
-    ContribReviewGrids g = writeBlock0(c, p, writer, progress, hooks, stages);
+    // Block 0 lists what the later blocks name: its end is made after them, in a section placed
+    // first in the file, so the invoices and movements are read once.
+    const int block0 = writer.newSection();
+    writer.placeSection(block0);
+    writer.writeInto(block0);
+    std::optional<SpedBlock> zero;
+    ContribReviewGrids g = writeBlock0Head(c, p, writer, progress, hooks, zero);
+    writer.writeInto(-1);
+    References refs = referencesOutsideBlockC(p, g);
     WriteContribBlockA(p, g, writer, progress);
-    writeBlockC(c, p, g, writer, progress, stages);
+    writeBlockC(c, p, g, writer, progress, refs);
     WriteContribBlockD(writer, progress);
     WriteContribBlockF(p, g, writer, progress);
     const int regime = p.identity.ContribProfitRegime;
@@ -834,6 +808,9 @@ ContribReviewGrids WriteContribBlocks(Connection& c,
     WriteContribBlockM(g, regime, writer, progress);
     WriteContribBlockP(writer, progress);
     WriteContribBlock1(writer, progress);
+    writer.writeInto(block0);
+    writeBlock0Tail(c, p, g, refs, writer, progress, *zero);
+    writer.writeInto(-1);
     WriteContribBlock9(writer, progress);
     return g;
 }

@@ -122,22 +122,7 @@ struct ContribRunHooks
     std::function<void(const ContribReviewGrids&)> filled;
 };
 
-// Block 0, from 0000 to 0990, written first into an empty file; returns the grids it filled. Its
-// 0150, 0200 and 0500 lines list exactly the participants, items and accounts that the later
-// blocks name; a code missing from its register is added to the writer's problems.
-ContribReviewGrids WriteContribBlock0(Connection& c,
-                                      const ContribParams& p,
-                                      StatutoryFileWriter& writer,
-                                      const StatutoryProgress& progress = {},
-                                      const ContribRunHooks& hooks = {});
 void WriteContribBlockA(const ContribParams& p,
-                        const ContribReviewGrids& g,
-                        StatutoryFileWriter& writer,
-                        const StatutoryProgress& progress = {});
-// Reads the NFs rows again in the fill's order and, for each, its movements one invoice at a time,
-// so the block needs no more memory than one invoice's lines.
-void WriteContribBlockC(Connection& c,
-                        const ContribParams& p,
                         const ContribReviewGrids& g,
                         StatutoryFileWriter& writer,
                         const StatutoryProgress& progress = {});
@@ -148,7 +133,11 @@ void WriteContribBlockF(const ContribParams& p,
                         const StatutoryProgress& progress = {});
 
 // The whole file into an open writer: blocks 0, A, C, D and F, block I for profit regime 1, then
-// blocks M, P, 1 and 9 (ContribTaxBlocks.h).
+// blocks M, P, 1 and 9 (ContribTaxBlocks.h); returns the grids block 0 filled. Block C reads the
+// NFs rows again in the fill's order and, for each, its movements one invoice at a time, so it
+// needs no more memory than one invoice's lines. Block 0's 0150, 0200 and 0500 lines list exactly
+// the participants, items and accounts that the later blocks name (made after them, and placed
+// first); a code missing from its register is added to the writer's problems.
 ContribReviewGrids WriteContribBlocks(Connection& c,
                                       const ContribParams& p,
                                       StatutoryFileWriter& writer,

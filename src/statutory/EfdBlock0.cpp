@@ -302,7 +302,7 @@ EfdBlock0Result WriteEfdBlock0(Connection& c,
                                const StatutoryProgress& progress)
 {
     EfdBlock0Result result;
-    const int firstLine = writer.lineCount();
+    const int firstLine = writer.streamLineCount();
     EfdStep(
         progress, "REGISTRO TIPO 0000 (abertura do arquivo digital)", [&] { writer.appendRecord(EfdRecord0000(p)); });
     // The block always holds data (0005, 0100); its closing count includes 0000.

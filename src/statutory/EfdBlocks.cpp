@@ -3,6 +3,7 @@
 #include "frame/Generic.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -477,38 +478,49 @@ QString withoutLeadingZeros(const QString& number)
     return number.mid(i);
 }
 
-// The access keys of the company's imported XML documents by model, issuer (CNPJ or CPF digits)
-// and number.
-class ImportedKeys
+// An entry's access key is read with the entry: the company's imported XML (CTBNF) of the entry's
+// model, number and issuer, which the import stores as the XML gives them, digits only and the
+// number without leading zeros. The server strips the book's number and the register's CNPJ to
+// match, in one subquery a row through the number's index (the key is trimmed, or SQLite would take
+// its lowest from the primary key's order instead): neither the company's imported files nor the
+// period's keys are held.
+QString entryKeyColumn(Dialect dialect)
 {
-public:
-    ImportedKeys(Connection& c, const QString& company)
-    {
-        Query q = c.query(
-            QStringLiteral("SELECT NF_CHAVE, NF_MODEL, NF_CNPJ, NF_CPF, NF_NUM FROM CTBNF WHERE NF_EMP=?"), {company});
-        while (q.next()) {
-            const QString number = withoutLeadingZeros(DigitsOnly(q.text(4)));
-            for (const int issuer : {2, 3}) {
-                const QString digits = DigitsOnly(q.text(issuer));
-                if (!digits.isEmpty())
-                    m_keys.insert(index(q.text(1).trimmed(), digits, number), q.text(0).trimmed());
-            }
-        }
-    }
+    const QString number = dialect == Dialect::Sqlite ? QStringLiteral("LTRIM(TRIM(E_NUM), '0')")
+                                                      : QStringLiteral("TRIM(LEADING '0' FROM TRIM(E_NUM))");
+    const QString issuer =
+        QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(F_CG, '.', ''), '/', ''), '-', ''), ' ', '')");
+    return QStringLiteral(
+               "(SELECT MIN(TRIM(NF_CHAVE)) FROM CTBNF WHERE NF_EMP=E_EMP AND NF_NUM=%1 AND NF_MODEL=E_ESP AND "
+               "(NF_CNPJ=%2 OR NF_CPF=%2))")
+        .arg(number, issuer);
+}
 
-    QString of(const QString& model, const QString& issuer, const QString& number) const
-    {
-        return m_keys.value(index(model, issuer, withoutLeadingZeros(EfdDocumentNumber(number))));
-    }
+// Whether the server's stripping gave the number and issuer the file compares: a number or CNPJ
+// typed with other characters is looked up again on its own.
+bool keyReadExactly(const QString& storedNumber, const QString& registerCnpj)
+{
+    QString number = storedNumber.trimmed();
+    while (number.startsWith(QLatin1Char('0')))
+        number.remove(0, 1);
+    QString issuer = registerCnpj;
+    issuer.remove(QRegularExpression(QStringLiteral("[./\\- ]")));
+    return number == withoutLeadingZeros(EfdDocumentNumber(storedNumber)) && issuer == DigitsOnly(registerCnpj);
+}
 
-private:
-    static QString index(const QString& model, const QString& issuer, const QString& number)
-    {
-        return model + QLatin1Char('|') + issuer + QLatin1Char('|') + number;
+// The same key looked up for one entry, matched by the file's own reading of number and issuer.
+QString
+importedKey(Connection& c, const QString& company, const QString& model, const QString& issuer, const QString& number)
+{
+    Query q = c.query(
+        QStringLiteral("SELECT NF_CHAVE, NF_CNPJ, NF_CPF FROM CTBNF WHERE NF_EMP=? AND NF_NUM=? AND NF_MODEL=?"),
+        {company, withoutLeadingZeros(EfdDocumentNumber(number)), model});
+    while (q.next()) {
+        if (DigitsOnly(q.text(1)) == issuer || DigitsOnly(q.text(2)) == issuer)
+            return q.text(0).trimmed();
     }
-
-    QHash<QString, QString> m_keys;
-};
+    return {};
+}
 
 QString missingKey(const QString& document, const QString& model)
 {
@@ -517,16 +529,18 @@ QString missingKey(const QString& document, const QString& model)
         .arg(document, model);
 }
 
-QList<EfdEntry> loadEntries(Connection& c, const EfdParams& p, QStringList& errors)
+} // namespace
+
+void ReadEfdEntries(Connection& c, const EfdParams& p, QStringList& errors, const EfdEntryVisitor& visit)
 {
-    QList<EfdEntry> entries;
-    const ImportedKeys keys(c, p.company);
     Query q = c.query(QStringLiteral("SELECT E_DAT, E_ESP, E_SER, E_NUM, E_FOR, E_EST, E_VAL, E_FIS, E_ALI, E_SIT, "
-                                     "F_CG FROM CTBENTRA, ESTFORNE WHERE E_EMP=? AND E_DAT>=? AND E_DAT<=? AND "
-                                     "F_CO=E_FOR AND F_SPED=? ORDER BY E_EMP, E_DAT, E_FOR, E_NUM"),
+                                     "F_CG, ") +
+                          entryKeyColumn(c.dialect()) +
+                          QStringLiteral(" FROM CTBENTRA, ESTFORNE WHERE E_EMP=? AND E_DAT>=? AND E_DAT<=? AND "
+                                         "F_CO=E_FOR AND F_SPED=? ORDER BY E_EMP, E_DAT, E_FOR, E_NUM"),
                       {p.company, p.start, p.end, QStringLiteral("S")});
+    EfdEntry e;
     while (q.next()) {
-        EfdEntry e;
         e.date = Query::asDate(q.value(0));
         e.model = q.text(1).left(2);
         e.series = q.text(2).trimmed();
@@ -537,30 +551,31 @@ QList<EfdEntry> loadEntries(Connection& c, const EfdParams& p, QStringList& erro
         e.cfop = q.text(7).trimmed();
         e.rate = q.money(8);
         e.cancelled = q.text(9).trimmed() == QLatin1String("S");
+        e.key.clear();
         if (const std::optional<QString> reason = leftOutReason(e.model, e.number)) {
             errors.append(leftOut(entryName(e), *reason));
             continue;
         }
         if (EfdModelHasKey(e.model)) {
-            e.key = keys.of(e.model, DigitsOnly(q.text(10)), e.number);
+            e.key = q.text(11).trimmed();
+            if (e.key.isEmpty() && !keyReadExactly(e.number, q.text(10)))
+                e.key = importedKey(c, p.company, e.model, DigitsOnly(q.text(10)), e.number);
             if (e.key.isEmpty())
                 errors.append(missingKey(entryName(e), e.model));
         }
-        entries.append(e);
+        visit(e);
     }
-    return entries;
 }
 
-QList<EfdExit> loadExits(Connection& c, const EfdParams& p, QStringList& errors)
+void ReadEfdExits(Connection& c, const EfdParams& p, QStringList& errors, const EfdExitVisitor& visit)
 {
-    QList<EfdExit> exits;
     Query q = c.query(QStringLiteral("SELECT S_DAT, S_ESP, S_SER, S_NUM, S_FOR, S_VAL, S_FIS, S_BDC, S_ALI, S_IMD, "
                                      "S_SIT, S_CHA, C_COD FROM CTBSAIDA LEFT JOIN PROCLIEN ON C_EMP=S_EMP AND "
                                      "C_COD=S_FOR WHERE S_EMP=? AND S_DAT>=? AND S_DAT<=? ORDER BY S_EMP, S_DAT, "
                                      "S_FOR, S_NUM"),
                       {p.company, p.start, p.end});
+    EfdExit e;
     while (q.next()) {
-        EfdExit e;
         e.date = Query::asDate(q.value(0));
         e.model = q.text(1).left(2);
         e.series = q.text(2).trimmed();
@@ -584,87 +599,90 @@ QList<EfdExit> loadExits(Connection& c, const EfdParams& p, QStringList& errors)
         }
         if (EfdModelHasKey(e.model) && e.key.isEmpty())
             errors.append(missingKey(exitName(e), e.model));
-        exits.append(e);
+        visit(e);
     }
-    return exits;
 }
 
-} // namespace
-
-EfdBooks LoadEfdBooks(Connection& c, const EfdParams& p, QStringList& errors)
-{
-    EfdBooks books;
-    books.entries = loadEntries(c, p, errors);
-    books.exits = loadExits(c, p, errors);
-    return books;
-}
-
-EfdReferences EfdReferencesOf(const EfdBooks& books, const QString& companyUf)
+void AddEfdReferences(EfdReferences& r, const EfdEntry& e, const QString& companyUf)
 {
     // A cancelled document names no participant and has no lines under it.
-    EfdReferences r;
-    for (const EfdEntry& e : books.entries) {
-        if (e.cancelled)
-            continue;
-        r.participants.insert(e.supplier);
-        if (EfdRegisterOf(e.model) == EfdRegister::C) {
-            r.item = true;
-            r.natures.insert(e.cfop);
-            // C195 names the observation.
-            r.observation = r.observation || EfdRateDifferenceOf(e, companyUf).has_value();
-        }
+    if (e.cancelled)
+        return;
+    r.participants.insert(e.supplier);
+    if (EfdRegisterOf(e.model) == EfdRegister::C) {
+        r.item = true;
+        r.natures.insert(e.cfop);
+        // C195 names the observation.
+        r.observation = r.observation || EfdRateDifferenceOf(e, companyUf).has_value();
     }
-    for (const EfdExit& e : books.exits) {
-        if (e.cancelled)
-            continue;
-        if (e.model != QLatin1String("65"))
-            r.participants.insert(e.client);
-        r.observation = true;
-    }
-    return r;
+}
+
+void AddEfdReferences(EfdReferences& r, const EfdExit& e)
+{
+    if (e.cancelled)
+        return;
+    if (e.model != QLatin1String("65"))
+        r.participants.insert(e.client);
+    r.observation = true;
 }
 
 namespace {
 
-void writeBlockC(const EfdParams& p,
-                 const EfdBlock0Result& block0,
-                 const EfdBooks& books,
-                 StatutoryFileWriter& writer,
-                 EfdTotals& totals,
-                 QStringList& errors,
-                 const StatutoryProgress& progress)
+// Blocks C and D from one reading of each book: block C's lines go to the file as they are made,
+// block D's (a transport document's entries come with the invoices) into a section of their own,
+// placed after block C.
+void writeBlocksCAndD(Connection& c,
+                      const EfdParams& p,
+                      StatutoryFileWriter& writer,
+                      EfdReferences& references,
+                      EfdTotals& totals,
+                      QStringList& errors,
+                      const StatutoryProgress& progress)
 {
+    const QStringList equivalence = LoadCfopEquivalence(c);
+    // The natures block 0 can declare in 0400: the register's codes.
+    QSet<QString> registered;
+    for (const QString& line : equivalence)
+        registered.insert(line.left(4).trimmed());
     // A CFOP is looked up in the register's equivalence once, not once a line.
     QHash<QString, QString> translated;
     const auto cfopOf = [&](const QString& cfop) {
         auto it = translated.find(cfop);
         if (it == translated.end())
-            it = translated.insert(cfop, TranslateCfop(block0.cfopEquivalence, cfop));
+            it = translated.insert(cfop, TranslateCfop(equivalence, cfop));
         return *it;
     };
-    const auto inBlock = [](const QString& model) { return EfdRegisterOf(model) == EfdRegister::C; };
+    const int blockD = writer.newSection();
+    bool blockCHasData = false;
+    // Listed after what the reading of the books found.
+    QStringList natureErrors;
     std::optional<SpedBlock> block;
     EfdStep(progress, "REGISTRO TIPO C001 (Abertura do Bloco C)", [&] {
-        const bool entries = std::any_of(
-            books.entries.cbegin(), books.entries.cend(), [&](const EfdEntry& e) { return inBlock(e.model); });
-        const bool exits =
-            std::any_of(books.exits.cbegin(), books.exits.cend(), [&](const EfdExit& e) { return inBlock(e.model); });
-        block.emplace(writer, QStringLiteral("C"), entries || exits);
+        block.emplace(writer, QStringLiteral("C"), SpedBlock::DataToldAtClose {});
     });
     EfdStep(progress, "REGISTRO TIPO C100 (Nota Fiscal) - Livro de Entrada", [&] {
-        for (const EfdEntry& entry : books.entries) {
-            if (!inBlock(entry.model))
-                continue;
+        ReadEfdEntries(c, p, errors, [&](const EfdEntry& entry) {
+            AddEfdReferences(references, entry, p.companyUf);
+            // What the reading hands on has a register, C or D.
+            if (EfdRegisterOf(entry.model) == EfdRegister::D) {
+                writer.writeInto(blockD);
+                writer.appendRecord(EfdRecordD100(entry));
+                if (!entry.cancelled)
+                    writer.appendRecord(EfdRecordD190(entry, cfopOf(entry.cfop)));
+                writer.writeInto(-1);
+                return;
+            }
+            blockCHasData = true;
             writer.appendRecord(EfdRecordC100(entry));
             if (entry.cancelled)
-                continue;
+                return;
             const QString cfop = cfopOf(entry.cfop);
             // A nature the register lacks is not declared in 0400, so the line names none.
-            const bool declared = block0.natureCodes.contains(entry.cfop);
+            const bool declared = registered.contains(entry.cfop);
             if (!declared)
-                errors.append(QStringLiteral("%1: o CFOP %2 não está cadastrado; a natureza da operação não foi "
-                                             "informada no registro C170.")
-                                  .arg(entryName(entry), entry.cfop));
+                natureErrors.append(QStringLiteral("%1: o CFOP %2 não está cadastrado; a natureza da operação não foi "
+                                                   "informada no registro C170.")
+                                        .arg(entryName(entry), entry.cfop));
             writer.appendRecord(EfdRecordC170(entry, cfop, declared ? entry.cfop : QString()));
             writer.appendRecord(EfdRecordC190(entry, cfop));
             if (const std::optional<EfdRateDifference> adjustment = EfdRateDifferenceOf(entry, p.companyUf)) {
@@ -673,58 +691,41 @@ void writeBlockC(const EfdParams& p,
                 totals.rateDifferenceBase += entry.value;
                 totals.rateDifferenceAmount += adjustment->amount;
             }
-        }
+        });
     });
+    // The transport documents of the exits follow those of the entries in block D.
     EfdStep(progress, "REGISTRO TIPO C100 (Nota Fiscal) - Livro de Saída", [&] {
-        for (const EfdExit& exit : books.exits) {
-            if (!inBlock(exit.model))
-                continue;
+        ReadEfdExits(c, p, errors, [&](const EfdExit& exit) {
+            AddEfdReferences(references, exit);
+            // What the reading hands on has a register, C or D.
+            if (EfdRegisterOf(exit.model) == EfdRegister::D) {
+                writer.writeInto(blockD);
+                writer.appendRecord(EfdRecordD100(exit));
+                if (!exit.cancelled) {
+                    writer.appendRecord(EfdRecordD190(exit));
+                    totals.exitsBase += exit.base;
+                    totals.exitsIcms += exit.icms;
+                }
+                writer.writeInto(-1);
+                return;
+            }
+            blockCHasData = true;
             const Currency icms = EfdExitIcms(exit.base, exit.rate);
             writer.appendRecord(EfdRecordC100(exit, icms));
             if (exit.cancelled)
-                continue;
+                return;
             writer.appendRecord(EfdRecordC190(exit, icms));
             totals.exitsBase += exit.base;
             totals.exitsIcms += icms;
-        }
+        });
     });
-    EfdStep(progress, "REGISTRO TIPO C990 (Encerramento do Bloco C)", [&] { block->close(); });
-}
-
-void writeBlockD(const EfdBlock0Result& block0,
-                 const EfdBooks& books,
-                 StatutoryFileWriter& writer,
-                 EfdTotals& totals,
-                 const StatutoryProgress& progress)
-{
-    const auto inBlock = [](const QString& model) { return EfdRegisterOf(model) == EfdRegister::D; };
-    std::optional<SpedBlock> block;
+    errors.append(natureErrors);
+    EfdStep(progress, "REGISTRO TIPO C990 (Encerramento do Bloco C)", [&] { block->close(blockCHasData); });
+    const int blockDLines = writer.sectionLines(blockD);
     EfdStep(progress, "REGISTRO TIPO D001 (Abertura do Bloco D)", [&] {
-        const bool entries = std::any_of(
-            books.entries.cbegin(), books.entries.cend(), [&](const EfdEntry& e) { return inBlock(e.model); });
-        const bool exits =
-            std::any_of(books.exits.cbegin(), books.exits.cend(), [&](const EfdExit& e) { return inBlock(e.model); });
-        block.emplace(writer, QStringLiteral("D"), entries || exits);
+        block.emplace(writer, QStringLiteral("D"), blockDLines > 0);
     });
-    EfdStep(progress, "REGISTRO TIPO D100 (CT-e) - Livro de Saída", [&] {
-        for (const EfdEntry& entry : books.entries) {
-            if (!inBlock(entry.model))
-                continue;
-            writer.appendRecord(EfdRecordD100(entry));
-            if (!entry.cancelled)
-                writer.appendRecord(EfdRecordD190(entry, TranslateCfop(block0.cfopEquivalence, entry.cfop)));
-        }
-        for (const EfdExit& exit : books.exits) {
-            if (!inBlock(exit.model))
-                continue;
-            writer.appendRecord(EfdRecordD100(exit));
-            if (exit.cancelled)
-                continue;
-            writer.appendRecord(EfdRecordD190(exit));
-            totals.exitsBase += exit.base;
-            totals.exitsIcms += exit.icms;
-        }
-    });
+    EfdStep(progress, "REGISTRO TIPO D100 (CT-e) - Livro de Saída", [&] { writer.placeSection(blockD); });
     EfdStep(progress, "REGISTRO TIPO D990 (Encerramento do Bloco D)", [&] { block->close(); });
 }
 
@@ -769,10 +770,10 @@ void writeFixedBlock(StatutoryFileWriter& writer,
 
 } // namespace
 
-void WriteEfdDocumentBlocks(const EfdParams& p,
-                            const EfdBlock0Result& block0,
-                            const EfdBooks& books,
+void WriteEfdDocumentBlocks(Connection& c,
+                            const EfdParams& p,
                             StatutoryFileWriter& writer,
+                            EfdReferences& references,
                             EfdTotals& totals,
                             QStringList& errors,
                             const StatutoryProgress& progress)
@@ -783,8 +784,7 @@ void WriteEfdDocumentBlocks(const EfdParams& p,
                     "REGISTRO TIPO B001 (Abertura do Bloco B)",
                     {},
                     "REGISTRO TIPO B990 (Encerramento do Bloco B)");
-    writeBlockC(p, block0, books, writer, totals, errors, progress);
-    writeBlockD(block0, books, writer, totals, progress);
+    writeBlocksCAndD(c, p, writer, references, totals, errors, progress);
     writeBlockE(p, writer, totals, progress);
     writeFixedBlock(writer,
                     progress,
@@ -822,13 +822,19 @@ EfdRunResult RunEfdGeneration(Connection& c,
     EfdRunResult result;
     StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
     writer.open();
-    // The documents first: block 0 declares what their lines name.
-    const EfdBooks books = LoadEfdBooks(c, p, result.errors);
-    result.block0 = WriteEfdBlock0(c, p, EfdReferencesOf(books, p.companyUf), writer, progress);
-    WriteEfdDocumentBlocks(p, result.block0, books, writer, result.totals, result.errors, progress);
+    // Block 0 declares what the documents' lines name: it is made after them and goes first.
+    const int block0 = writer.newSection();
+    writer.placeSection(block0);
+    EfdReferences references;
+    QStringList errors;
+    WriteEfdDocumentBlocks(c, p, writer, references, result.totals, errors, progress);
+    writer.writeInto(block0);
+    result.block0 = WriteEfdBlock0(c, p, references, writer, progress);
+    writer.writeInto(-1);
     EfdStep(progress, "REGISTRO TIPO 9001 (Abertura do Bloco 9)", [&] { WriteSpedBlock9(writer, EfdBlock9Entries()); });
     result.lines = writer.lineCount();
     writer.finish();
+    result.errors = errors;
     result.errors.append(writer.problems());
     return result;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The EFD ICMS/IPI blocks after block 0: B (empty), C (one document line per book row, with the
@@ -133,27 +134,30 @@ const QList<Block9Entry>& EfdBlock9Entries();
 // the error list each, with the date and the number.
 QString EfdMissingClientError(const EfdExit& exit);
 
-// The documents of the period that the file writes, in its order, with what the user must
-// complete or correct listed in errors: a document whose model has no register or whose number has
-// no digit (left out), an exit whose client has no row (left out, an NFC-e excepted: it names no
-// client), and a document of a model with a key whose key the program does not hold (written
-// without it). An entry's key comes from the imported XML of its issuer, model and number.
-struct EfdBooks
-{
-    QList<EfdEntry> entries; // of suppliers marked F_SPED "S"
-    QList<EfdExit> exits;
-};
-EfdBooks LoadEfdBooks(Connection& c, const EfdParams& p, QStringList& errors);
-// The codes the document lines of these books name (the rate-difference adjustment of an entry
-// from a state other than companyUf names the observation).
-EfdReferences EfdReferencesOf(const EfdBooks& books, const QString& companyUf);
+// The documents of the period that the file writes, in its order, each handed on as it is read
+// (the books are not held), with what the user must complete or correct listed in errors: a
+// document whose model has no register or whose number has no digit (left out), an exit whose
+// client has no row (left out, an NFC-e excepted: it names no client), and a document of a model
+// with a key whose key the program does not hold (written without it). An entry's key comes from
+// the imported XML of its issuer, model and number, looked up document by document.
+using EfdEntryVisitor = std::function<void(const EfdEntry&)>;
+using EfdExitVisitor = std::function<void(const EfdExit&)>;
+// The entries of suppliers marked F_SPED "S".
+void ReadEfdEntries(Connection& c, const EfdParams& p, QStringList& errors, const EfdEntryVisitor& visit);
+void ReadEfdExits(Connection& c, const EfdParams& p, QStringList& errors, const EfdExitVisitor& visit);
+// Adds the codes a document's lines name (the rate-difference adjustment of an entry from a state
+// other than companyUf names the observation).
+void AddEfdReferences(EfdReferences& references, const EfdEntry& entry, const QString& companyUf);
+void AddEfdReferences(EfdReferences& references, const EfdExit& exit);
 
-// Blocks B to 1 after block 0, each step showing its caption and advancing the progress once.
-// Adds to totals and appends to errors the entries whose CFOP has no nature in the register.
-void WriteEfdDocumentBlocks(const EfdParams& p,
-                            const EfdBlock0Result& block0,
-                            const EfdBooks& books,
+// Blocks B to 1, read and written document by document, each step showing its caption and
+// advancing the progress once. Gathers what the lines name into references (block 0 is made from
+// them afterwards), adds to totals and appends to errors the entries whose CFOP has no nature in
+// the register.
+void WriteEfdDocumentBlocks(Connection& c,
+                            const EfdParams& p,
                             StatutoryFileWriter& writer,
+                            EfdReferences& references,
                             EfdTotals& totals,
                             QStringList& errors,
                             const StatutoryProgress& progress = {});

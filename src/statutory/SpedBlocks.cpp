@@ -5,15 +5,31 @@ namespace statutory {
 SpedBlock::SpedBlock(StatutoryFileWriter& writer, const QString& block, bool hasData, int firstLine)
     : m_writer(writer)
     , m_block(block)
-    , m_firstLine(firstLine < 0 ? writer.lineCount() : firstLine)
+    , m_firstLine(firstLine < 0 ? writer.streamLineCount() : firstLine)
 {
     m_writer.appendRecord({m_block + QStringLiteral("001"), hasData ? QStringLiteral("0") : QStringLiteral("1")});
+}
+
+SpedBlock::SpedBlock(StatutoryFileWriter& writer, const QString& block, DataToldAtClose)
+    : m_writer(writer)
+    , m_block(block)
+    , m_firstLine(writer.streamLineCount())
+    , m_opening(writer.appendDeferred({block + QStringLiteral("001"), QStringLiteral("1")}))
+{
+}
+
+int SpedBlock::close(bool hasData)
+{
+    if (m_opening >= 0)
+        m_writer.setDeferred(m_opening,
+                             {m_block + QStringLiteral("001"), hasData ? QStringLiteral("0") : QStringLiteral("1")});
+    return close();
 }
 
 int SpedBlock::close()
 {
     if (m_lines == 0) {
-        m_lines = m_writer.lineCount() - m_firstLine + 1;
+        m_lines = m_writer.streamLineCount() - m_firstLine + 1;
         m_writer.appendRecord({m_block + QStringLiteral("990"), QString::number(m_lines)});
     }
     return m_lines;

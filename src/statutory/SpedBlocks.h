@@ -19,14 +19,21 @@ class SpedBlock
 {
 public:
     SpedBlock(StatutoryFileWriter& writer, const QString& block, bool hasData, int firstLine = -1);
+    // A block whose records are written as they are read: whether it holds data is told at close().
+    struct DataToldAtClose
+    {
+    };
+    SpedBlock(StatutoryFileWriter& writer, const QString& block, DataToldAtClose);
     // Writes the closing record once and returns the block's line count.
     int close();
+    int close(bool hasData);
 
 private:
     StatutoryFileWriter& m_writer;
     QString m_block;
     int m_firstLine = 0;
-    int m_lines = 0; // set when closed
+    int m_lines = 0;    // set when closed
+    int m_opening = -1; // the writer's deferred opening, for a block told at close
 };
 
 // A record type of block 9's list, and whether it gets its 9900 line when the file holds none.

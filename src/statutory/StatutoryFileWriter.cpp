@@ -162,6 +162,7 @@ void StatutoryFileWriter::open()
     discard();
     checkName();
     m_lines = 0;
+    m_fileLines = 0;
     m_bytes = 0;
     m_buffer.clear();
     m_buffer.reserve(FlushBytes + 4096);
@@ -170,6 +171,8 @@ void StatutoryFileWriter::open()
     m_lastType.clear();
     m_lastCount = nullptr;
     m_placeholders.clear();
+    m_sections.clear();
+    m_section = -1;
     m_problems.clear();
     if (!QFileInfo(m_folder).isDir())
         fail(QStringLiteral("a pasta %1 não existe.").arg(QDir::toNativeSeparators(m_folder)));
@@ -218,7 +221,15 @@ void StatutoryFileWriter::countLine(QStringView type)
 void StatutoryFileWriter::putLine(QStringView type, QByteArray& bytes)
 {
     bytes += LineEnd;
+    if (m_section >= 0) {
+        Section& s = m_sections[m_section];
+        s.bytes += bytes;
+        ++s.lines;
+        countLine(type);
+        return;
+    }
     m_buffer += bytes;
+    ++m_fileLines;
     m_bytes += bytes.size();
     if (m_buffer.size() >= FlushBytes)
         flushBuffer();
@@ -233,9 +244,14 @@ void StatutoryFileWriter::flushBuffer()
     m_buffer.resize(0);
 }
 
+QStringList* StatutoryFileWriter::problemSink()
+{
+    return m_section >= 0 ? &m_sections[m_section].problems : &m_problems;
+}
+
 QString StatutoryFileWriter::fitField(const QString& type, const QString& field, const QString& text)
 {
-    return FitStatutoryText(text, type, field, &m_problems);
+    return FitStatutoryText(text, type, field, problemSink());
 }
 
 void StatutoryFileWriter::appendLine(const QString& type, const QString& line, int fixedWidth)
@@ -299,8 +315,16 @@ void StatutoryFileWriter::appendFields(std::initializer_list<QStringView> fields
     record(fields);
 }
 
+void StatutoryFileWriter::requireFileEnd(const char* what) const
+{
+    // Offsets into the temporary file mean nothing inside a section.
+    if (m_section >= 0)
+        throw std::logic_error(std::string(what) + " inside a section");
+}
+
 void StatutoryFileWriter::appendRecordWithLineCount(const QStringList& fields, int placeholderField)
 {
+    requireFileEnd("a line-count record");
     QStringList withPlaceholder = fields;
     while (withPlaceholder.size() <= placeholderField)
         withPlaceholder.append(QString());
@@ -310,10 +334,61 @@ void StatutoryFileWriter::appendRecordWithLineCount(const QStringList& fields, i
     m_placeholders.append({offset, m_bytes - offset, withPlaceholder, placeholderField});
 }
 
+int StatutoryFileWriter::appendDeferred(const QStringList& fields)
+{
+    requireFileEnd("a deferred record");
+    const qint64 offset = m_bytes;
+    appendRecord(fields);
+    m_placeholders.append({offset, m_bytes - offset, fields, -1});
+    return int(m_placeholders.size()) - 1;
+}
+
+void StatutoryFileWriter::setDeferred(int deferred, const QStringList& fields)
+{
+    Placeholder& p = m_placeholders[deferred];
+    if (p.field >= 0 || fields.value(0) != p.fields.value(0))
+        throw std::logic_error("a deferred record changed its type");
+    p.fields = fields;
+}
+
+int StatutoryFileWriter::newSection()
+{
+    m_sections.append(Section());
+    return int(m_sections.size()) - 1;
+}
+
+void StatutoryFileWriter::writeInto(int section)
+{
+    if (section >= int(m_sections.size()))
+        throw std::logic_error("no such section");
+    m_section = section;
+}
+
+void StatutoryFileWriter::placeSection(int section)
+{
+    requireFileEnd("placing a section");
+    Section& s = m_sections[section];
+    if (s.offset >= 0)
+        throw std::logic_error("a section placed twice");
+    s.offset = m_bytes;
+    s.problemIndex = m_problems.size();
+    m_fileLines += s.lines;
+}
+
+int StatutoryFileWriter::sectionLines(int section) const
+{
+    return m_sections.at(section).lines;
+}
+
 void StatutoryFileWriter::finish()
 {
     if (!m_out)
         fail(QStringLiteral("o arquivo não foi aberto."));
+    requireFileEnd("finishing");
+    for (const Section& s : m_sections) {
+        if (s.offset < 0 && s.lines > 0)
+            throw std::logic_error("a section's lines were never placed");
+    }
     checkName();
     flushBuffer();
     const QString writing = QStringLiteral("falha na gravação.");
@@ -358,16 +433,36 @@ void StatutoryFileWriter::finish()
             position += block.size();
         }
     };
-    // Each line that carries the total is written again with it, in place of its placeholder.
+    // The sections go in at their points, in the order they were placed; a section placed where a
+    // line later began comes before that line.
+    QList<const Section*> placed;
+    for (const Section& s : m_sections) {
+        if (s.offset >= 0)
+            placed.append(&s);
+    }
+    std::stable_sort(
+        placed.begin(), placed.end(), [](const Section* a, const Section* b) { return a->offset < b->offset; });
+    qsizetype nextSection = 0;
+    auto putSectionsUpTo = [&](qint64 offset) {
+        for (; nextSection < placed.size() && placed[nextSection]->offset <= offset; ++nextSection) {
+            copyUpTo(placed[nextSection]->offset);
+            put(placed[nextSection]->bytes);
+        }
+    };
+    // Each line that carries the total, or whose fields came later, is written again in place of
+    // the one written meanwhile.
     const QString total = QString::number(m_lines);
     for (Placeholder& p : m_placeholders) {
+        putSectionsUpTo(p.offset);
         copyUpTo(p.offset);
-        p.fields[p.field] = total;
+        if (p.field >= 0)
+            p.fields[p.field] = total;
         put(encoded(SpedRecord(p.fields)) + LineEnd);
         if (!m_temp->seek(p.offset + p.length))
             failReading();
         position = p.offset + p.length;
     }
+    putSectionsUpTo(m_bytes);
     copyUpTo(m_bytes);
     if (m_temp->error() != QFileDevice::NoError)
         failReading();
@@ -375,6 +470,12 @@ void StatutoryFileWriter::finish()
     errno = 0;
     if (!target.commit())
         fail(failureReason(&target, errno, writing));
+    // The sections' problems join the file's at their places, the last place first.
+    for (qsizetype i = placed.size() - 1; i >= 0; --i) {
+        const Section* s = placed[i];
+        for (qsizetype j = s->problems.size() - 1; j >= 0; --j)
+            m_problems.insert(s->problemIndex, s->problems.at(j));
+    }
     discard();
 }
 

@@ -58,20 +58,42 @@ public:
     // A SPED record whose field at placeholderField (0 being the code) receives the file's total
     // line count when the file is finished; it is written with "000" meanwhile.
     void appendRecordWithLineCount(const QStringList& fields, int placeholderField);
+    // A record whose fields are known only later (a block's opening, which says whether records
+    // follow): counted now under its type, written meanwhile as given, and written by finish() with
+    // what setDeferred() gave it, of the same type. Returns the handle setDeferred() takes.
+    int appendDeferred(const QStringList& fields);
+    void setDeferred(int deferred, const QStringList& fields);
+
+    // Lines that belong earlier in the file than where they are made: a block 0 that declares what
+    // the blocks after it name is made after them. A section gathers its lines apart, counted with
+    // the file's as they come, and finish() writes it at the point where placeSection() put it (the
+    // file's end at that moment), whether its lines came before or after. Sections hold their lines
+    // in memory: they are for blocks that do not grow with the documents.
+    int newSection();
+    // From here on lines go into the section; -1 sends them to the file's end again.
+    void writeInto(int section);
+    // Places the section at the file's current end; lines are written to the file meanwhile.
+    void placeSection(int section);
+    int sectionLines(int section) const;
 
     // A field's text as the file can hold it (FitStatutoryText); what had to be replaced is added
     // to problems(), naming the record type and the field.
     QString fitField(const QString& type, const QString& field, const QString& text);
     // Every field of a record whose first field is its type, numbered from 1 as the layouts do.
     QStringList fitFields(const QStringList& fields);
-    // The error-list lines of the characters written as "?", in file order.
+    // The error-list lines of the characters written as "?", in file order once finish() has put
+    // the sections in place.
     const QStringList& problems() const { return m_problems; }
-    QStringList* problemSink() { return &m_problems; }
+    // Where the lines being made list their problems: the file's, or the current section's.
+    QStringList* problemSink();
 
-    // Lines written so far, and of one record type.
+    // Lines written so far, sections' included, and of one record type.
     int lineCount() const { return m_lines; }
+    // The lines a block counts: the current section's, or the file's own with the sections placed
+    // in it so far.
+    int streamLineCount() const { return m_section >= 0 ? m_sections.at(m_section).lines : m_fileLines; }
     int count(const QString& type) const { return m_counts.value(type); }
-    // The record types present, in the order of their first line.
+    // The record types present, in the order their first line was made.
     const QStringList& types() const { return m_types; }
 
     // Puts the file in place; throws StatutoryFileError, and then nothing is left behind.
@@ -88,13 +110,23 @@ private:
     void putLine(QStringView type, QByteArray& bytes);
     void flushBuffer();
     [[noreturn]] void fail(const QString& reason);
+    void requireFileEnd(const char* what) const;
 
     struct Placeholder
     {
         qint64 offset = 0; // of the line in the temporary file
         qint64 length = 0; // its bytes, line end included
         QStringList fields;
-        int field = 0;
+        int field = -1; // receives the total line count; -1 for a deferred record
+    };
+
+    struct Section
+    {
+        QByteArray bytes;
+        QStringList problems;
+        int lines = 0;
+        qint64 offset = -1; // where placed in the temporary file; -1 until then
+        qsizetype problemIndex = 0;
     };
 
     QString m_folder;
@@ -107,12 +139,15 @@ private:
     QByteArray m_buffer; // lines not yet handed to the temporary file
     QByteArray m_line;   // the record being made
     int m_lines = 0;
-    qint64 m_bytes = 0; // of the lines written, gathered ones included
+    int m_fileLines = 0; // written straight to the file or placed there with a section
+    qint64 m_bytes = 0;  // of the lines written, gathered ones included
     QHash<QString, int> m_counts;
     QStringList m_types;
     QString m_lastType;
     int* m_lastCount = nullptr; // m_counts' entry of m_lastType
     QList<Placeholder> m_placeholders;
+    QList<Section> m_sections;
+    int m_section = -1; // the section lines go into, -1 for the file
 };
 
 } // namespace statutory

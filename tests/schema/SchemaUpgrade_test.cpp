@@ -709,3 +709,42 @@ TEST(SchemaUpgrade, DoubledSourceLinksKeepTheFirstDocumentsAndTheTableGetsItsKey
     instalmentLink("009", 3);
     EXPECT_EQ(links().size(), kept.size() + 1);
 }
+
+// A database made before the EFD looked its entries' keys up by number gets the imported
+// documents' index, with its rows kept; a second upgrade leaves it as it is.
+TEST(SchemaUpgrade, ImportedDocumentsGetTheirNumberIndex)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    schema::runUpgrade(c, c.protocol(), schema::upgradeScriptLines());
+    const auto indexes = [&] {
+        return c
+            .scalar(c.dialect() == Dialect::Sqlite
+                        ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?")
+                        : QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
+                    {schema::kImportedNumberIndex})
+            .toInt();
+    };
+    ASSERT_EQ(indexes(), 0);
+    c.exec(QStringLiteral("INSERT INTO CTBNF (NF_EMP, NF_CHAVE, NF_TIPDOC, NF_UF, NF_ACESSO, NF_NAT, NF_MODEL, "
+                          "NF_SERIE, NF_NUM, NF_EMISSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {QStringLiteral("001"),
+            QStringLiteral("35240598765432000198550010000070011000070011"),
+            QStringLiteral("NFe"),
+            QStringLiteral("35"),
+            QStringLiteral("00007001"),
+            QStringLiteral("VENDA"),
+            QStringLiteral("55"),
+            QStringLiteral("1"),
+            QStringLiteral("7001"),
+            QDate(2024, 5, 2)});
+    schema::runStepsAfterScript(c, c.protocol());
+    EXPECT_EQ(indexes(), 1);
+    schema::runStepsAfterScript(c, c.protocol());
+    EXPECT_EQ(indexes(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT NF_CHAVE FROM CTBNF WHERE NF_EMP = ? AND NF_NUM = ?"),
+                       {QStringLiteral("001"), QStringLiteral("7001")})
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("35240598765432000198550010000070011000070011"));
+}

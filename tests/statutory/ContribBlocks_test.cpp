@@ -168,10 +168,6 @@ TEST_F(ContribBlocks, CaptionsInOrder)
         "REGISTRO TIPO 0110 (Regimes de apuração da contr social e de apropriação de credito)",
         "REGISTRO TIPO 0111  Tabela de Receita Bruta Mensal Para Fins de Rateio de Créditos Comuns)",
         "REGISTRO TIPO 0140 (Tabela de Cadastro de Estabelecimento)",
-        "REGISTRO TIPO 0150 (Tabela de Cadastro do Participante)",
-        "REGISTRO TIPO 0200 ( Tabela de Identificação do Item)",
-        "REGISTRO TIPO 0500 (Plano de Contas Contábeis)",
-        "REGISTRO TIPO 0990 (Encerramento do Bloco 0)",
         "REGISTRO TIPO A001 (Abertura do Bloco A)",
         "REGISTRO TIPO A010 (Identificação do Estabelecimento)",
         "REGISTRO TIPO A990 (Encerramento do Bloco A)",
@@ -201,6 +197,11 @@ TEST_F(ContribBlocks, CaptionsInOrder)
         "REGISTRO TIPO P990 (Encerramento do Bloco M)",
         "REGISTRO TIPO 1001 (Abertura do Bloco 1)",
         "REGISTRO TIPO 1990 (Encerramento do Bloco 1)",
+        // Block 0's lists are made from what the blocks before named, and go first in the file.
+        "REGISTRO TIPO 0150 (Tabela de Cadastro do Participante)",
+        "REGISTRO TIPO 0200 ( Tabela de Identificação do Item)",
+        "REGISTRO TIPO 0500 (Plano de Contas Contábeis)",
+        "REGISTRO TIPO 0990 (Encerramento do Bloco 0)",
         "REGISTRO TIPO 9001 (Abertura do Bloco 9)",
         "REGISTRO TIPO 9900 (Registros do Arquivo)",
     };

@@ -41,7 +41,10 @@ protected:
     EfdReferences references(const EfdParams& p)
     {
         QStringList errors;
-        return EfdReferencesOf(LoadEfdBooks(c(), p, errors), p.companyUf);
+        EfdReferences r;
+        ReadEfdEntries(c(), p, errors, [&](const EfdEntry& e) { AddEfdReferences(r, e, p.companyUf); });
+        ReadEfdExits(c(), p, errors, [&](const EfdExit& e) { AddEfdReferences(r, e); });
+        return r;
     }
 
     // Block 0 alone, as the first block of a file.

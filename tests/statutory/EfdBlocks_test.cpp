@@ -133,6 +133,24 @@ TEST_F(EfdFile, TotalsLeaveOutCancelledDocumentsAndTheListNamesWhatToComplete)
                                            "cadastrado; a natureza da operação não foi informada no registro C170.")}));
 }
 
+// An entry's key comes from its imported XML however the book holds its number (blank-filled, as
+// the book stores it) and the register its supplier's CNPJ (typed with dots and a slash): with
+// leading zeros, or with a separator.
+TEST_F(EfdFile, AnEntrysKeyIsFoundHoweverItsNumberWasTyped)
+{
+    for (const char* number : {"7001", "0007001", "7.001"}) {
+        SCOPED_TRACE(number);
+        c().exec(QStringLiteral("UPDATE CTBENTRA SET E_NUM=? WHERE E_DAT=?"),
+                 {QString::fromLatin1(number).leftJustified(10), QDate(2024, 5, 6)});
+        const QStringList lines = run({}, 5);
+        const QStringList c100 = linesOfType(lines, "C100").filter(QStringLiteral("|A-0001|"));
+        ASSERT_EQ(c100.size(), 1);
+        EXPECT_EQ(spedFields(c100.first()).value(8), QStringLiteral("35240598765432000198550010000070011000070011"));
+        EXPECT_TRUE(result.errors.filter(QStringLiteral("Entrada 7")).isEmpty())
+            << result.errors.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // What the program lacks to write a document whole, or at all, is listed with the document.
 TEST_F(EfdFile, DocumentsToCompleteOrLeftOutAreListed)
 {
@@ -316,9 +334,11 @@ TEST_F(EfdFile, EachStepShowsItsCaptionAndAdvancesTheProgressOnce)
     progress.advance = [&] { ++advanced; };
     run(progress);
     ASSERT_EQ(shown.size(), 35);
-    EXPECT_EQ(shown.first(), QStringLiteral("REGISTRO TIPO 0000 (abertura do arquivo digital)"));
-    EXPECT_EQ(shown[10], QStringLiteral("REGISTRO TIPO 0990 (Encerramento do Bloco 0)"));
-    EXPECT_EQ(shown.mid(11),
+    // The documents' blocks first: block 0 is made from what their lines name, then goes first in
+    // the file.
+    EXPECT_EQ(shown[23], QStringLiteral("REGISTRO TIPO 0000 (abertura do arquivo digital)"));
+    EXPECT_EQ(shown[33], QStringLiteral("REGISTRO TIPO 0990 (Encerramento do Bloco 0)"));
+    EXPECT_EQ(shown.mid(0, 23) + shown.mid(34),
               (QStringList {
                   QStringLiteral("REGISTRO TIPO B001 (Abertura do Bloco B)"),
                   QStringLiteral("REGISTRO TIPO B990 (Encerramento do Bloco B)"),

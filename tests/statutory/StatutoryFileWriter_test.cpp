@@ -162,3 +162,58 @@ TEST(StatutoryFileWriter, NextGenerationRemovesTheLeftoversOfKilledOnes)
                             QStringLiteral("ECD.TXT.backup")}));
     EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("ECD.TXT"))), QByteArray("|0000|LECD|\r\n"));
 }
+
+// A block made after the lines it declares goes where it was placed, a section placed later goes
+// after what the file held then, and a deferred opening is written with what it was told last; each
+// block counts its own lines, and the total and the problems follow the file's order.
+TEST(StatutoryFileWriter, SectionsAndDeferredRecordsGoWhereTheyWerePlaced)
+{
+    QTemporaryDir dir;
+    StatutoryFileWriter w(dir.path(), QStringLiteral("SECOES.TXT"));
+    w.open();
+    const int first = w.newSection();
+    w.placeSection(first);
+    const int opening = w.appendDeferred({QStringLiteral("C001"), QStringLiteral("1")});
+    w.appendRecord({QStringLiteral("C100"), QStringLiteral("a\u2264")});
+    const int later = w.newSection();
+    w.writeInto(later);
+    w.appendRecord({QStringLiteral("D100"), QStringLiteral("b\u2264")});
+    const int inSection = w.streamLineCount();
+    w.writeInto(-1);
+    const int inFile = w.streamLineCount();
+    w.setDeferred(opening, {QStringLiteral("C001"), QStringLiteral("0")});
+    w.placeSection(later);
+    const int withLater = w.streamLineCount();
+    w.writeInto(first);
+    w.appendRecord({QStringLiteral("0000"), QStringLiteral("c\u2264")});
+    w.writeInto(-1);
+    w.appendRecordWithLineCount({QStringLiteral("9999"), QString()}, 1);
+    EXPECT_THROW(w.setDeferred(opening, {QStringLiteral("D001"), QStringLiteral("0")}), std::logic_error);
+    EXPECT_EQ(w.lineCount(), 5);
+    w.finish();
+
+    EXPECT_EQ(inSection, 1);
+    EXPECT_EQ(inFile, 2);
+    EXPECT_EQ(withLater, 3);
+    EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("SECOES.TXT"))),
+              QByteArray("|0000|c?|\r\n|C001|0|\r\n|C100|a?|\r\n|D100|b?|\r\n|9999|5|\r\n"));
+    ASSERT_EQ(w.problems().size(), 3);
+    EXPECT_TRUE(w.problems()[0].contains(QStringLiteral("0000")));
+    EXPECT_TRUE(w.problems()[1].contains(QStringLiteral("C100")));
+    EXPECT_TRUE(w.problems()[2].contains(QStringLiteral("D100")));
+}
+
+// Lines made into a section that is never placed would be lost: the writer refuses to finish.
+TEST(StatutoryFileWriter, ASectionNeverPlacedRefusesTheFile)
+{
+    QTemporaryDir dir;
+    StatutoryFileWriter w(dir.path(), QStringLiteral("SECOES.TXT"));
+    w.open();
+    const int section = w.newSection();
+    w.writeInto(section);
+    w.appendRecord({QStringLiteral("0000"), QStringLiteral("x")});
+    EXPECT_THROW(w.appendRecordWithLineCount({QStringLiteral("9999"), QString()}, 1), std::logic_error);
+    w.writeInto(-1);
+    EXPECT_THROW(w.finish(), std::logic_error);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("SECOES.TXT"))));
+}

@@ -44,7 +44,7 @@ QString schemaTemplate(SchemaLevel level)
         for (const schema::Table& table : schema::reshapedWorkTables())
             ddl += schema::renderCreateTable(table, d).toUtf8();
     if (level == SchemaLevel::Complete)
-        ddl += schema::sourceLinkKeySql(d).toUtf8();
+        ddl += schema::sourceLinkKeySql(d).toUtf8() + schema::importedNumberIndexSql().toUtf8();
     if (d == Dialect::Firebird)
         ddl += "forced writes off";
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(ddl, QCryptographicHash::Sha1).toHex().left(12));
