@@ -97,6 +97,16 @@ inline const QString kNoJournalDocument = QStringLiteral("000");
 // items stored under the same key). InsertEntryDocumentRows writes its header through it.
 void InsertEntryBookRow(Connection& c, const EntryDocument& document, const QString& journalNumber);
 void UpdateEntryDocumentRows(Connection& c, const EntryDocument& document);
+// Also deletes the claim (ClaimIntegratedEntry) of the rows it deletes: the invoice is free again.
 void DeleteEntryDocumentRows(Connection& c, const EntryDocumentKey& key);
+
+// The claim of an invoice (company, supplier and number of the key) that an integration is about
+// to write into the book, with the row's date, year, month, journal number and branch, inside the
+// caller's transaction and before the row. The claims' key refuses a second one, whichever desk
+// or integration writes it, also where the caller's own read of the book could not see the first
+// (another desk's transaction not yet committed). Returns the date of the row that holds the
+// invoice when its claim stands (nothing written); a claim whose book row is gone (deleted by a
+// program that does not know the claims) is taken over.
+std::optional<QDate> ClaimIntegratedEntry(Connection& c, const EntryDocument& document, const QString& journalNumber);
 
 } // namespace fiscal

@@ -31,6 +31,13 @@ bool heldElsewhere(
                .toLongLong() > 0;
 }
 
+QString bookedMeanwhile(const EntriesBookInvoice& i)
+{
+    return QStringLiteral("A NF %1 do fornecedor %2 foi lançada no Livro de Entradas depois do Procurar (em outra "
+                          "estação). Nada foi gravado: limpe a tela e repita a pesquisa.")
+        .arg(i.number.trimmed(), i.supplier.trimmed());
+}
+
 } // namespace
 
 QString EntriesBookInvoice::history() const
@@ -91,9 +98,7 @@ QString WriteEntriesBookRows(Connection& c, const EntriesBookRun& run, const QLi
     for (const EntriesBookInvoice& i : invoices) {
         // Read again in the run's transaction: the search's guard may be stale.
         if (heldElsewhere(c, run.company, run.date, i.supplier, i.number))
-            return QStringLiteral("A NF %1 do fornecedor %2 foi lançada no Livro de Entradas depois do Procurar (em "
-                                  "outra estação). Nada foi gravado: limpe a tela e repita a pesquisa.")
-                .arg(i.number.trimmed(), i.supplier.trimmed());
+            return bookedMeanwhile(i);
         fiscal::EntryDocument d;
         d.key.company = run.company;
         d.key.date = run.date;
@@ -111,8 +116,11 @@ QString WriteEntriesBookRows(Connection& c, const EntriesBookRun& run, const QLi
         d.icmsCredited = icms.amount;
         d.icmsExempt = icms.exempt;
         d.branch = run.branch;
-        // Only this invoice's own row of the date is replaced.
+        // Only this invoice's own row of the date is replaced, its claim with it.
         fiscal::DeleteEntryDocumentRows(c, d.key);
+        // A desk whose run has not committed yet was not seen by the read; its claim refuses this one.
+        if (fiscal::ClaimIntegratedEntry(c, d, fiscal::kNoJournalDocument))
+            return bookedMeanwhile(i);
         fiscal::InsertEntryDocumentRows(c, d);
     }
     tx.commit();

@@ -85,10 +85,11 @@ struct EntriesBookIcms
 };
 EntriesBookIcms EntriesBookIcmsOf(Currency value, Currency rate);
 
-// One transaction: for each invoice its own row of the date (items included) is deleted and the
-// row written again, E_DOC "000". Rows of other invoices, branches and journal postings stay. An
-// invoice that the book came to hold meanwhile on another date or from a journal posting (another
-// desk) refuses the whole run: nothing is written and the message naming it is returned (empty
+// One transaction: for each invoice its own row of the date (items and claim included) is deleted
+// and the row written again, E_DOC "000", with its claim (fiscal::ClaimIntegratedEntry). Rows of
+// other invoices, branches and journal postings stay. An invoice that the book came to hold
+// meanwhile on another date or from a journal posting (another desk), or that another desk's claim
+// holds, refuses the whole run: nothing is written and the message naming it is returned (empty
 // when the rows were written). A failed write rolls the whole run back.
 QString WriteEntriesBookRows(Connection& c, const EntriesBookRun& run, const QList<EntriesBookInvoice>& invoices);
 

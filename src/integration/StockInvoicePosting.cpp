@@ -16,6 +16,17 @@ void MarkStockInvoice(Connection& c, const SourceKey& k, const LinkedDocument& d
     InsertSourceLink(c, k, d);
 }
 
+namespace {
+
+QString inTheBookMessage(const QString& number, const QString& supplier, const QDate& date)
+{
+    return QStringLiteral("A NF %1 do fornecedor %2 já está no Livro de Entradas (data %3). Nada foi gravado: "
+                          "retire-a do livro, ou integre sem o Livro de Entradas.")
+        .arg(number, supplier.trimmed(), date.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+} // namespace
+
 void WriteStockEntriesBookRow(Connection& c,
                               const PreviewRow& row,
                               const LinkedDocument& d,
@@ -31,10 +42,7 @@ void WriteStockEntriesBookRow(Connection& c,
     Query held = c.query(QStringLiteral("SELECT E_DAT FROM CTBENTRA WHERE E_EMP = ? AND E_FOR = ? AND E_NUM = ?"),
                          {d.company, supplier, fiscal::EntryDocumentNumber(number)});
     if (held.next())
-        throw SourceTakenError(
-            QStringLiteral("A NF %1 do fornecedor %2 já está no Livro de Entradas (data %3). Nada foi gravado: "
-                           "retire-a do livro, ou integre sem o Livro de Entradas.")
-                .arg(number, supplier.trimmed(), Query::asDate(held.value(0)).toString(QStringLiteral("dd/MM/yyyy"))));
+        throw SourceTakenError(inTheBookMessage(number, supplier, Query::asDate(held.value(0))));
     const Currency amount = row.amount.roundedToCents();
     const Currency rate = ReadAmountCell(row.cells.value(stockcol::Rate)).value_or(Currency());
     fiscal::EntryDocument e;
@@ -54,6 +62,9 @@ void WriteStockEntriesBookRow(Connection& c,
     if (book.valueInOther)
         e.icmsOther = amount;
     e.branch = d.branch;
+    // Another desk's copy or posting not yet committed when the book was read holds the claim.
+    if (const std::optional<QDate> holder = fiscal::ClaimIntegratedEntry(c, e, d.number))
+        throw SourceTakenError(inTheBookMessage(number, supplier, *holder));
     fiscal::InsertEntryBookRow(c, e, d.number);
 }
 

@@ -29,9 +29,10 @@ struct StockEntriesBook
 // The entries-book row of a posted supplier line of a type-0 invoice (other rows write none):
 // CTBENTRA of the document's company, date, year, month, branch and number (E_DOC), the invoice's
 // series, number, supplier, state, CFOP and ICMS rate from the row, the line's amount and account,
-// E_IMC the amount times the rate over 100 when both are above zero, not cancelled. An invoice the
-// book already holds (supplier and number of the company, typed, imported or copied) throws
-// SourceTakenError with a message naming it: the EFD would declare it twice.
+// E_IMC the amount times the rate over 100 when both are above zero, not cancelled, with its claim
+// (fiscal::ClaimIntegratedEntry). An invoice the book already holds (supplier and number of the
+// company, typed, imported or copied), or that another desk's claim holds, throws SourceTakenError
+// with a message naming it: the EFD would declare it twice.
 void WriteStockEntriesBookRow(Connection& connection,
                               const PreviewRow& row,
                               const LinkedDocument& document,

@@ -180,6 +180,10 @@ ReversalResult ReverseJournalDocument(Connection& c, const PostedDocumentKey& ke
         result.entriesBookRows = c.exec(QStringLiteral("DELETE FROM CTBENTRA WHERE E_EMP = ? AND E_ANO = ? AND "
                                                        "E_MES = ? AND E_DOC = ? AND E_FIL = ?"),
                                         {key.company, key.year, key.month, key.number, key.branch});
+        // Their invoices may be written into the book again.
+        c.exec(QStringLiteral("DELETE FROM CTBENTRA_INTEGRADAS WHERE E_EMP = ? AND E_ANO = ? AND E_MES = ? AND "
+                              "E_DOC = ? AND E_FIL = ?"),
+               {key.company, key.year, key.month, key.number, key.branch});
         result.links = ResetIntegrationLinks(c, key, context);
     });
     return result;

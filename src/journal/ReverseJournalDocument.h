@@ -87,9 +87,9 @@ struct ReversalResult
 
 // Deletes a posted document in one transaction of its own: the header, every line (each reversed
 // out of the balances as it is stored, whatever plan its account belongs to), the entries-book rows
-// of the same company, branch, year, month and number, and its integration links, whose source rows
-// become pending again. A database error rolls everything back and is thrown. No transaction may
-// be open.
+// of the same company, branch, year, month and number with their claims (CTBENTRA_INTEGRADAS), and
+// its integration links, whose source rows become pending again. A database error rolls everything
+// back and is thrown. No transaction may be open.
 ReversalResult
 ReverseJournalDocument(Connection& connection, const PostedDocumentKey& key, const ReversalContext& context);
 

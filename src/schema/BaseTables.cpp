@@ -354,6 +354,21 @@ const QList<Table>& baseTables()
           {QStringLiteral("I_REB"), T::Number, 14, 2}},
          {}},
 
+        // The invoices an integration (the entries-book copy or a stock posting) put into the entries
+        // book, one each: its key makes the database refuse a second desk's row of the same invoice,
+        // which the book, having no key, would take. The book row's date, journal number and branch
+        // let its deleters find the claim.
+        {QStringLiteral("CTBENTRA_INTEGRADAS"),
+         {{QStringLiteral("E_EMP"), T::Char, 3},
+          {QStringLiteral("E_FOR"), T::Char, 6},
+          {QStringLiteral("E_NUM"), T::Char, 10},
+          {QStringLiteral("E_DAT"), T::Date},
+          {QStringLiteral("E_ANO"), T::Number, 4, 0},
+          {QStringLiteral("E_MES"), T::Number, 2, 0},
+          {QStringLiteral("E_DOC"), T::Char, 3},
+          {QStringLiteral("E_FIL"), T::Char, 3}},
+         {QStringLiteral("E_EMP"), QStringLiteral("E_FOR"), QStringLiteral("E_NUM")}},
+
         // Items of a typed entries-book document.
         {QStringLiteral("CTBENTRA_ITEM"),
          {{QStringLiteral("X_EMP"), T::Char, 3},

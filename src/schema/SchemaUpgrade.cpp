@@ -541,6 +541,28 @@ void indexImportedNumbers(Connection& connection, const QString& protocol)
     execute(connection, importedNumberIndexSql(), dialect != Dialect::SqlServer);
 }
 
+void claimIntegratedEntries(Connection& connection, const QString& protocol)
+{
+    const Dialect dialect = dialectForProtocol(protocol);
+    const bool ownTransactions = dialect != Dialect::SqlServer;
+    const Table& claims = *findBaseTable(QStringLiteral("CTBENTRA_INTEGRADAS"));
+    if (heldColumns(connection, claims.name) ||
+        !execute(connection, renderCreateTable(claims, dialect), ownTransactions))
+        return;
+    // Of an invoice written by several postings (two desks), the row of the earliest date, journal
+    // number and branch; DISTINCT folds rows alike in all three.
+    execute(connection,
+            QStringLiteral(
+                "INSERT INTO CTBENTRA_INTEGRADAS (E_EMP, E_FOR, E_NUM, E_DAT, E_ANO, E_MES, E_DOC, E_FIL) SELECT "
+                "DISTINCT E.E_EMP, E.E_FOR, E.E_NUM, E.E_DAT, E.E_ANO, E.E_MES, E.E_DOC, E.E_FIL FROM CTBENTRA E WHERE "
+                "E.E_EMP IS NOT NULL AND E.E_FOR IS NOT NULL AND E.E_NUM IS NOT NULL AND E.E_DAT IS NOT NULL AND "
+                "E.E_DOC <> '000' AND NOT EXISTS (SELECT 1 FROM CTBENTRA O WHERE O.E_EMP = E.E_EMP AND O.E_FOR = "
+                "E.E_FOR AND O.E_NUM = E.E_NUM AND O.E_DAT IS NOT NULL AND O.E_DOC <> '000' AND (O.E_DAT < E.E_DAT OR "
+                "(O.E_DAT = E.E_DAT AND (O.E_DOC < E.E_DOC OR (O.E_DOC = E.E_DOC AND COALESCE(O.E_FIL, '') < "
+                "COALESCE(E.E_FIL, ''))))))"),
+            ownTransactions);
+}
+
 void runStepsAfterScript(Connection& connection, const QString& protocol)
 {
     // Like any step, a mark that cannot be written (the write lock held past its wait) is left to
@@ -555,6 +577,7 @@ void runStepsAfterScript(Connection& connection, const QString& protocol)
     reshapeWorkTables(connection, protocol);
     keySourceLinks(connection, protocol);
     indexImportedNumbers(connection, protocol);
+    claimIntegratedEntries(connection, protocol);
 }
 
 UpgradeCounters createCompleteSchema(Connection& connection)

@@ -109,9 +109,17 @@ void indexImportedNumbers(Connection& connection, const QString& protocol);
 // The index's creation, the same in every dialect.
 QString importedNumberIndexSql();
 
+// Makes CTBENTRA_INTEGRADAS, the claims of the invoices the integrations put into the entries book,
+// where the database lacks it, and fills it from the book rows that stock postings wrote (E_DOC other
+// than "000"): one claim per invoice, that of its row of the earliest date (then journal number and
+// branch). Rows of E_DOC "000", typed or copied alike, get none. A table already there, with the
+// claims written since, is left as it is. Not counted, like widenColumns.
+void claimIntegratedEntries(Connection& connection, const QString& protocol);
+
 // What the upgrade does after its script: marks a SQLite database made before its files carried this
 // system's mark (Connection::markAsThisSystems), then widenColumns, widenVarcharColumns,
-// addMissingColumns, reshapeWorkTables, keySourceLinks and indexImportedNumbers.
+// addMissingColumns, reshapeWorkTables, keySourceLinks, indexImportedNumbers and
+// claimIntegratedEntries.
 void runStepsAfterScript(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's

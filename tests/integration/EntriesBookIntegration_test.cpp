@@ -184,6 +184,12 @@ TEST_F(EntriesBookIntegration, ASecondRunReplacesOnlyItsOwnRows)
     EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA WHERE E_FOR = 'B-0001'")), 2);
+    // Each replaced row's claim went with it and came back with the new one.
+    const QString claims =
+        QStringLiteral("SELECT COUNT(*) FROM CTBENTRA_INTEGRADAS WHERE E_FOR = 'B-0001' AND E_DAT = ? "
+                       "AND E_DOC = '000' AND E_FIL = '000'");
+    EXPECT_EQ(c().scalar(claims, {sqlDate(QDate(2024, 1, 20))}).toInt(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA_INTEGRADAS")), 2);
 
     // A failing insert leaves the book as it was, the deletions included.
     failWritesWhen(
@@ -200,6 +206,7 @@ TEST_F(EntriesBookIntegration, ASecondRunReplacesOnlyItsOwnRows)
     ASSERT_EQ(invoices.size(), 2);
     EXPECT_ANY_THROW(integration::WriteEntriesBookRows(c(), r, invoices));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 5);
+    EXPECT_EQ(c().scalar(claims, {sqlDate(QDate(2024, 1, 20))}).toInt(), 2);
     f->close();
 }
 

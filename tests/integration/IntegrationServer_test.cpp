@@ -83,4 +83,28 @@ TEST_F(IntegrationServerTest, TwoDesksPostTheSameStockInvoicesOnce)
     EXPECT_EQ(booksSnapshot(second), afterFirst);
 }
 
+// Two desks copy the same invoices into the entries book under two dates, the second reading the
+// book while the first has not committed: the claims' key refuses the second, which writes nothing.
+TEST_F(IntegrationServerTest, TwoDesksCopyTheSameInvoicesIntoTheEntriesBookOnce)
+{
+    insertTwoDeskInvoices(db.connection());
+    startServer();
+    holdInvoicesInTheBook(first, QDate(2024, 1, 20), QStringLiteral("000"));
+    QString message;
+    QString failure;
+    const bool waited = commitOnceTheOtherDeskWaits(
+        first,
+        server.params(db.params().database),
+        QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS"),
+        [&](Connection& other) { message = copyIntoEntriesBook(other, QDate(2024, 1, 22)); },
+        failure);
+    EXPECT_TRUE(waited) << "the other desk never waited for the first one's claim";
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("foi lançada no Livro de Entradas depois do Procurar")))
+        << message.toStdString();
+    const QStringList first20 = {QStringLiteral("101 20/01/2024 000 000"), QStringLiteral("102 20/01/2024 000 000")};
+    EXPECT_EQ(entriesBookRows(second), first20);
+    EXPECT_EQ(entriesBookClaims(second), first20);
+}
+
 } // namespace

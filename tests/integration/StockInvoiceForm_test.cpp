@@ -122,7 +122,7 @@ protected:
     }
     void expectNothingWritten()
     {
-        for (const char* table : {"CTBDOCUM", "CTBLANC2", "CTBENTRA", "CTBDOCUM_INTEGRADOS"})
+        for (const char* table : {"CTBDOCUM", "CTBLANC2", "CTBENTRA", "CTBENTRA_INTEGRADAS", "CTBDOCUM_INTEGRADOS"})
             EXPECT_EQ(countRows(c(), QString::fromLatin1(table)), 0) << table;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBSALD2 WHERE S_DEB01 <> 0 OR S_CRE01 <> 0")), 0);
         for (const StockInvoiceRow& r : invoices)
@@ -514,7 +514,7 @@ TEST_P(StockInvoiceFormFailure, AFailedWriteLeavesNoFlagLinkBookRowOrDocument)
 
 INSTANTIATE_TEST_SUITE_P(Tables,
                          StockInvoiceFormFailure,
-                         ::testing::Values("CTBENTRA", "CTBDOCUM_INTEGRADOS", "ESTENTRA"));
+                         ::testing::Values("CTBENTRA", "CTBENTRA_INTEGRADAS", "CTBDOCUM_INTEGRADOS", "ESTENTRA"));
 
 TEST_F(StockInvoiceForm, TheWorkTableAndItsReport)
 {

@@ -3,7 +3,9 @@
 #include "PayablesBooks.h"
 #include "StockInvoiceBooks.h"
 
+#include "fiscal/EntryDocuments.h"
 #include "frame/Generic.h"
+#include "integration/EntriesBookIntegration.h"
 #include "integration/PayablesPreview.h"
 #include "integration/StockInvoicePosting.h"
 #include "integration/StockInvoicePreview.h"
@@ -11,6 +13,9 @@
 #include "support/Builders.h"
 
 #include <QSet>
+#include <QThread>
+
+#include <thread>
 
 namespace testintegration {
 
@@ -110,6 +115,7 @@ void insertTwoDeskInvoices(Connection& c)
         testsupport::insertStockInvoiceItem(
             c, invoice, QStringLiteral("M1"), Currency::fromUnits(1), Currency::fromUnits(300));
     }
+    c.exec(QStringLiteral("UPDATE ESTFORNE SET F_CC = '2101'"));
 }
 
 integration::Preview previewStockInvoices(Connection& c)
@@ -142,6 +148,92 @@ journal::PostingResult postStockInvoices(Connection& c, const integration::Previ
         [](Connection& conn, const integration::PreviewRow& row, const integration::LinkedDocument& d) {
             integration::WriteStockEntriesBookRow(conn, row, d, {QStringLiteral("01"), false});
         });
+}
+
+QString copyIntoEntriesBook(Connection& c, const QDate& date)
+{
+    const integration::EntriesBookSearch search {
+        QStringLiteral("001"), QStringLiteral("001"), QDate(2024, 1, 1), kEndOfJanuary, StockInvoiceBooks::kPlan, date};
+    const integration::EntriesBookRun run {QStringLiteral("001"), QStringLiteral("000"), date, QStringLiteral("01")};
+    return integration::WriteEntriesBookRows(c, run, integration::ReadEntriesBookInvoices(c, search));
+}
+
+void holdInvoicesInTheBook(Connection& c, const QDate& date, const QString& journal)
+{
+    c.startTransaction();
+    for (const char* number : {"101", "102"}) {
+        fiscal::EntryDocument d;
+        d.key = {QStringLiteral("001"), date, StockInvoiceBooks::kAlfa, QString::fromLatin1(number)};
+        d.model = QStringLiteral("01");
+        d.value = Currency::fromUnits(300);
+        d.account = QStringLiteral("2101");
+        d.branch = QStringLiteral("000");
+        if (fiscal::ClaimIntegratedEntry(c, d, journal))
+            throw std::runtime_error("the invoice is claimed already");
+        fiscal::InsertEntryBookRow(c, d, journal);
+    }
+}
+
+namespace {
+
+QStringList bookTexts(Connection& c, const QString& table)
+{
+    QStringList rows;
+    // The table is one of the two fixed names of the callers.
+    Query q = c.query(QStringLiteral("SELECT E_NUM, E_DAT, E_DOC, E_FIL FROM %1 ORDER BY E_NUM, E_DAT").arg(table));
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(q.text(0).trimmed(),
+                         Query::asDate(q.value(1)).toString(QStringLiteral("dd/MM/yyyy")),
+                         q.text(2),
+                         q.text(3));
+    return rows;
+}
+
+} // namespace
+
+QStringList entriesBookRows(Connection& c)
+{
+    return bookTexts(c, QStringLiteral("CTBENTRA"));
+}
+
+QStringList entriesBookClaims(Connection& c)
+{
+    return bookTexts(c, QStringLiteral("CTBENTRA_INTEGRADAS"));
+}
+
+bool commitOnceTheOtherDeskWaits(Connection& first,
+                                 const ConnectionParams& params,
+                                 const QString& waited,
+                                 const std::function<void(Connection&)>& otherDesk,
+                                 QString& failure)
+{
+    std::thread desk([&] {
+        try {
+            Connection other(QStringLiteral("racing-desk"));
+            other.open(params);
+            otherDesk(other);
+        } catch (const std::exception& e) {
+            failure = exceptionText(e);
+        }
+    });
+    Connection watcher(QStringLiteral("race-watcher"));
+    watcher.open(params);
+    // Each look is a transaction of its own, with a fresh view of the monitoring tables. The bound is
+    // well under the lock timeout, after which the other desk would stop waiting.
+    bool seen = false;
+    for (int look = 0; look < 1000 && !seen; ++look) {
+        seen = watcher
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                                          "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT STARTING WITH ?"),
+                           {waited})
+                   .toInt() > 0;
+        if (!seen)
+            QThread::msleep(5);
+    }
+    first.commit();
+    desk.join();
+    return seen;
 }
 
 } // namespace testintegration

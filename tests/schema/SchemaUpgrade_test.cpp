@@ -7,6 +7,7 @@
 #include "support/StockBooks.h"
 #include "support/TestDatabase.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 #include <functional>
@@ -747,4 +748,96 @@ TEST(SchemaUpgrade, ImportedDocumentsGetTheirNumberIndex)
                   .toString()
                   .trimmed(),
               QStringLiteral("35240598765432000198550010000070011000070011"));
+}
+
+// A database made before the entries book had its claims: stock postings wrote their invoices' rows
+// (E_DOC their document), two desks one invoice twice, beside typed and copied rows (E_DOC "000").
+// The upgrade makes the claims table and claims each posted invoice once, with its row of the
+// earliest date, then journal number; typed and copied rows get no claim. From then on a second
+// claim of a claimed invoice is refused, and a second upgrade leaves the claims as they are: one
+// deleted since (its document was deleted) is not made again.
+TEST(SchemaUpgrade, EntriesBookClaimsAreMadeFromTheRowsOfStockPostings)
+{
+    TestDatabase db(SchemaLevel::BaseOnly);
+    Connection& c = db.connection();
+    schema::runUpgrade(c, c.protocol(), schema::upgradeScriptLines());
+    c.exec(QStringLiteral("DROP TABLE CTBENTRA_INTEGRADAS"));
+    const schema::Table& book = *schema::findBaseTable(QStringLiteral("CTBENTRA"));
+    QStringList marks;
+    for (qsizetype i = 0; i < book.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insert = QStringLiteral("INSERT INTO CTBENTRA VALUES (%1)").arg(marks.join(u','));
+    const auto bookRow = [&](const char* company,
+                             const char* supplier,
+                             const char* number,
+                             QDate date,
+                             const char* journal,
+                             const char* branch) {
+        const QMap<QString, QVariant> named {{QStringLiteral("E_EMP"), QString::fromLatin1(company)},
+                                             {QStringLiteral("E_FOR"), QString::fromLatin1(supplier)},
+                                             {QStringLiteral("E_NUM"), QString::fromLatin1(number).leftJustified(10)},
+                                             {QStringLiteral("E_DAT"), sqlDate(date)},
+                                             {QStringLiteral("E_ANO"), date.year()},
+                                             {QStringLiteral("E_MES"), date.month()},
+                                             {QStringLiteral("E_DOC"), QString::fromLatin1(journal)},
+                                             {QStringLiteral("E_FIL"), QString::fromLatin1(branch)}};
+        QVariantList values;
+        for (const schema::Column& column : book.columns)
+            values << named.value(column.name, column.type == schema::Type::Number ? QVariant(0) : QVariant(QString()));
+        c.exec(insert, values);
+    };
+    bookRow("001", "B-0001", "101", QDate(2024, 1, 31), "005", "000");
+    bookRow("001", "B-0001", "101", QDate(2024, 1, 15), "002", "000");
+    bookRow("001", "B-0001", "102", QDate(2024, 1, 10), "000", "000"); // typed before it was posted
+    bookRow("001", "B-0001", "102", QDate(2024, 1, 20), "007", "001");
+    bookRow("001", "B-0001", "103", QDate(2024, 1, 12), "000", "000"); // typed or copied only
+    bookRow("001", "B-0002", "104", QDate(2024, 1, 25), "004", "000");
+    bookRow("001", "B-0002", "104", QDate(2024, 1, 25), "003", "000");
+    bookRow("001", "B-0002", "105", QDate(2024, 1, 26), "006", "000");
+    bookRow("001", "B-0002", "105", QDate(2024, 1, 26), "006", "000"); // one posting's row twice
+    bookRow("002", "B-0001", "101", QDate(2024, 2, 5), "001", "000");
+
+    const auto claims = [&] {
+        QStringList rows;
+        Query q = c.query(QStringLiteral("SELECT E_EMP, E_FOR, E_NUM, E_DAT, E_ANO, E_MES, E_DOC, E_FIL FROM "
+                                         "CTBENTRA_INTEGRADAS ORDER BY E_EMP, E_FOR, E_NUM"));
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3 %4 %5/%6 %7 %8")
+                        .arg(q.text(0),
+                             q.text(1),
+                             q.text(2).trimmed(),
+                             Query::asDate(q.value(3)).toString(QStringLiteral("dd/MM/yyyy")),
+                             q.text(4),
+                             q.text(5),
+                             q.text(6),
+                             q.text(7));
+        return rows;
+    };
+    const QStringList expected = {
+        QStringLiteral("001 B-0001 101 15/01/2024 2024/1 002 000"),
+        QStringLiteral("001 B-0001 102 20/01/2024 2024/1 007 001"),
+        QStringLiteral("001 B-0002 104 25/01/2024 2024/1 003 000"),
+        QStringLiteral("001 B-0002 105 26/01/2024 2024/1 006 000"),
+        QStringLiteral("002 B-0001 101 05/02/2024 2024/2 001 000"),
+    };
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(claims(), expected);
+    try {
+        c.exec(QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {QStringLiteral("001"),
+                QStringLiteral("B-0001"),
+                QStringLiteral("101"),
+                sqlDate(QDate(2024, 3, 1)),
+                2024,
+                3,
+                QStringLiteral("000"),
+                QStringLiteral("000")});
+        ADD_FAILURE() << "a second claim of a claimed invoice was stored";
+    } catch (const EZSQLException& e) {
+        EXPECT_EQ(e.kind(), DatabaseErrorKind::DuplicateKey) << e.message().toStdString();
+    }
+    c.exec(QStringLiteral("DELETE FROM CTBENTRA_INTEGRADAS WHERE E_EMP = '002'"));
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_EQ(claims(), expected.mid(0, 4));
 }
