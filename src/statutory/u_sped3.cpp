@@ -11,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -204,15 +203,9 @@ void TT_sped3::ProcessarClick()
     resetTotals(totais);
     frame->status->setRange(0, EfdRunSteps);
     frame->status->setValue(0);
-    StatutoryProgress progress;
-    progress.guide = [this](const QString& text) {
-        frame->guia->setText(text);
-        frame->guia->repaint();
-    };
-    progress.advance = [this] {
-        frame->status->setValue(qMin(frame->status->value() + 1, frame->status->maximum()));
-        QCoreApplication::processEvents();
-    };
+    // A step a caption and a bar's step, shown a few times a second: most steps take less than a
+    // repaint of the window.
+    const StatutoryProgress progress = frame->progress();
     EfdRunResult result;
     try {
         result = RunEfdGeneration(
