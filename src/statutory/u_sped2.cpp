@@ -8,6 +8,7 @@
 #include "frame/Generic.h"
 #include "platform/DatabaseErrors.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgressPacer.h"
 #include "platform/RunEvents.h"
 #include "registers/FormBehaviour.h"
 
@@ -468,9 +469,12 @@ void TT_sped2::ProcessarClick()
     // when the window also takes its events, and at its last row, so a month of many invoices costs
     // no more than a hundred repaints per read.
     StatutoryProgress progress;
-    progress.guide = [this](const QString& text) {
+    // Most of the file's steps take less than a repaint: the caption is shown a few times a second.
+    ProgressPacer captions;
+    progress.guide = [this, &captions](const QString& text) {
         frame->guia->setText(text);
-        frame->guia->repaint();
+        if (captions.due())
+            ProcessRunEvents(this, registers::sharedConnection());
     };
     // The rows are counted apart from the bar, which repaints at once whenever it is given a value.
     int rows = 0;
