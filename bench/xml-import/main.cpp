@@ -298,7 +298,10 @@ struct Usage
 {
     double thread = 0;
     double process = 0;
+    double system = 0; // of the process, in the kernel: page faults and file reads
+    long pageFaults = 0;
     long blocksRead = 0;
+    long preempted = 0; // times another program took the processor from this one
 };
 
 Usage usageNow()
@@ -306,7 +309,12 @@ Usage usageNow()
     rusage u {};
     getrusage(RUSAGE_SELF, &u);
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-    return {bench::threadCpuSeconds(), seconds(u.ru_utime) + seconds(u.ru_stime), u.ru_inblock};
+    return {bench::threadCpuSeconds(),
+            seconds(u.ru_utime) + seconds(u.ru_stime),
+            seconds(u.ru_stime),
+            u.ru_minflt + u.ru_majflt,
+            u.ru_inblock,
+            u.ru_nivcsw};
 }
 
 struct Side
@@ -321,7 +329,12 @@ template <typename Work> Side timeSide(Work&& work)
     Side side;
     side.seconds = bench::secondsOf(work);
     const Usage after = usageNow();
-    side.used = {after.thread - before.thread, after.process - before.process, after.blocksRead - before.blocksRead};
+    side.used = {after.thread - before.thread,
+                 after.process - before.process,
+                 after.system - before.system,
+                 after.pageFaults - before.pageFaults,
+                 after.blocksRead - before.blocksRead,
+                 after.preempted - before.preempted};
     return side;
 }
 
@@ -506,18 +519,23 @@ int main(int argc, char** argv)
                 parseTimes.push_back(parse.seconds);
                 importTimes.push_back(import);
                 ratios.push_back(parseTimes.back() / importTimes.back());
-                std::printf("  %s run %d (%s first): parse %.3f s (processor %.3f s, the process %.3f s, %ld blocks "
-                            "read), import %.3f s, ratio %.2f (load %.2f)\n",
-                            qPrintable(kind),
-                            i + 1,
-                            i % 2 == 0 ? "parse" : "import",
-                            parse.seconds,
-                            parse.used.thread,
-                            parse.used.process,
-                            parse.used.blocksRead,
-                            import,
-                            ratios.back(),
-                            loads.back());
+                std::printf(
+                    "  %s run %d (%s first): parse %.3f s (processor %.3f s, the process %.3f s of which %.3f s "
+                    "in the kernel, %ld page faults, %ld blocks read, preempted %ld times), import %.3f s, "
+                    "ratio %.2f (load %.2f)\n",
+                    qPrintable(kind),
+                    i + 1,
+                    i % 2 == 0 ? "parse" : "import",
+                    parse.seconds,
+                    parse.used.thread,
+                    parse.used.process,
+                    parse.used.system,
+                    parse.used.pageFaults,
+                    parse.used.blocksRead,
+                    parse.used.preempted,
+                    import,
+                    ratios.back(),
+                    loads.back());
             }
             // The memory of one import more, apart from the timed ones.
             ImportMemory memory;
