@@ -384,13 +384,15 @@ struct ImportMemory
 
 // One import through the form as the user runs it, into a fresh database: its seconds; throws
 // unless every file was imported and the stored rows are the parsed ones. With `memory`, the
-// import's peak memory goes there.
+// import's peak memory goes there; with `sqliteCacheKilobytes`, SQLite's page cache is bounded to
+// that instead of the program's 64 MB.
 double importOnce(const QString& kind,
                   const QString& folder,
                   int files,
                   const Parsed& parsed,
                   qint64& rows,
-                  ImportMemory* memory = nullptr)
+                  ImportMemory* memory = nullptr,
+                  int sqliteCacheKilobytes = 0)
 {
     auto db = bench::createBenchDatabase(kind);
     testsupport::insertCompany(db->connection(),
@@ -400,6 +402,8 @@ double importOnce(const QString& kind,
     TT_xml_NFe form;
     form.show();
     form.diretor->setText(folder);
+    if (sqliteCacheKilobytes > 0)
+        session.connection().exec(QStringLiteral("PRAGMA cache_size=-%1").arg(sqliteCacheKilobytes));
     long start = 0;
     SqliteHeap heapStart;
     if (memory) {
@@ -432,15 +436,25 @@ double importOnce(const QString& kind,
     return seconds;
 }
 
-void printMemory(const QString& kind, const ImportMemory& m)
+// SQLite's page cache in the second memory import: small enough that the allocator's own cost of the
+// engine's pages (their headers, and the gaps that the program's short-lived values leave between
+// them), which the heap's figure leaves out, stays small too; the same at every size of folder.
+constexpr int BoundedSqliteCacheKilobytes = 8192;
+
+void printMemory(const QString& kind, const ImportMemory& m, const ImportMemory& bounded)
 {
     if (m.engine >= 0) {
         std::printf("%s memory: the import's peak above its start %ld kB, of which SQLite's own heap (its page "
-                    "cache, at most 65536 kB) %ld kB, the program's own %ld kB\n",
+                    "cache, at most 65536 kB) %ld kB, the program's own %ld kB; with SQLite's page cache bounded to "
+                    "%d kB: peak %ld kB, SQLite's heap %ld kB, the program's own %ld kB\n",
                     qPrintable(kind),
                     m.total,
                     m.engine,
-                    m.total - m.engine);
+                    m.total - m.engine,
+                    BoundedSqliteCacheKilobytes,
+                    bounded.total,
+                    bounded.engine,
+                    bounded.total - bounded.engine);
         return;
     }
     std::printf("%s memory: the import's peak above its start %ld kB, the embedded engine's memory included (its "
@@ -540,6 +554,9 @@ int main(int argc, char** argv)
             // The memory of one import more, apart from the timed ones.
             ImportMemory memory;
             importOnce(kind, folder.path(), options.lines, parsed, rows, &memory);
+            ImportMemory bounded;
+            if (kind == QLatin1String("sqlite"))
+                importOnce(kind, folder.path(), options.lines, parsed, rows, &bounded, BoundedSqliteCacheKilobytes);
             const double parseSeconds = median(parseTimes);
             const double importSeconds = median(importTimes);
             std::printf("%s: stored rows identical to the parsed ones (%lld rows)\n", qPrintable(kind), rows);
@@ -551,7 +568,7 @@ int main(int argc, char** argv)
                         median(ratios),
                         options.runs,
                         median(loads));
-            printMemory(kind, memory);
+            printMemory(kind, memory, bounded);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
