@@ -16,16 +16,21 @@
 #include "support/BenchData.h"
 #include "support/Builders.h"
 #include "support/RefData.h"
+#include "support/RunConditions.h"
 #include "support/Session.h"
 #include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -286,9 +291,108 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// What a side of a run cost besides its wall time: the processor time of the thread that ran it, of
+// every thread of the process (the import's reading thread, the database engine's own threads) and
+// the blocks read from the disk, so that a run's wall time can be read beside what it waited for.
+struct Usage
+{
+    double thread = 0;
+    double process = 0;
+    double system = 0; // of the process, in the kernel: page faults and file reads
+    long pageFaults = 0;
+    long blocksRead = 0;
+    long preempted = 0; // times another program took the processor from this one
+};
+
+Usage usageNow()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return {bench::threadCpuSeconds(),
+            seconds(u.ru_utime) + seconds(u.ru_stime),
+            seconds(u.ru_stime),
+            u.ru_minflt + u.ru_majflt,
+            u.ru_inblock,
+            u.ru_nivcsw};
+}
+
+struct Side
+{
+    double seconds = 0;
+    Usage used;
+};
+
+template <typename Work> Side timeSide(Work&& work)
+{
+    const Usage before = usageNow();
+    Side side;
+    side.seconds = bench::secondsOf(work);
+    const Usage after = usageNow();
+    side.used = {after.thread - before.thread,
+                 after.process - before.process,
+                 after.system - before.system,
+                 after.pageFaults - before.pageFaults,
+                 after.blocksRead - before.blocksRead,
+                 after.preempted - before.preempted};
+    return side;
+}
+
+// Every file's bytes read once, untimed, before each side: whatever the other side or another
+// program did to the system's file cache, both sides then read the files from memory alike.
+void readFilesOnce(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : fiscal::ListXmlFiles(folder)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly) || file.readAll().isEmpty())
+            throw std::runtime_error("a generated file was not read");
+    }
+}
+
+// SQLite's own heap (its page cache, statements and sorts) in kilobytes: what it holds now, and the
+// highest since the last call that asked for a reset.
+struct SqliteHeap
+{
+    long used = 0;
+    long highest = 0;
+};
+
+SqliteHeap sqliteHeap(bool reset)
+{
+    sqlite3_int64 used = 0;
+    sqlite3_int64 highest = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, reset ? 1 : 0);
+    return {long(used / 1024), long(highest / 1024)};
+}
+
+// How far the process's peak memory rose above its start during the import (the form's run
+// alone, not the database's creation nor the check of the stored rows), and how much of that was
+// the database engine's: on SQLite the rise of its own heap, which the program bounds by its page
+// cache; on Firebird the embedded engine's memory has no such figure, so `engine` is -1 and
+// `cacheBound` the most its page cache can hold of this database (its buffers, or the file where
+// that is smaller).
+struct ImportMemory
+{
+    long total = 0;
+    long engine = -1;
+    long cacheBound = 0;
+    long cacheBuffers = 0;
+    long pageSize = 0;
+    long fileKilobytes = 0;
+};
+
 // One import through the form as the user runs it, into a fresh database: its seconds; throws
-// unless every file was imported and the stored rows are the parsed ones.
-double importOnce(const QString& kind, const QString& folder, int files, const Parsed& parsed, qint64& rows)
+// unless every file was imported and the stored rows are the parsed ones. With `memory`, the
+// import's peak memory goes there; with `sqliteCacheKilobytes`, SQLite's page cache is bounded to
+// that instead of the program's 64 MB.
+double importOnce(const QString& kind,
+                  const QString& folder,
+                  int files,
+                  const Parsed& parsed,
+                  qint64& rows,
+                  ImportMemory* memory = nullptr,
+                  int sqliteCacheKilobytes = 0)
 {
     auto db = bench::createBenchDatabase(kind);
     testsupport::insertCompany(db->connection(),
@@ -298,7 +402,31 @@ double importOnce(const QString& kind, const QString& folder, int files, const P
     TT_xml_NFe form;
     form.show();
     form.diretor->setText(folder);
+    if (sqliteCacheKilobytes > 0)
+        session.connection().exec(QStringLiteral("PRAGMA cache_size=-%1").arg(sqliteCacheKilobytes));
+    long start = 0;
+    SqliteHeap heapStart;
+    if (memory) {
+        bench::resetPeakResident();
+        start = bench::currentResidentKilobytes();
+        heapStart = sqliteHeap(true);
+    }
     const double seconds = bench::secondsOf([&] { form.importarClick(); });
+    if (memory) {
+        memory->total = bench::peakResidentKilobytes() - start;
+        if (kind == QLatin1String("sqlite")) {
+            memory->engine = sqliteHeap(false).highest - heapStart.used;
+        } else {
+            Query q =
+                session.connection().query(QStringLiteral("SELECT MON$PAGE_BUFFERS, MON$PAGE_SIZE FROM MON$DATABASE"));
+            if (q.next()) {
+                memory->cacheBuffers = q.value(0).toLongLong();
+                memory->pageSize = q.value(1).toLongLong();
+            }
+            memory->fileKilobytes = long(QFileInfo(db->params().database).size() / 1024);
+            memory->cacheBound = std::min(memory->cacheBuffers * memory->pageSize / 1024, memory->fileKilobytes);
+        }
+    }
     if (form.tot1->value() != files || form.tot2->value() != 0 || form.tot3->value() != 0 ||
         !form.erros->toPlainText().isEmpty() || messages->texts() != QStringList {QStringLiteral("Fim da impotação.")})
         throw std::runtime_error(kind.toStdString() + ": " + std::to_string(form.tot1->value()) + " of " +
@@ -306,6 +434,39 @@ double importOnce(const QString& kind, const QString& folder, int files, const P
     if (storedDigest(session.connection(), parsed, rows) != parsed.digest())
         throw std::runtime_error(kind.toStdString() + ": the stored rows are not the parsed ones");
     return seconds;
+}
+
+// SQLite's page cache in the second memory import: small enough that the allocator's own cost of the
+// engine's pages (their headers, and the gaps that the program's short-lived values leave between
+// them), which the heap's figure leaves out, stays small too; the same at every size of folder.
+constexpr int BoundedSqliteCacheKilobytes = 8192;
+
+void printMemory(const QString& kind, const ImportMemory& m, const ImportMemory& bounded)
+{
+    if (m.engine >= 0) {
+        std::printf("%s memory: the import's peak above its start %ld kB, of which SQLite's own heap (its page "
+                    "cache, at most 65536 kB) %ld kB, the program's own %ld kB; with SQLite's page cache bounded to "
+                    "%d kB: peak %ld kB, SQLite's heap %ld kB, the program's own %ld kB\n",
+                    qPrintable(kind),
+                    m.total,
+                    m.engine,
+                    m.total - m.engine,
+                    BoundedSqliteCacheKilobytes,
+                    bounded.total,
+                    bounded.engine,
+                    bounded.total - bounded.engine);
+        return;
+    }
+    std::printf("%s memory: the import's peak above its start %ld kB, the embedded engine's memory included (its "
+                "page cache holds at most %ld kB here: %ld buffers of %ld bytes, the database file %ld kB); the "
+                "program's own at least %ld kB\n",
+                qPrintable(kind),
+                m.total,
+                m.cacheBound,
+                m.cacheBuffers,
+                m.pageSize,
+                m.fileKilobytes,
+                std::max(0L, m.total - m.cacheBound));
 }
 
 } // namespace
@@ -344,40 +505,70 @@ int main(int argc, char** argv)
             std::vector<double> ratios;
             qint64 rows = 0;
             importOnce(kind, folder.path(), options.lines, parsed, rows); // warm-up
-            // In turns, so that a busy machine slows both alike.
-            for (int i = 0; i < options.runs; ++i) {
-                loads.push_back(loadAverage());
-                parseTimes.push_back(bench::secondsOf([&] {
+            // In turns, so that a busy machine slows both alike; the side that goes first alternates,
+            // and each side starts after the files were read once, so that neither finds the file
+            // cache or the processor as the other side left it.
+            auto parseSide = [&] {
+                readFilesOnce(folder.path());
+                return timeSide([&] {
                     if (parseOnly(folder.path()) != options.lines)
                         throw std::runtime_error("a generated file was not read");
-                }));
-                importTimes.push_back(importOnce(kind, folder.path(), options.lines, parsed, rows));
+                });
+            };
+            auto importSide = [&] {
+                readFilesOnce(folder.path());
+                return importOnce(kind, folder.path(), options.lines, parsed, rows);
+            };
+            for (int i = 0; i < options.runs; ++i) {
+                loads.push_back(loadAverage());
+                Side parse;
+                double import = 0;
+                if (i % 2 == 0) {
+                    parse = parseSide();
+                    import = importSide();
+                } else {
+                    import = importSide();
+                    parse = parseSide();
+                }
+                parseTimes.push_back(parse.seconds);
+                importTimes.push_back(import);
                 ratios.push_back(parseTimes.back() / importTimes.back());
-                std::printf("  %s run %d: parse %.3f s, import %.3f s, ratio %.2f (load %.2f)\n",
-                            qPrintable(kind),
-                            i + 1,
-                            parseTimes.back(),
-                            importTimes.back(),
-                            ratios.back(),
-                            loads.back());
+                std::printf(
+                    "  %s run %d (%s first): parse %.3f s (processor %.3f s, the process %.3f s of which %.3f s "
+                    "in the kernel, %ld page faults, %ld blocks read, preempted %ld times), import %.3f s, "
+                    "ratio %.2f (load %.2f)\n",
+                    qPrintable(kind),
+                    i + 1,
+                    i % 2 == 0 ? "parse" : "import",
+                    parse.seconds,
+                    parse.used.thread,
+                    parse.used.process,
+                    parse.used.system,
+                    parse.used.pageFaults,
+                    parse.used.blocksRead,
+                    parse.used.preempted,
+                    import,
+                    ratios.back(),
+                    loads.back());
             }
             // The memory of one import more, apart from the timed ones.
-            bench::resetPeakResident();
-            const long start = bench::currentResidentKilobytes();
-            importOnce(kind, folder.path(), options.lines, parsed, rows);
-            const long rise = bench::peakResidentKilobytes() - start;
+            ImportMemory memory;
+            importOnce(kind, folder.path(), options.lines, parsed, rows, &memory);
+            ImportMemory bounded;
+            if (kind == QLatin1String("sqlite"))
+                importOnce(kind, folder.path(), options.lines, parsed, rows, &bounded, BoundedSqliteCacheKilobytes);
             const double parseSeconds = median(parseTimes);
             const double importSeconds = median(importTimes);
             std::printf("%s: stored rows identical to the parsed ones (%lld rows)\n", qPrintable(kind), rows);
             std::printf("%s parse only: %.0f files/s\n", qPrintable(kind), options.lines / parseSeconds);
             std::printf("%s import: %.0f files/s\n", qPrintable(kind), options.lines / importSeconds);
             std::printf("%s ratio R %.2f (import over parse-only, median of the %d runs' ratios; goal >= 0.8; load "
-                        "%.2f), the import's peak memory above its start %ld kB\n",
+                        "%.2f)\n",
                         qPrintable(kind),
                         median(ratios),
                         options.runs,
-                        median(loads),
-                        rise);
+                        median(loads));
+            printMemory(kind, memory, bounded);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "platform/Digits.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace fiscal {
@@ -126,13 +127,17 @@ QStringList ListXmlFiles(const QString& folder)
     QStringList files;
     if (folder.isEmpty())
         return files;
-    const QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList({QStringLiteral("*.xml")}, QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
-    for (const QFileInfo& info : entries) {
+    // One entry at a time, names alone kept: a list of every entry's file information, for a folder
+    // of tens of thousands of files, would take many times the names' memory and leave it scattered
+    // between them. Sorted by name as QDir::Name sorts (case-sensitive).
+    QDirIterator entries(folder, {QStringLiteral("*.xml")}, QDir::Files | QDir::Readable | QDir::Hidden);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo info = entries.fileInfo();
         if (info.isFile() && info.isReadable() && info.suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
             files.append(info.fileName());
     }
+    files.sort(Qt::CaseSensitive);
     return files;
 }
 

@@ -508,8 +508,9 @@ PreparedFile prepareFile(Connection& connection, const QString& company, const Q
 class ReadAhead
 {
 public:
-    ReadAhead(QStringList paths, std::size_t ahead)
-        : m_paths(std::move(paths))
+    ReadAhead(const QString& folder, QStringList files, std::size_t ahead)
+        : m_folder(folder)
+        , m_files(std::move(files))
         , m_ahead(ahead)
     {
         m_thread = std::thread([this] { run(); });
@@ -543,7 +544,7 @@ public:
 private:
     void run()
     {
-        for (const QString& path : m_paths) {
+        for (const QString& name : m_files) {
             {
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] { return m_stopping || m_ready.size() < m_ahead; });
@@ -552,7 +553,7 @@ private:
             }
             ReadFile r;
             try {
-                r = readFile(path);
+                r = readFile(m_folder.filePath(name));
             } catch (...) {
                 const std::lock_guard lock(m_mutex);
                 m_error = std::current_exception();
@@ -567,7 +568,8 @@ private:
         }
     }
 
-    const QStringList m_paths;
+    const QDir m_folder;
+    const QStringList m_files;
     const std::size_t m_ahead;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -642,18 +644,34 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
                              const std::function<void(int index)>& beforeFile,
                              const std::function<void(const NFeRunTotals&)>& afterFile)
 {
+    return ImportNFeFolder(connection, company, roots, folder, ListXmlFiles(folder), beforeFile, afterFile);
+}
+
+NFeRunTotals ImportNFeFolder(Connection& connection,
+                             const QString& company,
+                             const QStringList& roots,
+                             const QString& folder,
+                             const QStringList& fileNames,
+                             const std::function<void(int index)>& beforeFile,
+                             const std::function<void(const NFeRunTotals&)>& afterFile)
+{
     NFeRunTotals totals;
+    // Given to afterFile as they come, the lines are not kept: a long run holds no more of them
+    // than the form shows.
+    auto report = [&] {
+        if (!afterFile)
+            return;
+        afterFile(totals);
+        totals.lines.clear();
+    };
     if (roots.isEmpty()) {
         totals.lines.append(CompanyWithoutCnpjLine);
-        if (afterFile)
-            afterFile(totals);
+        report();
         return totals;
     }
-    const QStringList files = ListXmlFiles(folder);
-    const QDir dir(folder);
-    QStringList paths;
-    for (const QString& name : files)
-        paths.append(dir.filePath(name));
+    // The run's own copy of the list shares the caller's names: the caller may list the folder
+    // anew while the run goes on.
+    const QStringList files = fileNames;
 
     // Files are read and parsed on a thread of their own, a little ahead of the run, and checked by
     // the run outside any transaction, a batch at a time; then the batch is stored in one
@@ -721,14 +739,13 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
         for (const Pending& p : pending)
             totals.add(p.result);
         pending.clear();
-        if (afterFile)
-            afterFile(totals);
+        report();
     };
 
     // Enough to be read while a batch is stored, few enough to keep the memory small.
     constexpr std::size_t ReadAheadFiles = 128;
     try {
-        ReadAhead reader(paths, ReadAheadFiles);
+        ReadAhead reader(folder, files, ReadAheadFiles);
         for (int i = 0; i < files.size(); ++i) {
             if (pending.empty())
                 readClock.start();

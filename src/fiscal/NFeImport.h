@@ -97,14 +97,24 @@ struct NFeRunTotals
     void add(const NFeFileResult& result);
 };
 
-// The import run over the files of a folder, in list order; beforeFile is called with each file's
-// index as the run comes to it (the form selects it and repaints), afterFile with the totals so
-// far. The files are read on a thread of the run's own, a little ahead of it; the callbacks and the
-// database are used on the caller's thread alone.
+// The import run over the files of a folder (ListXmlFiles), in list order; beforeFile is called
+// with each file's index as the run comes to it (the form selects it and repaints), afterFile with
+// the totals so far. Given afterFile, the run hands it the problem lines and keeps none: each call's
+// lines are those since the call before, and the returned totals hold no lines. The files are read
+// on a thread of the run's own, a little ahead of it; the callbacks and the database are used on the
+// caller's thread alone.
 NFeRunTotals ImportNFeFolder(Connection& connection,
                              const QString& company,
                              const QStringList& roots,
                              const QString& folder,
+                             const std::function<void(int index)>& beforeFile = {},
+                             const std::function<void(const NFeRunTotals&)>& afterFile = {});
+// The same run over the named files of the folder (the list the form shows).
+NFeRunTotals ImportNFeFolder(Connection& connection,
+                             const QString& company,
+                             const QStringList& roots,
+                             const QString& folder,
+                             const QStringList& files,
                              const std::function<void(int index)>& beforeFile = {},
                              const std::function<void(const NFeRunTotals&)>& afterFile = {});
 

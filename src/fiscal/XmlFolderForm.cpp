@@ -12,15 +12,45 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
 
 namespace fiscal {
+
+XmlFileList::XmlFileList(QWidget* parent)
+    : QListView(parent)
+    , m_model(new QStringListModel(this))
+{
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of text: the view need not measure each of them.
+    setUniformItemSizes(true);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        emit currentRowChanged(current.isValid() ? current.row() : -1);
+    });
+}
+
+void XmlFileList::setFiles(const QStringList& files)
+{
+    m_files = files;
+    m_model->setStringList(m_files);
+}
+
+int XmlFileList::currentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void XmlFileList::setCurrentRow(int row)
+{
+    setCurrentIndex(m_model->index(row));
+}
 
 XmlFolderForm::XmlFolderForm(const QString& objectName, const QString& caption, QWidget* parent)
     : QDialog(parent)
@@ -32,7 +62,7 @@ XmlFolderForm::XmlFolderForm(const QString& objectName, const QString& caption, 
     escolher = new QToolButton(this);
     escolher->setObjectName(QStringLiteral("escolher"));
     escolher->setText(QStringLiteral("..."));
-    arquivos = new QListWidget(this);
+    arquivos = new XmlFileList(this);
     arquivos->setObjectName(QStringLiteral("arquivos"));
     erros = new QPlainTextEdit(this);
     erros->setObjectName(QStringLiteral("erros"));
@@ -100,13 +130,12 @@ void XmlFolderForm::finishLayout()
 
 void XmlFolderForm::diretorChange()
 {
-    arquivos->clear();
-    arquivos->addItems(ListXmlFiles(diretor->text().trimmed()));
+    arquivos->setFiles(ListXmlFiles(diretor->text().trimmed()));
 }
 
 QString XmlFolderForm::filePath(int row) const
 {
-    return QDir(diretor->text().trimmed()).filePath(arquivos->item(row)->text());
+    return QDir(diretor->text().trimmed()).filePath(arquivos->fileName(row));
 }
 
 void XmlFolderForm::selectFile(int row)
@@ -131,6 +160,12 @@ void XmlFolderForm::addProblemLines(const QStringList& lines, qsizetype& shown)
 {
     for (; shown < lines.size(); ++shown)
         erros->appendPlainText(lines[shown]);
+}
+
+void XmlFolderForm::addProblemLines(const QStringList& lines)
+{
+    qsizetype shown = 0;
+    addProblemLines(lines, shown);
 }
 
 Connection& XmlFolderForm::connection()

@@ -3,18 +3,43 @@
 #include "platform/ProgressPacer.h"
 
 #include <QDialog>
+#include <QListView>
 #include <QStringList>
 
 class QGridLayout;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
+class QStringListModel;
 class QPushButton;
 class QToolButton;
 class TIntEdit;
 class Connection;
 
 namespace fiscal {
+
+// The folder's file list: a model of the names alone, so that a folder of tens of thousands of
+// files costs their names and no widget item each; the import run takes the same list.
+class XmlFileList : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit XmlFileList(QWidget* parent);
+
+    void setFiles(const QStringList& files);
+    const QStringList& files() const { return m_files; }
+    int count() const { return int(m_files.size()); }
+    QString fileName(int row) const { return m_files.value(row); }
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    QStringList m_files;
+    QStringListModel* m_model = nullptr;
+};
 
 // What the XML import forms share: the folder and its "*.xml" files, the counters, the read-only
 // problem list and the two buttons. A run goes over the files in list order, selecting each and
@@ -26,7 +51,7 @@ class XmlFolderForm : public QDialog
 public:
     QLineEdit* diretor = nullptr;
     QToolButton* escolher = nullptr;
-    QListWidget* arquivos = nullptr;
+    XmlFileList* arquivos = nullptr;
     QPlainTextEdit* erros = nullptr;
     QPushButton* importar = nullptr;
     QPushButton* verificar = nullptr;
@@ -48,6 +73,7 @@ protected:
     // Selects the last file selectFile was given, if it is not shown yet: the run's end shows it.
     void showSelectedFile();
     void addProblemLines(const QStringList& lines, qsizetype& shown);
+    void addProblemLines(const QStringList& lines);
     static Connection& connection();
     static QString company();
     // Marks a run for its scope, also when it ends with an error; the file it last came to stays

@@ -50,8 +50,17 @@ XmlDocument::LoadResult XmlDocument::load(const QString& path)
         m_error = QStringLiteral("cannot read %1").arg(path);
         return LoadResult::Unreadable;
     }
-    // The file may have grown since its size was read: never more than the limit is read.
-    return loadData(file.read(MaxFileBytes + 1));
+    // A buffer of the file's size and one byte: one of the limit for every file would be a mapping
+    // of its own that the system makes and undoes for each file. The file may have grown since its
+    // size was read: the rest is read too, never more than the limit and one byte.
+    QByteArray raw = file.read(std::min(info.size(), MaxFileBytes) + 1);
+    while (raw.size() <= MaxFileBytes) {
+        const QByteArray more = file.read(std::min<qint64>(64 * 1024, MaxFileBytes + 1 - raw.size()));
+        if (more.isEmpty())
+            break;
+        raw += more;
+    }
+    return loadData(raw);
 }
 
 XmlDocument::LoadResult XmlDocument::loadData(const QByteArray& raw)

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -77,8 +76,8 @@ void TT_i_importaXML::IncluirClick()
     QString previousKey;
     for (int i = 0; i < arquivos->count(); ++i) {
         selectFile(i);
-        if (fiscal::CheckBPeFileImported(c, company(), arquivos->item(i)->text(), previousKey))
-            erros->appendPlainText(arquivos->item(i)->text());
+        if (fiscal::CheckBPeFileImported(c, company(), arquivos->fileName(i), previousKey))
+            erros->appendPlainText(arquivos->fileName(i));
     }
     showSelectedFile();
     dialogs::showMessage(QStringLiteral("Fim da Consulta."));

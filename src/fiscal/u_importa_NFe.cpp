@@ -5,7 +5,6 @@
 #include "fiscal/NFeImport.h"
 #include "platform/Dialogs.h"
 
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -31,18 +30,19 @@ void TT_xml_NFe::importarClick()
     tot3->setValue(0);
     erros->clear();
     Connection& c = connection();
-    qsizetype shown = 0;
+    // The files the list shows; the problem lines are kept only where the user sees them.
     fiscal::ImportNFeFolder(
         c,
         company(),
         fiscal::CompanyCnpjRoots(c, company()),
         diretor->text().trimmed(),
+        arquivos->files(),
         [this](int index) { selectFile(index); },
-        [this, &shown](const fiscal::NFeRunTotals& totals) {
+        [this](const fiscal::NFeRunTotals& totals) {
             tot1->setValue(totals.imported);
             tot2->setValue(totals.alreadyStored);
             tot3->setValue(totals.problems);
-            addProblemLines(totals.lines, shown);
+            addProblemLines(totals.lines);
         });
     showSelectedFile();
     dialogs::showMessage(QStringLiteral("Fim da impotação."));
@@ -57,8 +57,8 @@ void TT_xml_NFe::verificarClick()
     Connection& c = connection();
     for (int i = 0; i < arquivos->count(); ++i) {
         selectFile(i);
-        if (fiscal::CheckNFeFileImported(c, company(), arquivos->item(i)->text()))
-            erros->appendPlainText(arquivos->item(i)->text());
+        if (fiscal::CheckNFeFileImported(c, company(), arquivos->fileName(i)))
+            erros->appendPlainText(arquivos->fileName(i));
     }
     showSelectedFile();
     dialogs::showMessage(QStringLiteral("Fim da Consulta."));

@@ -24,7 +24,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -118,7 +117,8 @@ TEST_F(FiscalFormTest, NFeImportForm)
 
     // The list shows the files a few times a second as the run goes; it ends on the last one.
     QList<int> selected;
-    QObject::connect(form.arquivos, &QListWidget::currentRowChanged, &form, [&](int row) { selected.append(row); });
+    QObject::connect(
+        form.arquivos, &fiscal::XmlFileList::currentRowChanged, &form, [&](int row) { selected.append(row); });
     QTest::mouseClick(form.importar, Qt::LeftButton);
     EXPECT_EQ(form.tot1->value(), 2);
     EXPECT_EQ(form.tot2->value(), 0);
@@ -155,7 +155,7 @@ TEST_F(FiscalFormTest, NFeImportFormClosedDuringTheRun)
     chooseFolder(form);
     bool closed = false;
     int closedAt = -1;
-    QObject::connect(form.arquivos, &QListWidget::currentRowChanged, &form, [&](int row) {
+    QObject::connect(form.arquivos, &fiscal::XmlFileList::currentRowChanged, &form, [&](int row) {
         if (!closed && row >= 0) {
             closed = form.close();
             closedAt = row;

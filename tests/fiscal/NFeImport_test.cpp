@@ -364,6 +364,64 @@ TEST_F(NFeImportTest, ProblemsOfALongFolderComeInListOrder)
     EXPECT_EQ(counts(), (QList<int> {1, 2, 2}));
 }
 
+// The same long folder with a reader of the totals, as the form runs it: each call hands over the
+// lines since the one before, in list order, and the run keeps none of them; the counters are the
+// same as without a reader.
+TEST_F(NFeImportTest, ProblemLinesGoToTheReaderOfTheTotalsAndAreNotKept)
+{
+    const QByteArray unrecognised = fiscalFixture(QStringLiteral("NFe400_WithoutProtocol.xml"));
+    QStringList expected;
+    for (int i = 0; i < 450; ++i) {
+        const QString name = QStringLiteral("f%1.xml").arg(i, 3, 10, QLatin1Char('0'));
+        const bool listed = i % 7 == 3 || i == 449;
+        put(name, listed ? unrecognised : fiscalFixture(Icms70));
+        if (listed)
+            expected.append(name + NotRecognisedSuffix);
+    }
+    QStringList handed;
+    int calls = 0;
+    NFeRunTotals last;
+    const NFeRunTotals totals = ImportNFeFolder(c,
+                                                QStringLiteral("001"),
+                                                CompanyCnpjRoots(c, QStringLiteral("001")),
+                                                folder.path(),
+                                                {},
+                                                [&](const NFeRunTotals& t) {
+                                                    handed += t.lines;
+                                                    last = t;
+                                                    ++calls;
+                                                });
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(handed, expected);
+    EXPECT_TRUE(totals.lines.isEmpty());
+    EXPECT_EQ(totals.imported, 1);
+    EXPECT_EQ(totals.alreadyStored, 450 - int(expected.size()) - 1);
+    EXPECT_EQ(last.imported, totals.imported);
+    EXPECT_EQ(last.alreadyStored, totals.alreadyStored);
+}
+
+// Given the list of names (the one the form shows), the run reads those files of the folder, in
+// that order, and no other.
+TEST_F(NFeImportTest, NamedFilesAreTheOnesImported)
+{
+    put(QStringLiteral("a.xml"), fiscalFixture(Icms70));
+    put(QStringLiteral("b.xml"), withCteProtocol(fiscalFixture(CteSimples)));
+    put(QStringLiteral("c.xml"), fiscalFixture(QStringLiteral("NFe400_WithoutProtocol.xml")));
+    put(QStringLiteral("d.xml"), "<nada/>");
+    const NFeRunTotals totals =
+        ImportNFeFolder(c,
+                        QStringLiteral("001"),
+                        CompanyCnpjRoots(c, QStringLiteral("001")),
+                        folder.path(),
+                        {QStringLiteral("d.xml"), QStringLiteral("a.xml"), QStringLiteral("c.xml")});
+    EXPECT_EQ(totals.imported, 1);
+    EXPECT_EQ(
+        totals.lines,
+        (QStringList {QStringLiteral("d.xml") + NotRecognisedSuffix, QStringLiteral("c.xml") + NotRecognisedSuffix}));
+    EXPECT_TRUE(NFeStored(c, QStringLiteral("001"), Icms70Key));
+    EXPECT_FALSE(NFeStored(c, QStringLiteral("001"), CteSimplesKey));
+}
+
 // A run ended at its second file while the reader waits with a full window of files read ahead:
 // the reader is stopped and the run ends (it does not wait on it), nothing is left open, and the
 // same folder imports whole afterwards.
