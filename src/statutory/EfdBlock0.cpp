@@ -349,11 +349,9 @@ EfdBlock0Result WriteEfdBlock0(Connection& c,
         for (const EfdNature& nature : LoadEfdNatures(c, p.company, p.start, p.end)) {
             if (references.natures.contains(nature.code)) {
                 writer.appendRecord(EfdRecord0400(nature));
-                result.natureCodes.insert(nature.code);
                 ++result.natures;
             }
         }
-        result.cfopEquivalence = LoadCfopEquivalence(c);
     });
     EfdStep(progress, "REGISTRO TIPO 0460", [&] {
         if (references.observation) {

@@ -13,8 +13,8 @@
 // The EFD ICMS/IPI file of one company and a period of whole months of one year, from the entries
 // and exits books (every branch: no query filters by branch), and its block 0 (the company, its
 // accountant, the participants, the one unit and item, the operation natures and the observation
-// code). Blocks B to 9 (EfdBlocks.h) continue from the counts and the CFOP equivalence that block 0
-// leaves.
+// code). Blocks B to 1 (EfdBlocks.h) are written first and gather what block 0 declares; block 0 is
+// made from that and placed at the head of the file.
 namespace statutory {
 
 // The layout version (COD_VER) of a file by the year of its end date: "007" up to 2013, then one
@@ -124,9 +124,7 @@ struct EfdReferences
     bool operator==(const EfdReferences&) const = default;
 };
 
-// What block 0 leaves for the blocks after it: the counts of its variable records, the natures it
-// declared (a C170 names only those) and the CFOP equivalence that the entries' lines translate
-// with.
+// The counts of block 0's variable records, for the form and the checks.
 struct EfdBlock0Result
 {
     int participants = 0; // 0150 lines
@@ -135,8 +133,6 @@ struct EfdBlock0Result
     int natures = 0;      // 0400 lines
     int observations = 0; // 0460 lines
     int lines = 0;        // the block's lines, 0000 to 0990
-    QSet<QString> natureCodes;
-    QStringList cfopEquivalence;
 };
 
 // The progress bar's length for a run; each step advances it by one.
@@ -150,8 +146,9 @@ template <typename Body> void EfdStep(const StatutoryProgress& progress, const c
     progress.next();
 }
 
-// Block 0, from 0000 to 0990, written first into an empty file, with the participants, unit, item,
-// natures and observation that the references name and no other. Each step shows its caption and
+// Block 0, from 0000 to 0990, where the writer's lines go (the run's section placed at the head of
+// the file, or an empty file), with the participants, unit, item, natures and observation that the
+// references name and no other. Each step shows its caption and
 // advances the progress by one.
 EfdBlock0Result WriteEfdBlock0(Connection& c,
                                const EfdParams& p,

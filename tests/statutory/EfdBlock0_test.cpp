@@ -230,7 +230,7 @@ TEST_F(EfdBlock0, ClosingCountsAreThoseOfTheFile)
         EXPECT_EQ(result.observations, int(linesOfType(lines, "0460").size()));
         EXPECT_EQ(result.lines,
                   result.participants + result.units + result.items + result.natures + result.observations + 5);
-        EXPECT_EQ(result.cfopEquivalence.size(), 3);
+        EXPECT_EQ(LoadCfopEquivalence(c()).size(), 3);
     }
 }
 
