@@ -527,6 +527,13 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
+    // Whether next() would return at once.
+    bool ready()
+    {
+        const std::lock_guard lock(m_mutex);
+        return !m_ready.empty() || m_error;
+    }
+
     // The next file, in list order; what reading it threw is thrown here.
     ReadFile next()
     {
@@ -742,11 +749,18 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
         report();
     };
 
-    // Enough to be read while a batch is stored, few enough to keep the memory small.
-    constexpr std::size_t ReadAheadFiles = 128;
+    // More than a batch, so that the reading never waits for a batch being stored; few enough to
+    // keep the memory small.
+    constexpr std::size_t ReadAheadFiles = 2 * BatchFiles + 64;
+    // While the next file is still being read, the files checked so far are stored rather than
+    // waited with: when reading is the slower side, the run then ends a few files after the last
+    // one read, not a whole batch after it.
+    constexpr std::size_t IdleBatchFiles = 32;
     try {
         ReadAhead reader(folder, files, ReadAheadFiles);
         for (int i = 0; i < files.size(); ++i) {
+            if (pending.size() >= IdleBatchFiles && !reader.ready())
+                storeBatch();
             if (pending.empty())
                 readClock.start();
             if (beforeFile)
