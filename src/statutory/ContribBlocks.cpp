@@ -409,16 +409,12 @@ bool itemBefore(const StockItem& a, const StockItem& b)
     return std::tie(a.quantity, a.unitValue, a.discount) < std::tie(b.quantity, b.unitValue, b.discount);
 }
 
-// The movements of the invoices' entry dates in the invoices' order, for block C's one read.
-//
-// The invoices' own ordered read stays open beside the movements'. SQLite would hold both sorts in
-// memory at once, so there the movements are sorted first, on their own and once for the run, into
-// a temporary table (its pages go to a temporary file) that each read takes in the order it was
-// filled; Firebird sorts on the server at each read.
-class MovementStage
+// The movements of the invoices' entry dates in the invoices' order, for block C's one read. The
+// invoices' read beside it sorts nothing (ContribInvoiceRows), so this is the one sort open.
+class MovementRead
 {
 public:
-    MovementStage(Connection& c, const ContribParams& p, const QString& plan)
+    MovementRead(Connection& c, const ContribParams& p, const QString& plan)
         : m_connection(c)
     {
         const QVariantList values {p.grid.company, sqlDate(p.grid.start), sqlDate(p.grid.end), plan};
@@ -430,69 +426,33 @@ public:
             return;
         m_values = {p.grid.company, sqlDate(Query::asDate(range.value(0))), sqlDate(Query::asDate(range.value(1)))};
         m_any = true;
-        if (c.dialect() != Dialect::Sqlite)
-            return;
-        dropStaged();
-        // Columns without a type keep every value as the movement read gives it.
-        c.exec(QStringLiteral("CREATE TEMP TABLE ") + StagedTable + QStringLiteral(" (") + Columns +
-               QStringLiteral(")"));
-        m_staged = true;
-        c.exec(QStringLiteral("INSERT INTO temp.") + StagedTable + QStringLiteral(" (") + Columns +
-                   QStringLiteral(") ") + ordered(),
-               m_values);
     }
 
-    ~MovementStage()
-    {
-        if (!m_staged)
-            return;
-        try {
-            dropStaged();
-        } catch (const std::exception&) {
-            // A temporary table goes with the connection anyway; the next run drops it first.
-        }
-    }
-
-    MovementStage(const MovementStage&) = delete;
-    MovementStage& operator=(const MovementStage&) = delete;
-
-    // A new read of the movements in order; none when no invoice of the period is in the plan.
+    // The read of the movements in order; none when no invoice of the period is in the plan.
     std::optional<Query> read() const
     {
         if (!m_any)
             return std::nullopt;
-        if (!m_staged)
-            return m_connection.query(ordered(), m_values);
-        return m_connection.query(QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM temp.") + StagedTable +
-                                  QStringLiteral(" ORDER BY rowid"));
+        return m_connection.query(
+            QStringLiteral("SELECT M_DAT, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, M_CFOP FROM ESTMOVIM WHERE "
+                           "M_EMP=? AND M_ALM='001' AND M_TIP='0' AND M_DAT>=? AND M_DAT<=? ORDER BY M_DAT, M_FOR, "
+                           "M_DOC, M_MAT, M_CFOP, M_QTD, M_VAL, M_DES"),
+            m_values);
     }
 
 private:
-    static constexpr QLatin1StringView StagedTable {"CONTRIB_STOCK_MOVEMENTS"};
-    static constexpr QLatin1StringView Columns {"M_DAT, M_FOR, M_DOC, M_MAT, M_QTD, M_VAL, M_DES, M_CFOP"};
-
-    static QString ordered()
-    {
-        return QStringLiteral("SELECT ") + Columns +
-            QStringLiteral(" FROM ESTMOVIM WHERE M_EMP=? AND M_ALM='001' AND M_TIP='0' AND M_DAT>=? AND M_DAT<=? "
-                           "ORDER BY M_DAT, M_FOR, M_DOC, M_MAT, M_CFOP, M_QTD, M_VAL, M_DES");
-    }
-
-    void dropStaged() { m_connection.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + StagedTable); }
-
     Connection& m_connection;
     QVariantList m_values;
     bool m_any = false;
-    bool m_staged = false;
 };
 
-// One read of the staged movements, one invoice's items at a time: nothing of the month is held but
-// the items of the invoice being written.
+// One read of the movements, one invoice's items at a time: nothing of the month is held but the
+// items of the invoice being written.
 class StockItems
 {
 public:
-    explicit StockItems(const MovementStage& stage)
-        : m_query(stage.read())
+    explicit StockItems(const MovementRead& movements)
+        : m_query(movements.read())
     {
         advance();
     }
@@ -549,14 +509,12 @@ bool writesBlockF(const ContribReviewGrids& g)
 
 // Each invoice of block C with its items, in the file's order: the same ordered read as the fill's,
 // so the C100 lines follow the NFs grid row by row.
-void forEachInvoice(Connection& c,
-                    const ContribParams& p,
-                    const ContribReviewGrids& g,
-                    const MovementStage& stage,
+void forEachInvoice(const ContribInvoiceRows& invoices,
+                    const MovementRead& movements,
                     const std::function<void(const QStringList& invoice, const QList<StockItem>& items)>& visit)
 {
-    StockItems items(stage);
-    ReadContribInvoices(c, p.grid, g.plan, [&](const QStringList& n) {
+    StockItems items(movements);
+    invoices.read([&](const QStringList& n) {
         if (blank(n.value(0)))
             return;
         const MovementKey key {QDate::fromString(n.value(6), QStringLiteral("dd/MM/yyyy")),
@@ -604,6 +562,7 @@ void listMissing(const QSet<QString>& codes, const char* message, QStringList* p
 // Block 0 up to 0140, with the grids it fills; its block is left open for the rest.
 ContribReviewGrids writeBlock0Head(Connection& c,
                                    const ContribParams& p,
+                                   const ContribInvoiceRows& invoices,
                                    StatutoryFileWriter& writer,
                                    const StatutoryProgress& progress,
                                    const ContribRunHooks& hooks,
@@ -620,7 +579,7 @@ ContribReviewGrids writeBlock0Head(Connection& c,
     show(progress, "REGISTRO TIPO 0110 (Regimes de apuração da contr social e de apropriação de credito)");
     writer.appendRecord(ContribRecord0110(p));
 
-    const ContribReviewGrids g = FillContribReviewGrids(c, gp, progress, hooks.invoice);
+    const ContribReviewGrids g = FillContribReviewGrids(c, gp, invoices, progress, hooks.invoice);
     if (hooks.filled)
         hooks.filled(g);
 
@@ -710,6 +669,7 @@ namespace {
 void writeBlockC(Connection& c,
                  const ContribParams& p,
                  const ContribReviewGrids& g,
+                 const ContribInvoiceRows& invoices,
                  StatutoryFileWriter& writer,
                  const StatutoryProgress& progress,
                  References& refs)
@@ -724,8 +684,8 @@ void writeBlockC(Connection& c,
         ContribNatures natures(c);
         const QString entry = QStringLiteral("E");
         QList<ContribMovement> movements;
-        const MovementStage stage(c, p, g.plan);
-        forEachInvoice(c, p, g, stage, [&](const QStringList& n, const QList<StockItem>& items) {
+        const MovementRead stock(c, p, g.plan);
+        forEachInvoice(invoices, stock, [&](const QStringList& n, const QList<StockItem>& items) {
             refs.participants.insert(n.value(3));
             if (!items.isEmpty())
                 refs.accounts.insert(n.value(1));
@@ -796,11 +756,13 @@ ContribReviewGrids WriteContribBlocks(Connection& c,
     writer.placeSection(block0);
     writer.writeInto(block0);
     std::optional<SpedBlock> zero;
-    ContribReviewGrids g = writeBlock0Head(c, p, writer, progress, hooks, zero);
+    // The fill and block C read the same NFs rows, the books once.
+    const ContribInvoiceRows invoices(c, p.grid, ContribPlanOf(c, p.grid));
+    ContribReviewGrids g = writeBlock0Head(c, p, invoices, writer, progress, hooks, zero);
     writer.writeInto(-1);
     References refs = referencesOutsideBlockC(p, g);
     WriteContribBlockA(p, g, writer, progress);
-    writeBlockC(c, p, g, writer, progress, refs);
+    writeBlockC(c, p, g, invoices, writer, progress, refs);
     WriteContribBlockD(writer, progress);
     WriteContribBlockF(p, g, writer, progress);
     const int regime = p.identity.ContribProfitRegime;

@@ -396,19 +396,22 @@ bool ContribReviewGrids::declaresNothing() const
         blank(a100.cell(0, 1)) && totals.rec1.isZero();
 }
 
-void ReadContribInvoices(Connection& c,
-                         const ContribGridParams& p,
-                         const QString& plan,
-                         const ContribInvoiceVisitor& visit,
-                         const StatutoryProgress& progress)
+namespace {
+
+const QString InvoiceColumns = QStringLiteral("D_DOC, D_CON, D_VAL, D_FOR, D_CHA, D_EMI, D_ENT, D_DES, C_AL1, C_AL2");
+const QString InvoiceFrom = QStringLiteral(" FROM ESTENTRA, CTBCONTA NOHOLDLOCK WHERE D_EMP=? AND D_ALM='001' AND "
+                                           "D_EMI>=? AND D_EMI<=? AND D_TIP='0' AND C_PC=? AND C_CO=D_CON");
+const QString InvoiceOrder = QStringLiteral(" ORDER BY D_ENT, D_FOR, D_DOC, D_CHA, D_CON");
+constexpr QLatin1StringView KeptInvoices {"CONTRIB_INVOICES"};
+
+QVariantList invoiceValues(const ContribGridParams& p, const QString& plan)
 {
-    const QVariantList values {p.company, sqlDate(p.start), sqlDate(p.end), plan};
-    const QString from = QStringLiteral(" FROM ESTENTRA, CTBCONTA NOHOLDLOCK WHERE D_EMP=? AND D_ALM='001' AND "
-                                        "D_EMI>=? AND D_EMI<=? AND D_TIP='0' AND C_PC=? AND C_CO=D_CON");
-    progress.start(int(c.scalar(QStringLiteral("SELECT COUNT(*)") + from, values).toLongLong()));
-    Query q = c.query(QStringLiteral("SELECT D_DOC, D_CON, D_VAL, D_FOR, D_CHA, D_EMI, D_ENT, D_DES, C_AL1, C_AL2") +
-                          from + QStringLiteral(" ORDER BY D_ENT, D_FOR, D_DOC, D_CHA, D_CON"),
-                      values);
+    return {p.company, sqlDate(p.start), sqlDate(p.end), plan};
+}
+
+// The NFs rows of a read of InvoiceColumns, handed on as they come.
+void visitInvoices(Query& q, const ContribInvoiceVisitor& visit, const StatutoryProgress& progress)
+{
     const QString zero = QStringLiteral("0.00");
     while (q.next()) {
         progress.next();
@@ -434,30 +437,126 @@ void ReadContribInvoices(Connection& c,
     }
 }
 
-ContribReviewGrids FillContribReviewGrids(Connection& c,
-                                          const ContribGridParams& p,
-                                          const StatutoryProgress& progress,
-                                          const ContribInvoiceVisitor& invoices)
+} // namespace
+
+void ReadContribInvoices(Connection& c,
+                         const ContribGridParams& p,
+                         const QString& plan,
+                         const ContribInvoiceVisitor& visit,
+                         const StatutoryProgress& progress)
+{
+    const QVariantList values = invoiceValues(p, plan);
+    progress.start(int(c.scalar(QStringLiteral("SELECT COUNT(*)") + InvoiceFrom, values).toLongLong()));
+    Query q = c.query(QStringLiteral("SELECT ") + InvoiceColumns + InvoiceFrom + InvoiceOrder, values);
+    visitInvoices(q, visit, progress);
+}
+
+QString ContribPlanOf(Connection& c, const ContribGridParams& p)
+{
+    return ManadPlanOfYear(c, p.company, p.end.year(), p.plan);
+}
+
+ContribInvoiceRows::ContribInvoiceRows(Connection& c, const ContribGridParams& p, const QString& plan)
+    : m_connection(c)
+    , m_params(p)
+    , m_plan(plan)
+{
+    if (c.dialect() != Dialect::Sqlite)
+        return;
+    drop();
+    // Columns without a type keep every value as the books' read gives it.
+    c.exec(QStringLiteral("CREATE TEMP TABLE ") + KeptInvoices + QStringLiteral(" (") + InvoiceColumns +
+           QStringLiteral(")"));
+    m_staged = true;
+    m_count = c.exec(QStringLiteral("INSERT INTO temp.") + KeptInvoices + QStringLiteral(" (") + InvoiceColumns +
+                         QStringLiteral(") SELECT ") + InvoiceColumns + InvoiceFrom + InvoiceOrder,
+                     invoiceValues(p, plan));
+}
+
+ContribInvoiceRows::~ContribInvoiceRows()
+{
+    if (!m_staged)
+        return;
+    try {
+        drop();
+    } catch (const std::exception&) {
+        // A temporary table goes with the connection anyway; the next run drops it first.
+    }
+}
+
+void ContribInvoiceRows::drop()
+{
+    m_connection.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + KeptInvoices);
+}
+
+void ContribInvoiceRows::read(const ContribInvoiceVisitor& visit, const StatutoryProgress& progress) const
+{
+    if (!m_staged) {
+        ReadContribInvoices(m_connection, m_params, m_plan, visit, progress);
+        return;
+    }
+    progress.start(m_count);
+    Query q = m_connection.query(QStringLiteral("SELECT ") + InvoiceColumns + QStringLiteral(" FROM temp.") +
+                                 KeptInvoices + QStringLiteral(" ORDER BY rowid"));
+    visitInvoices(q, visit, progress);
+}
+
+namespace {
+
+// The grids from the NFs rows that `readInvoices` gives, of the plan given.
+ContribReviewGrids fillGrids(Connection& c,
+                             const ContribGridParams& p,
+                             const QString& plan,
+                             const std::function<void(const ContribInvoiceVisitor&)>& readInvoices,
+                             const StatutoryProgress& progress,
+                             const ContribInvoiceVisitor& invoices)
 {
     ContribReviewGrids g;
-    g.plan = ManadPlanOfYear(c, p.company, p.end.year(), p.plan);
-    ReadContribInvoices(
-        c,
-        p,
-        g.plan,
-        [&](const QStringList& row) {
-            if (g.invoiceRows++ == 0)
-                g.firstInvoice = row;
-            if (invoices)
-                invoices(row);
-        },
-        progress);
+    g.plan = plan;
+    readInvoices([&](const QStringList& row) {
+        if (g.invoiceRows++ == 0)
+            g.firstInvoice = row;
+        if (invoices)
+            invoices(row);
+    });
     const BalanceRead read(p, g.plan);
     fillRevenue(c, read, p, progress, g);
     fillFixedAssets(c, read, p, progress, g);
     fillZeroRate(c, read, progress, g);
     fillCredits(c, read, g);
     return g;
+}
+
+} // namespace
+
+ContribReviewGrids FillContribReviewGrids(Connection& c,
+                                          const ContribGridParams& p,
+                                          const StatutoryProgress& progress,
+                                          const ContribInvoiceVisitor& invoices)
+{
+    const QString plan = ContribPlanOf(c, p);
+    return fillGrids(
+        c,
+        p,
+        plan,
+        [&](const ContribInvoiceVisitor& visit) { ReadContribInvoices(c, p, plan, visit, progress); },
+        progress,
+        invoices);
+}
+
+ContribReviewGrids FillContribReviewGrids(Connection& c,
+                                          const ContribGridParams& p,
+                                          const ContribInvoiceRows& invoices,
+                                          const StatutoryProgress& progress,
+                                          const ContribInvoiceVisitor& visit)
+{
+    return fillGrids(
+        c,
+        p,
+        invoices.plan(),
+        [&](const ContribInvoiceVisitor& each) { invoices.read(each, progress); },
+        progress,
+        visit);
 }
 
 } // namespace statutory

@@ -182,6 +182,36 @@ void ReadContribInvoices(Connection& c,
                          const ContribInvoiceVisitor& visit,
                          const StatutoryProgress& progress = {});
 
+// The plan the grids read: that of the year of p.end, p.plan when the year has no row.
+QString ContribPlanOf(Connection& c, const ContribGridParams& p);
+
+// The NFs rows of a run that reads them more than once: the books are read once, in the order of
+// ReadContribInvoices, and every read gives those rows in that order. On SQLite they are kept in a
+// temporary table (its pages go to a temporary file, not to memory) that each read takes in the
+// order it was filled, so no read sorts again and none holds a sort open beside another read's;
+// elsewhere each read is the ordered read of the books itself.
+class ContribInvoiceRows
+{
+public:
+    ContribInvoiceRows(Connection& c, const ContribGridParams& p, const QString& plan);
+    ~ContribInvoiceRows();
+    ContribInvoiceRows(const ContribInvoiceRows&) = delete;
+    ContribInvoiceRows& operator=(const ContribInvoiceRows&) = delete;
+
+    const QString& plan() const { return m_plan; }
+    // The rows as ReadContribInvoices gives them, with the same progress.
+    void read(const ContribInvoiceVisitor& visit, const StatutoryProgress& progress = {}) const;
+
+private:
+    void drop();
+
+    Connection& m_connection;
+    ContribGridParams m_params;
+    QString m_plan;
+    bool m_staged = false;
+    int m_count = 0; // the rows kept, with or without a key
+};
+
 // Fills the grids in the order NFs, F100, F120, M400, M100 and computes the nine totals. The
 // accounts are the analytic ones of the plan of the year of p.end (p.plan when the year has no
 // row), with their balance rows of the company, branch and year; an account's sum runs over the
@@ -191,5 +221,12 @@ ContribReviewGrids FillContribReviewGrids(Connection& c,
                                           const ContribGridParams& p,
                                           const StatutoryProgress& progress = {},
                                           const ContribInvoiceVisitor& invoices = {});
+
+// The same, the NFs rows read from `invoices` (whose plan the grids take).
+ContribReviewGrids FillContribReviewGrids(Connection& c,
+                                          const ContribGridParams& p,
+                                          const ContribInvoiceRows& invoices,
+                                          const StatutoryProgress& progress = {},
+                                          const ContribInvoiceVisitor& visit = {});
 
 } // namespace statutory

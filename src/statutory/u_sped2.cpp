@@ -8,8 +8,6 @@
 #include "frame/Generic.h"
 #include "platform/DatabaseErrors.h"
 #include "platform/Dialogs.h"
-#include "platform/ProgressPacer.h"
-#include "platform/RunEvents.h"
 #include "registers/FormBehaviour.h"
 
 #include <QClipboard>
@@ -465,34 +463,10 @@ void TT_sped2::ProcessarClick()
         return;
     frame->clearErrors();
     frame->status->setValue(0);
-    // The bar moves with the rows of the grids' fill and nowhere else: at each hundredth of a read,
-    // when the window also takes its events, and at its last row, so a month of many invoices costs
-    // no more than a hundred repaints per read.
-    StatutoryProgress progress;
-    // Most of the file's steps take less than a repaint: the caption is shown a few times a second.
-    ProgressPacer captions;
-    progress.guide = [this, &captions](const QString& text) {
-        frame->guia->setText(text);
-        if (captions.due())
-            ProcessRunEvents(this, registers::sharedConnection());
-    };
-    // The rows are counted apart from the bar, which repaints at once whenever it is given a value.
-    int rows = 0;
-    progress.begin = [this, &rows](int count) {
-        frame->status->setRange(0, qMax(count, 1));
-        frame->status->setValue(0);
-        rows = 0;
-    };
-    progress.advance = [this, &rows] {
-        QProgressBar* bar = frame->status;
-        const int before = rows * 100 / bar->maximum();
-        rows = qMin(rows + 1, bar->maximum());
-        const bool hundredth = rows * 100 / bar->maximum() != before;
-        if (hundredth || rows == bar->maximum())
-            bar->setValue(rows);
-        if (hundredth)
-            ProcessRunEvents(this, registers::sharedConnection());
-    };
+    // The bar moves with the rows of the grids' fill and the caption with each record; both are
+    // shown a few times a second (and a read's last row always), as the other generations show
+    // theirs: a repaint at every hundredth of each read cost more than the reads of a large month.
+    const StatutoryProgress progress = frame->progress();
     InvoiceGridFiller invoices(Lanca0);
     ContribRunHooks hooks;
     hooks.invoice = [&](const QStringList& row) { invoices.place(row); };

@@ -93,6 +93,37 @@ TEST_F(ContribGrids, NfsRowsComeInOneOrderedReadAndAreNotHeld)
     EXPECT_EQ(contribTable(again), contribTable(visited));
 }
 
+// A run that reads the NFs rows twice reads the books once: every read gives the rows of the books'
+// read, in its order, with its progress, and a fill through them gives the grids of the plain fill.
+TEST_F(ContribGrids, KeptNfsRowsReadAgainAsTheBooksGaveThem)
+{
+    QList<int> starts;
+    int advances = 0;
+    StatutoryProgress progress;
+    progress.begin = [&](int rows) { starts.append(rows); };
+    progress.advance = [&] { ++advances; };
+    QList<QStringList> books;
+    ReadContribInvoices(
+        c(), march(), QStringLiteral("000"), [&](const QStringList& row) { books.append(row); }, progress);
+    ASSERT_EQ(contribTable(books), contribTable(ContribExpectedInvoices()));
+
+    const ContribInvoiceRows kept(c(), march(), ContribPlanOf(c(), march()));
+    EXPECT_EQ(kept.plan(), QStringLiteral("000"));
+    for (int read = 0; read < 2; ++read) {
+        QList<QStringList> rows;
+        kept.read([&](const QStringList& row) { rows.append(row); }, progress);
+        EXPECT_EQ(contribTable(rows), contribTable(books)) << read;
+    }
+    EXPECT_EQ(starts, (QList<int> {5, 5, 5}));
+    EXPECT_EQ(advances, 15);
+
+    QList<QStringList> filled;
+    const ContribReviewGrids g =
+        FillContribReviewGrids(c(), march(), kept, {}, [&](const QStringList& row) { filled.append(row); });
+    EXPECT_EQ(g, fill());
+    EXPECT_EQ(contribTable(filled), contribTable(books));
+}
+
 // The NFs grid's total row: the count, how many are shown, and the sums of the amount columns as the
 // rows write amounts; a row whose amount is no amount is refused.
 TEST(ContribInvoiceSummaryTest, CountsAndSumsTheRowsAmountColumns)
