@@ -23,7 +23,7 @@ SefazNsu ReadSefazNsu(Connection& connection, const QString& company)
     nsu.found = true;
     nsu.maximum = q.value(1).toLongLong();
     nsu.last = q.value(2).toLongLong();
-    nsu.date = Query::asDate(q.value(3));
+    nsu.date = q.date(3);
     nsu.time = q.text(4);
     return nsu;
 }

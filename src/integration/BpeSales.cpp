@@ -83,7 +83,7 @@ ReadBpeMovements(Connection& c, const QString& company, const QDate& from, const
         m.clerk = q.text(4).trimmed();
         m.saleCode = q.text(5).trimmed();
         m.cancelMark = q.text(6).trimmed();
-        m.date = Query::asDate(q.value(7));
+        m.date = q.date(7);
         m.time = q.text(8).trimmed();
         for (int a = 0; a < kBpeMovementAmounts; ++a)
             m.amounts[size_t(a)] = q.money(9 + a);

@@ -197,7 +197,7 @@ QString sourceTakenMessage(Connection& c, const SourceKey& k)
                           "para integrá-lo de novo, exclua antes esse documento; se outra estação o gravou agora, "
                           "limpe a tela e repita a pesquisa.")
         .arg(q.text(0).trimmed(),
-             Query::asDate(q.value(1)).toString(QStringLiteral("dd/MM/yyyy")),
+             q.date(1).toString(QStringLiteral("dd/MM/yyyy")),
              q.text(2).trimmed(),
              q.text(3).trimmed());
 }

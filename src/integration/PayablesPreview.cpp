@@ -282,7 +282,7 @@ private:
                     .left(5);
             if (associated.isEmpty() || q.text(12) != QLatin1String("3"))
                 continue;
-            const QDate date = Query::asDate(q.value(0));
+            const QDate date = q.date(0);
             const QString bankCode = q.text(1);
             const QString document = q.text(3);
             const Currency amount = q.money(5);
@@ -342,7 +342,7 @@ private:
                                  "ORDER BY M_EMP, M_CON, M_DAT, M_BAN, M_DOC, M_PAR"),
             {m_company, from(), to(), m_r.financeCompany});
         while (q.next()) {
-            const QDate date = Query::asDate(q.value(0));
+            const QDate date = q.date(0);
             const QString bankCode = q.text(1);
             const QString account = q.text(2);
             const QString document = q.text(3);
@@ -392,7 +392,7 @@ private:
                                            "ORDER BY T_EMP, T_DAT, T_DOC"),
                             {m_company, from(), to()});
         while (q.next()) {
-            const QDate date = Query::asDate(q.value(0));
+            const QDate date = q.date(0);
             const QString document = q.text(1);
             SourceKey key;
             key.table = QStringLiteral("CPGTRANS");

@@ -42,7 +42,7 @@ void WriteStockEntriesBookRow(Connection& c,
     Query held = c.query(QStringLiteral("SELECT E_DAT FROM CTBENTRA WHERE E_EMP = ? AND E_FOR = ? AND E_NUM = ?"),
                          {d.company, supplier, fiscal::EntryDocumentNumber(number)});
     if (held.next())
-        throw SourceTakenError(inTheBookMessage(number, supplier, Query::asDate(held.value(0))));
+        throw SourceTakenError(inTheBookMessage(number, supplier, held.date(0)));
     const Currency amount = row.amount.roundedToCents();
     const Currency rate = ReadAmountCell(row.cells.value(stockcol::Rate)).value_or(Currency());
     fiscal::EntryDocument e;
@@ -108,9 +108,9 @@ QList<StockWorkRow> ReadStockWorkTable(Connection& c, const QString& company, co
     Query q = c.query(sql, {company, type});
     QList<StockWorkRow> rows;
     while (q.next())
-        rows.append({Query::asDate(q.value(0)),
-                     Query::asDate(q.value(1)),
-                     Query::asDate(q.value(2)),
+        rows.append({q.date(0),
+                     q.date(1),
+                     q.date(2),
                      q.text(3),
                      q.text(4),
                      q.text(5),

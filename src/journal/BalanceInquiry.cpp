@@ -38,7 +38,7 @@ MonthLines(Connection& c, const QString& company, const QString& branch, int yea
                       {company, branch, year, month, account});
     while (q.next())
         lines.append(
-            {Query::asDate(q.value(0)), q.text(1), q.text(2), q.money(3), q.text(4) == QLatin1String("1"), q.text(5)});
+            {q.date(0), q.text(1), q.text(2), q.money(3), q.text(4) == QLatin1String("1"), q.text(5)});
     return lines;
 }
 

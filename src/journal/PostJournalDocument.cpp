@@ -364,7 +364,7 @@ private:
         Query q = m_c.query(QStringLiteral("SELECT D_DAT FROM CTBDOCUM WHERE D_EMP = ? AND D_FIL = ? AND D_ANO = ? "
                                            "AND D_MES = ? AND D_DOC = ?"),
                             {m_request.company, m_request.branch, m_year, m_month, number});
-        return q.next() && Query::asDate(q.value(0)) == m_request.date;
+        return q.next() && q.date(0) == m_request.date;
     }
 
     // The period of a new document, read in the transaction, and the number when it is always

@@ -1,6 +1,7 @@
 #include "platform/Connection.h"
 
 #include "platform/ConnectionBackend.h"
+#include "platform/DateText.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,12 @@ QString Query::text(int index) const
     return m_cursor->text(index);
 }
 
+QDate Query::date(int index) const
+{
+    checkIndex(index);
+    return m_cursor->date(index);
+}
+
 Currency Query::money(int index) const
 {
     checkIndex(index);
@@ -166,6 +173,11 @@ QString dbbackend::Cursor::text(int index) const
 Currency dbbackend::Cursor::money(int index) const
 {
     return Currency::fromVariant(value(index));
+}
+
+QDate dbbackend::Cursor::date(int index) const
+{
+    return Query::asDate(value(index));
 }
 
 void dbbackend::Cursor::amounts(int first, std::span<Currency> out) const
@@ -200,7 +212,10 @@ QDate Query::asDate(const QVariant& v)
     default:
         break;
     }
-    return QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
+    const QString text = v.toString();
+    if (const std::optional<QDate> date = datetext::isoDatePrefix(text.utf16(), text.size()))
+        return *date;
+    return QDate::fromString(text.trimmed().left(10), Qt::ISODate);
 }
 
 // ---- Connection

@@ -71,7 +71,9 @@ public:
     // The amounts of the fields from position first on, one for each place of out, as money()
     // reads them: one call for a row's many amounts.
     void amounts(int first, std::span<Currency> out) const;
-    QDate date(const QString& name) const { return asDate(value(name)); }
+    QDate date(const QString& name) const { return date(checkedIndex(name)); }
+    // asDate(value(index)), which a backend may read straight from the row.
+    QDate date(int index) const;
     qint64 integer(const QString& name) const { return value(name).toLongLong(); }
     qint64 integer(int index) const { return value(index).toLongLong(); }
     double number(const QString& name) const { return value(name).toDouble(); }

@@ -25,10 +25,12 @@ public:
     virtual int fieldCount() const = 0;
     virtual QString fieldName(int index) const = 0;
     virtual QVariant value(int index) const = 0;
-    // The same as Query::asText(value(index)) and Currency::fromVariant(value(index)), which a
+    // The same as Query::asText(value(index)), Currency::fromVariant(value(index)) and
+    // Query::asDate(value(index)), which a
     // backend may read straight from the row without making the QVariant.
     virtual QString text(int index) const;
     virtual Currency money(int index) const;
+    virtual QDate date(int index) const;
     // money() of the fields from first on, into each place of out.
     virtual void amounts(int first, std::span<Currency> out) const;
 };

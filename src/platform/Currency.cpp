@@ -128,15 +128,27 @@ QString Currency::toText(int decimals) const
     if (decimals > 4)
         decimals = 4;
     const std::int64_t rounded = roundRawToDecimals(m_raw, decimals);
-    const std::int64_t magnitude = rounded < 0 ? -rounded : rounded;
-    QString s = QString::number(magnitude / 10000);
+    // Made backwards in place: amounts are written by the hundred thousand in the statutory files.
+    const std::uint64_t magnitude = rounded < 0 ? 0 - std::uint64_t(rounded) : std::uint64_t(rounded);
+    char text[32];
+    char* const end = text + sizeof text;
+    char* p = end;
     if (decimals > 0) {
-        const std::int64_t frac = (magnitude % 10000) / pow10(4 - decimals);
-        s += QLatin1Char('.') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
+        std::uint64_t fraction = (magnitude % 10000) / std::uint64_t(pow10(4 - decimals));
+        for (int i = 0; i < decimals; ++i) {
+            *--p = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
     }
+    std::uint64_t whole = magnitude / 10000;
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
     if (rounded < 0)
-        s.prepend(QLatin1Char('-'));
-    return s;
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 Currency Currency::roundedToCents() const

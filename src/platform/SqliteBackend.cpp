@@ -1,5 +1,7 @@
 #include "platform/ConnectionBackend.h"
 
+#include "platform/DateText.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QUrl>
@@ -83,6 +85,7 @@ public:
     QString text(int index) const override;
     Currency money(int index) const override;
     void amounts(int first, std::span<Currency> out) const override;
+    QDate date(int index) const override;
     void finish();
     // The column's value read in place, one library call instead of one for its type and one for
     // its content. The value is unprotected; the connection is opened without a mutex and used by
@@ -508,6 +511,20 @@ Currency SqliteCursor::money(int index) const
     if (!m_onRow || !m_statement)
         return {};
     return amountAt(index);
+}
+
+QDate SqliteCursor::date(int index) const
+{
+    if (!m_onRow || !m_statement)
+        return {};
+    // Dates are stored as "yyyy-mm-dd" text: read from the row's bytes, without a QString.
+    sqlite3_value* v = columnValue(index);
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        if (const std::optional<QDate> date = datetext::isoDatePrefix(text, sqlite3_value_bytes(v)))
+            return *date;
+    }
+    return Cursor::date(index);
 }
 
 void SqliteCursor::amounts(int first, std::span<Currency> out) const

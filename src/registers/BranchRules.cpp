@@ -71,7 +71,7 @@ std::optional<BranchRecord> LoadBranch(Connection& c, const QString& company, co
                          q.text(9),
                          q.text(10),
                          q.text(11),
-                         Query::asDate(q.value(12)),
+                         q.date(12),
                          q.text(13),
                          q.text(14),
                          q.text(15)};

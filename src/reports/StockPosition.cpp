@@ -143,7 +143,7 @@ int RebuildAnalyticEntries(Connection& c,
         values << sqlDate(p.period.first) << sqlDate(p.period.last) << p.associationCompany;
         Query q = c.query(sql, values);
         while (q.next())
-            documents.append({q.text(0), q.text(1), Query::asDate(q.value(2)), Query::asDate(q.value(3))});
+            documents.append({q.text(0), q.text(1), q.date(2), q.date(3)});
     }
     if (progress.started)
         progress.started(int(documents.size()));
@@ -218,8 +218,8 @@ AnalyticEntryRows(Connection& c, const QString& runKey, const QString& accountFr
                        q.text(2),
                        q.text(3),
                        q.text(4).trimmed(),
-                       Query::asDate(q.value(5)),
-                       Query::asDate(q.value(6)),
+                       q.date(5),
+                       q.date(6),
                        q.money(7),
                        int(q.value(8).toLongLong())});
     return out;

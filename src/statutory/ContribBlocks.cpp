@@ -1,5 +1,6 @@
 #include "statutory/ContribBlocks.h"
 
+#include "platform/DateText.h"
 #include "statutory/ContribTaxBlocks.h"
 #include "statutory/SpedAccounts.h"
 #include "statutory/SpedBlocks.h"
@@ -424,7 +425,7 @@ public:
                               values);
         if (!range.next() || range.value(0).isNull())
             return;
-        m_values = {p.grid.company, sqlDate(Query::asDate(range.value(0))), sqlDate(Query::asDate(range.value(1)))};
+        m_values = {p.grid.company, sqlDate(range.date(0)), sqlDate(range.date(1))};
         m_any = true;
     }
 
@@ -483,7 +484,7 @@ private:
         if (!m_has)
             return;
         const Query& q = *m_query;
-        m_key = {Query::asDate(q.value(0)), ContribCharText(q, 1), ContribCharText(q, 2)};
+        m_key = {q.date(0), ContribCharText(q, 1), ContribCharText(q, 2)};
         m_item = {q.text(3), q.money(4), q.money(5), q.money(6), ContribCharText(q, 7)};
     }
 
@@ -517,7 +518,7 @@ void forEachInvoice(const ContribInvoiceRows& invoices,
     invoices.read([&](const QStringList& n) {
         if (blank(n.value(0)))
             return;
-        const MovementKey key {QDate::fromString(n.value(6), QStringLiteral("dd/MM/yyyy")),
+        const MovementKey key {DayMonthYearDate(n.value(6)),
                                withoutTrailingBlanks(n.value(3)),
                                withoutTrailingBlanks(n.value(0).left(10))};
         visit(n, items.of(key));

@@ -2,13 +2,13 @@
 
 #include "frame/Generic.h"
 #include "journal/AccountHierarchy.h"
+#include "platform/DateText.h"
 #include "statutory/ManadBlocks.h"
 
 namespace statutory {
 
 namespace {
 
-const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 
 // A CHAR column's text without the trailing blanks that a padded value keeps on SQLite, so that
 // both servers show the same cell.
@@ -270,7 +270,7 @@ void fillCredits(Connection& c, const BalanceRead& read, ContribReviewGrids& g)
 
 QString dateText(const QDate& date)
 {
-    return date.isValid() ? date.toString(DateFormat) : QString();
+    return DayMonthYearText(date);
 }
 
 } // namespace
@@ -427,8 +427,8 @@ void visitInvoices(Query& q, const ContribInvoiceVisitor& visit, const Statutory
                plain(value),
                charText(q, 3),
                key,
-               dateText(Query::asDate(q.value(5))),
-               dateText(Query::asDate(q.value(6))),
+               dateText(q.date(5)),
+               dateText(q.date(6)),
                plain(q.money(7)),
                positive && pisRate > Currency() ? FormatMoneyPlain(ContribContribution(value, pisRate), 0) : zero,
                positive && cofinsRate > Currency() ? FormatMoneyPlain(ContribContribution(value, cofinsRate), 0) : zero,

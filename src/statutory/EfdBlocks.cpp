@@ -541,7 +541,7 @@ void ReadEfdEntries(Connection& c, const EfdParams& p, QStringList& errors, cons
                       {p.company, p.start, p.end, QStringLiteral("S")});
     EfdEntry e;
     while (q.next()) {
-        e.date = Query::asDate(q.value(0));
+        e.date = q.date(0);
         e.model = q.text(1).left(2);
         e.series = q.text(2).trimmed();
         e.number = q.text(3);
@@ -576,7 +576,7 @@ void ReadEfdExits(Connection& c, const EfdParams& p, QStringList& errors, const 
                       {p.company, p.start, p.end});
     EfdExit e;
     while (q.next()) {
-        e.date = Query::asDate(q.value(0));
+        e.date = q.date(0);
         e.model = q.text(1).left(2);
         e.series = q.text(2).trimmed();
         e.number = q.text(3);

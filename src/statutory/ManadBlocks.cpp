@@ -337,7 +337,7 @@ void WriteManadBlockI(Connection& c, const ManadParams& p, StatutoryFileWriter& 
             }
             write(w,
                   {QStringLiteral("I200"),
-                   SpedDate(Query::asDate(q.value(0))),
+                   SpedDate(q.date(0)),
                    q.text(1),
                    QString(),
                    counterpartClassifier,

@@ -129,7 +129,7 @@ void writeJournal(Connection& c,
                           QStringLiteral(" ORDER BY L_EMP, L_ANO, L_MES, L_DAT, L_DOC, L_LOT, L_SEQ"),
                       values);
     while (q.next()) {
-        SincoJournalRow row {Query::asDate(q.value(0)),
+        SincoJournalRow row {q.date(0),
                              q.text(1),
                              q.money(2),
                              q.text(3) == QLatin1String("1"),

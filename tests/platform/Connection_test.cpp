@@ -168,6 +168,7 @@ TEST_F(ConnectionTest, OneStatementRunAgainWithLongerAndShorterTextsKeepsEachRun
         ASSERT_TRUE(q.next()) << r.code;
         EXPECT_EQ(q.text(0), QString::fromUtf8(r.text)) << r.code;
         EXPECT_EQ(Query::asDate(q.value(1)), r.date) << r.code;
+        EXPECT_EQ(q.date(1), r.date) << r.code;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Connection.h"
 #include "platform/ConnectionBackend.h"
 #include "platform/Currency.h"
+#include "platform/DateText.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/ProgressPacer.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,77 @@ TEST(Currency, DoublesFromTheDatabaseAndRoundingToCents)
     EXPECT_EQ(Currency::fromVariant(QVariant()), Currency());
     EXPECT_EQ(Currency::fromVariant(QStringLiteral("10.10")), Currency::fromCents(1010));
     EXPECT_EQ(Currency::fromVariant(QVariant(qlonglong(3))), Currency::fromUnits(3));
+}
+
+// The text of an amount at each number of decimals: rounded halves away from zero, no sign on what
+// rounds to zero, the decimals kept between 0 and 4, and the extremes of the range.
+TEST(Currency, TextAtEachNumberOfDecimals)
+{
+    const struct
+    {
+        std::int64_t raw;
+        int decimals;
+        const char* text;
+    } cases[] = {{0, 4, "0.0000"},
+                 {0, 2, "0.00"},
+                 {123456789, 4, "12345.6789"},
+                 {123456789, 3, "12345.679"},
+                 {123456789, 2, "12345.68"},
+                 {123456789, 1, "12345.7"},
+                 {123456789, 0, "12346"},
+                 {-123456789, 2, "-12345.68"},
+                 {-49, 2, "0.00"},
+                 {-50, 2, "-0.01"},
+                 {-5000, 0, "-1"},
+                 {7, 9, "0.0007"},
+                 {15000, -3, "2"},
+                 {100000000, 2, "10000.00"},
+                 {std::numeric_limits<std::int64_t>::max(), 4, "922337203685477.5807"},
+                 {std::numeric_limits<std::int64_t>::min(), 4, "-922337203685477.5808"}};
+    for (const auto& k : cases)
+        EXPECT_EQ(Currency::fromRaw(k.raw).toText(k.decimals), QString::fromLatin1(k.text))
+            << k.raw << " " << k.decimals;
+}
+
+// The fixed date patterns read and write as Qt's own parser and writer do, valid or not, and leave
+// every other text to it.
+TEST(DateText, FixedPatternsAsQtReadsAndWritesThem)
+{
+    const QString shown = QStringLiteral("dd/MM/yyyy");
+    for (const char* text : {"01/03/2024",
+                             "29/02/2024",
+                             "29/02/2023",
+                             "31/04/2024",
+                             "00/01/2024",
+                             "01/13/2024",
+                             "31/12/9999",
+                             "01/01/0001",
+                             "01/01/0000",
+                             "1/03/2024",
+                             "01-03-2024",
+                             "01/03/24",
+                             "0a/03/2024",
+                             "",
+                             "01/03/2024 "}) {
+        const QString t = QString::fromLatin1(text);
+        EXPECT_EQ(DayMonthYearDate(t), QDate::fromString(t, shown)) << text;
+    }
+    for (const QDate& d :
+         {QDate(2024, 3, 1), QDate(1, 1, 1), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 1, 1), QDate()})
+        EXPECT_EQ(DayMonthYearText(d), d.isValid() ? d.toString(shown) : QString()) << d.toJulianDay();
+    for (const char* text : {"2024-03-01",
+                             "2024-02-30",
+                             "2024-03-01T10:20:30",
+                             "2024-13-01",
+                             "0000-01-01",
+                             " 2024-03-01",
+                             "2024/03/01",
+                             "20240301",
+                             "2024-3-01",
+                             ""}) {
+        const QVariant stored = QString::fromLatin1(text);
+        EXPECT_EQ(Query::asDate(stored), QDate::fromString(stored.toString().trimmed().left(10), Qt::ISODate)) << text;
+    }
 }
 
 // Doubles round as std::llround rounds them: halves away from zero, the doubles just below a half,
