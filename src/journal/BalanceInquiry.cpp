@@ -37,8 +37,7 @@ MonthLines(Connection& c, const QString& company, const QString& branch, int yea
                                      "ORDER BY L_EMP, L_FIL, L_ANO, L_MES, L_DAT"),
                       {company, branch, year, month, account});
     while (q.next())
-        lines.append(
-            {q.date(0), q.text(1), q.text(2), q.money(3), q.text(4) == QLatin1String("1"), q.text(5)});
+        lines.append({q.date(0), q.text(1), q.text(2), q.money(3), q.text(4) == QLatin1String("1"), q.text(5)});
     return lines;
 }
 

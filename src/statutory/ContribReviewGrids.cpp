@@ -9,7 +9,6 @@ namespace statutory {
 
 namespace {
 
-
 // A CHAR column's text without the trailing blanks that a padded value keeps on SQLite, so that
 // both servers show the same cell.
 QString charText(const Query& q, int index)
