@@ -111,12 +111,23 @@ QString Query::fieldName(int index) const
 
 int Query::indexOf(const QString& name) const
 {
+    // A literal's text is static: no other name can come to lie there.
+    const bool literal = !name.data_ptr().isMutable() && !name.isEmpty();
+    if (literal) {
+        for (const LiteralName& known : m_literals) {
+            if (known.text == name.constData() && known.size == name.size())
+                return known.index;
+        }
+    }
     if (!m_indexed) {
         for (int i = m_cursor->fieldCount() - 1; i >= 0; --i)
             m_index.insert(m_cursor->fieldName(i).toUpper(), i); // the first of equal names wins
         m_indexed = true;
     }
-    return m_index.value(name.toUpper(), -1);
+    const int index = m_index.value(name.toUpper(), -1);
+    if (literal && m_literals.size() < 64)
+        m_literals.push_back({name.constData(), name.size(), index});
+    return index;
 }
 
 int Query::checkedIndex(const QString& name) const

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 class QThread;
 
@@ -98,6 +99,15 @@ private:
     // their fields by position.
     mutable QHash<QString, int> m_index;
     mutable bool m_indexed = false;
+    // Names written as literals, as most are, found again by where their text lies: a loop over
+    // many rows looks each one up once.
+    struct LiteralName
+    {
+        const QChar* text;
+        qsizetype size;
+        int index;
+    };
+    mutable std::vector<LiteralName> m_literals;
     QString m_sql;
 };
 

@@ -77,6 +77,28 @@ TEST_F(ConnectionTest, BoundValuesRoundTrip)
     EXPECT_EQ(q2.money(QStringLiteral("P_VAL")), Currency::fromCents(-1234568));
 }
 
+// Names looked up again and again, as a loop over rows does, literal or built, in any case: each
+// finds its own field every time, and a name the read lacks is refused every time.
+TEST_F(ConnectionTest, FieldsFoundByNameOnEveryRow)
+{
+    for (const char* code : {"1", "2", "3"})
+        c().exec(
+            QStringLiteral("INSERT INTO PROBE (P_COD, P_TXT, P_DAT) VALUES (?, ?, ?)"),
+            {QString::fromLatin1(code), QStringLiteral("T") + QString::fromLatin1(code), sqlDate(QDate(2024, 3, 1))});
+    Query q = c().query(QStringLiteral("SELECT P_TXT, P_DAT, P_COD FROM PROBE ORDER BY P_COD"));
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const QString code = q.text(QStringLiteral("P_COD"));
+        EXPECT_EQ(code, QString::number(rows));
+        EXPECT_EQ(q.text(QStringLiteral("p_txt")), QStringLiteral("T") + code);
+        EXPECT_EQ(q.text(QStringLiteral("P_") + QStringLiteral("TXT")), QStringLiteral("T") + code);
+        EXPECT_EQ(q.date(QStringLiteral("P_DAT")), QDate(2024, 3, 1));
+        EXPECT_THROW(q.text(QStringLiteral("P_VAL")), EZSQLException);
+    }
+    EXPECT_EQ(rows, 3);
+}
+
 // Text and amounts are read straight from the row; they must be what the row's values say, whether
 // they are taken before or after the values, and past the last row nothing is left to read.
 TEST_F(ConnectionTest, TextAndAmountsReadFromTheRowAreTheValuesOfTheRow)
