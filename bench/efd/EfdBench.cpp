@@ -83,8 +83,7 @@ private:
 qint64 rawDump(Connection& c, const statutory::EfdParams& p, const QString& path)
 {
     RawDump out(path);
-    QElapsedTimer dbgT; dbgT.start(); static int dbgN = 0; ++dbgN;
-    auto dump = [&](Query& q) { out.dump(q); if (dbgN > 1) fprintf(stderr, "DBGDUMP %.1f ms\n", dbgT.nsecsElapsed()/1e6); dbgT.restart(); };
+    auto dump = [&](Query& q) { out.dump(q); };
     const QString marked = QStringLiteral("S");
     Query suppliers = c.query(QStringLiteral("SELECT E_FOR, F_NO, F_CG, F_IE, F_MUN, F_EN, F_NUM, F_BA FROM CTBENTRA, "
                                              "ESTFORNE WHERE E_EMP=? AND E_DAT>=? AND E_DAT<=? AND F_CO=E_FOR AND "
