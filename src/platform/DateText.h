@@ -56,26 +56,51 @@ inline QDate DayMonthYearDate(const QString& text)
     return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
 }
 
+namespace datetext {
+
+// The day, month and year of a date of the years 1 to 9999 as digits, with `separator` between
+// them unless it is null; empty for any other date.
+inline QString dayMonthYear(const QDate& date, char16_t separator)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1 || year > 9999)
+        return {};
+    char16_t text[10];
+    qsizetype n = 0;
+    text[n++] = char16_t(u'0' + day / 10);
+    text[n++] = char16_t(u'0' + day % 10);
+    if (separator)
+        text[n++] = separator;
+    text[n++] = char16_t(u'0' + month / 10);
+    text[n++] = char16_t(u'0' + month % 10);
+    if (separator)
+        text[n++] = separator;
+    text[n++] = char16_t(u'0' + year / 1000);
+    text[n++] = char16_t(u'0' + year / 100 % 10);
+    text[n++] = char16_t(u'0' + year / 10 % 10);
+    text[n++] = char16_t(u'0' + year % 10);
+    return QString(reinterpret_cast<const QChar*>(text), n);
+}
+
+} // namespace datetext
+
 // date.toString("dd/MM/yyyy"); empty for an invalid date.
 inline QString DayMonthYearText(const QDate& date)
 {
     if (!date.isValid())
         return {};
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    date.getDate(&year, &month, &day);
-    if (year < 1 || year > 9999)
-        return date.toString(QStringLiteral("dd/MM/yyyy"));
-    const char16_t text[10] = {char16_t(u'0' + day / 10),
-                               char16_t(u'0' + day % 10),
-                               u'/',
-                               char16_t(u'0' + month / 10),
-                               char16_t(u'0' + month % 10),
-                               u'/',
-                               char16_t(u'0' + year / 1000),
-                               char16_t(u'0' + year / 100 % 10),
-                               char16_t(u'0' + year / 10 % 10),
-                               char16_t(u'0' + year % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), 10);
+    const QString text = datetext::dayMonthYear(date, u'/');
+    return text.isEmpty() ? date.toString(QStringLiteral("dd/MM/yyyy")) : text;
+}
+
+// date.toString("ddMMyyyy"); empty for an invalid date.
+inline QString DayMonthYearDigits(const QDate& date)
+{
+    if (!date.isValid())
+        return {};
+    const QString text = datetext::dayMonthYear(date, 0);
+    return text.isEmpty() ? date.toString(QStringLiteral("ddMMyyyy")) : text;
 }

@@ -24,8 +24,7 @@ QString item()
 
 void appendTimes(QStringList& fields, int n, const QString& value)
 {
-    for (int i = 0; i < n; ++i)
-        fields.append(value);
+    fields.insert(fields.size(), n, value);
 }
 
 // C100 up to the freight indicator: the document as a whole, with its date as document and entry or

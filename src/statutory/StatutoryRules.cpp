@@ -1,6 +1,7 @@
 #include "statutory/StatutoryRules.h"
 
 #include "frame/Generic.h"
+#include "platform/DateText.h"
 #include "platform/Windows1252.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ QString CpfDigits(const QString& storedCpf)
 
 QString SpedDate(const QDate& date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("ddMMyyyy")) : QString();
+    return DayMonthYearDigits(date);
 }
 
 QString SpedDateFromText(const QString& text)

@@ -120,8 +120,11 @@ TEST(DateText, FixedPatternsAsQtReadsAndWritesThem)
         EXPECT_EQ(DayMonthYearDate(t), QDate::fromString(t, shown)) << text;
     }
     for (const QDate& d :
-         {QDate(2024, 3, 1), QDate(1, 1, 1), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 1, 1), QDate()})
+         {QDate(2024, 3, 1), QDate(1, 1, 1), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 1, 1), QDate()}) {
         EXPECT_EQ(DayMonthYearText(d), d.isValid() ? d.toString(shown) : QString()) << d.toJulianDay();
+        EXPECT_EQ(DayMonthYearDigits(d), d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QString())
+            << d.toJulianDay();
+    }
     for (const char* text : {"2024-03-01",
                              "2024-02-30",
                              "2024-03-01T10:20:30",
