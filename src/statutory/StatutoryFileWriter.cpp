@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <QRegularExpression>
@@ -14,8 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace statutory {
 
@@ -121,6 +122,30 @@ void removeLeftovers(const QString& folder, const QString& fileName)
         if (file.open(QIODevice::ReadWrite) && lockWhileWriting(int(file.handle())))
             file.remove();
     }
+}
+
+// What a new file gets: read and write for all, less what the account's mask withholds.
+QFileDevice::Permissions defaultPermissions()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    const std::pair<mode_t, QFileDevice::Permission> bits[] = {{S_IRUSR, QFileDevice::ReadOwner},
+                                                               {S_IWUSR, QFileDevice::WriteOwner},
+                                                               {S_IRGRP, QFileDevice::ReadGroup},
+                                                               {S_IWGRP, QFileDevice::WriteGroup},
+                                                               {S_IROTH, QFileDevice::ReadOther},
+                                                               {S_IWOTH, QFileDevice::WriteOther}};
+    for (const auto& [bit, permission] : bits) {
+        if (mode & bit)
+            p |= permission;
+    }
+    if (p & QFileDevice::ReadOwner)
+        p |= QFileDevice::ReadUser;
+    if (p & QFileDevice::WriteOwner)
+        p |= QFileDevice::WriteUser;
+    return p;
 }
 
 } // namespace
@@ -396,10 +421,18 @@ void StatutoryFileWriter::finish()
     if (!m_temp->flush() || !m_temp->seek(0))
         fail(failureReason(m_temp.get(), errno, writing));
 
-    QSaveFile target(path());
+    // The file is made whole under a hidden name beside the target and renamed over it: a failure
+    // leaves no file and an earlier one as it was. It is not forced to disk first, which would cost
+    // more than writing it: the rename alone keeps the earlier file or the new one, and a file the
+    // system lost is made again from the books.
+    QTemporaryFile target(QDir(m_folder).filePath(temporaryTemplate(m_fileName)));
     errno = 0;
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open())
         fail(failureReason(&target, errno, QStringLiteral("falha na criação.")));
+    lockWhileWriting(int(target.handle()));
+    // As a file the program creates: the account's default permissions, or those of the file replaced.
+    const QFileInfo earlier(path());
+    target.setPermissions(earlier.exists() ? earlier.permissions() : defaultPermissions());
     std::unique_ptr<QIODevice> wrapped;
     QIODevice* out = &target;
     if (m_wrapper) {
@@ -413,13 +446,11 @@ void StatutoryFileWriter::finish()
             // The reason is taken before the target is given up, which sets a reason of its own.
             const int systemError = errno;
             const QString reason = failureReason(out, systemError, failureReason(&target, systemError, writing));
-            target.cancelWriting();
             fail(reason);
         }
     };
     auto failReading = [&] {
         const QString reason = failureReason(m_temp.get(), 0, writing);
-        target.cancelWriting();
         fail(reason);
     };
     // The bytes up to an offset of the temporary file, as they are, in large blocks.
@@ -468,8 +499,12 @@ void StatutoryFileWriter::finish()
         failReading();
     wrapped.reset();
     errno = 0;
-    if (!target.commit())
+    if (!target.flush())
         fail(failureReason(&target, errno, writing));
+    errno = 0;
+    if (std::rename(QFile::encodeName(target.fileName()).constData(), QFile::encodeName(path()).constData()) != 0)
+        fail(failureReason(nullptr, errno, writing));
+    target.setAutoRemove(false);
     // The sections' problems join the file's at their places, the last place first.
     for (qsizetype i = placed.size() - 1; i >= 0; --i) {
         const Section* s = placed[i];

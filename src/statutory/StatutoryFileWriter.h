@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 class QIODevice;
-class QSaveFile;
 class QTemporaryFile;
 
 namespace statutory {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace statutory;
 
@@ -161,6 +162,32 @@ TEST(StatutoryFileWriter, NextGenerationRemovesTheLeftoversOfKilledOnes)
                             QStringLiteral("ECD.TXT"),
                             QStringLiteral("ECD.TXT.backup")}));
     EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("ECD.TXT"))), QByteArray("|0000|LECD|\r\n"));
+}
+
+// A finished file is renamed into place whole: nothing else is left in the folder, a new file gets
+// the account's default permissions and a file written again keeps those it had.
+TEST(StatutoryFileWriter, AFinishedFileTakesItsPlaceWithItsPermissions)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("EFD.TXT"));
+    auto generate = [&](const char* code) {
+        StatutoryFileWriter writer(folder.path(), QStringLiteral("EFD.TXT"));
+        writer.open();
+        writer.appendRecord({QStringLiteral("0000"), QString::fromLatin1(code)});
+        writer.finish();
+    };
+    const mode_t mask = umask(022);
+    generate("A");
+    EXPECT_EQ(QFile::permissions(path) & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    generate("B");
+    umask(mask);
+    EXPECT_EQ(QFile::permissions(path) & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    EXPECT_EQ(bytesOf(path), QByteArray("|0000|B|\r\n"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList {QStringLiteral("EFD.TXT")});
 }
 
 // A block made after the lines it declares goes where it was placed, a section placed later goes
