@@ -422,9 +422,8 @@ void StatutoryFileWriter::finish()
         fail(failureReason(m_temp.get(), errno, writing));
 
     // The file is made whole under a hidden name beside the target and renamed over it: a failure
-    // leaves no file and an earlier one as it was. It is not forced to disk first, which would cost
-    // more than writing it: the rename alone keeps the earlier file or the new one, and a file the
-    // system lost is made again from the books.
+    // leaves no file and an earlier one as it was. It is not forced to disk first, which cost more
+    // than writing it: it is made from the books, and again from them should a power cut take it.
     QTemporaryFile target(QDir(m_folder).filePath(temporaryTemplate(m_fileName)));
     errno = 0;
     if (!target.open())
@@ -443,7 +442,7 @@ void StatutoryFileWriter::finish()
     auto put = [&](const QByteArray& bytes) {
         errno = 0;
         if (out->write(bytes) != bytes.size()) {
-            // The reason is taken before the target is given up, which sets a reason of its own.
+            // The reason is taken before the target is given up.
             const int systemError = errno;
             const QString reason = failureReason(out, systemError, failureReason(&target, systemError, writing));
             fail(reason);
