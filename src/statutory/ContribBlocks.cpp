@@ -415,17 +415,13 @@ bool itemBefore(const StockItem& a, const StockItem& b)
 class MovementRead
 {
 public:
-    MovementRead(Connection& c, const ContribParams& p, const QString& plan)
+    MovementRead(Connection& c, const ContribParams& p, const ContribInvoiceRows& invoices)
         : m_connection(c)
     {
-        const QVariantList values {p.grid.company, sqlDate(p.grid.start), sqlDate(p.grid.end), plan};
-        Query range = c.query(QStringLiteral("SELECT MIN(D_ENT), MAX(D_ENT) FROM ESTENTRA, CTBCONTA NOHOLDLOCK WHERE "
-                                             "D_EMP=? AND D_ALM='001' AND D_EMI>=? AND D_EMI<=? AND D_TIP='0' AND "
-                                             "C_PC=? AND C_CO=D_CON"),
-                              values);
-        if (!range.next() || range.value(0).isNull())
+        const std::optional<std::pair<QDate, QDate>> dates = invoices.entryDates();
+        if (!dates)
             return;
-        m_values = {p.grid.company, sqlDate(range.date(0)), sqlDate(range.date(1))};
+        m_values = {p.grid.company, sqlDate(dates->first), sqlDate(dates->second)};
         m_any = true;
     }
 
@@ -685,7 +681,7 @@ void writeBlockC(Connection& c,
         ContribNatures natures(c);
         const QString entry = QStringLiteral("E");
         QList<ContribMovement> movements;
-        const MovementRead stock(c, p, g.plan);
+        const MovementRead stock(c, p, invoices);
         forEachInvoice(invoices, stock, [&](const QStringList& n, const QList<StockItem>& items) {
             refs.participants.insert(n.value(3));
             if (!items.isEmpty())

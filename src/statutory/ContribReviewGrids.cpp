@@ -401,7 +401,6 @@ const QString InvoiceColumns = QStringLiteral("D_DOC, D_CON, D_VAL, D_FOR, D_CHA
 const QString InvoiceFrom = QStringLiteral(" FROM ESTENTRA, CTBCONTA NOHOLDLOCK WHERE D_EMP=? AND D_ALM='001' AND "
                                            "D_EMI>=? AND D_EMI<=? AND D_TIP='0' AND C_PC=? AND C_CO=D_CON");
 const QString InvoiceOrder = QStringLiteral(" ORDER BY D_ENT, D_FOR, D_DOC, D_CHA, D_CON");
-constexpr QLatin1StringView KeptInvoices {"CONTRIB_INVOICES"};
 
 QVariantList invoiceValues(const ContribGridParams& p, const QString& plan)
 {
@@ -462,41 +461,47 @@ ContribInvoiceRows::ContribInvoiceRows(Connection& c, const ContribGridParams& p
 {
     if (c.dialect() != Dialect::Sqlite)
         return;
-    drop();
+    // A name of its own, so that two of them on one connection never meet.
+    static int made = 0;
+    m_table = QStringLiteral("temp.CONTRIB_INVOICES_%1").arg(++made);
     // Columns without a type keep every value as the books' read gives it.
-    c.exec(QStringLiteral("CREATE TEMP TABLE ") + KeptInvoices + QStringLiteral(" (") + InvoiceColumns +
+    c.exec(QStringLiteral("CREATE TEMP TABLE ") + m_table + QStringLiteral(" (") + InvoiceColumns +
            QStringLiteral(")"));
-    m_staged = true;
-    m_count = c.exec(QStringLiteral("INSERT INTO temp.") + KeptInvoices + QStringLiteral(" (") + InvoiceColumns +
+    m_count = c.exec(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + InvoiceColumns +
                          QStringLiteral(") SELECT ") + InvoiceColumns + InvoiceFrom + InvoiceOrder,
                      invoiceValues(p, plan));
 }
 
 ContribInvoiceRows::~ContribInvoiceRows()
 {
-    if (!m_staged)
+    if (m_table.isEmpty())
         return;
     try {
-        drop();
+        m_connection.exec(QStringLiteral("DROP TABLE IF EXISTS ") + m_table);
     } catch (const std::exception&) {
-        // A temporary table goes with the connection anyway; the next run drops it first.
+        // A temporary table goes with the connection anyway.
     }
 }
 
-void ContribInvoiceRows::drop()
+std::optional<std::pair<QDate, QDate>> ContribInvoiceRows::entryDates() const
 {
-    m_connection.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + KeptInvoices);
+    Query q = m_table.isEmpty() ? m_connection.query(QStringLiteral("SELECT MIN(D_ENT), MAX(D_ENT)") + InvoiceFrom,
+                                                     invoiceValues(m_params, m_plan))
+                                : m_connection.query(QStringLiteral("SELECT MIN(D_ENT), MAX(D_ENT) FROM ") + m_table);
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return std::pair {q.date(0), q.date(1)};
 }
 
 void ContribInvoiceRows::read(const ContribInvoiceVisitor& visit, const StatutoryProgress& progress) const
 {
-    if (!m_staged) {
+    if (m_table.isEmpty()) {
         ReadContribInvoices(m_connection, m_params, m_plan, visit, progress);
         return;
     }
     progress.start(m_count);
-    Query q = m_connection.query(QStringLiteral("SELECT ") + InvoiceColumns + QStringLiteral(" FROM temp.") +
-                                 KeptInvoices + QStringLiteral(" ORDER BY rowid"));
+    Query q = m_connection.query(QStringLiteral("SELECT ") + InvoiceColumns + QStringLiteral(" FROM ") + m_table +
+                                 QStringLiteral(" ORDER BY rowid"));
     visitInvoices(q, visit, progress);
 }
 

@@ -10,7 +10,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 // The review grids of the EFD-Contribuições file and the M100 totals: what the form shows before the
 // file is written, and what the file's blocks A, C, F and M are then written from. Every cell is the
@@ -201,14 +203,14 @@ public:
     const QString& plan() const { return m_plan; }
     // The rows as ReadContribInvoices gives them, with the same progress.
     void read(const ContribInvoiceVisitor& visit, const StatutoryProgress& progress = {}) const;
+    // The first and last entry dates of the rows, with or without a key; none without rows.
+    std::optional<std::pair<QDate, QDate>> entryDates() const;
 
 private:
-    void drop();
-
     Connection& m_connection;
     ContribGridParams m_params;
     QString m_plan;
-    bool m_staged = false;
+    QString m_table; // the temporary table that keeps the rows; empty where each read is the books'
     int m_count = 0; // the rows kept, with or without a key
 };
 

@@ -116,6 +116,12 @@ TEST_F(ContribGrids, KeptNfsRowsReadAgainAsTheBooksGaveThem)
     }
     EXPECT_EQ(starts, (QList<int> {5, 5, 5}));
     EXPECT_EQ(advances, 15);
+    // The entry dates of all five, the one without a key and the one entered in April included.
+    EXPECT_EQ(kept.entryDates(), std::make_optional(std::pair {QDate(2024, 3, 2), QDate(2024, 4, 5)}));
+    ContribGridParams june = march();
+    june.start = QDate(2024, 6, 1);
+    june.end = QDate(2024, 6, 30);
+    EXPECT_EQ(ContribInvoiceRows(c(), june, QStringLiteral("000")).entryDates(), std::nullopt);
 
     QList<QStringList> filled;
     const ContribReviewGrids g =
