@@ -179,6 +179,44 @@ void DeleteEntryDocumentRows(Connection& c, const EntryDocumentKey& key)
            keyValues(key));
 }
 
+QList<InvoiceBookRow>
+FindInvoiceBookRows(Connection& c, const QString& company, const QString& supplier, const QString& number)
+{
+    Query q = c.query(QStringLiteral("SELECT B.E_DAT, B.E_DOC, C.E_DAT, C.E_DOC FROM CTBENTRA B LEFT JOIN "
+                                     "CTBENTRA_INTEGRADAS C ON C.E_EMP = B.E_EMP AND C.E_FOR = B.E_FOR AND "
+                                     "C.E_NUM = B.E_NUM WHERE B.E_EMP = ? AND B.E_FOR = ? AND B.E_NUM = ?"),
+                      {company, supplier, EntryDocumentNumber(number)});
+    QList<InvoiceBookRow> rows;
+    while (q.next()) {
+        InvoiceBookRow r;
+        r.date = q.date(0);
+        r.journalNumber = q.text(1);
+        r.copied = r.journalNumber == kNoJournalDocument && q.date(2) == r.date && q.text(3) == kNoJournalDocument;
+        rows.append(r);
+    }
+    return rows;
+}
+
+int DeleteCopiedEntryRows(Connection& c, const EntryDocumentKey& key)
+{
+    const QVariantList claim = {key.company, key.supplier, EntryDocumentNumber(key.number), sqlDate(key.date)};
+    // The claim decides in the statement itself: a row another desk wrote since the caller's read
+    // (a posting's, or one typed in the register) is not the copy's and stays.
+    const int deleted =
+        c.exec(QStringLiteral("DELETE FROM CTBENTRA WHERE E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=? "
+                              "AND E_DOC=? AND EXISTS (SELECT 1 FROM CTBENTRA_INTEGRADAS C WHERE "
+                              "C.E_EMP=? AND C.E_FOR=? AND C.E_NUM=? AND C.E_DAT=? AND C.E_DOC=?)"),
+               keyValues(key) + QVariantList {kNoJournalDocument} + claim + QVariantList {kNoJournalDocument});
+    if (deleted == 0)
+        return 0;
+    c.exec(QStringLiteral("DELETE FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?"),
+           keyValues(key));
+    c.exec(QStringLiteral("DELETE FROM CTBENTRA_INTEGRADAS WHERE E_EMP=? AND E_FOR=? AND E_NUM=? AND E_DAT=? AND "
+                          "E_DOC=?"),
+           claim + QVariantList {kNoJournalDocument});
+    return deleted;
+}
+
 std::optional<QDate> ClaimIntegratedEntry(Connection& c, const EntryDocument& d, const QString& journalNumber)
 {
     const QVariantList invoice = {d.key.company, d.key.supplier, EntryDocumentNumber(d.key.number)};

@@ -100,6 +100,24 @@ void UpdateEntryDocumentRows(Connection& c, const EntryDocument& document);
 // Also deletes the claim (ClaimIntegratedEntry) of the rows it deletes: the invoice is free again.
 void DeleteEntryDocumentRows(Connection& c, const EntryDocumentKey& key);
 
+// A book row that holds an invoice (company, supplier and number), with what wrote it.
+struct InvoiceBookRow
+{
+    QDate date;
+    QString journalNumber; // E_DOC
+    // The entries-book copy's own row: E_DOC "000" under the invoice's claim of the same date and
+    // E_DOC. A row typed or imported into the register has no claim; a stock posting's claim
+    // carries its journal number.
+    bool copied = false;
+    bool operator==(const InvoiceBookRow&) const = default;
+};
+QList<InvoiceBookRow>
+FindInvoiceBookRows(Connection& c, const QString& company, const QString& supplier, const QString& number);
+// The rows of the key that the entries-book copy wrote (InvoiceBookRow::copied), with their items
+// and the claim, inside the caller's transaction; every other row of the key stays, whatever the
+// caller read before. Returns how many book rows went.
+int DeleteCopiedEntryRows(Connection& c, const EntryDocumentKey& key);
+
 // The claim of an invoice (company, supplier and number of the key) that an integration is about
 // to write into the book, with the row's date, year, month, journal number and branch, inside the
 // caller's transaction and before the row. The claims' key refuses a second one, whichever desk

@@ -3,6 +3,10 @@
 #include "fiscal/EntryDocuments.h"
 #include "frame/Generic.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace integration {
 
 namespace {
@@ -18,16 +22,11 @@ QString pageNumber(int page)
     return QString::number(page).rightJustified(4, QLatin1Char('0'));
 }
 
-bool heldElsewhere(
-    Connection& c, const QString& company, const QDate& date, const QString& supplier, const QString& number)
+// Any row of the invoice, whatever its date and writer.
+bool inTheBook(Connection& c, const QString& company, const QString& supplier, const QString& number)
 {
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA WHERE E_EMP = ? AND E_FOR = ? AND E_NUM = ? AND "
-                                   "(E_DAT <> ? OR E_DOC <> ?)"),
-                    {company,
-                     supplier,
-                     fiscal::EntryDocumentNumber(number.trimmed()),
-                     sqlDate(date),
-                     fiscal::kNoJournalDocument})
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA WHERE E_EMP = ? AND E_FOR = ? AND E_NUM = ?"),
+                    {company, supplier, fiscal::EntryDocumentNumber(number.trimmed())})
                .toLongLong() > 0;
 }
 
@@ -38,6 +37,26 @@ QString bookedMeanwhile(const EntriesBookInvoice& i)
         .arg(i.number.trimmed(), i.supplier.trimmed());
 }
 
+QString changedMeanwhile(const EntriesBookInvoice& i)
+{
+    return QStringLiteral("A NF %1 do fornecedor %2 mudou no Livro de Entradas depois do Procurar (em outra "
+                          "estação). Nada foi gravado: limpe a tela e repita a pesquisa.")
+        .arg(i.number.trimmed(), i.supplier.trimmed());
+}
+
+QString heldLine(const EntriesBookHeldInvoice& h)
+{
+    QString by;
+    if (h.journalNumber != fiscal::kNoJournalDocument)
+        by = QStringLiteral("integrada no documento Nº %1").arg(h.journalNumber);
+    else if (h.copied)
+        by = QStringLiteral("copiada do estoque");
+    else
+        by = QStringLiteral("digitada ou importada no livro");
+    return QStringLiteral("NF %1 do fornecedor %2, data %3: %4")
+        .arg(h.number.trimmed(), h.supplier.trimmed(), h.date.toString(QStringLiteral("dd/MM/yyyy")), by);
+}
+
 } // namespace
 
 QString EntriesBookInvoice::history() const
@@ -45,7 +64,7 @@ QString EntriesBookInvoice::history() const
     return number + QLatin1Char(' ') + description;
 }
 
-QList<EntriesBookInvoice> ReadEntriesBookInvoices(Connection& c, const EntriesBookSearch& s)
+EntriesBookSelection ReadEntriesBookInvoices(Connection& c, const EntriesBookSearch& s)
 {
     QList<EntriesBookInvoice> invoices;
     {
@@ -72,12 +91,31 @@ QList<EntriesBookInvoice> ReadEntriesBookInvoices(Connection& c, const EntriesBo
             invoices.append(i);
         }
     }
-    QList<EntriesBookInvoice> kept;
-    for (const EntriesBookInvoice& i : invoices) {
-        if (!heldElsewhere(c, s.company, s.recordingDate, i.supplier, i.number))
-            kept.append(i);
+    EntriesBookSelection selection;
+    for (EntriesBookInvoice& i : invoices) {
+        const QList<fiscal::InvoiceBookRow> rows =
+            fiscal::FindInvoiceBookRows(c, s.company, i.supplier, i.number.trimmed());
+        const auto holder = std::find_if(rows.begin(), rows.end(), [&](const fiscal::InvoiceBookRow& r) {
+            return !r.copied || r.date != s.recordingDate;
+        });
+        if (holder != rows.end()) {
+            selection.held.append({i.number, i.supplier, holder->date, holder->journalNumber, holder->copied});
+            continue;
+        }
+        i.replacedRows = int(rows.size());
+        selection.invoices.append(i);
     }
-    return kept;
+    return selection;
+}
+
+QString EntriesBookHeldMessage(const QList<EntriesBookHeldInvoice>& held)
+{
+    if (held.isEmpty())
+        return {};
+    QStringList lines {QStringLiteral("Estas NFs já estão no Livro de Entradas e ficaram fora da integração:")};
+    for (const EntriesBookHeldInvoice& h : held)
+        lines << heldLine(h);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 EntriesBookIcms EntriesBookIcmsOf(Currency value, Currency rate)
@@ -96,9 +134,6 @@ QString WriteEntriesBookRows(Connection& c, const EntriesBookRun& run, const QLi
 {
     Transaction tx(c);
     for (const EntriesBookInvoice& i : invoices) {
-        // Read again in the run's transaction: the search's guard may be stale.
-        if (heldElsewhere(c, run.company, run.date, i.supplier, i.number))
-            return bookedMeanwhile(i);
         fiscal::EntryDocument d;
         d.key.company = run.company;
         d.key.date = run.date;
@@ -116,8 +151,13 @@ QString WriteEntriesBookRows(Connection& c, const EntriesBookRun& run, const QLi
         d.icmsCredited = icms.amount;
         d.icmsExempt = icms.exempt;
         d.branch = run.branch;
-        // Only this invoice's own row of the date is replaced, its claim with it.
-        fiscal::DeleteEntryDocumentRows(c, d.key);
+        // Only the copy's own rows go, decided by the delete itself, and exactly as many as the
+        // search found: another count means another desk changed them since.
+        if (fiscal::DeleteCopiedEntryRows(c, d.key) != i.replacedRows)
+            return changedMeanwhile(i);
+        // What still holds the invoice came after the search: a posting's or a typed row.
+        if (inTheBook(c, run.company, i.supplier, i.number))
+            return bookedMeanwhile(i);
         // A desk whose run has not committed yet was not seen by the read; its claim refuses this one.
         if (fiscal::ClaimIntegratedEntry(c, d, fiscal::kNoJournalDocument))
             return bookedMeanwhile(i);

@@ -46,6 +46,9 @@ struct EntriesBookInvoice
     QString state;       // the first two characters of F_UF
     Currency rate;       // D_ICM, percent
     QString cfop;        // D_CFOP
+    // The rows of the recording date that an earlier run of the copy wrote, as the search found
+    // them: the run replaces exactly these.
+    int replacedRows = 0;
     bool operator==(const EntriesBookInvoice&) const = default;
 
     QString history() const; // the number, a blank and the account's description
@@ -61,10 +64,31 @@ struct EntriesBookSearch
     QDate recordingDate; // the date every row is written with
 };
 
+// An invoice of the search that the book holds otherwise than by the copy's own row of the
+// recording date: left out of the run, which would declare it twice or overwrite what the user typed.
+struct EntriesBookHeldInvoice
+{
+    QString number;
+    QString supplier;
+    QDate date;            // of the book row that holds it
+    QString journalNumber; // that row's E_DOC
+    bool copied = false;   // written by an earlier run of the copy (for another date)
+    bool operator==(const EntriesBookHeldInvoice&) const = default;
+};
+
+struct EntriesBookSelection
+{
+    QList<EntriesBookInvoice> invoices; // the grid's, to write
+    QList<EntriesBookHeldInvoice> held; // left out
+};
+
 // The company's type-0 invoices of the warehouse issued in the period whose supplier's own account
-// is in the plan. An invoice (supplier and number) the book already holds on another date, or from
-// a journal posting (E_DOC other than "000"), is left out: it would be declared twice.
-QList<EntriesBookInvoice> ReadEntriesBookInvoices(Connection& c, const EntriesBookSearch& search);
+// is in the plan. An invoice (supplier and number) the book already holds on another date, from a
+// journal posting (E_DOC other than "000") or typed or imported into the register (no claim of the
+// copy) is held; only the copy's own rows of the recording date are to be replaced.
+EntriesBookSelection ReadEntriesBookInvoices(Connection& c, const EntriesBookSearch& search);
+// The message that lists the invoices left out, one line each; empty when there are none.
+QString EntriesBookHeldMessage(const QList<EntriesBookHeldInvoice>& held);
 
 struct EntriesBookRun
 {
@@ -85,10 +109,11 @@ struct EntriesBookIcms
 };
 EntriesBookIcms EntriesBookIcmsOf(Currency value, Currency rate);
 
-// One transaction: for each invoice its own row of the date (items and claim included) is deleted
-// and the row written again, E_DOC "000", with its claim (fiscal::ClaimIntegratedEntry). Rows of
-// other invoices, branches and journal postings stay. An invoice that the book came to hold
-// meanwhile on another date or from a journal posting (another desk), or that another desk's claim
+// One transaction: for each invoice the rows of the date that an earlier copy wrote (items and
+// claim included, fiscal::DeleteCopiedEntryRows) are deleted and the row written again, E_DOC
+// "000", with its claim (fiscal::ClaimIntegratedEntry). Every other row stays: typed, imported,
+// a journal posting's, another invoice's. An invoice whose rows changed since the search (another
+// desk booked it, typed it, or removed or rewrote the copy's row), or that another desk's claim
 // holds, refuses the whole run: nothing is written and the message naming it is returned (empty
 // when the rows were written). A failed write rolls the whole run back.
 QString WriteEntriesBookRows(Connection& c, const EntriesBookRun& run, const QList<EntriesBookInvoice>& invoices);

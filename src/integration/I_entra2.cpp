@@ -295,11 +295,15 @@ void TT_i_entra2::ProcurarClick()
     search.to = *to;
     search.plan = s.CurrentPlan;
     search.recordingDate = *date;
-    m_invoices = integration::ReadEntriesBookInvoices(registers::sharedConnection(), search);
+    const integration::EntriesBookSelection selection =
+        integration::ReadEntriesBookInvoices(registers::sharedConnection(), search);
+    m_invoices = selection.invoices;
     m_searchedDate = *date;
     showInvoices();
     Procurar->setEnabled(false);
     Integrar->setEnabled(true);
+    if (!selection.held.isEmpty())
+        dialogs::showMessage(integration::EntriesBookHeldMessage(selection.held));
 }
 
 void TT_i_entra2::IntegrarClick()

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace testsupport;
 using namespace testintegration;
 
@@ -116,10 +119,97 @@ protected:
         tx.commit();
     }
 
+    static integration::EntriesBookSearch searchFor(QDate date)
+    {
+        return {QStringLiteral("001"),
+                QStringLiteral("001"),
+                QDate(2024, 1, 1),
+                QDate(2024, 1, 31),
+                StockInvoiceBooks::kPlan,
+                date};
+    }
+    static integration::EntriesBookRun runOn(QDate date, const char* model = "01")
+    {
+        return {QStringLiteral("001"), QStringLiteral("000"), date, QString::fromLatin1(model)};
+    }
+    // A run of the copy for the date that writes the one invoice of the search.
+    void copyInvoice(const char* number, QDate date)
+    {
+        QList<integration::EntriesBookInvoice> one;
+        for (const integration::EntriesBookInvoice& i :
+             integration::ReadEntriesBookInvoices(c(), searchFor(date)).invoices)
+            if (i.number == QLatin1String(number))
+                one.append(i);
+        ASSERT_EQ(one.size(), 1) << number;
+        ASSERT_EQ(integration::WriteEntriesBookRows(c(), runOn(date), one), QString()) << number;
+    }
+
+    // Every column of every row of one of the book's tables, one text a row; `order` is a literal.
+    QStringList tableRows(const char* table, const char* order)
+    {
+        QStringList rows;
+        Query q = c().query(
+            QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QString::fromLatin1(table), QString::fromLatin1(order)));
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                fields << Query::asText(q.value(i));
+            rows << fields.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    QStringList book()
+    {
+        return tableRows("CTBENTRA", "E_NUM, E_DAT, E_FIL") + tableRows("CTBENTRA_ITEM", "X_NUM, X_DAT, X_SEQ") +
+            tableRows("CTBENTRA_INTEGRADAS", "E_NUM");
+    }
+
     TestDatabase db;
     LoggedInSession session {db};
     dialogs::ScopedRecorder rec;
 };
+
+// Alfa's invoice as typed in the entries register on 20/01/2024: 1000.00 at 12 % on a base of
+// 1000.00, an observation and three items.
+fiscal::EntryDocument typedAlfaInvoice(const char* number, const char* branch)
+{
+    fiscal::EntryDocument d;
+    // The number as the book stores it, so that the document reads back equal.
+    d.key = {QStringLiteral("001"),
+             QDate(2024, 1, 20),
+             StockInvoiceBooks::kAlfa,
+             fiscal::EntryDocumentNumber(QString::fromLatin1(number))};
+    d.model = QStringLiteral("55");
+    d.series = QStringLiteral("1");
+    d.supplierState = QStringLiteral("SP");
+    d.value = Currency::fromUnits(1000);
+    d.account = QStringLiteral("2101");
+    d.cfop = QStringLiteral("2102");
+    d.icmsBase = Currency::fromUnits(1000);
+    d.icmsRate = Currency::fromUnits(12);
+    d.icmsCredited = Currency::fromUnits(120);
+    d.observations = QStringLiteral("CONFERIDA");
+    d.branch = QString::fromLatin1(branch);
+    for (int i = 1; i <= 3; ++i) {
+        fiscal::EntryItem item;
+        item.situation = 0;
+        item.code = QStringLiteral("M%1").arg(i);
+        item.quantity = Currency::fromUnits(i);
+        item.unitPrice = Currency::fromUnits(100);
+        item.total = Currency::fromUnits(100 * i);
+        item.icmsBase = Currency::fromUnits(100 * i);
+        item.icmsRate = Currency::fromUnits(12);
+        d.items.append(item);
+    }
+    return d;
+}
+
+QString heldMessage(const QStringList& lines)
+{
+    return (QStringList {QStringLiteral("Estas NFs já estão no Livro de Entradas e ficaram fora da integração:")} +
+            lines)
+        .join(QStringLiteral("\r\n"));
+}
 
 TEST_F(EntriesBookIntegration, TheRatesGiveTheirIcmsColumnsAndTheCodesTheirWidths)
 {
@@ -202,7 +292,7 @@ TEST_F(EntriesBookIntegration, ASecondRunReplacesOnlyItsOwnRows)
                                       QDate(2024, 1, 31),
                                       StockInvoiceBooks::kPlan,
                                       QDate(2024, 1, 20)};
-    const QList<integration::EntriesBookInvoice> invoices = integration::ReadEntriesBookInvoices(c(), s);
+    const QList<integration::EntriesBookInvoice> invoices = integration::ReadEntriesBookInvoices(c(), s).invoices;
     ASSERT_EQ(invoices.size(), 2);
     EXPECT_ANY_THROW(integration::WriteEntriesBookRows(c(), r, invoices));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 5);
@@ -233,6 +323,14 @@ TEST_F(EntriesBookIntegration, AnInvoiceTheBookHoldsElsewhereIsNotListed)
     f->Procurar->click();
     ASSERT_EQ(f->invoices().size(), 1);
     EXPECT_EQ(f->invoices().first().number, QStringLiteral("125"));
+    // Both are listed as left out, each with the row that holds it; the search has no order.
+    ASSERT_EQ(rec->texts().size(), 1);
+    QStringList listed = rec->texts().first().split(QStringLiteral("\r\n"));
+    std::sort(listed.begin() + 1, listed.end());
+    EXPECT_EQ(
+        listed.join(QStringLiteral("\r\n")),
+        heldMessage({QStringLiteral("NF 123 do fornecedor B-0001, data 20/01/2024: integrada no documento Nº 004"),
+                     QStringLiteral("NF 124 do fornecedor B-0001, data 09/01/2024: digitada ou importada no livro")}));
     f->Integrar->click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 3);
     EXPECT_EQ(bookValue("E_DOC", "123").toString(), QStringLiteral("004"));
@@ -333,7 +431,7 @@ TEST_F(EntriesBookIntegration, ARecordingDateChangedAfterTheSearchClearsThePrevi
     insertInvoice("123", 18);
     insertInvoice("124", 12);
     // 123 copied into the book on 25/01: left out of a search for the 20th, listed for the 25th.
-    insertBookRow("123", "000", "000", QDate(2024, 1, 25), StockInvoiceBooks::kAlfa);
+    copyInvoice("123", QDate(2024, 1, 25));
     TT_i_entra2* f = openFromMenu();
     ASSERT_NE(f, nullptr);
     typeDates(*f);
@@ -407,6 +505,143 @@ TEST_F(EntriesBookIntegration, ShowingTheFormAgainKeepsTheChosenWarehouse)
     EXPECT_EQ(f->todos_os_almox->currentText(), chosen);
     EXPECT_EQ(f->empresa_origem->currentText().left(3), QStringLiteral("001"));
     f->close();
+}
+
+} // namespace
+
+namespace {
+
+// Rows typed in the entries register on the recording date (one of another branch) are not the
+// copy's: the run leaves them as typed, every column and item, lists their invoices as left out,
+// and writes the other invoice.
+TEST_F(EntriesBookIntegration, TypedRowsOfTheDateStayAsTypedAndTheirInvoicesAreListed)
+{
+    insertInvoice("123", 12);
+    insertInvoice("124", 12);
+    insertInvoice("125", 18);
+    fiscal::InsertEntryDocument(c(), typedAlfaInvoice("123", "000"));
+    fiscal::InsertEntryDocument(c(), typedAlfaInvoice("124", "001"));
+    const QStringList typed = book();
+    ASSERT_EQ(typed.size(), 2 + 6);
+    TT_i_entra2* f = openFromMenu();
+    ASSERT_NE(f, nullptr);
+    typeDates(*f);
+    f->Procurar->click();
+    ASSERT_EQ(f->invoices().size(), 1);
+    EXPECT_EQ(f->invoices().first().number, QStringLiteral("125"));
+    ASSERT_EQ(rec->texts().size(), 1);
+    QStringList listed = rec->texts().first().split(QStringLiteral("\r\n"));
+    std::sort(listed.begin() + 1, listed.end());
+    EXPECT_EQ(
+        listed.join(QStringLiteral("\r\n")),
+        heldMessage({QStringLiteral("NF 123 do fornecedor B-0001, data 20/01/2024: digitada ou importada no livro"),
+                     QStringLiteral("NF 124 do fornecedor B-0001, data 20/01/2024: digitada ou importada no livro")}));
+
+    rec->clear();
+    f->Integrar->click();
+    EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    for (const fiscal::EntryDocument& expected : {typedAlfaInvoice("123", "000"), typedAlfaInvoice("124", "001")})
+        EXPECT_EQ(fiscal::LoadEntryDocument(c(), expected.key), expected) << expected.key.number.toStdString();
+    // 125 written with its claim; without it the tables are as typed, to the last column.
+    const QString copied = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE E_NUM = '125       ' AND E_DAT = ? AND "
+                                          "E_DOC = '000' AND E_FIL = '000'");
+    for (const char* table : {"CTBENTRA", "CTBENTRA_INTEGRADAS"})
+        EXPECT_EQ(c().scalar(copied.arg(QString::fromLatin1(table)), {sqlDate(QDate(2024, 1, 20))}).toInt(), 1)
+            << table;
+    fiscal::DeleteEntryDocument(
+        c(), {QStringLiteral("001"), QDate(2024, 1, 20), StockInvoiceBooks::kAlfa, QStringLiteral("125")});
+    EXPECT_EQ(book(), typed);
+    f->close();
+}
+
+// A later run replaces the row an earlier run wrote for the date: one row with the invoice as it
+// stands now and the model chosen now, one claim.
+TEST_F(EntriesBookIntegration, ALaterRunReplacesTheRowAnEarlierRunWrote)
+{
+    insertInvoice("123", 12);
+    copyInvoice("123", QDate(2024, 1, 20));
+    c().exec(QStringLiteral("UPDATE ESTENTRA SET D_VAL = 1500, D_ICM = 18 WHERE D_DOC = '123'"));
+
+    const integration::EntriesBookSelection again =
+        integration::ReadEntriesBookInvoices(c(), searchFor(QDate(2024, 1, 20)));
+    EXPECT_TRUE(again.held.isEmpty());
+    ASSERT_EQ(again.invoices.size(), 1);
+    EXPECT_EQ(again.invoices.first().replacedRows, 1);
+    ASSERT_EQ(integration::WriteEntriesBookRows(c(), runOn(QDate(2024, 1, 20), "55"), again.invoices), QString());
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA")), 1);
+    EXPECT_EQ(Currency::fromVariant(bookValue("E_VAL", "123")), Currency::fromUnits(1500));
+    EXPECT_EQ(Currency::fromVariant(bookValue("E_BDC", "123")), Currency::fromUnits(1500));
+    EXPECT_EQ(Currency::fromVariant(bookValue("E_IMC", "123")), Currency::fromUnits(270));
+    EXPECT_EQ(bookValue("E_ESP", "123").toString(), QStringLiteral("55"));
+    EXPECT_EQ(tableRows("CTBENTRA_INTEGRADAS", "E_NUM").size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA_INTEGRADAS WHERE E_NUM = '123       ' AND "
+                                   "E_DOC = '000'")),
+              1);
+}
+
+// Another desk changes an invoice's rows between the search and the run: a stock posting's row and
+// claim of the same date, a row typed in the register, or the copy's own row deleted there. The run
+// deletes nothing of theirs, says which invoice changed, and writes nothing, the other invoice's
+// row included.
+TEST_F(EntriesBookIntegration, RowsChangedByAnotherDeskAfterTheSearchRefuseTheRun)
+{
+    insertInvoice("123", 12);
+    insertInvoice("124", 18);
+    const QString booked = QStringLiteral("A NF 123 do fornecedor B-0001 foi lançada no Livro de Entradas depois do "
+                                          "Procurar (em outra estação). Nada foi gravado: limpe a tela e repita a "
+                                          "pesquisa.");
+    const QString changed = QStringLiteral("A NF 123 do fornecedor B-0001 mudou no Livro de Entradas depois do "
+                                           "Procurar (em outra estação). Nada foi gravado: limpe a tela e repita a "
+                                           "pesquisa.");
+    const fiscal::EntryDocumentKey key {
+        QStringLiteral("001"), QDate(2024, 1, 20), StockInvoiceBooks::kAlfa, QStringLiteral("123")};
+    const struct
+    {
+        const char* what;
+        bool copiedBefore; // both invoices copied for the date before the search
+        std::function<void(Connection&)> otherDesk;
+        QString message;
+    } cases[] = {
+        {"a stock posting's row and claim",
+         false,
+         [&](Connection& other) {
+             fiscal::EntryDocument d = typedAlfaInvoice("123", "000");
+             d.items.clear();
+             Transaction tx(other);
+             ASSERT_FALSE(fiscal::ClaimIntegratedEntry(other, d, QStringLiteral("005")).has_value());
+             fiscal::InsertEntryBookRow(other, d, QStringLiteral("005"));
+             tx.commit();
+         },
+         booked},
+        {"a row typed in the register",
+         false,
+         [&](Connection& other) { fiscal::InsertEntryDocument(other, typedAlfaInvoice("123", "001")); },
+         booked},
+        {"the copy's row deleted in the register",
+         true,
+         [&](Connection& other) { fiscal::DeleteEntryDocument(other, key); },
+         changed},
+    };
+    Connection other(QStringLiteral("other-desk"));
+    other.open(db.params());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const char* table : {"CTBENTRA", "CTBENTRA_ITEM", "CTBENTRA_INTEGRADAS"})
+            c().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        if (k.copiedBefore) {
+            copyInvoice("123", QDate(2024, 1, 20));
+            copyInvoice("124", QDate(2024, 1, 20));
+        }
+        const QList<integration::EntriesBookInvoice> found =
+            integration::ReadEntriesBookInvoices(c(), searchFor(QDate(2024, 1, 20))).invoices;
+        ASSERT_EQ(found.size(), 2);
+        k.otherDesk(other);
+        const QStringList meanwhile = book();
+        EXPECT_EQ(integration::WriteEntriesBookRows(c(), runOn(QDate(2024, 1, 20)), found), k.message);
+        EXPECT_EQ(book(), meanwhile);
+        EXPECT_FALSE(c().inTransaction());
+    }
 }
 
 } // namespace

@@ -155,7 +155,7 @@ QString copyIntoEntriesBook(Connection& c, const QDate& date)
     const integration::EntriesBookSearch search {
         QStringLiteral("001"), QStringLiteral("001"), QDate(2024, 1, 1), kEndOfJanuary, StockInvoiceBooks::kPlan, date};
     const integration::EntriesBookRun run {QStringLiteral("001"), QStringLiteral("000"), date, QStringLiteral("01")};
-    return integration::WriteEntriesBookRows(c, run, integration::ReadEntriesBookInvoices(c, search));
+    return integration::WriteEntriesBookRows(c, run, integration::ReadEntriesBookInvoices(c, search).invoices);
 }
 
 void holdInvoicesInTheBook(Connection& c, const QDate& date, const QString& journal)
