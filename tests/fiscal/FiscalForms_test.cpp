@@ -227,7 +227,7 @@ TEST_F(FiscalFormTest, BPeImportForm)
 }
 
 // The run imports the files the form listed when it started: a cancellation put in the folder while
-// the run goes on waits for the next run, which lists the folder again.
+// the run goes on, and listed then, waits for the next run.
 TEST_F(FiscalFormTest, BPeImportFormImportsTheListedFiles)
 {
     put(QStringLiteral("1_venda.xml"), fiscalFixture(QStringLiteral("BPe_Sale_KeyOfAnotherBranchThanTheEmitter.xml")));
@@ -236,15 +236,17 @@ TEST_F(FiscalFormTest, BPeImportFormImportsTheListedFiles)
     bool added = false;
     QObject::connect(form.arquivos, &fiscal::XmlFileList::currentRowChanged, &form, [&](int row) {
         if (!added && row == 0) {
-            put(QStringLiteral("2_cancelamento.xml"), fiscalFixture(QStringLiteral("BPe_Cancellation_110111.xml")));
             added = true;
+            put(QStringLiteral("2_cancelamento.xml"), fiscalFixture(QStringLiteral("BPe_Cancellation_110111.xml")));
+            form.diretorChange();
         }
     });
     QTest::mouseClick(form.importar, Qt::LeftButton);
     ASSERT_TRUE(added);
+    EXPECT_EQ(form.arquivos->count(), 2);
     EXPECT_EQ(form.tot1->value(), 1);
     EXPECT_EQ(form.tot2->value(), 0);
-    EXPECT_EQ(form.arquivos->count(), 1);
+    EXPECT_EQ(form.tot3->value(), 0);
     EXPECT_EQ(rowCount(c(), QStringLiteral("BIL_RJWS")), 1);
 
     QTest::mouseClick(form.importar, Qt::LeftButton);
