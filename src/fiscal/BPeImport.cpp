@@ -427,14 +427,28 @@ BPeRunTotals ImportBPeFolder(Connection& connection,
                              const std::function<void(int index)>& beforeFile,
                              const std::function<void(const BPeRunTotals&)>& afterFile)
 {
+    return ImportBPeFolder(
+        connection, company, roots, onlyCancellations, folder, ListXmlFiles(folder), beforeFile, afterFile);
+}
+
+BPeRunTotals ImportBPeFolder(Connection& connection,
+                             const QString& company,
+                             const QStringList& roots,
+                             bool onlyCancellations,
+                             const QString& folder,
+                             const QStringList& fileNames,
+                             const std::function<void(int index)>& beforeFile,
+                             const std::function<void(const BPeRunTotals&)>& afterFile)
+{
     BPeRunTotals totals;
     if (roots.isEmpty()) {
         totals.lines.append(CompanyWithoutCnpjLine);
-        if (afterFile)
-            afterFile(totals);
+        HandOverRunTotals(totals, afterFile);
         return totals;
     }
-    const QStringList files = ListXmlFiles(folder);
+    // The run's own copy of the list shares the caller's names: the caller may list the folder
+    // anew while the run goes on.
+    const QStringList files = fileNames;
     const QDir dir(folder);
     BPeImportOptions options {company, roots, 1, onlyCancellations};
     for (int i = 0; i < files.size(); ++i) {
@@ -442,8 +456,7 @@ BPeRunTotals ImportBPeFolder(Connection& connection,
             beforeFile(i);
         totals.add(ImportBPeFile(connection, options, dir.filePath(files[i])));
         ++options.ordinal;
-        if (afterFile)
-            afterFile(totals);
+        HandOverRunTotals(totals, afterFile);
     }
     return totals;
 }

@@ -68,12 +68,25 @@ struct BPeRunTotals
     void add(const BPeFileResult& result);
 };
 
-// The import run over a folder's files in list order; the file ordinal starts at 1 in every run.
+// The import run over the files of a folder (ListXmlFiles), in list order, each file in a
+// transaction of its own; the file ordinal starts at 1 in every run. beforeFile is called with each
+// file's index as the run comes to it (the form selects it and repaints), afterFile with the totals
+// after each file. Given afterFile, the run hands it the problem lines and keeps none: each call's
+// lines are those of the file just read, and the returned totals hold no lines.
 BPeRunTotals ImportBPeFolder(Connection& connection,
                              const QString& company,
                              const QStringList& roots,
                              bool onlyCancellations,
                              const QString& folder,
+                             const std::function<void(int index)>& beforeFile = {},
+                             const std::function<void(const BPeRunTotals&)>& afterFile = {});
+// The same run over the named files of the folder (the list the form shows).
+BPeRunTotals ImportBPeFolder(Connection& connection,
+                             const QString& company,
+                             const QStringList& roots,
+                             bool onlyCancellations,
+                             const QString& folder,
+                             const QStringList& files,
                              const std::function<void(int index)>& beforeFile = {},
                              const std::function<void(const BPeRunTotals&)>& afterFile = {});
 

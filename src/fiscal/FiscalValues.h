@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -40,5 +41,16 @@ inline const QString CompanyWithoutCnpjLine =
 // The file list of an import folder: readable regular files whose name ends in ".xml" in any case,
 // by name.
 QStringList ListXmlFiles(const QString& folder);
+
+// Hands an import run's totals so far to the reader of its progress (the form), with the problem
+// lines since the last call, and lets go of those lines: a long run holds no more of them than the
+// form shows. Without a reader the lines stay, for the totals the run returns.
+template <typename Totals> void HandOverRunTotals(Totals& totals, const std::function<void(const Totals&)>& reader)
+{
+    if (!reader)
+        return;
+    reader(totals);
+    totals.lines.clear();
+}
 
 } // namespace fiscal

@@ -663,14 +663,7 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
                              const std::function<void(const NFeRunTotals&)>& afterFile)
 {
     NFeRunTotals totals;
-    // Given to afterFile as they come, the lines are not kept: a long run holds no more of them
-    // than the form shows.
-    auto report = [&] {
-        if (!afterFile)
-            return;
-        afterFile(totals);
-        totals.lines.clear();
-    };
+    auto report = [&] { HandOverRunTotals(totals, afterFile); };
     if (roots.isEmpty()) {
         totals.lines.append(CompanyWithoutCnpjLine);
         report();

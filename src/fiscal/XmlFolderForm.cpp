@@ -156,16 +156,10 @@ void XmlFolderForm::showSelectedFile()
     m_selectionShown = true;
 }
 
-void XmlFolderForm::addProblemLines(const QStringList& lines, qsizetype& shown)
-{
-    for (; shown < lines.size(); ++shown)
-        erros->appendPlainText(lines[shown]);
-}
-
 void XmlFolderForm::addProblemLines(const QStringList& lines)
 {
-    qsizetype shown = 0;
-    addProblemLines(lines, shown);
+    for (const QString& line : lines)
+        erros->appendPlainText(line);
 }
 
 Connection& XmlFolderForm::connection()

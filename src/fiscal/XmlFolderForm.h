@@ -72,7 +72,7 @@ protected:
     void selectFile(int row);
     // Selects the last file selectFile was given, if it is not shown yet: the run's end shows it.
     void showSelectedFile();
-    void addProblemLines(const QStringList& lines, qsizetype& shown);
+    // Appends the problem lines a run handed over.
     void addProblemLines(const QStringList& lines);
     static Connection& connection();
     static QString company();

@@ -46,21 +46,22 @@ void TT_i_importaXML::importarClick()
         counter->setValue(0);
     erros->clear();
     Connection& c = connection();
-    qsizetype shown = 0;
+    // The files the list shows; the problem lines are kept only where the user sees them.
     fiscal::ImportBPeFolder(
         c,
         company(),
         fiscal::CompanyCnpjRoots(c, company()),
         somente->isChecked(),
         diretor->text().trimmed(),
+        arquivos->files(),
         [this](int index) { selectFile(index); },
-        [this, &shown](const fiscal::BPeRunTotals& totals) {
+        [this](const fiscal::BPeRunTotals& totals) {
             tot1->setValue(totals.newSales);
             tot2->setValue(totals.newCancellations);
             tot3->setValue(totals.cancellationsWithoutSale);
             tot4->setValue(totals.alreadyStored);
             tot5->setValue(totals.problems);
-            addProblemLines(totals.lines, shown);
+            addProblemLines(totals.lines);
         });
     showSelectedFile();
     dialogs::showMessage(QStringLiteral("Fim da impotação."));

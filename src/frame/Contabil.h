@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/Login.h"
 #include "platform/Connection.h"
 
 #include <QComboBox>
@@ -54,6 +55,9 @@ public:
     QComboBox* todas_as_empresas = nullptr;
     QComboBox* todas_as_filiais = nullptr;
     QComboBox* cgc_ies = nullptr;
+    // The CNPJ and the whole state registration of the branch selected in todas_as_filiais, as the
+    // journal and the ledger print them in their headers; empty when no company is loaded.
+    frame::CgcIes selectedBranchCgcIes() const;
 
     // Background pictures and the login panel.
     ProducerLogo* logo = nullptr;

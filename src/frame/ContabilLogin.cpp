@@ -148,6 +148,11 @@ void TMenuPrinc::cod_empExit()
     }
 }
 
+frame::CgcIes TMenuPrinc::selectedBranchCgcIes() const
+{
+    return frame::SplitCgcIesItem(cgc_ies->itemText(todas_as_filiais->currentIndex()));
+}
+
 void TMenuPrinc::cod_usuExit()
 {
     SessionState& s = session();

@@ -52,6 +52,11 @@ QString CgcIesItem(const QString& cnpj, const QString& ie)
     return PadRightCut(cnpj, 18) + QLatin1Char(' ') + ie;
 }
 
+CgcIes SplitCgcIesItem(const QString& item)
+{
+    return {item.left(18).trimmed(), item.mid(19).trimmed()};
+}
+
 std::optional<UserRecord> FindUser(Connection& c, const QString& code)
 {
     Query q = c.query(QStringLiteral("Select * from USUARIOS NOHOLDLOCK where U_COD=?"), {code});

@@ -37,8 +37,18 @@ std::optional<LoadedCompany> LoadCompany(Connection& connection, const QString& 
 QString TranslateSupplierMask(const QString& maskFor);
 
 // One item of the hidden CNPJ list: the CNPJ blank-filled and cut to 18 characters, a blank, the
-// state registration. Readers take characters 1-18 and 20-29.
+// whole state registration.
 QString CgcIesItem(const QString& cnpj, const QString& ie);
+
+// What the printed books show of an item: the CNPJ of characters 1-18 and the state registration
+// from character 20 to the end, so that one of 12 to 14 digits prints whole; both trimmed.
+struct CgcIes
+{
+    QString cnpj;
+    QString ie;
+    bool operator==(const CgcIes&) const = default;
+};
+CgcIes SplitCgcIesItem(const QString& item);
 
 struct UserRecord
 {

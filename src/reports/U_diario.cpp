@@ -134,9 +134,9 @@ GraphicJournalParams Tctb_diario::graphicParams() const
     p.companyName = session().CompanyName2;
     // The registrations of the branch selected in the main window, also for a consolidated journal.
     if (TMenuPrinc* main = MenuPrinc()) {
-        const QString item = main->cgc_ies->itemText(main->todas_as_filiais->currentIndex());
-        p.cnpj = cgcOfItem(item);
-        p.ie = iesOfItem(item);
+        const frame::CgcIes branch = main->selectedBranchCgcIes();
+        p.cnpj = branch.cnpj;
+        p.ie = branch.ie;
     }
     p.title = titulo->text();
     p.bookNumber = numero->text();

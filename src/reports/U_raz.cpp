@@ -234,9 +234,9 @@ LedgerReportParams Tctb_raz::reportParams() const
     p.companyName = s.CompanyName2;
     // The CNPJ and state registration of the branch selected in the main window.
     if (TMenuPrinc* main = MenuPrinc()) {
-        const QString item = main->cgc_ies->itemText(main->todas_as_filiais->currentIndex());
-        p.cnpj = item.mid(0, 18);
-        p.ie = item.mid(19, 10);
+        const frame::CgcIes branch = main->selectedBranchCgcIes();
+        p.cnpj = branch.cnpj;
+        p.ie = branch.ie;
     }
     p.title = titulo->text();
     p.periodFrom = dat1->text();

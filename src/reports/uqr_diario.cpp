@@ -81,16 +81,6 @@ QString graphicJournalPeriod(const JournalSelection& s)
         two(s.finalMonth);
 }
 
-QString cgcOfItem(const QString& cgcIes)
-{
-    return cgcIes.mid(0, 18).trimmed();
-}
-
-QString iesOfItem(const QString& cgcIes)
-{
-    return cgcIes.mid(19, 10).trimmed();
-}
-
 GraphicJournal::GraphicJournal(Connection& db, GraphicJournalParams params, Layout layout)
     : m_params(std::move(params))
 {

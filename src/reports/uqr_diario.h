@@ -25,10 +25,6 @@ struct GraphicJournalParams
 
 // "Período: 01/mm  a  dd/mm" of the selection's months.
 QString graphicJournalPeriod(const JournalSelection& s);
-// The CNPJ (characters 1 to 18) and the state registration (20 to 29) of an item of the main
-// window's cgc_ies list.
-QString cgcOfItem(const QString& cgcIes);
-QString iesOfItem(const QString& cgcIes);
 
 // The detail heights: one row, and one more for each further history row that prints.
 inline constexpr double JournalRowHeight = 16;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace fiscal;
@@ -256,6 +258,92 @@ TEST_F(BPeImportTest, RefusedFilesWriteNothing)
     EXPECT_EQ(undated.problems, 1);
     EXPECT_EQ(undated.lines, QStringList {refused + QStringLiteral("dhEvento")});
     EXPECT_EQ(rowCount(c, QStringLiteral("BIL_RJWS")), 1);
+}
+
+// Given the list of names (the one the form shows), the run reads those files of the folder, in
+// that order and no other; the ordinals follow the list.
+TEST_F(BPeImportTest, NamedFilesAreTheOnesImported)
+{
+    put(QStringLiteral("1_cancelamento.xml"), fiscalFixture(Cancellation));
+    put(QStringLiteral("2_venda.xml"), fiscalFixture(Sale));
+    put(QStringLiteral("3_outro.xml"), "<nada/>");
+    const BPeRunTotals totals = ImportBPeFolder(c,
+                                                QStringLiteral("001"),
+                                                CompanyCnpjRoots(c, QStringLiteral("001")),
+                                                false,
+                                                folder.path(),
+                                                {QStringLiteral("2_venda.xml"), QStringLiteral("1_cancelamento.xml")});
+    EXPECT_EQ(totals, (BPeRunTotals {1, 1, 0, 0, 0, {}}));
+    EXPECT_EQ(ticket("V").integer(QStringLiteral("RJ_ordemArquivo")), 1);
+    EXPECT_EQ(ticket("C").integer(QStringLiteral("RJ_ordemArquivo")), 2);
+}
+
+// A file put in the folder after it was listed is not imported by the run over that list; a run
+// over a new listing finds it.
+TEST_F(BPeImportTest, AFileAddedAfterTheListingIsNotImported)
+{
+    put(QStringLiteral("2_cancelamento.xml"), fiscalFixture(Cancellation));
+    const QStringList listed = ListXmlFiles(folder.path());
+    put(QStringLiteral("1_venda.xml"), fiscalFixture(Sale));
+    const QStringList roots = CompanyCnpjRoots(c, QStringLiteral("001"));
+    const BPeRunTotals first = ImportBPeFolder(c, QStringLiteral("001"), roots, false, folder.path(), listed);
+    EXPECT_EQ(first, (BPeRunTotals {0, 0, 1, 0, 0, {}}));
+    EXPECT_EQ(rowCount(c, QStringLiteral("BIL_RJWS")), 0);
+    const BPeRunTotals second =
+        ImportBPeFolder(c, QStringLiteral("001"), roots, false, folder.path(), ListXmlFiles(folder.path()));
+    EXPECT_EQ(second, (BPeRunTotals {1, 1, 0, 0, 0, {}}));
+}
+
+// With a reader of the totals, as the form runs it, each file's problem line is handed over before
+// the next file is read, and the run keeps none of them; the counters are those of every file.
+TEST_F(BPeImportTest, ProblemLinesGoToTheReaderAsTheyComeAndAreNotKept)
+{
+    const QByteArray refused = replacedOnce(fiscalFixture(Sale), "<vPag>87.50", "<vPag>8O.50");
+    QStringList names;
+    QList<QStringList> expected; // the lines of the files before each one
+    QStringList before;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("f%1.xml").arg(i, 2, 10, QLatin1Char('0'));
+        names.append(name);
+        expected.append(before);
+        if (i == 0) {
+            put(name, refused);
+            before.append(QString::fromLatin1(SaleKey) + InsertErrorText + QStringLiteral("vPag"));
+        } else if (i % 3 == 1) {
+            put(name, "<nada/>");
+            before.append(name + NotRecognisedSuffix);
+        } else {
+            put(name, fiscalFixture(i == 2 || i == 6 ? Sale : Cancellation));
+        }
+    }
+    QStringList handed;
+    QList<QStringList> handedBefore;
+    int calls = 0;
+    qsizetype mostLinesInACall = 0;
+    BPeRunTotals last;
+    const BPeRunTotals totals = ImportBPeFolder(
+        c,
+        QStringLiteral("001"),
+        CompanyCnpjRoots(c, QStringLiteral("001")),
+        false,
+        folder.path(),
+        names,
+        [&](int) { handedBefore.append(handed); },
+        [&](const BPeRunTotals& t) {
+            handed += t.lines;
+            mostLinesInACall = std::max(mostLinesInACall, t.lines.size());
+            last = t;
+            ++calls;
+        });
+    EXPECT_EQ(handedBefore, expected);
+    EXPECT_EQ(handed, before);
+    EXPECT_EQ(calls, 12);
+    EXPECT_EQ(mostLinesInACall, 1);
+    EXPECT_TRUE(totals.lines.isEmpty());
+    // f02 the sale, f03 its cancellation; the sale again at f06 and the cancellations after f03 are
+    // already stored.
+    EXPECT_EQ(totals, (BPeRunTotals {1, 1, 0, 5, 1, {}}));
+    EXPECT_EQ(last, totals);
 }
 
 // The check lists file names whose key (characters 16 to 59) the company holds in no code, looking a

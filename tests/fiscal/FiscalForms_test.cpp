@@ -226,6 +226,37 @@ TEST_F(FiscalFormTest, BPeImportForm)
     EXPECT_FALSE(lines(form.erros).contains(stored));
 }
 
+// The run imports the files the form listed when it started: a cancellation put in the folder while
+// the run goes on, and listed then, waits for the next run.
+TEST_F(FiscalFormTest, BPeImportFormImportsTheListedFiles)
+{
+    put(QStringLiteral("1_venda.xml"), fiscalFixture(QStringLiteral("BPe_Sale_KeyOfAnotherBranchThanTheEmitter.xml")));
+    TT_i_importaXML form;
+    chooseFolder(form);
+    bool added = false;
+    QObject::connect(form.arquivos, &fiscal::XmlFileList::currentRowChanged, &form, [&](int row) {
+        if (!added && row == 0) {
+            added = true;
+            put(QStringLiteral("2_cancelamento.xml"), fiscalFixture(QStringLiteral("BPe_Cancellation_110111.xml")));
+            form.diretorChange();
+        }
+    });
+    QTest::mouseClick(form.importar, Qt::LeftButton);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(form.arquivos->count(), 2);
+    EXPECT_EQ(form.tot1->value(), 1);
+    EXPECT_EQ(form.tot2->value(), 0);
+    EXPECT_EQ(form.tot3->value(), 0);
+    EXPECT_EQ(rowCount(c(), QStringLiteral("BIL_RJWS")), 1);
+
+    QTest::mouseClick(form.importar, Qt::LeftButton);
+    EXPECT_EQ(form.arquivos->count(), 2);
+    EXPECT_EQ(form.tot4->value(), 1);
+    EXPECT_EQ(form.tot2->value(), 1);
+    EXPECT_EQ(rowCount(c(), QStringLiteral("BIL_RJWS")), 2);
+    EXPECT_TRUE(lines(form.erros).isEmpty());
+}
+
 // The list by emission dates and the four tabs, with rows that grow and are cleared.
 TEST_F(FiscalFormTest, ImportedDocumentsQuery)
 {

@@ -79,6 +79,28 @@ TEST(LoginRules, PermissionsPasswordsAndMasks)
     EXPECT_EQ(frame::CgcIesItem(QStringLiteral("12.345.678/0001-95"), QStringLiteral("1234567890")),
               QStringLiteral("12.345.678/0001-95 1234567890"));
     EXPECT_EQ(frame::CgcIesItem(QStringLiteral("123"), QStringLiteral("9")), QStringLiteral("123                9"));
+
+    // The registration is read back whole, whatever its length; a CNPJ longer than its 18 columns
+    // was cut when the item was made.
+    const struct
+    {
+        const char* cnpj;
+        const char* ie;
+        const char* readCnpj;
+        const char* readIe;
+    } items[] = {
+        {"12.345.678/0001-95", "1234567890", "12.345.678/0001-95", "1234567890"},
+        {"12.345.678/0001-95", "635123456110", "12.345.678/0001-95", "635123456110"},
+        {"123", "12345678901234", "123", "12345678901234"},
+        {"12.345.678/0001-951", "9", "12.345.678/0001-95", "9"},
+        {"", "", "", ""},
+    };
+    for (const auto& k : items) {
+        EXPECT_EQ(frame::SplitCgcIesItem(frame::CgcIesItem(QString::fromLatin1(k.cnpj), QString::fromLatin1(k.ie))),
+                  (frame::CgcIes {QString::fromLatin1(k.readCnpj), QString::fromLatin1(k.readIe)}))
+            << k.cnpj << " " << k.ie;
+    }
+    EXPECT_EQ(frame::SplitCgcIesItem(QString()), frame::CgcIes {});
 }
 
 TEST(MainWindowLayoutRule, CentresAndRoundsHalvesToEven)

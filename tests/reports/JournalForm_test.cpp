@@ -9,6 +9,7 @@
 #include "reports/ReportForms.h"
 
 #include "JournalBooks.h"
+#include "PlacedText.h"
 #include "support/Builders.h"
 #include "support/Session.h"
 
@@ -247,6 +248,47 @@ TEST_F(JournalFormTest, ConsolidationBoxChangesOnlyTheGraphicJournal)
     for (const report::PlacedBand& b : models[1].pages.first().bandsNamed(QStringLiteral("detalhes")))
         branches.append(b.text(QStringLiteral("L_FIL")));
     EXPECT_EQ(branches, QStringList({QStringLiteral("001")}));
+}
+
+// The head office's state registration comes from the company's register and a branch's from its
+// own; a 12- or 13-digit one heads the journal whole, in either layout.
+TEST_F(JournalFormTest, HeaderPrintsTheWholeStateRegistration)
+{
+    Connection& c = session.connection();
+    c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_IES=? WHERE E_CO=?"),
+           {QStringLiteral("635123456110"), JournalCompany});
+    c.exec(
+        QStringLiteral("UPDATE CTBFILIAL SET F_CGC=?, F_IES=? WHERE F_EMP=? AND F_COD=?"),
+        {QStringLiteral("22.222.222/0002-22"), QStringLiteral("7123456789012"), JournalCompany, QStringLiteral("001")});
+    session.switchCompany(JournalCompany);
+    form->FormActivate();
+    type(form->exerc, QStringLiteral("2024"));
+    const struct
+    {
+        int branch;
+        const char* cnpj;
+        const char* ie;
+    } cases[] = {
+        {0, "11.111.111/0001-11", "635123456110"},
+        {1, "22.222.222/0002-22", "7123456789012"},
+    };
+    for (const auto& k : cases) {
+        form->todas_as_filiais->setCurrentIndex(k.branch);
+        emit form->todas_as_filiais->activated(k.branch);
+        for (const char* layout : {"Paisagem", "Retrato"}) {
+            SCOPED_TRACE(std::string(k.ie) + " " + layout);
+            form->orientacao->setCurrentText(QString::fromLatin1(layout));
+            models.clear();
+            form->imprimir->click();
+            ASSERT_EQ(models.size(), 1);
+            EXPECT_EQ(models[0].landscape, std::string(layout) == "Paisagem");
+            const report::PlacedBand head = models[0].pages.first().bandsNamed(QStringLiteral("QRBand1")).first();
+            EXPECT_EQ(head.text(QStringLiteral("cgc")), QString::fromLatin1(k.cnpj));
+            EXPECT_EQ(head.text(QStringLiteral("ins")), QString::fromLatin1(k.ie));
+            EXPECT_TRUE(textFitsItsBox(head, QStringLiteral("ins")));
+        }
+    }
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(JournalFormTest, ClosingResetsTheFields)
