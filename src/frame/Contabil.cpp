@@ -135,8 +135,10 @@ void TMenuPrinc::FormCreate()
         }
         connected = true;
     } catch (const std::exception& e) {
-        // Another program's file is named before the failure itself: it was left as it was.
-        if (databaseErrorKind(e) == DatabaseErrorKind::NotThisSystem)
+        // Another program's file is named before the failure itself: it was left as it was. So is
+        // what a desk that may only read the file lacks to read it.
+        const DatabaseErrorKind kind = databaseErrorKind(e);
+        if (kind == DatabaseErrorKind::NotThisSystem || kind == DatabaseErrorKind::Unreadable)
             dialogs::showMessage(exceptionText(e));
         connected = false;
     }
@@ -193,6 +195,7 @@ QString frame::DatabaseErrorHeading(DatabaseErrorKind kind)
     case DatabaseErrorKind::Other:
     case DatabaseErrorKind::DuplicateKey:
     case DatabaseErrorKind::NotThisSystem:
+    case DatabaseErrorKind::Unreadable:
         break;
     }
     return QStringLiteral("ATENÇÃO\r\n\r\nOperação inválida !\r\nRegistro possui dependências.");

@@ -259,12 +259,6 @@ quint32 sqliteApplicationId(const QByteArray& header)
         quint32(uchar(header[71]));
 }
 
-// Whether the header's file format versions (bytes 18 and 19) are those of WAL mode.
-bool sqliteInWalMode(const QByteArray& header)
-{
-    return header[18] == 2 && header[19] == 2;
-}
-
 // Whether a SQLite file without an application id holds this system's companies' table: a
 // database made before the id was written. It is read as a file that cannot change, so that no
 // lock or journal file is made beside it.
@@ -300,16 +294,10 @@ std::unique_ptr<dbbackend::Backend> Connection::openSqliteFile(const ConnectionP
         header && (id == quint32(dbbackend::SqliteApplicationId) || (id == 0 && holdsThisSystemsTables(params)));
     if (!ours)
         throw EZDatabaseError(notThisSystemMessage(params.database), DatabaseErrorKind::NotThisSystem);
+    // A desk that may only read makes no file beside the database and still sees every commit; how
+    // it reads is the backend's (SqliteAccess::ReadOnly), which refuses when it cannot.
     readOnly = !QFileInfo(file.absolutePath()).isWritable() || !file.isWritable();
-    // A desk that may only read makes no file beside the database: made under its account, a -wal or
-    // -shm file would keep the owner's desks from writing. It reads a WAL database through the files
-    // of the desks that write when they are there (they keep them), else the file as it stands.
-    const bool writersFiles = QFileInfo::exists(params.database + QStringLiteral("-wal")) &&
-        QFileInfo::exists(params.database + QStringLiteral("-shm"));
-    const SqliteAccess access = !readOnly           ? SqliteAccess::ReadWrite
-        : sqliteInWalMode(*header) && !writersFiles ? SqliteAccess::Immutable
-                                                    : SqliteAccess::ReadOnly;
-    auto backend = dbbackend::makeSqliteBackend(access);
+    auto backend = dbbackend::makeSqliteBackend(readOnly ? SqliteAccess::ReadOnly : SqliteAccess::ReadWrite);
     // Nothing is written here, not even the id that a database made before it lacks: writing takes
     // the write lock, and opening must not wait for another desk's run. The upgrade writes it.
     backend->open(params);
@@ -369,18 +357,15 @@ void Connection::open(const ConnectionParams& params)
         backend->open(params);
     m_backend = std::move(backend);
     m_readOnly = readOnly;
-    if (m_dialect == Dialect::Sqlite) {
-        // A committed posting must survive a crash or a power loss; WAL keeps commits cheap. A file
-        // open for reading only is not switched.
-        if (!m_readOnly) {
-            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            exec(QStringLiteral("PRAGMA synchronous=FULL"));
-            // The -wal file that the last desk leaves (it is kept) is emptied, not left with
-            // pages already in the database.
-            exec(QStringLiteral("PRAGMA journal_size_limit=67108864"));
-        }
-        exec(QStringLiteral("PRAGMA cache_size=-65536"));
-        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // A committed posting must survive a crash or a power loss; WAL keeps commits cheap. A file open
+    // for reading only is not switched. (The page cache and foreign keys are set by the backend, on
+    // every handle it opens.)
+    if (m_dialect == Dialect::Sqlite && !m_readOnly) {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // The -wal file that the last desk leaves (it is kept) is emptied, not left with pages
+        // already in the database.
+        exec(QStringLiteral("PRAGMA journal_size_limit=67108864"));
     }
 }
 

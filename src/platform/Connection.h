@@ -130,7 +130,10 @@ public:
     // tables of a database made before the header carried this system's mark): one that is not
     // this system's (another program's database, an empty file, no database at all) is refused,
     // kind NotThisSystem, and left byte for byte as it was, with nothing made beside it. One that this process may not
-    // change (the file or its folder cannot be written) is opened for reading only.
+    // change (the file or its folder cannot be written) is opened for reading only: it makes no file
+    // beside the database and sees every commit of the desks that write, or it is refused, kind
+    // Unreadable, with a message naming what the account needs. Each statement of such a desk is a
+    // read of its own: two statements may see two states.
     // Opening changes nothing in the file but its journal mode (to WAL, where it is not yet).
     void open(const ConnectionParams& params);
     // On SQLite, writes this system's mark (the application id) into a database made before its

@@ -129,9 +129,11 @@ inline constexpr int LockTimeoutSeconds = 10;
 
 // SQL Server (ODBC) through Qt's driver.
 std::unique_ptr<Backend> makeQtSqlBackend(const QString& connectionName);
-// How a SQLite file is opened: for reading and writing; for reading only (nothing in the file is
-// changed, and a WAL database is read through the -wal and -shm files that are there); or for
-// reading the file as it stands, with no lock taken and no file made beside it.
+// How a SQLite file is opened: for reading and writing; for reading only, seeing every commit
+// and making no file beside it (through the -wal and -shm files of the desks that write where they
+// are there, else the file as it stands, looked at around every read and opened again once it
+// moved; refused with kind Unreadable when neither can be); or for one look at the file as it
+// stands, with no lock taken and no file made beside it.
 enum class SqliteAccess { ReadWrite, ReadOnly, Immutable };
 // The application id that marks a SQLite file made by this system.
 inline constexpr int SqliteApplicationId = 0x43544231; // "CTB1"

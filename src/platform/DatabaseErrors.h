@@ -20,6 +20,10 @@ enum class DatabaseErrorKind {
     // The database is open for reading only, or the server or file refuses writes: nothing can be
     // written.
     ReadOnly,
+    // The database may only be read by this account, and cannot be read as it stands without files
+    // beside it that are missing or closed to the account: refused at opening, with a message that
+    // names what the account needs.
+    Unreadable,
     // The disk that holds the database is full (SQLite's SQLITE_FULL, a write refused for want of
     // space): the write did not go through.
     DiskFull,

@@ -3,13 +3,17 @@
 #include "platform/DateText.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QVarLengthArray>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -48,6 +52,46 @@ DatabaseErrorKind kindOf(int code, int systemError = 0)
         return DatabaseErrorKind::Other;
     }
 }
+
+// What tells that a file changed under a connection that reads it without locks: which file the
+// path names, its size, and when its content and its inode last changed (to the nanosecond).
+struct FileMark
+{
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    bool operator==(const FileMark&) const = default;
+};
+
+FileMark fileMark(const QByteArray& path)
+{
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return {};
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+// The 100 bytes of the database header: the file change counter (bytes 24 to 27), the size in
+// pages, the free list and the schema cookie among them.
+using FileHeader = std::array<unsigned char, 100>;
+
+// The header as the file holds it now, read through the connection's own file handle: past its page
+// cache, and without a descriptor of our own, whose closing would drop the locks that SQLite's
+// other connections in this process hold on the file.
+bool readHeader(sqlite3* db, FileHeader& out)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    return file->pMethods->xRead(file, out.data(), int(out.size()), 0) == SQLITE_OK;
+}
+
+// A -wal file of no more than its 32-byte header holds no transaction.
+constexpr qint64 WalHeaderBytes = 32;
 
 // A prepared statement and the names of its columns, read once.
 struct Statement
@@ -124,23 +168,16 @@ public:
     void open(const ConnectionParams& params) override
     {
         // Not created here: a missing file is refused by the connection before.
-        QByteArray path = params.database.toUtf8();
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-        if (m_access != SqliteAccess::ReadWrite) {
-            path = QUrl::fromLocalFile(QFileInfo(params.database).absoluteFilePath()).toEncoded() +
-                (m_access == SqliteAccess::Immutable ? "?mode=ro&immutable=1" : "?mode=ro");
-            flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+        m_params = params;
+        if (m_access == SqliteAccess::ReadOnly) {
+            const QString path = QFileInfo(params.database).absoluteFilePath();
+            m_path = QFile::encodeName(path);
+            m_walPath = QFile::encodeName(path + QStringLiteral("-wal"));
+            m_shmPath = QFile::encodeName(path + QStringLiteral("-shm"));
+            openForReading();
+            return;
         }
-        const int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString message =
-                m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-            sqlite3_close_v2(m_db);
-            m_db = nullptr;
-            throw EZDatabaseError(message, kindOf(rc));
-        }
-        sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, LockTimeoutSeconds * 1000);
+        m_db = openHandle(m_access == SqliteAccess::Immutable ? "?mode=ro&immutable=1" : nullptr);
         if (m_access == SqliteAccess::ReadWrite) {
             // The -wal and -shm files stay when the last desk that writes closes: a desk that may
             // only read then finds them and never makes its own, which the owner could not write.
@@ -157,11 +194,21 @@ public:
         if (m_db)
             sqlite3_close_v2(m_db);
         m_db = nullptr;
+        m_watched = false;
+        m_moved = false;
     }
 
     bool isOpen() const override { return m_db != nullptr; }
 
     std::unique_ptr<Cursor> execute(const QString& sql, const QVariantList& params, int& rowsAffected) override
+    {
+        if (m_watched) [[unlikely]]
+            return runWatched(sql, params, rowsAffected);
+        return run(sql, params, rowsAffected);
+    }
+
+    // The statement on the handle as it is.
+    std::unique_ptr<Cursor> run(const QString& sql, const QVariantList& params, int& rowsAffected)
     {
         const bool schema = isSchemaStatement(sql);
         if (schema)
@@ -227,7 +274,178 @@ public:
 
     std::vector<SqliteCursor*> m_cursors; // open cursors, finished before the connection closes
 
+    // Reading only, the file as it stands (see openForReading): whether the file is looked at around
+    // every read, and whether it was found changed since this handle began to read it, after which
+    // the handle gives nothing more.
+    bool m_watched = false;
+    bool m_moved = false;
+
+    // Whether the database file differs from what the handle began to read: its mark or its header.
+    bool fileMoved() const
+    {
+        FileHeader now;
+        return fileMark(m_path) != m_database || !readHeader(m_db, now) || now != m_header;
+    }
+
+    QString changedWhileReadingMessage() const
+    {
+        return QStringLiteral("O banco de dados %1 foi alterado por outra estação durante esta leitura: repita a "
+                              "operação.")
+            .arg(QDir::toNativeSeparators(m_params.database));
+    }
+
 private:
+    // How often a statement is read again when the file changed while it read it.
+    static constexpr int ReadAttempts = 3;
+
+    // A statement on a file read as it stands. Its first step reads the whole of a statement of one
+    // row or of sums, and the rows of any other up to its first; after it the -wal file, the file
+    // and its header are looked at: when any moved since the handle began to read, what the step
+    // read may be older than a commit or mix two states, and as nothing has been handed out yet
+    // the statement is run again on the file opened anew. (A look after the step, not before, also
+    // covers a change while it ran.)
+    std::unique_ptr<Cursor> runWatched(const QString& sql, const QVariantList& params, int& rowsAffected)
+    {
+        for (int attempt = 1;; ++attempt) {
+            if (m_moved)
+                reopenForReading(sql);
+            if (!m_watched) // opened again through the files of a desk that writes
+                return run(sql, params, rowsAffected);
+            std::unique_ptr<Cursor> cursor;
+            bool failed = false;
+            try {
+                cursor = run(sql, params, rowsAffected);
+            } catch (const EZSQLException&) {
+                failed = true;
+                if (!moved())
+                    throw;
+            }
+            if (!failed && !moved())
+                return cursor;
+            m_moved = true;
+            cursor.reset();
+            if (attempt == ReadAttempts)
+                throw EZSQLException(changedWhileReadingMessage(), sql);
+        }
+    }
+
+    bool moved() const { return fileMark(m_walPath) != m_wal || fileMoved(); }
+
+    sqlite3* openHandle(const char* uriQuery)
+    {
+        QByteArray path = m_params.database.toUtf8();
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+        if (uriQuery) {
+            path = QUrl::fromLocalFile(QFileInfo(m_params.database).absoluteFilePath()).toEncoded() + uriQuery;
+            flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+        }
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close_v2(db);
+            throw EZDatabaseError(message, kindOf(rc));
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, LockTimeoutSeconds * 1000);
+        // A 64 MB page cache and no foreign keys, on every handle: also on those that a desk that
+        // only reads opens again when the file moved.
+        char* error = nullptr;
+        if (sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA foreign_keys=OFF", nullptr, nullptr, &error) !=
+            SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+            sqlite3_free(error);
+            sqlite3_close_v2(db);
+            throw EZDatabaseError(message);
+        }
+        return db;
+    }
+
+    // A desk that may only read the file makes nothing beside it (a -wal or -shm file made under its
+    // account would keep the owner's desks from writing) and must still see every commit, never a
+    // mix of two states:
+    // - in WAL mode with the -wal and -shm files of the desks that write there (they keep them), it
+    //   reads through them with SQLite's own locks, as any desk does;
+    // - with no transaction in a -wal file (none there, or one of no more than its header) the file
+    //   itself holds every commit: it is read as it stands ("immutable": no lock, no file made), and
+    //   looked at around every statement (runWatched), since a desk that writes makes the -wal file
+    //   before its first write and copies its commits into the file only from there. Once the -wal
+    //   file, the file or its header moved, the handle is dropped and the file opened again by
+    //   these rules: with the writer's files now there, through them;
+    // - a -wal file with transactions but no -shm file beside it cannot be read without making one:
+    //   refused, as is a -wal or -shm file that this account may not read;
+    // - a database in rollback-journal mode is read with SQLite's shared lock.
+    void openForReading()
+    {
+        sqlite3* look = openHandle("?mode=ro&immutable=1");
+        const FileMark wal = fileMark(m_walPath);
+        const FileMark database = fileMark(m_path);
+        FileHeader header {};
+        const bool walMode = readHeader(look, header) && header[18] == 2 && header[19] == 2;
+        if (!walMode || (wal.exists && fileMark(m_shmPath).exists)) {
+            sqlite3_close_v2(look);
+            if (!walMode) {
+                m_db = openHandle("?mode=ro");
+            } else {
+                // The writers' files are opened at the first read (the handle's settings read the
+                // schema): one closed to this account is told now, not at the first form's query.
+                try {
+                    m_db = openHandle("?mode=ro");
+                } catch (const EZDatabaseError&) {
+                    throw EZDatabaseError(unreadableMessage(), DatabaseErrorKind::Unreadable);
+                }
+            }
+            m_watched = false;
+        } else if (!wal.exists || wal.size <= WalHeaderBytes) {
+            m_db = look;
+            m_watched = true;
+            m_wal = wal;
+            m_database = database;
+            m_header = header;
+        } else {
+            sqlite3_close_v2(look);
+            throw EZDatabaseError(unreadableMessage(), DatabaseErrorKind::Unreadable);
+        }
+        m_moved = false;
+    }
+
+    // Drops the handle of a file that moved and opens the file again by the rules above; that needs
+    // the handle's rows all read. When it cannot be opened again, the old handle stays, unused, so
+    // that the connection is still open, and the next statement tries again.
+    void reopenForReading(const QString& sql)
+    {
+        if (!m_cursors.empty())
+            throw EZSQLException(changedWhileReadingMessage(), sql);
+        m_cache.clear();
+        sqlite3* old = std::exchange(m_db, nullptr);
+        try {
+            openForReading();
+        } catch (const EZDatabaseError& e) {
+            m_db = old;
+            m_watched = true;
+            m_moved = true;
+            throw EZSQLException(e.message(), sql, e.kind());
+        }
+        sqlite3_close_v2(old);
+    }
+
+    QString unreadableMessage() const
+    {
+        const QFileInfo file(m_params.database);
+        const QString name = QDir::toNativeSeparators(file.absoluteFilePath());
+        return QStringLiteral("O banco de dados %1 não pode ser lido por esta conta sem os arquivos %1-wal e %1-shm, "
+                              "que faltam ou que ela não pode ler. Ela precisa de permissão de gravação na pasta %2, "
+                              "para criá-los, ou de permissão de leitura nos que uma estação com permissão de "
+                              "gravação cria ao abrir o banco de dados.")
+            .arg(name, QDir::toNativeSeparators(file.absolutePath()));
+    }
+
+    ConnectionParams m_params;
+    QByteArray m_path, m_walPath, m_shmPath;
+    // What the watched handle began to read: the -wal file's mark, the file's mark and its header.
+    FileMark m_wal, m_database;
+    FileHeader m_header {};
+
     SqliteAccess m_access;
     StatementPtr prepare(const QString& sql)
     {
@@ -435,10 +653,24 @@ bool SqliteCursor::next()
         m_onRow = true;
         return true;
     }
+    if (m_owner->m_moved) [[unlikely]] {
+        // The file changed under the handle that reads it as it stands: its pages no longer agree.
+        const QString message = m_owner->changedWhileReadingMessage();
+        finish();
+        throw EZSQLException(message, m_sql);
+    }
     const int rc = sqlite3_step(m_statement->stmt);
     if (rc == SQLITE_ROW)
         return m_onRow = true;
     m_onRow = false;
+    // The rows handed out may mix two states when the file changed while they were read; they
+    // cannot be taken back, so the read fails as a whole.
+    if (m_owner->m_watched && m_owner->fileMoved()) [[unlikely]] {
+        m_owner->m_moved = true;
+        const QString message = m_owner->changedWhileReadingMessage();
+        finish();
+        throw EZSQLException(message, m_sql);
+    }
     if (rc == SQLITE_DONE) {
         finish();
         return false;

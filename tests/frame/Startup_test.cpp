@@ -6,12 +6,14 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
+#include "support/Files.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -458,6 +460,51 @@ TEST_F(FirstUseTest, FileThatIsNotThisSystemsIsLeftAsItWas)
         EXPECT_EQ(QDir(dir.filePath(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden),
                   QStringList {QStringLiteral("contabil.db")});
     }
+}
+
+// A database that this account may only read and that cannot be read without making files beside
+// it (its last transactions in a -wal file without the -shm file, as a copy of the two leaves them)
+// is refused at the start with a message naming what the account needs; the start then says the
+// connection failed, and ends. Nothing is made beside the file.
+TEST_F(FirstUseTest, DatabaseThatCannotBeReadAsItStandsTellsWhatTheAccountNeeds)
+{
+    ConnectionParams source;
+    source.protocol = QStringLiteral("sqlite");
+    source.database = dir.filePath(QStringLiteral("origem.db"));
+    Connection::createDatabase(source);
+    {
+        Connection w(QStringLiteral("writer"));
+        w.open(source);
+        w.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        w.exec(QStringLiteral("CREATE TABLE CTBEMPR2 (E_CO CHAR(3))"));
+        w.exec(QStringLiteral("INSERT INTO CTBEMPR2 VALUES ('001')"));
+        ASSERT_TRUE(QFile::copy(source.database, dbPath()));
+        ASSERT_TRUE(QFile::copy(source.database + QStringLiteral("-wal"), dbPath() + QStringLiteral("-wal")));
+    }
+    const QString data = QFileInfo(dbPath()).absolutePath();
+    const QStringList paths {dbPath() + QStringLiteral("-wal"), dbPath(), data};
+    bool locked = true;
+    for (const QString& path : paths)
+        locked = testsupport::setUnchangeable(path, true) && locked;
+    const auto unlock = qScopeGuard([&] {
+        for (auto path = paths.rbegin(); path != paths.rend(); ++path)
+            testsupport::setUnchangeable(*path, false);
+    });
+    ASSERT_TRUE(locked) << "this file system cannot make the folder unchangeable";
+
+    int asked = 0;
+    TMenuPrinc main({exePath(), answersCounting(asked), {}});
+    EXPECT_TRUE(main.terminationRequested());
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(rec->texts().size(), 2) << rec->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rec->texts()[0].contains(QStringLiteral("não pode ser lido por esta conta")))
+        << rec->texts()[0].toStdString();
+    EXPECT_TRUE(rec->texts()[0].contains(
+        QStringLiteral("permissão de gravação na pasta %1").arg(QDir::toNativeSeparators(data))))
+        << rec->texts()[0].toStdString();
+    EXPECT_EQ(rec->texts()[1], kConnectionFailed);
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList {QStringLiteral("contabil.db"), QStringLiteral("contabil.db-wal")}));
 }
 
 TEST_F(FirstUseTest, GivingUpLeavesNoDatabase)

@@ -2,6 +2,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RunEvents.h"
 
+#include "support/Files.h"
 #include "support/FirebirdServer.h"
 #include "support/TestDatabase.h"
 
@@ -13,17 +14,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <array>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+using testsupport::setUnchangeable;
 using testsupport::TestDatabase;
 
 namespace {
@@ -349,25 +347,6 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Makes a file or folder unchangeable for this process: its write permissions off, and, for the
-// superuser, whom permissions do not stop, the file system's immutable flag.
-bool setUnchangeable(const QString& path, bool on)
-{
-    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
-    QFile::setPermissions(path, on ? owner : owner | QFileDevice::WriteOwner);
-    if (geteuid() != 0)
-        return true;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
-
 } // namespace
 
 // Another program's SQLite file, an empty file and a file that is no database are refused before
@@ -523,7 +502,7 @@ TEST(ConnectionOpen, ReadOnlyDatabaseOpensForReadingAndRefusesWrites)
 // A desk that may only read a shared database (here: its file made unchangeable while that desk
 // opens it, as another account's file is) makes no file beside it, whether the desks that write have
 // left theirs there or not: a -wal or -shm file of its own would keep the owner from writing. It
-// reads what the owner has posted, and the owner posts while it looks.
+// reads what the owner has posted, and sees what the owner posts while it looks.
 TEST(ConnectionOpen, DeskThatOnlyReadsLeavesNothingBesideTheDatabase)
 {
     if (testsupport::testDialect() != Dialect::Sqlite)
@@ -572,9 +551,7 @@ TEST(ConnectionOpen, DeskThatOnlyReadsLeavesNothingBesideTheDatabase)
             owner.exec(insert, {2});
             posting.commit();
         }
-        if (ownersFiles) {
-            EXPECT_EQ(looker.scalar(count).toInt(), rows + 1);
-        }
+        EXPECT_EQ(looker.scalar(count).toInt(), rows + 1);
         looker.close();
         owner.close();
     }
