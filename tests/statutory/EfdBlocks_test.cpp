@@ -179,9 +179,9 @@ TEST_F(EfdFile, AnEntrysKeyIsOfItsOwnSeriesAndIssuer)
         {"series 1, only series 3 imported", "1", formatted, {{"3", supplier}}, -1},
         {"blank CNPJ", "1", "", {{"1", other}}, -1},
         {"CNPJ mask left empty", "1", "  .   .   /    -  ", {{"1", other}}, -1},
-        {"series 001", "001", formatted, {{"2", supplier}, {"1", supplier}}, 1},
-        {"series blank-filled", " 1", formatted, {{"1", supplier}, {"2", supplier}}, 0},
-        {"series 01", "01", formatted, {{"1", supplier}}, 0},
+        {"series 002", "002", formatted, {{"1", supplier}, {"2", supplier}}, 1},
+        {"series blank-filled", " 2", formatted, {{"1", supplier}, {"2", supplier}}, 1},
+        {"series 02", "02", formatted, {{"1", supplier}, {"2", supplier}, {"3", supplier}}, 1},
         {"blank series, series 0 imported", "", formatted, {{"0", supplier}, {"1", supplier}}, 0},
         {"the issuer's among others", "1", formatted, {{"1", other}, {"1", supplier}, {"2", supplier}}, 1},
     };

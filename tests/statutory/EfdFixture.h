@@ -248,7 +248,8 @@ inline void insertEfdDocuments(Connection& c)
 }
 
 // An imported XML document of company 001: its key, type ("NFe", "CTe"), model, number, issuer
-// (a CNPJ, with the CPF left empty as the import leaves it) and series as the XML gives it.
+// (a CNPJ, with the CPF an empty text, not NULL, as the import stores it) and series as the XML
+// gives it.
 inline void insertEfdImportedDocument(Connection& c,
                                       const QString& key,
                                       const char* type,
@@ -270,7 +271,7 @@ inline void insertEfdImportedDocument(Connection& c,
             QString::fromLatin1(number),
             QDate(2024, 5, 2),
             cnpj,
-            QString()});
+            QStringLiteral("")});
 }
 
 // The access key of an NF-e of May 2024 from SP: the issuer's CNPJ (14 digits), the model, the series
