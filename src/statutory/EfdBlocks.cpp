@@ -489,31 +489,37 @@ QString blankTrimmed(const QString& text)
     return text.mid(from, to - from);
 }
 
-bool allDigits(const QString& text)
+bool allDigits(QStringView text)
 {
     return std::all_of(
         text.cbegin(), text.cend(), [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); });
 }
 
 // A series or a number as the number it is ("1", "001" and " 1" are one series; a blank series is
-// series 0, as the NF-e writes a single series), or nothing when it is not one.
-std::optional<QString> numberOf(const QString& text)
+// series 0, as the NF-e writes a single series), or nothing when it is not one. A view into the
+// text, so that comparing each entry of the period with its key copies nothing.
+std::optional<QStringView> numberOf(QStringView text)
 {
-    const QString t = text.trimmed();
+    QStringView t = text.trimmed();
     if (!allDigits(t))
         return std::nullopt;
-    return t.isEmpty() ? QStringLiteral("0") : withoutLeadingZeros(t);
+    while (t.size() > 1 && t.front() == QLatin1Char('0'))
+        t = t.sliced(1);
+    return t.isEmpty() ? QStringView(u"0") : t;
 }
 
 // Whether an access key is the entry's own: the key carries the model (positions 21-22), the series
 // (23-25) and the number (26-34) of its document, which must be the entry's.
 bool keyIsOfEntry(const QString& key, const EfdEntry& e)
 {
-    if (key.size() != 44 || key.mid(20, 2) != e.model.trimmed())
+    const QStringView k(key);
+    if (k.size() != 44 || k.sliced(20, 2) != QStringView(e.model).trimmed())
         return false;
-    const std::optional<QString> series = numberOf(e.series);
-    return series && numberOf(key.mid(22, 3)) == series &&
-        numberOf(key.mid(25, 9)) == withoutLeadingZeros(EfdDocumentNumber(e.number));
+    const std::optional<QStringView> series = numberOf(e.series);
+    if (!series || numberOf(k.sliced(22, 3)) != series)
+        return false;
+    const QString number = EfdDocumentNumber(e.number);
+    return numberOf(k.sliced(25, 9)) == numberOf(number);
 }
 
 // An entry's access key is read with the entry: the company's imported XML (CTBNF) of the entry's
@@ -548,7 +554,7 @@ bool keyReadExactly(const QString& storedNumber, const QString& storedSeries, co
         number.remove(0, 1);
     // A series that is no number can have no key, so it needs no second look.
     const QString series = blankTrimmed(storedSeries);
-    const bool seriesExact = series == storedSeries.trimmed() || !numberOf(storedSeries);
+    const bool seriesExact = series == QStringView(storedSeries).trimmed() || !numberOf(storedSeries);
     QString issuer = registerCnpj;
     issuer.remove(QRegularExpression(QStringLiteral("[./\\- ]")));
     return number == withoutLeadingZeros(EfdDocumentNumber(storedNumber)) && seriesExact &&
