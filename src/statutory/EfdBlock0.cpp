@@ -189,6 +189,13 @@ QList<EfdNature> LoadEfdNatures(Connection& c, const QString& company, const QDa
     return natures;
 }
 
+QString EfdSharedParticipantError(const EfdParticipant& supplier, const EfdParticipant& client)
+{
+    return QStringLiteral("Participante %1: o código é do fornecedor %2 e do cliente %3; o registro 0150 o informa "
+                          "duas vezes e os documentos não dizem qual deles é. Dê outro código a um dos dois.")
+        .arg(supplier.code, supplier.name, client.name);
+}
+
 QStringList EfdRecord0000(const EfdParams& p)
 {
     return {QStringLiteral("0000"),
@@ -316,11 +323,14 @@ EfdBlock0Result WriteEfdBlock0(Connection& c,
     EfdStep(progress, "REGISTRO TIPO 0100 (Dados do Contabilista)", [&] {
         writer.appendRecord(EfdRecord0100(LoadEfdAccountant(c, p.company), p.municipality));
     });
+    // The suppliers written, by code: a client of the same code is the same participant to the file.
+    QHash<QString, EfdParticipant> suppliers;
     EfdStep(progress, "REGISTRO TIPO 0150 (Cadastro de Participantes) Livro de Entrada", [&] {
         for (const EfdParticipant& supplier : LoadEfdSuppliers(c, p.company, p.start, p.end)) {
             if (references.participants.contains(supplier.code)) {
                 writer.appendRecord(EfdRecord0150(supplier));
                 ++result.participants;
+                suppliers.insert(supplier.code, supplier);
             }
         }
     });
@@ -329,6 +339,8 @@ EfdBlock0Result WriteEfdBlock0(Connection& c,
             if (references.participants.contains(client.code)) {
                 writer.appendRecord(EfdRecord0150(client));
                 ++result.participants;
+                if (const auto supplier = suppliers.constFind(client.code); supplier != suppliers.cend())
+                    result.errors.append(EfdSharedParticipantError(*supplier, client));
             }
         }
     });

@@ -133,7 +133,12 @@ struct EfdBlock0Result
     int natures = 0;      // 0400 lines
     int observations = 0; // 0460 lines
     int lines = 0;        // the block's lines, 0000 to 0990
+    QStringList errors;   // what the user must correct in the registers, one line each
 };
+
+// A code that is a supplier's and a client's both: the file declares the participant twice, and its
+// documents cannot tell which one they name. One line of the error list, with both names.
+QString EfdSharedParticipantError(const EfdParticipant& supplier, const EfdParticipant& client);
 
 // The progress bar's length for a run; each step advances it by one.
 inline constexpr int EfdRunSteps = 33;
@@ -148,8 +153,8 @@ template <typename Body> void EfdStep(const StatutoryProgress& progress, const c
 
 // Block 0, from 0000 to 0990, where the writer's lines go (the run's section placed at the head of
 // the file, or an empty file), with the participants, unit, item, natures and observation that the
-// references name and no other. Each step shows its caption and
-// advances the progress by one.
+// references name and no other. Each step shows its caption and advances the progress by one. A
+// code written for a supplier and for a client is written for both and listed in the errors.
 EfdBlock0Result WriteEfdBlock0(Connection& c,
                                const EfdParams& p,
                                const EfdReferences& references,

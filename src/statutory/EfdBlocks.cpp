@@ -477,46 +477,103 @@ QString withoutLeadingZeros(const QString& number)
     return number.mid(i);
 }
 
+// Trimmed of blanks only, as the server's TRIM does.
+QString blankTrimmed(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool allDigits(QStringView text)
+{
+    return std::all_of(
+        text.cbegin(), text.cend(), [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); });
+}
+
+// A series or a number as the number it is ("1", "001" and " 1" are one series; a blank series is
+// series 0, as the NF-e writes a single series), or nothing when it is not one. A view into the
+// text, so that comparing each entry of the period with its key copies nothing.
+std::optional<QStringView> numberOf(QStringView text)
+{
+    QStringView t = text.trimmed();
+    if (!allDigits(t))
+        return std::nullopt;
+    while (t.size() > 1 && t.front() == QLatin1Char('0'))
+        t = t.sliced(1);
+    return t.isEmpty() ? QStringView(u"0") : t;
+}
+
+// Whether an access key is the entry's own: the key carries the model (positions 21-22), the series
+// (23-25) and the number (26-34) of its document, which must be the entry's.
+bool keyIsOfEntry(const QString& key, const EfdEntry& e)
+{
+    const QStringView k(key);
+    if (k.size() != 44 || k.sliced(20, 2) != QStringView(e.model).trimmed())
+        return false;
+    const std::optional<QStringView> series = numberOf(e.series);
+    if (!series || numberOf(k.sliced(22, 3)) != series)
+        return false;
+    const QString number = EfdDocumentNumber(e.number);
+    return numberOf(k.sliced(25, 9)) == numberOf(number);
+}
+
 // An entry's access key is read with the entry: the company's imported XML (CTBNF) of the entry's
-// model, number and issuer, which the import stores as the XML gives them, digits only and the
-// number without leading zeros. The server strips the book's number and the register's CNPJ to
-// match, in one subquery a row through the number's index (the key is trimmed, or SQLite would take
-// its lowest from the primary key's order instead): neither the company's imported files nor the
-// period's keys are held.
+// model, number, series and issuer, which the import stores as the XML gives them, digits only and
+// the number without leading zeros. The server strips the book's number and the register's CNPJ to
+// match, and zero-fills the book's series to the three digits the key carries at 23-25, in one
+// subquery a row through the number's index (the key is trimmed, or SQLite would take its lowest
+// from the primary key's order instead): neither the company's imported files nor the period's keys
+// are held. A blank issuer names no document: the import leaves the CPF of every CNPJ issuer empty.
 QString entryKeyColumn(Dialect dialect)
 {
-    const QString number = dialect == Dialect::Sqlite ? QStringLiteral("LTRIM(TRIM(E_NUM), '0')")
-                                                      : QStringLiteral("TRIM(LEADING '0' FROM TRIM(E_NUM))");
+    const bool sqlite = dialect == Dialect::Sqlite;
+    const QString number =
+        sqlite ? QStringLiteral("LTRIM(TRIM(E_NUM), '0')") : QStringLiteral("TRIM(LEADING '0' FROM TRIM(E_NUM))");
+    const QString keySeries =
+        sqlite ? QStringLiteral("SUBSTR(NF_CHAVE, 23, 3)") : QStringLiteral("SUBSTRING(NF_CHAVE FROM 23 FOR 3)");
+    const QString series = sqlite ? QStringLiteral("SUBSTR('000' || TRIM(COALESCE(E_SER, '')), -3)")
+                                  : QStringLiteral("RIGHT('000' || TRIM(COALESCE(E_SER, '')), 3)");
     const QString issuer =
         QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(F_CG, '.', ''), '/', ''), '-', ''), ' ', '')");
-    return QStringLiteral(
-               "(SELECT MIN(TRIM(NF_CHAVE)) FROM CTBNF WHERE NF_EMP=E_EMP AND NF_NUM=%1 AND NF_MODEL=E_ESP AND "
-               "(NF_CNPJ=%2 OR NF_CPF=%2))")
-        .arg(number, issuer);
+    return QStringLiteral("(SELECT MIN(TRIM(NF_CHAVE)) FROM CTBNF WHERE NF_EMP=E_EMP AND NF_NUM=%1 AND "
+                          "NF_MODEL=E_ESP AND %3=%4 AND %2<>'' AND (NF_CNPJ=%2 OR NF_CPF=%2))")
+        .arg(number, issuer, keySeries, series);
 }
 
-// Whether the server's stripping gave the number and issuer the file compares: a number or CNPJ
-// typed with other characters is looked up again on its own.
-bool keyReadExactly(const QString& storedNumber, const QString& registerCnpj)
+// Whether the server's stripping gave the number, series and issuer the file compares: a number,
+// series or CNPJ typed with other characters is looked up again on its own.
+bool keyReadExactly(const QString& storedNumber, const QString& storedSeries, const QString& registerCnpj)
 {
-    QString number = storedNumber.trimmed();
+    QString number = blankTrimmed(storedNumber);
     while (number.startsWith(QLatin1Char('0')))
         number.remove(0, 1);
+    // A series that is no number can have no key, so it needs no second look.
+    const QString series = blankTrimmed(storedSeries);
+    const bool seriesExact = series == QStringView(storedSeries).trimmed() || !numberOf(storedSeries);
     QString issuer = registerCnpj;
     issuer.remove(QRegularExpression(QStringLiteral("[./\\- ]")));
-    return number == withoutLeadingZeros(EfdDocumentNumber(storedNumber)) && issuer == DigitsOnly(registerCnpj);
+    return number == withoutLeadingZeros(EfdDocumentNumber(storedNumber)) && seriesExact &&
+        issuer == DigitsOnly(registerCnpj);
 }
 
-// The same key looked up for one entry, matched by the file's own reading of number and issuer.
-QString
-importedKey(Connection& c, const QString& company, const QString& model, const QString& issuer, const QString& number)
+// The same key looked up for one entry, matched in the program by the file's own reading of number,
+// series and issuer.
+QString importedKey(Connection& c, const QString& company, const EfdEntry& e, const QString& issuer)
 {
-    Query q = c.query(
-        QStringLiteral("SELECT NF_CHAVE, NF_CNPJ, NF_CPF FROM CTBNF WHERE NF_EMP=? AND NF_NUM=? AND NF_MODEL=?"),
-        {company, withoutLeadingZeros(EfdDocumentNumber(number)), model});
+    if (issuer.isEmpty())
+        return {};
+    Query q = c.query(QStringLiteral("SELECT NF_CHAVE, NF_CNPJ, NF_CPF FROM CTBNF WHERE NF_EMP=? AND NF_NUM=? AND "
+                                     "NF_MODEL=? ORDER BY NF_CHAVE"),
+                      {company, withoutLeadingZeros(EfdDocumentNumber(e.number)), e.model});
     while (q.next()) {
-        if (DigitsOnly(q.text(1)) == issuer || DigitsOnly(q.text(2)) == issuer)
-            return q.text(0).trimmed();
+        const QString key = q.text(0).trimmed();
+        if ((DigitsOnly(q.text(1)) == issuer || DigitsOnly(q.text(2)) == issuer) && keyIsOfEntry(key, e))
+            return key;
     }
     return {};
 }
@@ -556,9 +613,13 @@ void ReadEfdEntries(Connection& c, const EfdParams& p, QStringList& errors, cons
             continue;
         }
         if (EfdModelHasKey(e.model)) {
-            e.key = q.text(11).trimmed();
-            if (e.key.isEmpty() && !keyReadExactly(e.number, q.text(10)))
-                e.key = importedKey(c, p.company, e.model, DigitsOnly(q.text(10)), e.number);
+            const QString found = q.text(11).trimmed();
+            // The server's choice is checked against the key itself; one that is not the entry's, or
+            // none where the server read the entry otherwise than the file does, is looked up again.
+            if (keyIsOfEntry(found, e))
+                e.key = found;
+            else if (!found.isEmpty() || !keyReadExactly(e.number, q.text(2), q.text(10)))
+                e.key = importedKey(c, p.company, e, DigitsOnly(q.text(10)));
             if (e.key.isEmpty())
                 errors.append(missingKey(entryName(e), e.model));
         }
@@ -834,6 +895,7 @@ EfdRunResult RunEfdGeneration(Connection& c,
     result.lines = writer.lineCount();
     writer.finish();
     result.errors = errors;
+    result.errors.append(result.block0.errors);
     result.errors.append(writer.problems());
     return result;
 }

@@ -139,7 +139,8 @@ QString EfdMissingClientError(const EfdExit& exit);
 // document whose model has no register or whose number has no digit (left out), an exit whose
 // client has no row (left out, an NFC-e excepted: it names no client), and a document of a model
 // with a key whose key the program does not hold (written without it). An entry's key comes from
-// the imported XML of its issuer, model and number, looked up document by document.
+// the imported XML of its issuer, model, series and number, and is one whose own model, series and
+// number are the entry's; a supplier without a CNPJ or CPF in the register has none.
 using EfdEntryVisitor = std::function<void(const EfdEntry&)>;
 using EfdExitVisitor = std::function<void(const EfdExit&)>;
 // The entries of suppliers marked F_SPED "S".
@@ -163,7 +164,8 @@ void WriteEfdDocumentBlocks(Connection& c,
                             const StatutoryProgress& progress = {});
 
 // What a run leaves for the form: the totals grid's values and the error list (the documents to
-// complete or left out, then the characters the code page could not hold).
+// complete or left out, then what block 0 found to correct, then the characters the code page could
+// not hold).
 struct EfdRunResult
 {
     EfdBlock0Result block0;

@@ -151,6 +151,147 @@ TEST_F(EfdFile, AnEntrysKeyIsFoundHoweverItsNumberWasTyped)
     }
 }
 
+// An entry's key is that of its own series and issuer, whether the server finds it with the entry
+// (its number as stored) or the entry is looked up again on its own (its number typed with a dot):
+// a series is compared as a number, and a supplier without a CNPJ names no document. An entry left
+// without its key is listed. The server's choice costs no statement of its own.
+TEST_F(EfdFile, AnEntrysKeyIsOfItsOwnSeriesAndIssuer)
+{
+    const QString supplier = QStringLiteral("98765432000198"); // A-0001's
+    const QString other = QStringLiteral("11444777000161");    // another company's, a lower key
+    struct Imported
+    {
+        const char* series; // the XML's
+        QString cnpj;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* series;       // E_SER of entry 7001
+        const char* typed;        // F_CG of A-0001, as typed in the register
+        QList<Imported> imported; // the NF-e 7001 imported
+        int keyOf;                // the imported document whose key the entry gets, -1 for none
+    };
+    const char* formatted = "98.765.432/0001-98";
+    const Case cases[] = {
+        {"series 2, series 1 and 2 imported", "2", formatted, {{"1", supplier}, {"2", supplier}}, 1},
+        {"series 2, only series 1 imported", "2", formatted, {{"1", supplier}}, -1},
+        {"series 1, only series 3 imported", "1", formatted, {{"3", supplier}}, -1},
+        {"blank CNPJ", "1", "", {{"1", other}}, -1},
+        {"CNPJ mask left empty", "1", "  .   .   /    -  ", {{"1", other}}, -1},
+        {"series 002", "002", formatted, {{"1", supplier}, {"2", supplier}}, 1},
+        {"series blank-filled", " 2", formatted, {{"1", supplier}, {"2", supplier}}, 1},
+        {"series 02", "02", formatted, {{"1", supplier}, {"2", supplier}, {"3", supplier}}, 1},
+        {"blank series, series 0 imported", "", formatted, {{"0", supplier}, {"1", supplier}}, 0},
+        {"the issuer's among others", "1", formatted, {{"1", other}, {"1", supplier}, {"2", supplier}}, 1},
+    };
+    for (const Case& k : cases) {
+        for (const char* number : {"7001", "7.001"}) {
+            SCOPED_TRACE(std::string(k.name) + ", number " + number);
+            c().exec(QStringLiteral("DELETE FROM CTBNF WHERE NF_NUM=?"), {QStringLiteral("7001")});
+            QStringList keys;
+            for (const Imported& i : k.imported) {
+                keys.append(efdAccessKey(i.cnpj, "55", i.series, "7001"));
+                insertEfdImportedDocument(c(), keys.last(), "NFe", "55", "7001", i.cnpj, i.series);
+            }
+            const QString expected = k.keyOf < 0 ? QString() : keys.at(k.keyOf);
+            c().exec(QStringLiteral("UPDATE CTBENTRA SET E_SER=?, E_NUM=? WHERE E_DAT=?"),
+                     {QString::fromLatin1(k.series), QString::fromLatin1(number), QDate(2024, 5, 6)});
+            c().exec(QStringLiteral("UPDATE ESTFORNE SET F_CG=? WHERE F_CO=?"),
+                     {QString::fromLatin1(k.typed), QStringLiteral("A-0001")});
+
+            // The entries as the file reads them.
+            const EfdParams may = efdParams(c(), QStringLiteral("001"), 5);
+            QStringList errors;
+            QStringList read;
+            const qint64 before = c().statementCount();
+            ReadEfdEntries(c(), may, errors, [&](const EfdEntry& e) {
+                if (e.supplier == QLatin1String("A-0001"))
+                    read.append(e.key);
+            });
+            EXPECT_EQ(read, QStringList {expected});
+            if (QLatin1String(number) == QLatin1String("7001")) {
+                EXPECT_EQ(c().statementCount() - before, 1);
+            }
+
+            // The file's C100 and the list.
+            const QStringList lines = run({}, 5);
+            const QStringList c100 = linesOfType(lines, "C100").filter(QStringLiteral("|A-0001|"));
+            ASSERT_EQ(c100.size(), 1);
+            EXPECT_EQ(spedFields(c100.first()).value(8), expected);
+            const QString missing = QStringLiteral("Entrada %1 de 06/05/2024 do fornecedor A-0001 (modelo 55): a "
+                                                   "chave de acesso não consta dos livros nem dos XML importados; o "
+                                                   "documento foi gravado sem ela. Informe a chave para completar o "
+                                                   "arquivo.")
+                                        .arg(QLatin1String(number));
+            EXPECT_EQ(result.errors, expected.isEmpty() ? QStringList {missing} : QStringList())
+                << result.errors.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+// A client registered under a supplier's code is the same participant to the file: it is declared
+// twice and listed with both names, and the file is still written. A client whose code is only that
+// of a supplier the file leaves out (A-0002, not marked) is declared once and not listed.
+TEST_F(EfdFile, ACodeOfASupplierAndOfAClientIsListedWithBothNames)
+{
+    insertEfdClient(c(),
+                    {QStringLiteral("A-0001"),
+                     QStringLiteral("CONSTRUÇÕES DO PORTO LTDA"),
+                     QStringLiteral("J"),
+                     QString(),
+                     QStringLiteral("33.111.222/0001-09"),
+                     QString()});
+    insertEfdClient(c(),
+                    {QStringLiteral("A-0002"),
+                     QStringLiteral("PADARIA MINEIRA LTDA"),
+                     QStringLiteral("J"),
+                     QString(),
+                     QStringLiteral("44.111.222/0001-90"),
+                     QString()});
+    insertEfdExit(c(),
+                  {QDate(2024, 3, 11),
+                   "A-0001",
+                   "510",
+                   100.00,
+                   100.00,
+                   18,
+                   18.00,
+                   "55",
+                   "5102",
+                   "N",
+                   "33240312345678000195550010000005101000005100"});
+    insertEfdExit(c(),
+                  {QDate(2024, 3, 12),
+                   "A-0002",
+                   "511",
+                   100.00,
+                   100.00,
+                   18,
+                   18.00,
+                   "55",
+                   "5102",
+                   "N",
+                   "33240312345678000195550010000005111000005110"});
+    const QStringList lines = run();
+    ASSERT_TRUE(QFile::exists(path()));
+    const QStringList declared = linesOfType(lines, "0150");
+    EXPECT_EQ(declared.filter(QStringLiteral("|0150|A-0001|")).size(), 2);
+    EXPECT_EQ(declared.filter(QStringLiteral("|0150|A-0002|")).size(), 1);
+    EXPECT_EQ(result.block0.participants, int(declared.size()));
+    // What a validator refuses the file for, and the list says.
+    EXPECT_EQ(SpedReferenceProblems(lines, EfdIcmsReferences()),
+              QStringList {QStringLiteral("0150 declares A-0001 2 times")});
+    EXPECT_EQ(result.errors,
+              (QStringList {QStringLiteral("Saída 505 de 25/03/2024: o cliente C-0009 não tem cadastro na empresa; o "
+                                           "documento não foi gravado no arquivo."),
+                            QStringLiteral("Entrada 300 de 20/03/2024 do fornecedor A-0003: o CFOP 1556 não está "
+                                           "cadastrado; a natureza da operação não foi informada no registro C170."),
+                            QStringLiteral("Participante A-0001: o código é do fornecedor INDÚSTRIA PAULISTA S/A e do "
+                                           "cliente CONSTRUÇÕES DO PORTO LTDA; o registro 0150 o informa duas vezes e "
+                                           "os documentos não dizem qual deles é. Dê outro código a um dos dois.")}));
+}
+
 // What the program lacks to write a document whole, or at all, is listed with the document.
 TEST_F(EfdFile, DocumentsToCompleteOrLeftOutAreListed)
 {

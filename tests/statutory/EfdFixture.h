@@ -247,23 +247,42 @@ inline void insertEfdDocuments(Connection& c)
                    "33240412345678000195550010000005061000005061"});
 }
 
-// An imported XML document of company 001: its key, type ("NFe", "CTe"), model, number and issuer.
-inline void insertEfdImportedDocument(
-    Connection& c, const char* key, const char* type, const char* model, const char* number, const char* cnpj)
+// An imported XML document of company 001: its key, type ("NFe", "CTe"), model, number, issuer
+// (a CNPJ, with the CPF an empty text, not NULL, as the import stores it) and series as the XML
+// gives it.
+inline void insertEfdImportedDocument(Connection& c,
+                                      const QString& key,
+                                      const char* type,
+                                      const char* model,
+                                      const char* number,
+                                      const QString& cnpj,
+                                      const char* series = "1")
 {
     c.exec(QStringLiteral("INSERT INTO CTBNF (NF_EMP, NF_CHAVE, NF_TIPDOC, NF_UF, NF_ACESSO, NF_NAT, NF_MODEL, "
-                          "NF_SERIE, NF_NUM, NF_EMISSAO, NF_CNPJ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          "NF_SERIE, NF_NUM, NF_EMISSAO, NF_CNPJ, NF_CPF) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {QStringLiteral("001"),
-            QString::fromLatin1(key),
+            key,
             QString::fromLatin1(type),
-            QString::fromLatin1(key).left(2),
-            QString::fromLatin1(key).mid(35, 8),
+            key.left(2),
+            key.mid(35, 8),
             QStringLiteral("COMPRA"),
             QString::fromLatin1(model),
-            QStringLiteral("1"),
+            QString::fromLatin1(series),
             QString::fromLatin1(number),
             QDate(2024, 5, 2),
-            QString::fromLatin1(cnpj)});
+            cnpj,
+            QStringLiteral("")});
+}
+
+// The access key of an NF-e of May 2024 from SP: the issuer's CNPJ (14 digits), the model, the series
+// and the number where the key carries them (positions 7-20, 21-22, 23-25, 26-34). The file does not
+// check the last digit, so it is left 0.
+inline QString efdAccessKey(const QString& cnpj, const char* model, const char* series, const char* number)
+{
+    const QString n = QString::fromLatin1(number).rightJustified(9, QLatin1Char('0'));
+    return QStringLiteral("352405") + cnpj + QString::fromLatin1(model) +
+        QString::fromLatin1(series).rightJustified(3, QLatin1Char('0')) + n + QStringLiteral("1") + n.mid(1) +
+        QStringLiteral("0");
 }
 
 // The May 2024 books, every document kind the file sorts apart:
@@ -304,8 +323,18 @@ inline void insertEfdMayDocuments(Connection& c)
                      QString(),
                      QString(),
                      QString()});
-    insertEfdImportedDocument(c, "35240598765432000198550010000070011000070011", "NFe", "55", "7001", "98765432000198");
-    insertEfdImportedDocument(c, "33240533444555000181570010000080011000080015", "CTe", "57", "8001", "33444555000181");
+    insertEfdImportedDocument(c,
+                              QStringLiteral("35240598765432000198550010000070011000070011"),
+                              "NFe",
+                              "55",
+                              "7001",
+                              QStringLiteral("98765432000198"));
+    insertEfdImportedDocument(c,
+                              QStringLiteral("33240533444555000181570010000080011000080015"),
+                              "CTe",
+                              "57",
+                              "8001",
+                              QStringLiteral("33444555000181"));
 
     insertEfdEntry(c, {QDate(2024, 5, 6), "A-0001", "7001", "1102", "SP", 400.00, 18, "N", "55"});
     insertEfdEntry(c, {QDate(2024, 5, 10), "A-0004", "8001", "1353", "RJ", 150.00, 12, "N", "57"});

@@ -309,3 +309,39 @@ TEST_F(EfdForm, FailuresShowTheirMessageAndLeaveNoFile)
     EXPECT_TRUE(form->frame->guia->text().isEmpty());
     EXPECT_FALSE(form->frame->running());
 }
+
+// A supplier's code that is also a client's: the file is written, and the error list names the
+// code with both names so that the user can tell the registers apart.
+TEST_F(EfdForm, ACodeSharedByASupplierAndAClientIsShownInTheErrorList)
+{
+    insertEfdClient(c(),
+                    {QStringLiteral("A-0001"),
+                     QStringLiteral("CONSTRUÇÕES DO PORTO LTDA"),
+                     QStringLiteral("J"),
+                     QString(),
+                     QStringLiteral("33.111.222/0001-09"),
+                     QString()});
+    insertEfdExit(c(),
+                  {QDate(2024, 5, 13),
+                   "A-0001",
+                   "810",
+                   100.00,
+                   100.00,
+                   18,
+                   18.00,
+                   "55",
+                   "5102",
+                   "N",
+                   "33240512345678000195550010000008101000008100"});
+    auto form = openForm();
+    typePeriod(*form, QStringLiteral("01/05/2024"), QStringLiteral("31/05/2024"), QStringLiteral("10/06/2024"));
+    QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
+    EXPECT_EQ(rec->texts(), QStringList {Success});
+    const QStringList lines = statutoryFileLines(path(QStringLiteral("SPED_EFD_0524.TXT")));
+    EXPECT_EQ(linesOfType(lines, "0150").filter(QStringLiteral("|0150|A-0001|")).size(), 2);
+    EXPECT_TRUE(form->frame->erros->isVisible());
+    EXPECT_EQ(form->frame->erros->toPlainText(),
+              QStringLiteral("Participante A-0001: o código é do fornecedor INDÚSTRIA PAULISTA S/A e do cliente "
+                             "CONSTRUÇÕES DO PORTO LTDA; o registro 0150 o informa duas vezes e os documentos não "
+                             "dizem qual deles é. Dê outro código a um dos dois."));
+}
