@@ -179,13 +179,19 @@ bool TMenuPrinc::createFirstDatabase(const ConnectionParams& params)
     return false;
 }
 
-QString frame::DatabaseErrorHeading(DatabaseErrorKind kind)
+QString frame::DatabaseErrorHeading(DatabaseErrorKind kind, const QString& whatToCheck)
 {
     switch (kind) {
     case DatabaseErrorKind::DiskFull:
         return QStringLiteral("O disco do banco de dados está cheio: a operação não foi gravada.");
     case DatabaseErrorKind::ConnectionLost:
         return QStringLiteral("A conexão com o banco de dados foi perdida: a operação não foi gravada.");
+    case DatabaseErrorKind::ConnectionLostAtCommit:
+        // The server may have committed before its answer was lost: a user told "not saved" would
+        // save it a second time.
+        return QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação: a operação pode ter "
+                              "sido gravada. ") +
+            (whatToCheck.isEmpty() ? QStringLiteral("Verifique antes de repeti-la.") : whatToCheck);
     case DatabaseErrorKind::Timeout:
     case DatabaseErrorKind::Conflict:
         return QStringLiteral(
@@ -215,7 +221,7 @@ void TMenuPrinc::Tratamento_de_Erros(const std::exception& e)
         }
     }
     if (databaseError)
-        dialogs::showMessage(frame::DatabaseErrorHeading(databaseErrorKind(e)));
+        dialogs::showMessage(frame::DatabaseErrorHeading(databaseErrorKind(e), databaseErrorWhatToCheck(e)));
     dialogs::showMessage(exceptionText(e));
 }
 

@@ -27,8 +27,11 @@ struct MenuEntry;
 
 // The first of the error handler's two messages for a database error: a plain line for a full disk,
 // a lost connection, rows locked past the wait and a database open for reading only; for a refused
-// key or reference, and any other refusal, the warning that the record has dependencies.
-QString DatabaseErrorHeading(DatabaseErrorKind kind);
+// key or reference, and any other refusal, the warning that the record has dependencies. A
+// connection lost during the commit says that the operation may have been saved, and ends with
+// whatToCheck (the error's own sentence naming what was being saved) or, without one, with the
+// advice to check before repeating it.
+QString DatabaseErrorHeading(DatabaseErrorKind kind, const QString& whatToCheck = {});
 } // namespace frame
 
 // What the main window needs to know about how it was started; tests point it elsewhere.

@@ -214,6 +214,8 @@ public:
             m_policy = NumberPolicy::ReplaceTaken;
     }
 
+    bool isNew() const { return m_isNew; }
+
     // The refusals that need no database, in the order the user meets them after the balance test.
     std::optional<PostingResult> checkFields() const
     {
@@ -489,8 +491,23 @@ PostingResult PostJournalDocument(Connection& c, const PostingRequest& request, 
         RunWriteTransaction(c, [&] { return attempt.run(result); });
     } catch (const ConcurrentWriteError& e) {
         return refusal(e.message(), PostingField::None);
+    } catch (const EZDatabaseError& e) {
+        if (e.kind() != DatabaseErrorKind::ConnectionLostAtCommit)
+            throw;
+        // The document may be stored: the user must look it up before saving it again, under the
+        // number the commit was for, which the engine may have chosen.
+        throw EZDatabaseError(
+            e.message(), e.kind(), UnconfirmedDocumentCheck(result.number, request.date, attempt.isNew()));
     }
     return result;
+}
+
+QString UnconfirmedDocumentCheck(const QString& number, const QDate& date, bool newDocument)
+{
+    const QString document =
+        QStringLiteral("documento Nº %1 de %2").arg(number, date.toString(QStringLiteral("dd/MM/yyyy")));
+    return newDocument ? QStringLiteral("Verifique o %1 antes de gravá-lo novamente.").arg(document)
+                       : QStringLiteral("Verifique os lançamentos do %1 antes de gravá-los novamente.").arg(document);
 }
 
 std::optional<LoadedDocument> LoadJournalDocument(Connection& c,

@@ -155,6 +155,11 @@ struct PostingResult
     QList<int> sequences;                    // L_SEQ of each new line, in request order
 };
 
+// The sentence that ends the error handler's message when the commit of a posting lost its
+// connection: the document (new, or lines added to a stored one) that may be stored and must be
+// looked up before it is saved again.
+QString UnconfirmedDocumentCheck(const QString& number, const QDate& date, bool newDocument);
+
 // Checks the document and then, in one transaction, stores C_ULT and the header (new documents),
 // the new lines, and their amounts in the month column of the balance rows of each account and all
 // its parents. Lines added to a stored document need its header under the request's date and
@@ -162,8 +167,10 @@ struct PostingResult
 // writes nothing and comes back as the result's message; so does a posting that still meets another
 // user's after its retries (kConcurrentWriteMessage). A number stored meanwhile by another user is
 // refused with takenMessage, or replaced by the next free one when the number was proposed. Any
-// other database error rolls the whole posting back and is thrown. Starts its own transaction: none
-// may be open.
+// other database error rolls the whole posting back and is thrown; a connection lost during the
+// commit is thrown as an EZDatabaseError of kind ConnectionLostAtCommit whose whatToCheck() is
+// UnconfirmedDocumentCheck for the number it was being stored under. Starts its own transaction:
+// none may be open.
 PostingResult
 PostJournalDocument(Connection& connection, const PostingRequest& request, const PostingOptions& options = {});
 

@@ -453,7 +453,14 @@ void Connection::commit()
     checkThread();
     if (!m_inTransaction)
         throw EZDatabaseError(QStringLiteral("Nenhuma transação aberta"));
-    m_backend->commit();
+    try {
+        m_backend->commit();
+    } catch (const EZDatabaseError& e) {
+        if (e.kind() != DatabaseErrorKind::ConnectionLost)
+            throw;
+        // The server may have committed before its answer was lost.
+        throw EZDatabaseError(e.message(), DatabaseErrorKind::ConnectionLostAtCommit);
+    }
     m_inTransaction = false;
     m_guarded = false;
 }

@@ -146,13 +146,16 @@ public:
     QString protocol() const { return m_params.protocol; }
     Dialect dialect() const { return m_dialect; }
 
-    // Runs a statement that returns no rows; the number of rows it changed.
+    // Runs a statement that returns no rows; the number of rows it changed. Outside a transaction,
+    // a connection lost at the statement's own commit is ConnectionLostAtCommit.
     int exec(const QString& sql, const QVariantList& params = {});
     Query query(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
     void startTransaction();
+    // A connection lost during the commit is thrown as ConnectionLostAtCommit: the server may have
+    // committed before its answer was lost.
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
 
 // What a server's refusal means to a writer that can act on it rather than show it.
 enum class DatabaseErrorKind {
@@ -27,8 +28,12 @@ enum class DatabaseErrorKind {
     // The disk that holds the database is full (SQLite's SQLITE_FULL, a write refused for want of
     // space): the write did not go through.
     DiskFull,
-    // The connection to the server broke (network error, server or database shut down).
+    // The connection to the server broke (network error, server or database shut down) before the
+    // commit: the server drops the open transaction, so nothing of it was stored.
     ConnectionLost,
+    // The connection broke while the commit was under way: the server may have committed before its
+    // answer was lost, so the work may be stored or not, and must be looked at before it is done again.
+    ConnectionLostAtCommit,
 };
 
 // A statement that the server refused. The application-wide handler treats exactly this class
@@ -57,18 +62,26 @@ private:
 class EZDatabaseError : public std::runtime_error
 {
 public:
-    explicit EZDatabaseError(const QString& message, DatabaseErrorKind kind = DatabaseErrorKind::Other)
+    explicit EZDatabaseError(const QString& message,
+                             DatabaseErrorKind kind = DatabaseErrorKind::Other,
+                             QString whatToCheck = {})
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_kind(kind)
+        , m_whatToCheck(std::move(whatToCheck))
     {
     }
     const QString& message() const { return m_message; }
     DatabaseErrorKind kind() const { return m_kind; }
+    // For a commit whose outcome is unknown, the sentence that names what the operation was saving
+    // and tells the user to look it up before saving it again; empty where the operation names
+    // nothing.
+    const QString& whatToCheck() const { return m_whatToCheck; }
 
 private:
     QString m_message;
     DatabaseErrorKind m_kind;
+    QString m_whatToCheck;
 };
 
 // The kind of a database error of either class; Other for any other exception.
@@ -79,6 +92,14 @@ inline DatabaseErrorKind databaseErrorKind(const std::exception& e)
     if (auto* d = dynamic_cast<const EZDatabaseError*>(&e))
         return d->kind();
     return DatabaseErrorKind::Other;
+}
+
+// EZDatabaseError::whatToCheck() of a database error; empty for any other exception.
+inline QString databaseErrorWhatToCheck(const std::exception& e)
+{
+    if (auto* d = dynamic_cast<const EZDatabaseError*>(&e))
+        return d->whatToCheck();
+    return {};
 }
 
 // The message of any exception as text, for the error handler and for forms that list failures.

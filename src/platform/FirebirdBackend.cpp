@@ -814,7 +814,10 @@ std::unique_ptr<Cursor> FirebirdBackend::execute(const QString& sql, const QVari
         try {
             endTransaction(own, true);
         } catch (const EZDatabaseError& e) {
-            throw EZSQLException(e.message(), sql, e.kind());
+            // The statement ran: a connection lost now may have been lost after its commit.
+            const DatabaseErrorKind kind =
+                e.kind() == DatabaseErrorKind::ConnectionLost ? DatabaseErrorKind::ConnectionLostAtCommit : e.kind();
+            throw EZSQLException(e.message(), sql, kind);
         }
     }
     return std::make_unique<RowCursor>(columns, row, singleton);

@@ -243,6 +243,9 @@ TEST_F(ErrorHandlerTest, DatabaseErrorsSayWhatHappenedBeforeTheServersText)
          QStringLiteral("O disco do banco de dados está cheio: a operação não foi gravada.")},
         {DatabaseErrorKind::ConnectionLost,
          QStringLiteral("A conexão com o banco de dados foi perdida: a operação não foi gravada.")},
+        {DatabaseErrorKind::ConnectionLostAtCommit,
+         QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação: a operação pode ter sido "
+                        "gravada. Verifique antes de repeti-la.")},
         {DatabaseErrorKind::Timeout, locked},
         {DatabaseErrorKind::Conflict, locked},
         {DatabaseErrorKind::ReadOnly,
@@ -262,6 +265,36 @@ TEST_F(ErrorHandlerTest, DatabaseErrorsSayWhatHappenedBeforeTheServersText)
         rec->clear();
         main->Tratamento_de_Erros(EZDatabaseError(QStringLiteral("commit refused"), k.kind));
         EXPECT_EQ(rec->texts(), (QStringList {k.heading, QStringLiteral("commit refused")}));
+    }
+}
+
+// A commit that lost its connection names what it was saving when the operation says so; only that
+// kind takes the operation's sentence, and the rollback is the same.
+TEST_F(ErrorHandlerTest, ConnectionLostAtTheCommitNamesWhatMayHaveBeenSaved)
+{
+    const QString check = QStringLiteral("Verifique o documento Nº 005 de 12/03/2024 antes de gravá-lo novamente.");
+    const struct
+    {
+        DatabaseErrorKind kind;
+        QString heading;
+    } cases[] = {
+        {DatabaseErrorKind::ConnectionLostAtCommit,
+         QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação: a operação pode ter sido "
+                        "gravada. ") +
+             check},
+        {DatabaseErrorKind::ConnectionLost,
+         QStringLiteral("A conexão com o banco de dados foi perdida: a operação não foi gravada.")},
+        {DatabaseErrorKind::Other, kDependencies},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.heading.toStdString());
+        rec->clear();
+        insertUserInTransaction();
+        main->Tratamento_de_Erros(
+            EZDatabaseError(QStringLiteral("Error writing data to the connection."), k.kind, check));
+        EXPECT_FALSE(main->ZConnection1.inTransaction());
+        EXPECT_EQ(users(), 0);
+        EXPECT_EQ(rec->texts(), (QStringList {k.heading, QStringLiteral("Error writing data to the connection.")}));
     }
 }
 

@@ -921,3 +921,67 @@ TEST(ConnectionLost, ServerThatGoesAwayIsToldAsALostConnection)
     server.stop();
     EXPECT_EQ(refusalKind([&] { c.scalar(read); }), DatabaseErrorKind::ConnectionLost);
 }
+
+// A server that goes under a write is told apart by where the write finds it gone: at a statement
+// of a transaction, the server drops the transaction and nothing of it is stored; at a commit, of a
+// transaction or of a statement's own, the server may have committed before its answer was lost.
+TEST(ConnectionLost, AServerLostAtTheCommitMayHaveCommitted)
+{
+    if (testsupport::testDialect() != Dialect::Firebird)
+        GTEST_SKIP() << "an embedded SQLite file has no connection to a server to lose";
+    if (testsupport::FirebirdServer::serverProgram().isEmpty()) {
+        if (testsupport::FirebirdServer::required())
+            FAIL() << "the Firebird server program is not installed (firebird3.0-server)";
+        GTEST_SKIP() << "the Firebird server program is not installed (firebird3.0-server): not run";
+    }
+    const QString insert = QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)");
+    using Lose = std::function<void(Connection&, testsupport::FirebirdServer&)>;
+    const struct
+    {
+        const char* name;
+        bool heldAtCommit; // commits of writes into PROBE are held until the server goes
+        Lose write;
+        DatabaseErrorKind kind;
+    } cases[] = {
+        {"statement of a transaction",
+         false,
+         [&](Connection& c, testsupport::FirebirdServer& server) {
+             c.startTransaction();
+             c.exec(insert, {QStringLiteral("001")});
+             server.stop();
+             c.exec(insert, {QStringLiteral("002")});
+         },
+         DatabaseErrorKind::ConnectionLost},
+        {"commit of a transaction",
+         false,
+         [&](Connection& c, testsupport::FirebirdServer& server) {
+             c.startTransaction();
+             c.exec(insert, {QStringLiteral("001")});
+             server.stop();
+             c.commit();
+         },
+         DatabaseErrorKind::ConnectionLostAtCommit},
+        {"commit of a statement's own",
+         true,
+         [&](Connection& c, testsupport::FirebirdServer& server) {
+             testsupport::ServerCutOff cutOff(server, c.params());
+             c.exec(insert, {QStringLiteral("001")});
+         },
+         DatabaseErrorKind::ConnectionLostAtCommit},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestDatabase db(false);
+        db.connection().exec(QStringLiteral("CREATE TABLE PROBE (P_COD CHAR(3) NOT NULL)"));
+        if (k.heldAtCommit)
+            testsupport::holdWritesAt(db.connection(), QStringLiteral("PROBE"), testsupport::WritePoint::Commit);
+        db.connection().close();
+        testsupport::FirebirdServer server;
+        server.start();
+        Connection c(QStringLiteral("server-desk"));
+        c.open(server.params(db.params().database));
+        EXPECT_EQ(refusalKind([&] { k.write(c, server); }), k.kind);
+        c.rollback();
+        EXPECT_FALSE(c.inTransaction());
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -191,6 +192,86 @@ ConnectionParams FirebirdServer::params(const QString& databaseFile) const
     p.user = kUser;
     p.password = kPassword;
     return p;
+}
+
+void holdWritesAt(Connection& c, const QString& table, WritePoint point)
+{
+    if (c.dialect() != Dialect::Firebird)
+        throw failure(QStringLiteral("writes are held on a Firebird database only"));
+    c.exec(QStringLiteral("CREATE TABLE CTB_TEST_HOLD (H_N INTEGER)"));
+    c.exec(QStringLiteral("INSERT INTO CTB_TEST_HOLD (H_N) VALUES (0)"));
+    c.exec(QStringLiteral("CREATE SEQUENCE CTB_TEST_HELD"));
+    // Counted first, so that the count shows a write that has reached its hold.
+    const QString hold = QStringLiteral("HELD = GEN_ID(CTB_TEST_HELD, 1); UPDATE CTB_TEST_HOLD SET H_N = H_N + 1;");
+    switch (point) {
+    case WritePoint::Statement:
+        c.exec(QStringLiteral("CREATE TRIGGER CTB_TEST_HOLD_WRITE FOR %1 BEFORE INSERT AS DECLARE HELD BIGINT; "
+                              "BEGIN %2 END")
+                   .arg(table, hold));
+        return;
+    case WritePoint::Commit:
+        // Only the commit of a transaction that wrote into the table is held, not those of the
+        // hold's own connection or of the reads around the write.
+        c.exec(QStringLiteral("CREATE TRIGGER CTB_TEST_MARK_WRITE FOR %1 AFTER INSERT AS DECLARE MARKED INTEGER; "
+                              "BEGIN MARKED = RDB$SET_CONTEXT('USER_TRANSACTION', 'CTB_TEST_WROTE', '1'); END")
+                   .arg(table));
+        c.exec(QStringLiteral("CREATE TRIGGER CTB_TEST_HOLD_COMMIT ACTIVE ON TRANSACTION COMMIT AS DECLARE HELD "
+                              "BIGINT; BEGIN IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'CTB_TEST_WROTE') = '1') THEN "
+                              "BEGIN %1 END END")
+                   .arg(hold));
+        return;
+    }
+}
+
+ServerCutOff::ServerCutOff(const FirebirdServer& server, const ConnectionParams& params)
+{
+    std::promise<void> locked;
+    std::future<void> ready = locked.get_future();
+    m_thread = std::thread([this, params, pid = server.processId(), &locked] { run(params, pid, locked); });
+    try {
+        ready.get();
+    } catch (...) {
+        m_thread.join();
+        throw;
+    }
+}
+
+ServerCutOff::~ServerCutOff()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+void ServerCutOff::run(ConnectionParams params, qint64 pid, std::promise<void>& locked)
+{
+    // Made, used and dropped on this thread, as a connection must be.
+    Connection c(QStringLiteral("server-cut-off"));
+    try {
+        c.open(params);
+        c.startTransaction();
+        c.exec(QStringLiteral("UPDATE CTB_TEST_HOLD SET H_N = H_N + 1"));
+    } catch (const std::exception& e) {
+        locked.set_exception(
+            std::make_exception_ptr(failure(QStringLiteral("cannot lock the hold's row: %1").arg(exceptionText(e)))));
+        return;
+    }
+    locked.set_value();
+    // Longer than any test waits, shorter than forever when the write never comes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!m_stop && std::chrono::steady_clock::now() < deadline) {
+        qint64 held = 0;
+        try {
+            held = c.scalar(QStringLiteral("SELECT GEN_ID(CTB_TEST_HELD, 0) FROM RDB$DATABASE")).toLongLong();
+        } catch (const std::exception&) {
+            return; // the server went some other way
+        }
+        if (held > 0) {
+            m_killed = ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+            return;
+        }
+        QThread::msleep(5);
+    }
+    c.rollback();
 }
 
 } // namespace testsupport

@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 namespace testsupport {
 
 // A Firebird server of the test's own: the installed server program run as the current user, with
@@ -29,6 +33,8 @@ public:
     void start();
     void stop();
     int port() const { return m_port; }
+    // The server's process while it runs, for ending it abruptly from another thread.
+    qint64 processId() const { return m_process.processId(); }
     // Parameters of a database file on this server.
     ConnectionParams params(const QString& databaseFile) const;
 
@@ -36,6 +42,38 @@ private:
     QTemporaryDir m_root;
     QProcess m_process;
     int m_port = 0;
+};
+
+// Where a write is caught when the server goes: in one of its statements, or in its commit.
+enum class WritePoint { Statement, Commit };
+
+// Installs, through c (the embedded database before the server opens it, or a connection to the
+// server), the triggers that hold a write on table at the point: each statement that inserts into
+// it, or the commit of a transaction that did. A held write counts itself in the sequence
+// CTB_TEST_HELD and then waits for the row of CTB_TEST_HOLD, which a ServerCutOff keeps locked.
+void holdWritesAt(Connection& c, const QString& table, WritePoint point);
+
+// Kills the server, as a crash or a cut cable ends it, as soon as a write is held where
+// holdWritesAt put the hold: the write's statement or commit is then under way on the server and
+// cannot end before the server goes. A connection of its own, on a thread of its own, keeps the
+// hold's row locked from construction (which returns once it does) until the server is gone or the
+// object goes. Throws std::runtime_error when the row cannot be locked.
+class ServerCutOff
+{
+public:
+    ServerCutOff(const FirebirdServer& server, const ConnectionParams& params);
+    ~ServerCutOff();
+    ServerCutOff(const ServerCutOff&) = delete;
+    ServerCutOff& operator=(const ServerCutOff&) = delete;
+
+    bool serverKilled() const { return m_killed; }
+
+private:
+    void run(ConnectionParams params, qint64 pid, std::promise<void>& locked);
+
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_killed = false;
+    std::thread m_thread;
 };
 
 } // namespace testsupport
