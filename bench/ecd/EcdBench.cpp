@@ -8,6 +8,7 @@
 #include "statutory/EcdGeneration.h"
 #include "statutory/StatutoryFrame.h"
 #include "support/BenchData.h"
+#include "support/DurableFile.h"
 #include "support/RawRead.h"
 #include "support/Session.h"
 #include "support/TestDatabase.h"
@@ -97,12 +98,10 @@ struct DumpCount
 };
 
 // The floor: both reads through the client library, prepared inside the run, every column written
-// as its text, one row a line.
+// as its text, one row a line, to a file put in place as the ECD file is.
 DumpCount rawDump(bench::rawread::Reader& reader, const bench::GeneratedCompany& company, const QString& path)
 {
-    std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "wb");
-    if (!file)
-        throw std::runtime_error("cannot write " + path.toStdString());
+    bench::DurableFile file(path);
     std::string row;
     auto dump = [&](const bench::rawread::Row& r) {
         row.clear();
@@ -111,7 +110,7 @@ DumpCount rawDump(bench::rawread::Reader& reader, const bench::GeneratedCompany&
             row += '|';
         }
         row += "\r\n";
-        std::fwrite(row.data(), 1, row.size(), file);
+        file.write(row);
     };
     const QByteArray plan = company.plan.toLatin1();
     const QByteArray code = company.company.toLatin1();
@@ -119,17 +118,14 @@ DumpCount rawDump(bench::rawread::Reader& reader, const bench::GeneratedCompany&
     n.balanceRows = reader.forEachRow(BalanceRowsSql, {plan, code, std::int64_t(company.year)}, dump);
     n.lines = reader.forEachRow(
         JournalLinesSql, {plan, code, std::int64_t(company.year), std::int64_t(1), std::int64_t(12)}, dump);
-    if (std::fclose(file) != 0)
-        throw std::runtime_error("cannot write " + path.toStdString());
+    file.commit();
     return n;
 }
 
 // The same reads and file through the program's own connection layer, for the figure beside.
 void layerDump(Connection& c, const bench::GeneratedCompany& company, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot write " + path.toStdString());
+    bench::DurableFile file(path);
     QByteArray row;
     auto dump = [&](Query& q, int columns) {
         while (q.next()) {
@@ -146,6 +142,7 @@ void layerDump(Connection& c, const bench::GeneratedCompany& company, const QStr
     dump(balances, BalanceColumns);
     Query lines = c.query(QString::fromLatin1(JournalLinesSql), {company.plan, company.company, company.year, 1, 12});
     dump(lines, 9);
+    file.commit();
 }
 
 Currency amountOf(const QByteArray& text)

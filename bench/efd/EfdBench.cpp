@@ -17,6 +17,7 @@
 #include "statutory/u_sped2.h"
 #include "statutory/u_sped3.h"
 #include "support/BenchData.h"
+#include "support/DurableFile.h"
 #include "support/FiscalBooks.h"
 #include "support/RunConditions.h"
 #include "support/Session.h"
@@ -43,15 +44,14 @@ void print(const QString& line)
     std::fflush(stdout);
 }
 
-// Every column of every row as text, one row a line, windows-1252 with CR LF.
+// Every column of every row as text, one row a line, windows-1252 with CR LF, to a file put in
+// place as the statutory files are.
 class RawDump
 {
 public:
     explicit RawDump(const QString& path)
         : m_file(path)
     {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("cannot write " + path.toStdString());
     }
 
     void dump(Query& q)
@@ -69,10 +69,15 @@ public:
         }
     }
 
-    qint64 rows() const { return m_rows; }
+    // The rows dumped, once the file is in place.
+    qint64 finish()
+    {
+        m_file.commit();
+        return m_rows;
+    }
 
 private:
-    QFile m_file;
+    bench::DurableFile m_file;
     QString m_row;
     qint64 m_rows = 0;
 };
@@ -137,7 +142,7 @@ qint64 rawDump(Connection& c, const statutory::EfdParams& p, const QString& path
                                              "AND S_ESP=? ORDER BY S_EMP, S_DAT, S_FOR, S_NUM"),
                               {p.company, p.start, p.end, transport});
     dump(documents);
-    return out.rows();
+    return out.finish();
 }
 
 // The floor of the EFD-Contribuições file: its reads in their order (block 0's suppliers, items
@@ -201,7 +206,7 @@ qint64 rawContribDump(Connection& c, const statutory::ContribParams& p, const QS
                                   {g.company, range.value(0), range.value(1)});
         out.dump(movements);
     }
-    return out.rows();
+    return out.finish();
 }
 
 double median(std::vector<double> values)

@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace statutory {
 
@@ -89,11 +90,19 @@ QString failureReason(const QIODevice* device, int systemError, const QString& w
     return what;
 }
 
-// The hidden name of a generation's temporary file: the file system gives it one where it has no
-// unnamed temporary files.
-QString temporaryTemplate(const QString& fileName)
+// The program's own mark in the hidden names of its temporary files, so that a generation removes
+// the leftovers of killed ones, whatever file they were for, and nothing else of the folder's.
+const QString LeftoverMark = QStringLiteral(".contabil-");
+constexpr int LeftoverSuffix = 6;
+
+// A hidden name for a temporary file of a generation of fileName: ".ECD.TXT.contabil-a1B2c3".
+QString hiddenName(const QString& fileName)
 {
-    return QStringLiteral(".") + fileName + QStringLiteral(".XXXXXX");
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = QStringLiteral(".") + fileName + LeftoverMark;
+    for (int i = 0; i < LeftoverSuffix; ++i)
+        name += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+    return name;
 }
 
 // Takes the lock a generation holds on its temporary file while it runs. It belongs to the open
@@ -106,12 +115,16 @@ bool lockWhileWriting(int fd)
     return fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// Removes the temporary files that killed generations of the same file left in the folder; one that
-// a generation under way holds locked, or that this account may not change, stays.
+// Removes the temporary files that killed generations left in the folder, of whatever file: those
+// of the program's mark, and those of the same file that earlier versions named without it. One
+// that a generation under way holds locked, here or on another desk, or that this account may not
+// change, stays.
 void removeLeftovers(const QString& folder, const QString& fileName)
 {
     const QDir dir(folder);
     const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\..+") + QRegularExpression::escape(LeftoverMark) +
+        QStringLiteral("[A-Za-z0-9]{%1}|").arg(LeftoverSuffix) +
         QRegularExpression::escape(QStringLiteral(".") + fileName + QStringLiteral(".")) +
         QStringLiteral("[A-Za-z0-9]{6}")));
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -124,36 +137,127 @@ void removeLeftovers(const QString& folder, const QString& fileName)
     }
 }
 
-// What a new file gets: read and write for all, less what the account's mask withholds.
-QFileDevice::Permissions defaultPermissions()
+// As a file the program creates: the account's default permissions (read and write for all, less
+// what its mask withholds), or those of the file replaced.
+mode_t permissionsFor(const QString& target)
 {
+    struct stat earlier = {};
+    if (::stat(QFile::encodeName(target).constData(), &earlier) == 0)
+        return earlier.st_mode & 0777;
     const mode_t mask = umask(0);
     umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions p;
-    const std::pair<mode_t, QFileDevice::Permission> bits[] = {{S_IRUSR, QFileDevice::ReadOwner},
-                                                               {S_IWUSR, QFileDevice::WriteOwner},
-                                                               {S_IRGRP, QFileDevice::ReadGroup},
-                                                               {S_IWGRP, QFileDevice::WriteGroup},
-                                                               {S_IROTH, QFileDevice::ReadOther},
-                                                               {S_IWOTH, QFileDevice::WriteOther}};
-    for (const auto& [bit, permission] : bits) {
-        if (mode & bit)
-            p |= permission;
-    }
-    if (p & QFileDevice::ReadOwner)
-        p |= QFileDevice::ReadUser;
-    if (p & QFileDevice::WriteOwner)
-        p |= QFileDevice::WriteUser;
-    return p;
+    return 0666 & ~mask;
+}
+
+// A file the user protected is not replaced: one this account may not write to, or one whose
+// permissions let no one write to it, which would not stop the superuser's account.
+bool writeProtected(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0;
 }
 
 } // namespace
 
+// A temporary file of a generation, beside its target so that it never crosses a file system.
+// Where the file system can, it has no name (O_TMPFILE) until it is renamed into place, so that a
+// run killed at any point leaves nothing in the folder; elsewhere it is named from the start, with
+// the program's mark, for the next generation into the folder to remove. Whether it has a name is
+// kept here, not asked of it: Qt's temporary file names an unnamed file when asked its name.
+class StatutoryFileWriter::Temporary
+{
+public:
+    Temporary(QString folder, QString fileName)
+        : m_folder(std::move(folder))
+        , m_fileName(std::move(fileName))
+    {
+    }
+    ~Temporary() { remove(); }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    // False with errno set when it cannot be made.
+    bool create(bool named)
+    {
+        // An unnamed file is given its name through /proc, which a confined system may lack.
+        static const bool nameable = ::access("/proc/self/fd", X_OK) == 0;
+        int fd = named || !nameable
+            ? -1
+            : ::open(QFile::encodeName(m_folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        while (fd < 0) {
+            const QString candidate = QDir(m_folder).filePath(hiddenName(m_fileName));
+            fd = ::open(QFile::encodeName(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                m_name = candidate;
+            else if (errno != EEXIST)
+                return false;
+        }
+        if (!m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+            const int error = errno;
+            ::close(fd);
+            remove();
+            errno = error;
+            return false;
+        }
+        return true;
+    }
+
+    QFile& file() { return m_file; }
+    int handle() const { return int(m_file.handle()); }
+
+    // The hidden name it is renamed into place from; false with errno set when it cannot be given.
+    bool giveName()
+    {
+        if (!m_name.isEmpty())
+            return true;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(handle());
+        for (;;) {
+            const QString candidate = QDir(m_folder).filePath(hiddenName(m_fileName));
+            if (::linkat(AT_FDCWD,
+                         self.constData(),
+                         AT_FDCWD,
+                         QFile::encodeName(candidate).constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                m_name = candidate;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+    }
+    const QString& name() const { return m_name; }
+    // Renamed into place: its name is the target's now.
+    void placed() { m_name.clear(); }
+
+    // The name goes before the file is closed, which drops the lock that keeps it from other runs.
+    void remove()
+    {
+        if (!m_name.isEmpty())
+            ::unlink(QFile::encodeName(m_name).constData());
+        m_name.clear();
+        m_file.close();
+    }
+
+private:
+    QString m_folder;
+    QString m_fileName;
+    QFile m_file;
+    QString m_name; // empty while it has none
+};
+
 StatutoryFileWriter::StatutoryFileWriter(QString folder, QString fileName, DeviceWrapper wrapper)
+    : StatutoryFileWriter(std::move(folder), std::move(fileName), Seams {std::move(wrapper), {}, false})
+{
+}
+
+StatutoryFileWriter::StatutoryFileWriter(QString folder, QString fileName, Seams seams)
     : m_folder(std::move(folder))
     , m_fileName(std::move(fileName))
-    , m_wrapper(std::move(wrapper))
+    , m_seams(std::move(seams))
 {
 }
 
@@ -182,6 +286,22 @@ void StatutoryFileWriter::checkName() const
         throw StatutoryFileError(refused->toStdString());
 }
 
+void StatutoryFileWriter::refuseProtectedTarget()
+{
+    // A rename would replace it regardless of its permissions.
+    if (!writeProtected(path()))
+        return;
+    discard();
+    throw StatutoryFileError(QStringLiteral("O arquivo %1 está protegido contra gravação: ele não foi substituído.")
+                                 .arg(QDir::toNativeSeparators(path()))
+                                 .toStdString());
+}
+
+int StatutoryFileWriter::sync(int fd) const
+{
+    return m_seams.sync ? m_seams.sync(fd) : ::fsync(fd);
+}
+
 void StatutoryFileWriter::open()
 {
     discard();
@@ -197,22 +317,23 @@ void StatutoryFileWriter::open()
     m_lastCount = nullptr;
     m_placeholders.clear();
     m_sections.clear();
+    m_placements = 0;
     m_section = -1;
     m_problems.clear();
     if (!QFileInfo(m_folder).isDir())
         fail(QStringLiteral("a pasta %1 não existe.").arg(QDir::toNativeSeparators(m_folder)));
+    refuseProtectedTarget();
     removeLeftovers(m_folder, m_fileName);
-    // Beside the target, so that the file never crosses a file system and no other folder is used.
-    m_temp = std::make_unique<QTemporaryFile>(QDir(m_folder).filePath(temporaryTemplate(m_fileName)));
+    m_temp = std::make_unique<Temporary>(m_folder, m_fileName);
     errno = 0;
-    if (!m_temp->open())
-        fail(failureReason(m_temp.get(), errno, QStringLiteral("falha na criação.")));
+    if (!m_temp->create(m_seams.namedTemporaries))
+        fail(failureReason(nullptr, errno, QStringLiteral("falha na criação.")));
     // Without the lock (a file system that has none) the file is still written whole: removing its
     // name would not take it from this writer, which reads it back through its own handle.
-    lockWhileWriting(int(m_temp->handle()));
-    m_out = m_temp.get();
-    if (m_wrapper) {
-        m_tempDevice = m_wrapper(m_temp.get());
+    lockWhileWriting(m_temp->handle());
+    m_out = &m_temp->file();
+    if (m_seams.wrapper) {
+        m_tempDevice = m_seams.wrapper(m_out);
         m_out = m_tempDevice.get();
     }
 }
@@ -396,6 +517,7 @@ void StatutoryFileWriter::placeSection(int section)
     if (s.offset >= 0)
         throw std::logic_error("a section placed twice");
     s.offset = m_bytes;
+    s.placement = m_placements++;
     s.problemIndex = m_problems.size();
     m_fileLines += s.lines;
 }
@@ -417,25 +539,25 @@ void StatutoryFileWriter::finish()
     checkName();
     flushBuffer();
     const QString writing = QStringLiteral("falha na gravação.");
+    QFile& temp = m_temp->file();
     errno = 0;
-    if (!m_temp->flush() || !m_temp->seek(0))
-        fail(failureReason(m_temp.get(), errno, writing));
+    if (!temp.flush() || !temp.seek(0))
+        fail(failureReason(&temp, errno, writing));
 
-    // The file is made whole under a hidden name beside the target and renamed over it: a failure
-    // leaves no file and an earlier one as it was. It is not forced to disk first, which cost more
-    // than writing it: it is made from the books, and again from them should a power cut take it.
-    QTemporaryFile target(QDir(m_folder).filePath(temporaryTemplate(m_fileName)));
+    // The file is made whole beside the target, forced to disk, and only then renamed over it, the
+    // rename itself forced to disk after: a failure, a kill or a power cut leaves the earlier file
+    // or the new one whole, never an empty one in place of a file already handed in.
+    refuseProtectedTarget();
+    Temporary target(m_folder, m_fileName);
     errno = 0;
-    if (!target.open())
-        fail(failureReason(&target, errno, QStringLiteral("falha na criação.")));
-    lockWhileWriting(int(target.handle()));
-    // As a file the program creates: the account's default permissions, or those of the file replaced.
-    const QFileInfo earlier(path());
-    target.setPermissions(earlier.exists() ? earlier.permissions() : defaultPermissions());
+    if (!target.create(m_seams.namedTemporaries))
+        fail(failureReason(nullptr, errno, QStringLiteral("falha na criação.")));
+    lockWhileWriting(target.handle());
+    ::fchmod(target.handle(), permissionsFor(path()));
     std::unique_ptr<QIODevice> wrapped;
-    QIODevice* out = &target;
-    if (m_wrapper) {
-        wrapped = m_wrapper(&target);
+    QIODevice* out = &target.file();
+    if (m_seams.wrapper) {
+        wrapped = m_seams.wrapper(out);
         out = wrapped.get();
     }
 
@@ -444,34 +566,35 @@ void StatutoryFileWriter::finish()
         if (out->write(bytes) != bytes.size()) {
             // The reason is taken before the target is given up.
             const int systemError = errno;
-            const QString reason = failureReason(out, systemError, failureReason(&target, systemError, writing));
+            const QString reason = failureReason(out, systemError, failureReason(&target.file(), systemError, writing));
             fail(reason);
         }
     };
     auto failReading = [&] {
-        const QString reason = failureReason(m_temp.get(), 0, writing);
+        const QString reason = failureReason(&temp, 0, writing);
         fail(reason);
     };
     // The bytes up to an offset of the temporary file, as they are, in large blocks.
     qint64 position = 0;
     auto copyUpTo = [&](qint64 end) {
         while (position < end) {
-            const QByteArray block = m_temp->read(std::min(CopyBytes, end - position));
+            const QByteArray block = temp.read(std::min(CopyBytes, end - position));
             if (block.isEmpty())
                 failReading();
             put(block);
             position += block.size();
         }
     };
-    // The sections go in at their points, in the order they were placed; a section placed where a
-    // line later began comes before that line.
+    // The sections go in at their points; a section placed where a line later began comes before
+    // that line, and sections placed at one point in the order they were placed.
     QList<const Section*> placed;
     for (const Section& s : m_sections) {
         if (s.offset >= 0)
             placed.append(&s);
     }
-    std::stable_sort(
-        placed.begin(), placed.end(), [](const Section* a, const Section* b) { return a->offset < b->offset; });
+    std::sort(placed.begin(), placed.end(), [](const Section* a, const Section* b) {
+        return a->offset != b->offset ? a->offset < b->offset : a->placement < b->placement;
+    });
     qsizetype nextSection = 0;
     auto putSectionsUpTo = [&](qint64 offset) {
         for (; nextSection < placed.size() && placed[nextSection]->offset <= offset; ++nextSection) {
@@ -488,22 +611,29 @@ void StatutoryFileWriter::finish()
         if (p.field >= 0)
             p.fields[p.field] = total;
         put(encoded(SpedRecord(p.fields)) + LineEnd);
-        if (!m_temp->seek(p.offset + p.length))
+        if (!temp.seek(p.offset + p.length))
             failReading();
         position = p.offset + p.length;
     }
     putSectionsUpTo(m_bytes);
     copyUpTo(m_bytes);
-    if (m_temp->error() != QFileDevice::NoError)
+    if (temp.error() != QFileDevice::NoError)
         failReading();
     wrapped.reset();
     errno = 0;
-    if (!target.flush())
-        fail(failureReason(&target, errno, writing));
+    if (!target.file().flush())
+        fail(failureReason(&target.file(), errno, writing));
     errno = 0;
-    if (std::rename(QFile::encodeName(target.fileName()).constData(), QFile::encodeName(path()).constData()) != 0)
+    if (sync(target.handle()) != 0)
         fail(failureReason(nullptr, errno, writing));
-    target.setAutoRemove(false);
+    // The user may have protected the earlier file while this one was written.
+    refuseProtectedTarget();
+    errno = 0;
+    if (!target.giveName() ||
+        std::rename(QFile::encodeName(target.name()).constData(), QFile::encodeName(path()).constData()) != 0)
+        fail(failureReason(nullptr, errno, writing));
+    target.placed();
+    syncFolder();
     // The sections' problems join the file's at their places, the last place first.
     for (qsizetype i = placed.size() - 1; i >= 0; --i) {
         const Section* s = placed[i];
@@ -513,16 +643,29 @@ void StatutoryFileWriter::finish()
     discard();
 }
 
+void StatutoryFileWriter::syncFolder()
+{
+    // The rename is durable once the folder is on disk. A file system that cannot force folders
+    // (EINVAL) gives no more than it has; any other failure is the run's.
+    errno = 0;
+    const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail(failureReason(nullptr, errno, QStringLiteral("falha na gravação.")));
+    errno = 0;
+    const int synced = sync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0 && error != EINVAL)
+        fail(failureReason(nullptr, error, QStringLiteral("falha na gravação.")));
+}
+
 void StatutoryFileWriter::discard()
 {
     m_buffer.clear();
     m_tempDevice.reset();
     m_out = nullptr;
-    if (m_temp) {
-        if (!m_temp->fileName().isEmpty())
-            m_temp->remove();
-        m_temp.reset();
-    }
+    // Closed, and removed where it was named: an unnamed file goes with its last handle.
+    m_temp.reset();
 }
 
 } // namespace statutory

@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 class QIODevice;
-class QTemporaryFile;
 
 namespace statutory {
 
@@ -27,17 +26,29 @@ public:
 // character the code page lacks is written "?" and listed in problems()), and
 // the writer counts the lines of each record type. Lines that must carry the file's total line
 // count are written with a placeholder field and remembered; finish() copies the temporary file,
-// streaming, into the target with the total in place of each placeholder and renames it into place.
-// Until finish() succeeds the target is untouched; on any failure no partial file is left.
+// streaming, into a second one with the total in place of each placeholder, forces it to disk and
+// renames it into place. Until finish() succeeds the target is untouched; on any failure no partial
+// file is left, and a write-protected target is never replaced.
 class StatutoryFileWriter
 {
 public:
     // Tests put a failing device between the writer and its files.
     using DeviceWrapper = std::function<std::unique_ptr<QIODevice>(QIODevice* file)>;
 
+    // What tests put between the writer and the system.
+    struct Seams
+    {
+        DeviceWrapper wrapper;
+        // In place of ::fsync, for the finished file and then for its folder.
+        std::function<int(int fd)> sync;
+        // Temporary files named from the start, as on a file system without unnamed ones.
+        bool namedTemporaries = false;
+    };
+
     // folder: the chosen destination; fileName: a bare name. open() and finish() refuse, as
     // CheckStatutoryFileName does, a name with a folder, a drive or "..", whatever the caller checked.
     StatutoryFileWriter(QString folder, QString fileName, DeviceWrapper wrapper = {});
+    StatutoryFileWriter(QString folder, QString fileName, Seams seams);
     ~StatutoryFileWriter();
     StatutoryFileWriter(const StatutoryFileWriter&) = delete;
     StatutoryFileWriter& operator=(const StatutoryFileWriter&) = delete;
@@ -45,7 +56,8 @@ public:
     // The target's full path.
     QString path() const;
 
-    // Creates the temporary file; throws StatutoryFileError.
+    // Creates the temporary file; throws StatutoryFileError. Removes first the temporary files that
+    // killed generations left in the folder, whatever file they were for.
     void open();
     // A line as it stands; its type is the text given. A fixed-width record gives its layout's
     // length: the line is measured after encoding and refused (StatutoryFileError) when it differs.
@@ -101,7 +113,13 @@ public:
     void discard();
 
 private:
+    class Temporary;
+
     void checkName() const;
+    // Throws StatutoryFileError, after giving up the run, when the target may not be replaced.
+    void refuseProtectedTarget();
+    int sync(int fd) const;
+    void syncFolder();
     void write(QIODevice* device, const QByteArray& bytes, const QString& what);
     template <typename Fields> void record(const Fields& fields);
     void countLine(QStringView type);
@@ -125,13 +143,14 @@ private:
         QStringList problems;
         int lines = 0;
         qint64 offset = -1; // where placed in the temporary file; -1 until then
+        int placement = -1; // the order of placeSection() calls
         qsizetype problemIndex = 0;
     };
 
     QString m_folder;
     QString m_fileName;
-    DeviceWrapper m_wrapper;
-    std::unique_ptr<QTemporaryFile> m_temp;
+    Seams m_seams;
+    std::unique_ptr<Temporary> m_temp;
     std::unique_ptr<QIODevice> m_tempDevice; // the wrapper's device, when there is one
     QIODevice* m_out = nullptr;
     QStringList m_problems;
@@ -146,6 +165,7 @@ private:
     int* m_lastCount = nullptr; // m_counts' entry of m_lastType
     QList<Placeholder> m_placeholders;
     QList<Section> m_sections;
+    int m_placements = 0;
     int m_section = -1; // the section lines go into, -1 for the file
 };
 

@@ -444,3 +444,40 @@ TEST_F(EcdGeneration, AFileThatCannotBeWrittenLeavesNothing)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({FileName}));
     EXPECT_EQ(countRows(c(), QStringLiteral("SPED_DOCS")), 0);
 }
+
+// A book handed in and write-protected since is not replaced, whether it was protected before the
+// run or while the run made the new one: the run says so, the file stays as it was, alone in its
+// folder, and no book data is stored.
+TEST_F(EcdGeneration, AWriteProtectedFileIsNotReplacedAndNothingIsStored)
+{
+    params.doc1 = QStringLiteral("001");
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+    for (const bool whileClosing : {false, true}) {
+        QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        {
+            QFile earlier(path());
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            earlier.write("EARLIER\r\n");
+        }
+        if (!whileClosing) {
+            ASSERT_TRUE(QFile::setPermissions(path(), readOnly));
+        }
+        StatutoryProgress progress;
+        progress.step = [&](const QString& step) {
+            if (whileClosing && step == QLatin1String("Encerrando..."))
+                QFile::setPermissions(path(), readOnly);
+        };
+        try {
+            RunEcdGeneration(c(), params, out.path(), FileName, progress);
+            ADD_FAILURE() << "no refusal " << whileClosing;
+        } catch (const StatutoryFileError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("O arquivo %1 está protegido contra gravação: ele não foi substituído.")
+                          .arg(QDir::toNativeSeparators(path())));
+        }
+        EXPECT_EQ(fileBytes(path()), QByteArray("EARLIER\r\n")) << whileClosing;
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({FileName}))
+            << whileClosing;
+        EXPECT_EQ(countRows(c(), QStringLiteral("SPED_DOCS")), 0) << whileClosing;
+    }
+}

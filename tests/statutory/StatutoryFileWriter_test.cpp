@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,12 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace statutory;
 
@@ -63,6 +69,158 @@ QString messageOf(const std::function<void()>& run)
     }
     return {};
 }
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The folder's files, hidden ones included, in name order.
+QStringList filesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void generateInto(const QString& folder, const QString& fileName, StatutoryFileWriter::Seams seams = {})
+{
+    StatutoryFileWriter writer(folder, fileName, std::move(seams));
+    writer.open();
+    writer.appendRecord({QStringLiteral("0000"), fileName});
+    writer.finish();
+}
+
+// Where a killed run is stopped: after many lines, or as the finished file is to be forced to disk.
+enum class StopPoint {
+    AmidLines,
+    AtSync,
+};
+
+[[noreturn]] void stopHere(int ready)
+{
+    const char point = 's';
+    if (::write(ready, &point, 1) != 1)
+        _exit(3);
+    for (;;)
+        pause();
+}
+
+// A generation of some megabytes in a child process, stopped at a point of its run until it is
+// killed with SIGKILL, as a run is that the user or the system kills.
+class StoppedRun
+{
+public:
+    StoppedRun() = default;
+    StoppedRun(const StoppedRun&) = delete;
+    StoppedRun& operator=(const StoppedRun&) = delete;
+    ~StoppedRun() { kill(); }
+
+    // False when the child ended, or did not come to the point within a minute.
+    bool start(const QString& folder, const QString& fileName, bool namedTemporaries, StopPoint point)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return false;
+        m_pid = fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            try {
+                StatutoryFileWriter::Seams seams;
+                seams.namedTemporaries = namedTemporaries;
+                seams.sync = [&](int) -> int { stopHere(ready[1]); };
+                StatutoryFileWriter writer(folder, fileName, seams);
+                writer.open();
+                const QString filler(100, QLatin1Char('x'));
+                for (int i = 0; i < 50000; ++i)
+                    writer.appendRecord({QStringLiteral("C100"), QString::number(i), filler});
+                if (point == StopPoint::AmidLines)
+                    stopHere(ready[1]);
+                writer.finish();
+            } catch (...) {
+            }
+            _exit(2);
+        }
+        ::close(ready[1]);
+        pollfd wait = {ready[0], POLLIN, 0};
+        char signal = 0;
+        const bool reached = m_pid > 0 && poll(&wait, 1, 60000) == 1 && ::read(ready[0], &signal, 1) == 1;
+        ::close(ready[0]);
+        return reached;
+    }
+
+    // True when the child was killed by the signal.
+    bool kill()
+    {
+        if (m_pid <= 0)
+            return false;
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        const bool killed = waitpid(m_pid, &status, 0) == m_pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        m_pid = -1;
+        return killed;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Whether the folder's file system gives unnamed temporary files.
+bool hasUnnamedFiles(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// What happens to the names of a folder, as the system reports it: "create NAME", "delete NAME",
+// "move NAME to NAME".
+class FolderNames
+{
+public:
+    explicit FolderNames(const QString& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE | IN_DELETE | IN_MOVE);
+    }
+    ~FolderNames() { ::close(m_fd); }
+    FolderNames(const FolderNames&) = delete;
+    FolderNames& operator=(const FolderNames&) = delete;
+
+    bool watching() const { return m_fd >= 0; }
+
+    // What happened since the last call.
+    QStringList changes()
+    {
+        QStringList seen;
+        alignas(inotify_event) char buffer[64 * 1024];
+        QString movedFrom;
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                const QString name = e->len ? QFile::decodeName(e->name) : QString();
+                if (e->mask & IN_CREATE)
+                    seen.append(QStringLiteral("create ") + name);
+                else if (e->mask & IN_DELETE)
+                    seen.append(QStringLiteral("delete ") + name);
+                else if (e->mask & IN_MOVED_FROM)
+                    movedFrom = name;
+                else if (e->mask & IN_MOVED_TO)
+                    seen.append(QStringLiteral("move %1 to %2").arg(movedFrom, name));
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return seen;
+    }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -125,23 +283,24 @@ TEST(StatutoryFileWriter, FullDiskNamesTheFileAndTheReason)
 }
 
 // Generations killed mid-way, on a file system that gave their temporary files names, left them
-// hidden in the folder: the next generation of the same file removes them. The one a generation
-// under way holds stays, and so do the files of other names.
+// hidden in the folder: the next generation into the folder removes them, whatever file they were
+// for, and those that earlier versions left of the same file. The one a generation under way holds
+// stays, and so do the folder's other files, hidden ones with a suffix of the same length included.
 TEST(StatutoryFileWriter, NextGenerationRemovesTheLeftoversOfKilledOnes)
 {
     QTemporaryDir folder;
     auto put = [&](const char* name) {
-        QFile f(folder.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(64 * 1024, 'x'));
+        writeBytes(folder.filePath(QString::fromLatin1(name)), QByteArray(64 * 1024, 'x'));
     };
+    put(".ECD.TXT.contabil-a1B2c3");
+    put(".SPED_EFD_0324.TXT.contabil-Zz9Yy8");
     put(".ECD.TXT.a1B2c3");
-    put(".ECD.TXT.Zz9Yy8");
     put(".EFD.TXT.a1B2c3");
-    put(".ECD.TXT.old");
+    put(".config.backup");
+    put(".ECD.TXT.contabil-old");
     put("ECD.TXT.backup");
-    put(".ECD.TXT.Hd4Ld5");
-    QFile underWay(folder.filePath(QStringLiteral(".ECD.TXT.Hd4Ld5")));
+    put(".ICMS0324.TXT.contabil-Hd4Ld5");
+    QFile underWay(folder.filePath(QStringLiteral(".ICMS0324.TXT.contabil-Hd4Ld5")));
     ASSERT_TRUE(underWay.open(QIODevice::ReadWrite));
     struct flock lock = {};
     lock.l_type = F_WRLCK;
@@ -153,15 +312,90 @@ TEST(StatutoryFileWriter, NextGenerationRemovesTheLeftoversOfKilledOnes)
     writer.appendRecord({QStringLiteral("0000"), QStringLiteral("LECD")});
     writer.finish();
 
-    QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (QStringList {QStringLiteral(".ECD.TXT.Hd4Ld5"),
-                            QStringLiteral(".ECD.TXT.old"),
+    EXPECT_EQ(filesIn(folder.path()),
+              (QStringList {QStringLiteral(".ECD.TXT.contabil-old"),
                             QStringLiteral(".EFD.TXT.a1B2c3"),
+                            QStringLiteral(".ICMS0324.TXT.contabil-Hd4Ld5"),
+                            QStringLiteral(".config.backup"),
                             QStringLiteral("ECD.TXT"),
                             QStringLiteral("ECD.TXT.backup")}));
     EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("ECD.TXT"))), QByteArray("|0000|LECD|\r\n"));
+}
+
+// The temporary file of a run under way, held by an open writer here or by a run in another
+// process, is kept by the generations of other files meanwhile; once that process is killed, the
+// next generation removes it.
+TEST(StatutoryFileWriter, ATemporaryFileOfARunUnderWayIsKept)
+{
+    QTemporaryDir folder;
+    StatutoryFileWriter::Seams named;
+    named.namedTemporaries = true;
+    {
+        StatutoryFileWriter first(folder.path(), QStringLiteral("SPED_EFD_0324.TXT"), named);
+        first.open();
+        first.appendRecord({QStringLiteral("0000"), QStringLiteral("A")});
+        const QStringList during = filesIn(folder.path());
+        ASSERT_EQ(during.size(), 1);
+        EXPECT_TRUE(during[0].startsWith(QLatin1String(".SPED_EFD_0324.TXT.contabil-"))) << during[0].toStdString();
+        generateInto(folder.path(), QStringLiteral("SPED_EFD_0424.TXT"), named);
+        EXPECT_EQ(filesIn(folder.path()), (QStringList {during[0], QStringLiteral("SPED_EFD_0424.TXT")}));
+        first.finish();
+    }
+    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("SPED_EFD_0324.TXT"))), QByteArray("|0000|A|\r\n"));
+    EXPECT_EQ(filesIn(folder.path()),
+              (QStringList {QStringLiteral("SPED_EFD_0324.TXT"), QStringLiteral("SPED_EFD_0424.TXT")}));
+
+    StoppedRun other;
+    ASSERT_TRUE(other.start(folder.path(), QStringLiteral("ICMS0324.TXT"), true, StopPoint::AmidLines));
+    QStringList held = filesIn(folder.path());
+    held.removeAll(QStringLiteral("SPED_EFD_0324.TXT"));
+    held.removeAll(QStringLiteral("SPED_EFD_0424.TXT"));
+    ASSERT_EQ(held.size(), 1);
+    generateInto(folder.path(), QStringLiteral("SPED_EFD_0424.TXT"));
+    EXPECT_TRUE(filesIn(folder.path()).contains(held[0]));
+    ASSERT_TRUE(other.kill());
+    generateInto(folder.path(), QStringLiteral("SPED_EFD_0424.TXT"));
+    EXPECT_EQ(filesIn(folder.path()),
+              (QStringList {QStringLiteral("SPED_EFD_0324.TXT"), QStringLiteral("SPED_EFD_0424.TXT")}));
+}
+
+// A run killed amid its lines, or with its finished file made and about to be forced to disk,
+// leaves the earlier file as it was and nothing named where the file system has unnamed files;
+// where it has not, its hidden files, full of its lines (the one being written, and the finished
+// copy too), which the next generation into the folder removes, of whatever file.
+TEST(StatutoryFileWriter, AKilledRunLeavesNothingTheNextRunDoesNotRemove)
+{
+    for (const bool namedTemporaries : {false, true}) {
+        for (const StopPoint point : {StopPoint::AmidLines, StopPoint::AtSync}) {
+            QTemporaryDir folder;
+            // Where the file system has no unnamed files, the writer names its own.
+            const bool named = namedTemporaries || !hasUnnamedFiles(folder.path());
+            const qsizetype leftovers = !named ? 0 : point == StopPoint::AmidLines ? 1 : 2;
+            const std::string label = std::string(named ? "named" : "unnamed") +
+                (point == StopPoint::AmidLines ? " amid the lines" : " at the sync");
+            const QString earlier = folder.filePath(QStringLiteral("SPED_EFD_0324.TXT"));
+            writeBytes(earlier, "EARLIER\r\n");
+            {
+                StoppedRun run;
+                ASSERT_TRUE(run.start(folder.path(), QStringLiteral("SPED_EFD_0324.TXT"), namedTemporaries, point))
+                    << label;
+                ASSERT_TRUE(run.kill()) << label;
+            }
+            QStringList left = filesIn(folder.path());
+            left.removeAll(QStringLiteral("SPED_EFD_0324.TXT"));
+            EXPECT_EQ(left.size(), leftovers) << label;
+            for (const QString& name : left) {
+                EXPECT_TRUE(name.startsWith(QLatin1String(".SPED_EFD_0324.TXT.contabil-"))) << label;
+                EXPECT_GT(QFileInfo(folder.filePath(name)).size(), 1000000) << label;
+            }
+            EXPECT_EQ(bytesOf(earlier), QByteArray("EARLIER\r\n")) << label;
+
+            generateInto(folder.path(), QStringLiteral("SPED_EFD_0424.TXT"));
+            EXPECT_EQ(filesIn(folder.path()),
+                      (QStringList {QStringLiteral("SPED_EFD_0324.TXT"), QStringLiteral("SPED_EFD_0424.TXT")}))
+                << label;
+        }
+    }
 }
 
 // A finished file is renamed into place whole: nothing else is left in the folder, a new file gets
@@ -188,6 +422,163 @@ TEST(StatutoryFileWriter, AFinishedFileTakesItsPlaceWithItsPermissions)
     EXPECT_EQ(bytesOf(path), QByteArray("|0000|B|\r\n"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList {QStringLiteral("EFD.TXT")});
+}
+
+// Where the file system has unnamed files, a run names nothing but the copy it renames into place:
+// not the file of its lines, neither when it ends nor when it is given up, nor anything when it
+// fails, so that no kill at any point leaves a file behind.
+TEST(StatutoryFileWriter, ARunNamesNothingButTheFileItPutsInPlace)
+{
+    QTemporaryDir folder;
+    if (!hasUnnamedFiles(folder.path()))
+        GTEST_SKIP() << "the file system of " << folder.path().toStdString() << " has no unnamed files";
+    FolderNames names(folder.path());
+    ASSERT_TRUE(names.watching());
+    auto lines = [](StatutoryFileWriter& w) {
+        w.open();
+        for (int i = 0; i < 1000; ++i)
+            w.appendRecord({QStringLiteral("C100"), QString::number(i)});
+    };
+
+    {
+        StatutoryFileWriter w(folder.path(), QStringLiteral("ECD.TXT"));
+        lines(w);
+        w.finish();
+    }
+    const QStringList finished = names.changes();
+    ASSERT_EQ(finished.size(), 2) << finished.join(QStringLiteral("; ")).toStdString();
+    const QString hidden = finished[0].mid(7);
+    EXPECT_TRUE(finished[0].startsWith(QLatin1String("create .ECD.TXT.contabil-"))) << finished[0].toStdString();
+    EXPECT_EQ(finished[1], QStringLiteral("move %1 to ECD.TXT").arg(hidden));
+
+    {
+        StatutoryFileWriter w(folder.path(), QStringLiteral("ECD.TXT"));
+        lines(w);
+        w.discard();
+        StatutoryFileWriter dropped(folder.path(), QStringLiteral("ECD.TXT"));
+        lines(dropped);
+    }
+    {
+        int devices = 0;
+        StatutoryFileWriter w(folder.path(), QStringLiteral("ECD.TXT"), [&](QIODevice* file) {
+            return std::make_unique<FullDisk>(file, ++devices == 1 ? std::numeric_limits<qint64>::max() : 30);
+        });
+        lines(w);
+        EXPECT_THROW(w.finish(), StatutoryFileError);
+    }
+    EXPECT_EQ(names.changes(), QStringList());
+}
+
+// The finished file is forced to disk before it is renamed over the earlier one, and the folder
+// after the rename, so that a power cut leaves one of the two whole: at the file's sync the earlier
+// file is still in place, at the folder's the new one.
+TEST(StatutoryFileWriter, TheFileIsForcedToDiskBeforeItsRenameAndTheFolderAfter)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("ECD.TXT"));
+    writeBytes(target, "EARLIER\r\n");
+    QStringList syncs;
+    StatutoryFileWriter::Seams seams;
+    seams.sync = [&](int fd) {
+        struct stat st = {};
+        fstat(fd, &st);
+        syncs.append(QStringLiteral("%1 of %2 bytes, in place: %3")
+                         .arg(S_ISDIR(st.st_mode) ? QStringLiteral("folder") : QStringLiteral("file"))
+                         .arg(S_ISDIR(st.st_mode) ? 0 : st.st_size)
+                         .arg(QString::fromLatin1(bytesOf(target))));
+        return ::fsync(fd);
+    };
+    StatutoryFileWriter writer(folder.path(), QStringLiteral("ECD.TXT"), seams);
+    writer.open();
+    writer.appendRecord({QStringLiteral("0000"), QStringLiteral("LECD")});
+    writer.appendRecordWithLineCount({QStringLiteral("9999"), QString()}, 1);
+    writer.finish();
+    EXPECT_EQ(syncs,
+              (QStringList {QStringLiteral("file of 23 bytes, in place: EARLIER\r\n"),
+                            QStringLiteral("folder of 0 bytes, in place: |0000|LECD|\r\n|9999|2|\r\n")}));
+}
+
+// A file that cannot be forced to disk fails the run with the system's reason: before the rename
+// the earlier file stays; after it, the file is in place but the run says it may not last.
+TEST(StatutoryFileWriter, AFailedSyncFailsTheRun)
+{
+    for (const bool folderFails : {false, true}) {
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("ECD.TXT"));
+        writeBytes(target, "EARLIER\r\n");
+        StatutoryFileWriter::Seams seams;
+        seams.sync = [&](int fd) {
+            struct stat st = {};
+            fstat(fd, &st);
+            if (S_ISDIR(st.st_mode) != folderFails)
+                return ::fsync(fd);
+            errno = EIO;
+            return -1;
+        };
+        const QString message = messageOf([&] { generateInto(folder.path(), QStringLiteral("ECD.TXT"), seams); });
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String("Input/output error"))) << message.toStdString();
+        EXPECT_EQ(bytesOf(target), folderFails ? QByteArray("|0000|ECD.TXT|\r\n") : QByteArray("EARLIER\r\n"));
+        EXPECT_EQ(filesIn(folder.path()), QStringList {QStringLiteral("ECD.TXT")});
+    }
+}
+
+// A write-protected file is not replaced, whether it was protected before the run or during it,
+// nor whoever runs the program: the message names it, and it stays as it was, alone in its folder.
+TEST(StatutoryFileWriter, AWriteProtectedFileIsNotReplaced)
+{
+    for (const bool duringTheRun : {false, true}) {
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("ECD.TXT"));
+        writeBytes(target, "EARLIER\r\n");
+        const QFileDevice::Permissions readOnly =
+            QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        StatutoryFileWriter writer(folder.path(), QStringLiteral("ECD.TXT"));
+        if (!duringTheRun) {
+            ASSERT_TRUE(QFile::setPermissions(target, readOnly));
+        }
+        const QString message = messageOf([&] {
+            writer.open();
+            writer.appendRecord({QStringLiteral("0000"), QStringLiteral("LECD")});
+            if (duringTheRun)
+                QFile::setPermissions(target, readOnly);
+            writer.finish();
+        });
+        EXPECT_EQ(message,
+                  QStringLiteral("O arquivo %1 está protegido contra gravação: ele não foi substituído.")
+                      .arg(QDir::toNativeSeparators(target)));
+        EXPECT_EQ(bytesOf(target), QByteArray("EARLIER\r\n")) << duringTheRun;
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0444u) << duringTheRun;
+        EXPECT_EQ(filesIn(folder.path()), QStringList {QStringLiteral("ECD.TXT")}) << duringTheRun;
+    }
+}
+
+// Two sections placed at one point of the file go there in the order they were placed, whatever
+// the order they were made in, and so do their problems.
+TEST(StatutoryFileWriter, SectionsPlacedAtOnePointComeInTheOrderTheyWerePlaced)
+{
+    QTemporaryDir dir;
+    StatutoryFileWriter w(dir.path(), QStringLiteral("SECOES.TXT"));
+    w.open();
+    w.appendRecord({QStringLiteral("0000"), QStringLiteral("A")});
+    const int madeFirst = w.newSection();
+    const int madeSecond = w.newSection();
+    w.writeInto(madeFirst);
+    w.appendRecord({QStringLiteral("0150"), QStringLiteral("x\u2264")});
+    w.writeInto(madeSecond);
+    w.appendRecord({QStringLiteral("0100"), QStringLiteral("y\u2264")});
+    w.writeInto(-1);
+    w.placeSection(madeSecond);
+    w.placeSection(madeFirst);
+    w.appendRecord({QStringLiteral("9999"), QStringLiteral("4")});
+    w.finish();
+    EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("SECOES.TXT"))),
+              QByteArray("|0000|A|\r\n|0100|y?|\r\n|0150|x?|\r\n|9999|4|\r\n"));
+    ASSERT_EQ(w.problems().size(), 2);
+    EXPECT_TRUE(w.problems()[0].contains(QStringLiteral("0100")));
+    EXPECT_TRUE(w.problems()[1].contains(QStringLiteral("0150")));
 }
 
 // A block made after the lines it declares goes where it was placed, a section placed later goes
