@@ -382,11 +382,20 @@ struct ImportMemory
     long fileKilobytes = 0;
 };
 
-// One import through the form as the user runs it, into a fresh database: its seconds; throws
-// unless every file was imported and the stored rows are the parsed ones. With `memory`, the
-// import's peak memory goes there; with `sqliteCacheKilobytes`, SQLite's page cache is bounded to
-// that instead of the program's 64 MB.
-double importOnce(const QString& kind,
+// What one import cost: its wall time and processor use, and the commits it made with the time
+// spent inside them, so that a slow run says whether it waited for the disk's durable writes.
+struct Import
+{
+    Side side;
+    qint64 commits = 0;
+    double commitSeconds = 0;
+};
+
+// One import through the form as the user runs it, into a fresh database; throws unless every
+// file was imported and the stored rows are the parsed ones. With `memory`, the import's peak
+// memory goes there; with `sqliteCacheKilobytes`, SQLite's page cache is bounded to that instead
+// of the program's 64 MB.
+Import importOnce(const QString& kind,
                   const QString& folder,
                   int files,
                   const Parsed& parsed,
@@ -411,7 +420,12 @@ double importOnce(const QString& kind,
         start = bench::currentResidentKilobytes();
         heapStart = sqliteHeap(true);
     }
-    const double seconds = bench::secondsOf([&] { form.importarClick(); });
+    Import import;
+    const qint64 commitsBefore = session.connection().commitCount();
+    const double commitSecondsBefore = session.connection().commitSeconds();
+    import.side = timeSide([&] { form.importarClick(); });
+    import.commits = session.connection().commitCount() - commitsBefore;
+    import.commitSeconds = session.connection().commitSeconds() - commitSecondsBefore;
     if (memory) {
         memory->total = bench::peakResidentKilobytes() - start;
         if (kind == QLatin1String("sqlite")) {
@@ -433,7 +447,7 @@ double importOnce(const QString& kind,
                                  std::to_string(files) + " files imported");
     if (storedDigest(session.connection(), parsed, rows) != parsed.digest())
         throw std::runtime_error(kind.toStdString() + ": the stored rows are not the parsed ones");
-    return seconds;
+    return import;
 }
 
 // SQLite's page cache in the second memory import: small enough that the allocator's own cost of the
@@ -522,7 +536,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < options.runs; ++i) {
                 loads.push_back(loadAverage());
                 Side parse;
-                double import = 0;
+                Import import;
                 if (i % 2 == 0) {
                     parse = parseSide();
                     import = importSide();
@@ -531,12 +545,13 @@ int main(int argc, char** argv)
                     parse = parseSide();
                 }
                 parseTimes.push_back(parse.seconds);
-                importTimes.push_back(import);
+                importTimes.push_back(import.side.seconds);
                 ratios.push_back(parseTimes.back() / importTimes.back());
                 std::printf(
                     "  %s run %d (%s first): parse %.3f s (processor %.3f s, the process %.3f s of which %.3f s "
-                    "in the kernel, %ld page faults, %ld blocks read, preempted %ld times), import %.3f s, "
-                    "ratio %.2f (load %.2f)\n",
+                    "in the kernel, %ld page faults, %ld blocks read, preempted %ld times), import %.3f s (%lld "
+                    "commits taking %.3f s, %.0f%% of it; processor: the form's thread %.3f s, the process %.3f s "
+                    "of which %.3f s in the kernel, preempted %ld times), ratio %.2f (load %.2f)\n",
                     qPrintable(kind),
                     i + 1,
                     i % 2 == 0 ? "parse" : "import",
@@ -547,7 +562,14 @@ int main(int argc, char** argv)
                     parse.used.pageFaults,
                     parse.used.blocksRead,
                     parse.used.preempted,
-                    import,
+                    import.side.seconds,
+                    qlonglong(import.commits),
+                    import.commitSeconds,
+                    100.0 * import.commitSeconds / import.side.seconds,
+                    import.side.used.thread,
+                    import.side.used.process,
+                    import.side.used.system,
+                    import.side.used.preempted,
                     ratios.back(),
                     loads.back());
             }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <chrono>
 #include <optional>
 
 Dialect dialectForProtocol(const QString& protocol)
@@ -468,7 +469,15 @@ void Connection::commit()
     checkThread();
     if (!m_inTransaction)
         throw EZDatabaseError(QStringLiteral("Nenhuma transação aberta"));
+    const auto start = std::chrono::steady_clock::now();
+    struct Timed
+    {
+        std::chrono::steady_clock::time_point start;
+        qint64& total;
+        ~Timed() { total += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(); }
+    } timed {start, m_commitNanoseconds};
     m_backend->commit();
+    ++m_commitCount;
     m_inTransaction = false;
     m_guarded = false;
 }
