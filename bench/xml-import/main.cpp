@@ -423,31 +423,32 @@ Import importOnce(const QString& kind,
     Import import;
     const qint64 commitsBefore = session.connection().commitCount();
     const double commitSecondsBefore = session.connection().commitSeconds();
-    import.side = timeSide([&] { form.importarClick(); });
-    import.commits = session.connection().commitCount() - commitsBefore;
-    import.commitSeconds = session.connection().commitSeconds() - commitSecondsBefore;
-    if (memory) {
-        memory->total = bench::peakResidentKilobytes() - start;
-        if (kind == QLatin1String("sqlite")) {
-            memory->engine = sqliteHeap(false).highest - heapStart.used;
-        } else {
-            Query q =
-                session.connection().query(QStringLiteral("SELECT MON$PAGE_BUFFERS, MON$PAGE_SIZE FROM MON$DATABASE"));
-            if (q.next()) {
-                memory->cacheBuffers = q.value(0).toLongLong();
-                memory->pageSize = q.value(1).toLongLong();
-            }
-            memory->fileKilobytes = long(QFileInfo(db->params().database).size() / 1024);
-            memory->cacheBound = std::min(memory->cacheBuffers * memory->pageSize / 1024, memory->fileKilobytes);
+    import.side = timeSide([&] { form.importarClick();
+});
+import.commits = session.connection().commitCount() - commitsBefore;
+import.commitSeconds = session.connection().commitSeconds() - commitSecondsBefore;
+if (memory) {
+    memory->total = bench::peakResidentKilobytes() - start;
+    if (kind == QLatin1String("sqlite")) {
+        memory->engine = sqliteHeap(false).highest - heapStart.used;
+    } else {
+        Query q =
+            session.connection().query(QStringLiteral("SELECT MON$PAGE_BUFFERS, MON$PAGE_SIZE FROM MON$DATABASE"));
+        if (q.next()) {
+            memory->cacheBuffers = q.value(0).toLongLong();
+            memory->pageSize = q.value(1).toLongLong();
         }
+        memory->fileKilobytes = long(QFileInfo(db->params().database).size() / 1024);
+        memory->cacheBound = std::min(memory->cacheBuffers * memory->pageSize / 1024, memory->fileKilobytes);
     }
-    if (form.tot1->value() != files || form.tot2->value() != 0 || form.tot3->value() != 0 ||
-        !form.erros->toPlainText().isEmpty() || messages->texts() != QStringList {QStringLiteral("Fim da impotação.")})
-        throw std::runtime_error(kind.toStdString() + ": " + std::to_string(form.tot1->value()) + " of " +
-                                 std::to_string(files) + " files imported");
-    if (storedDigest(session.connection(), parsed, rows) != parsed.digest())
-        throw std::runtime_error(kind.toStdString() + ": the stored rows are not the parsed ones");
-    return import;
+}
+if (form.tot1->value() != files || form.tot2->value() != 0 || form.tot3->value() != 0 ||
+    !form.erros->toPlainText().isEmpty() || messages->texts() != QStringList {QStringLiteral("Fim da impotação.")})
+    throw std::runtime_error(kind.toStdString() + ": " + std::to_string(form.tot1->value()) + " of " +
+                             std::to_string(files) + " files imported");
+if (storedDigest(session.connection(), parsed, rows) != parsed.digest())
+    throw std::runtime_error(kind.toStdString() + ": the stored rows are not the parsed ones");
+return import;
 }
 
 // SQLite's page cache in the second memory import: small enough that the allocator's own cost of the

@@ -474,7 +474,11 @@ void Connection::commit()
     {
         std::chrono::steady_clock::time_point start;
         qint64& total;
-        ~Timed() { total += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(); }
+        ~Timed()
+        {
+            total +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        }
     } timed {start, m_commitNanoseconds};
     m_backend->commit();
     ++m_commitCount;
