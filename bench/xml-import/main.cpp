@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -518,6 +519,8 @@ int main(int argc, char** argv)
             std::vector<double> importTimes;
             std::vector<double> loads;
             std::vector<double> ratios;
+            std::vector<double> commitShares;
+            std::vector<double> threadTimes;
             qint64 rows = 0;
             importOnce(kind, folder.path(), options.lines, parsed, rows); // warm-up
             // In turns, so that a busy machine slows both alike; the side that goes first alternates,
@@ -534,6 +537,32 @@ int main(int argc, char** argv)
                 readFilesOnce(folder.path());
                 return importOnce(kind, folder.path(), options.lines, parsed, rows);
             };
+            // The same parse on a thread made for it, as the import reads on a thread of its own: no
+            // hand-off, no database. Beside the import it tells a run whose reading thread was slow
+            // because of the program from one whose thread got a slower processor (the same work
+            // takes up to 1.5 times the processor time in some runs on this machine). Not part of
+            // the ratio.
+            auto threadSide = [&] {
+                readFilesOnce(folder.path());
+                Side side;
+                std::exception_ptr error;
+                std::thread thread([&] {
+                    try {
+                        const double cpu = bench::threadCpuSeconds();
+                        side.seconds = bench::secondsOf([&] {
+                            if (parseOnly(folder.path()) != options.lines)
+                                throw std::runtime_error("a generated file was not read");
+                        });
+                        side.used.thread = bench::threadCpuSeconds() - cpu;
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                });
+                thread.join();
+                if (error)
+                    std::rethrow_exception(error);
+                return side;
+            };
             for (int i = 0; i < options.runs; ++i) {
                 loads.push_back(loadAverage());
                 Side parse;
@@ -545,14 +574,19 @@ int main(int argc, char** argv)
                     import = importSide();
                     parse = parseSide();
                 }
+                const Side onThread = threadSide();
+                commitShares.push_back(import.commitSeconds / import.side.seconds);
+                threadTimes.push_back(onThread.seconds);
                 parseTimes.push_back(parse.seconds);
                 importTimes.push_back(import.side.seconds);
                 ratios.push_back(parseTimes.back() / importTimes.back());
                 std::printf(
                     "  %s run %d (%s first): parse %.3f s (processor %.3f s, the process %.3f s of which %.3f s "
                     "in the kernel, %ld page faults, %ld blocks read, preempted %ld times), import %.3f s (%lld "
-                    "commits taking %.3f s, %.0f%% of it; processor: the form's thread %.3f s, the process %.3f s "
-                    "of which %.3f s in the kernel, preempted %ld times), ratio %.2f (load %.2f)\n",
+                    "commits taking %.3f s, %.0f%% of it; processor: the form's thread %.3f s, the other threads "
+                    "(the reading thread, the engine's own) %.3f s, the process %.3f s in the kernel, %ld page "
+                    "faults, preempted %ld times), ratio %.2f; parse on a thread of its own %.3f s (processor %.3f s) "
+                    "(load %.2f)\n",
                     qPrintable(kind),
                     i + 1,
                     i % 2 == 0 ? "parse" : "import",
@@ -568,10 +602,13 @@ int main(int argc, char** argv)
                     import.commitSeconds,
                     100.0 * import.commitSeconds / import.side.seconds,
                     import.side.used.thread,
-                    import.side.used.process,
+                    import.side.used.process - import.side.used.thread,
                     import.side.used.system,
+                    import.side.used.pageFaults,
                     import.side.used.preempted,
                     ratios.back(),
+                    onThread.seconds,
+                    onThread.used.thread,
                     loads.back());
             }
             // The memory of one import more, apart from the timed ones.
@@ -591,6 +628,12 @@ int main(int argc, char** argv)
                         median(ratios),
                         options.runs,
                         median(loads));
+            std::printf("%s: the commits %.0f%% of the import's time, parse on a thread of its own %.3f s against %.3f "
+                        "s on the main thread (medians of the runs)\n",
+                        qPrintable(kind),
+                        100.0 * median(commitShares),
+                        median(threadTimes),
+                        parseSeconds);
             printMemory(kind, memory, bounded);
             std::fflush(stdout);
         }

@@ -497,8 +497,13 @@ CheckedFile checkRead(Connection& connection, const QString& company, const QStr
 }
 
 // Reads the files of a run in their order on a thread of its own, at most `ahead` files before the
-// run takes them: the next files are read while the run stores a batch, and the run takes each
-// file as soon as it is read. Only files are touched there; the run alone uses the connection.
+// run takes them: the next files are read while the run stores a batch, and the run takes the files
+// as they are read. Only files are touched there; the run alone uses the connection.
+//
+// A side that finds nothing to do (no file read yet, or no free slot) sleeps until `group` of them
+// are there, not just one: woken for every file, the run's thread would be put back on a processor
+// some two thousand times in a run of 2,000 files, often on the one the reading thread was using,
+// which it then took from it.
 //
 // What the thread read is also destroyed there: the run gives each file back once its batch is
 // stored. A block freed on the thread that did not allocate it goes back to the other thread's heap
@@ -509,10 +514,11 @@ CheckedFile checkRead(Connection& connection, const QString& company, const QStr
 class ReadAhead
 {
 public:
-    ReadAhead(const QString& folder, QStringList files, std::size_t ahead)
+    ReadAhead(const QString& folder, QStringList files, std::size_t ahead, std::size_t group)
         : m_folder(folder)
         , m_files(std::move(files))
         , m_slots(ahead)
+        , m_group(std::min(group, ahead))
     {
         m_thread = std::thread([this] { run(); });
     }
@@ -522,7 +528,7 @@ public:
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
-        m_changed.notify_all();
+        m_toReader.notify_one();
         m_thread.join();
     }
     ReadAhead(const ReadAhead&) = delete;
@@ -539,53 +545,66 @@ public:
     ReadFile next()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_count > 0 || m_error; });
+        if (m_count == 0 && !m_error) {
+            m_runWaits = true;
+            m_toRun.wait(lock, [this] { return m_count >= m_group || m_allRead || m_error; });
+            m_runWaits = false;
+        }
         if (m_count == 0)
             std::rethrow_exception(m_error);
         ReadFile r = std::move(m_slots[m_first]);
         m_first = (m_first + 1) % m_slots.size();
         --m_count;
+        const bool wake = m_readerWaits && m_slots.size() - m_count >= m_group;
         lock.unlock();
-        m_changed.notify_all();
+        if (wake)
+            m_toReader.notify_one();
         return r;
     }
 
     // Files the run is done with, destroyed on the reading thread.
     void giveBack(std::vector<ReadFile>&& files)
     {
+        bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
             if (m_spent.empty())
                 m_spent = std::move(files);
             else
                 std::move(files.begin(), files.end(), std::back_inserter(m_spent));
+            wake = m_readerWaits;
         }
-        m_changed.notify_all();
+        if (wake)
+            m_toReader.notify_one();
     }
 
 private:
     void run()
     {
-        for (const QString& name : m_files) {
+        for (qsizetype i = 0; i < m_files.size(); ++i) {
             if (!waitForSlot())
-                break;
+                return;
             ReadFile r;
             try {
-                r = readFile(m_folder.filePath(name));
+                r = readFile(m_folder.filePath(m_files[i]));
             } catch (...) {
                 {
                     const std::lock_guard lock(m_mutex);
                     m_error = std::current_exception();
                 }
-                m_changed.notify_all();
+                m_toRun.notify_one();
                 break;
             }
+            bool wake = false;
             {
                 const std::lock_guard lock(m_mutex);
                 m_slots[(m_first + m_count) % m_slots.size()] = std::move(r);
                 ++m_count;
+                m_allRead = i + 1 == m_files.size();
+                wake = m_runWaits && (m_count >= m_group || m_allRead);
             }
-            m_changed.notify_all();
+            if (wake)
+                m_toRun.notify_one();
         }
         // The last files come back as their batch is stored, until the run ends.
         while (waitForSlot(true)) { }
@@ -601,8 +620,13 @@ private:
             bool room = false;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(
-                    lock, [&] { return m_stopping || !m_spent.empty() || (!allRead && m_count < m_slots.size()); });
+                if (!m_stopping && m_spent.empty() && (allRead || m_count == m_slots.size())) {
+                    m_readerWaits = true;
+                    m_toReader.wait(lock, [&] {
+                        return m_stopping || !m_spent.empty() || (!allRead && m_slots.size() - m_count >= m_group);
+                    });
+                    m_readerWaits = false;
+                }
                 spent.swap(m_spent);
                 stopping = m_stopping;
                 room = !allRead && m_count < m_slots.size();
@@ -618,13 +642,18 @@ private:
     const QDir m_folder;
     const QStringList m_files;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<ReadFile> m_slots; // a ring: m_count files read from m_first on
+    std::condition_variable m_toRun;    // files read, the last one read, or an error
+    std::condition_variable m_toReader; // free slots, files given back, or the run's end
+    std::vector<ReadFile> m_slots;      // a ring: m_count files read from m_first on
+    const std::size_t m_group;
     std::size_t m_first = 0;
     std::size_t m_count = 0;
     std::vector<ReadFile> m_spent; // given back, to be destroyed here
     std::exception_ptr m_error;    // thrown by the file after the ready ones
+    bool m_allRead = false;
     bool m_stopping = false;
+    bool m_runWaits = false;
+    bool m_readerWaits = false;
     std::thread m_thread;
 };
 
@@ -804,10 +833,11 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     constexpr std::size_t ReadAheadFiles = 2 * BatchFiles + 64;
     // While the next file is still being read, the files checked so far are stored rather than
     // waited with: when reading is the slower side, the run then ends a few files after the last
-    // one read, not a whole batch after it.
+    // one read, not a whole batch after it. A side that waits for the other is woken once as many
+    // files (or free slots) are there.
     constexpr std::size_t IdleBatchFiles = 32;
     try {
-        ReadAhead reader(folder, files, ReadAheadFiles);
+        ReadAhead reader(folder, files, ReadAheadFiles, IdleBatchFiles);
         for (int i = 0; i < files.size(); ++i) {
             if (pending.size() >= IdleBatchFiles && !reader.ready())
                 storeBatch(reader);
