@@ -502,8 +502,8 @@ CheckedFile checkRead(Connection& connection, const QString& company, const QStr
 //
 // A side that finds nothing to do (no file read yet, or no free slot) sleeps until `group` of them
 // are there, not just one: woken for every file, the run's thread would be put back on a processor
-// some two thousand times in a run of 2,000 files, often on the one the reading thread was using,
-// which it then took from it.
+// some two thousand times in a run of 2,000 files, one time in five on the one the reading thread
+// was using, which it then took from it.
 //
 // What the thread read is also destroyed there: the run gives each file back once its batch is
 // stored. A block freed on the thread that did not allocate it goes back to the other thread's heap
