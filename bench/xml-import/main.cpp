@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -382,11 +383,20 @@ struct ImportMemory
     long fileKilobytes = 0;
 };
 
-// One import through the form as the user runs it, into a fresh database: its seconds; throws
-// unless every file was imported and the stored rows are the parsed ones. With `memory`, the
-// import's peak memory goes there; with `sqliteCacheKilobytes`, SQLite's page cache is bounded to
-// that instead of the program's 64 MB.
-double importOnce(const QString& kind,
+// What one import cost: its wall time and processor use, and the commits it made with the time
+// spent inside them, so that a slow run says whether it waited for the disk's durable writes.
+struct Import
+{
+    Side side;
+    qint64 commits = 0;
+    double commitSeconds = 0;
+};
+
+// One import through the form as the user runs it, into a fresh database; throws unless every
+// file was imported and the stored rows are the parsed ones. With `memory`, the import's peak
+// memory goes there; with `sqliteCacheKilobytes`, SQLite's page cache is bounded to that instead
+// of the program's 64 MB.
+Import importOnce(const QString& kind,
                   const QString& folder,
                   int files,
                   const Parsed& parsed,
@@ -411,29 +421,35 @@ double importOnce(const QString& kind,
         start = bench::currentResidentKilobytes();
         heapStart = sqliteHeap(true);
     }
-    const double seconds = bench::secondsOf([&] { form.importarClick(); });
-    if (memory) {
-        memory->total = bench::peakResidentKilobytes() - start;
-        if (kind == QLatin1String("sqlite")) {
-            memory->engine = sqliteHeap(false).highest - heapStart.used;
-        } else {
-            Query q =
-                session.connection().query(QStringLiteral("SELECT MON$PAGE_BUFFERS, MON$PAGE_SIZE FROM MON$DATABASE"));
-            if (q.next()) {
-                memory->cacheBuffers = q.value(0).toLongLong();
-                memory->pageSize = q.value(1).toLongLong();
-            }
-            memory->fileKilobytes = long(QFileInfo(db->params().database).size() / 1024);
-            memory->cacheBound = std::min(memory->cacheBuffers * memory->pageSize / 1024, memory->fileKilobytes);
+    Import import;
+    const qint64 commitsBefore = session.connection().commitCount();
+    const double commitSecondsBefore = session.connection().commitSeconds();
+    import.side = timeSide([&] { form.importarClick();
+});
+import.commits = session.connection().commitCount() - commitsBefore;
+import.commitSeconds = session.connection().commitSeconds() - commitSecondsBefore;
+if (memory) {
+    memory->total = bench::peakResidentKilobytes() - start;
+    if (kind == QLatin1String("sqlite")) {
+        memory->engine = sqliteHeap(false).highest - heapStart.used;
+    } else {
+        Query q =
+            session.connection().query(QStringLiteral("SELECT MON$PAGE_BUFFERS, MON$PAGE_SIZE FROM MON$DATABASE"));
+        if (q.next()) {
+            memory->cacheBuffers = q.value(0).toLongLong();
+            memory->pageSize = q.value(1).toLongLong();
         }
+        memory->fileKilobytes = long(QFileInfo(db->params().database).size() / 1024);
+        memory->cacheBound = std::min(memory->cacheBuffers * memory->pageSize / 1024, memory->fileKilobytes);
     }
-    if (form.tot1->value() != files || form.tot2->value() != 0 || form.tot3->value() != 0 ||
-        !form.erros->toPlainText().isEmpty() || messages->texts() != QStringList {QStringLiteral("Fim da impotação.")})
-        throw std::runtime_error(kind.toStdString() + ": " + std::to_string(form.tot1->value()) + " of " +
-                                 std::to_string(files) + " files imported");
-    if (storedDigest(session.connection(), parsed, rows) != parsed.digest())
-        throw std::runtime_error(kind.toStdString() + ": the stored rows are not the parsed ones");
-    return seconds;
+}
+if (form.tot1->value() != files || form.tot2->value() != 0 || form.tot3->value() != 0 ||
+    !form.erros->toPlainText().isEmpty() || messages->texts() != QStringList {QStringLiteral("Fim da impotação.")})
+    throw std::runtime_error(kind.toStdString() + ": " + std::to_string(form.tot1->value()) + " of " +
+                             std::to_string(files) + " files imported");
+if (storedDigest(session.connection(), parsed, rows) != parsed.digest())
+    throw std::runtime_error(kind.toStdString() + ": the stored rows are not the parsed ones");
+return import;
 }
 
 // SQLite's page cache in the second memory import: small enough that the allocator's own cost of the
@@ -503,6 +519,8 @@ int main(int argc, char** argv)
             std::vector<double> importTimes;
             std::vector<double> loads;
             std::vector<double> ratios;
+            std::vector<double> commitShares;
+            std::vector<double> threadTimes;
             qint64 rows = 0;
             importOnce(kind, folder.path(), options.lines, parsed, rows); // warm-up
             // In turns, so that a busy machine slows both alike; the side that goes first alternates,
@@ -519,10 +537,36 @@ int main(int argc, char** argv)
                 readFilesOnce(folder.path());
                 return importOnce(kind, folder.path(), options.lines, parsed, rows);
             };
+            // The same parse on a thread made for it, as the import reads on a thread of its own: no
+            // hand-off, no database. Beside the import it tells a run whose reading thread was slow
+            // because of the program from one whose thread got a slower processor (the same work
+            // takes up to 1.5 times the processor time in some runs on this machine). Not part of
+            // the ratio.
+            auto threadSide = [&] {
+                readFilesOnce(folder.path());
+                Side side;
+                std::exception_ptr error;
+                std::thread thread([&] {
+                    try {
+                        const double cpu = bench::threadCpuSeconds();
+                        side.seconds = bench::secondsOf([&] {
+                            if (parseOnly(folder.path()) != options.lines)
+                                throw std::runtime_error("a generated file was not read");
+                        });
+                        side.used.thread = bench::threadCpuSeconds() - cpu;
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                });
+                thread.join();
+                if (error)
+                    std::rethrow_exception(error);
+                return side;
+            };
             for (int i = 0; i < options.runs; ++i) {
                 loads.push_back(loadAverage());
                 Side parse;
-                double import = 0;
+                Import import;
                 if (i % 2 == 0) {
                     parse = parseSide();
                     import = importSide();
@@ -530,13 +574,19 @@ int main(int argc, char** argv)
                     import = importSide();
                     parse = parseSide();
                 }
+                const Side onThread = threadSide();
+                commitShares.push_back(import.commitSeconds / import.side.seconds);
+                threadTimes.push_back(onThread.seconds);
                 parseTimes.push_back(parse.seconds);
-                importTimes.push_back(import);
+                importTimes.push_back(import.side.seconds);
                 ratios.push_back(parseTimes.back() / importTimes.back());
                 std::printf(
                     "  %s run %d (%s first): parse %.3f s (processor %.3f s, the process %.3f s of which %.3f s "
-                    "in the kernel, %ld page faults, %ld blocks read, preempted %ld times), import %.3f s, "
-                    "ratio %.2f (load %.2f)\n",
+                    "in the kernel, %ld page faults, %ld blocks read, preempted %ld times), import %.3f s (%lld "
+                    "commits taking %.3f s, %.0f%% of it; processor: the form's thread %.3f s, the other threads "
+                    "(the reading thread, the engine's own) %.3f s, the process %.3f s in the kernel, %ld page "
+                    "faults, preempted %ld times), ratio %.2f; parse on a thread of its own %.3f s (processor %.3f s) "
+                    "(load %.2f)\n",
                     qPrintable(kind),
                     i + 1,
                     i % 2 == 0 ? "parse" : "import",
@@ -547,8 +597,18 @@ int main(int argc, char** argv)
                     parse.used.pageFaults,
                     parse.used.blocksRead,
                     parse.used.preempted,
-                    import,
+                    import.side.seconds,
+                    qlonglong(import.commits),
+                    import.commitSeconds,
+                    100.0 * import.commitSeconds / import.side.seconds,
+                    import.side.used.thread,
+                    import.side.used.process - import.side.used.thread,
+                    import.side.used.system,
+                    import.side.used.pageFaults,
+                    import.side.used.preempted,
                     ratios.back(),
+                    onThread.seconds,
+                    onThread.used.thread,
                     loads.back());
             }
             // The memory of one import more, apart from the timed ones.
@@ -568,6 +628,12 @@ int main(int argc, char** argv)
                         median(ratios),
                         options.runs,
                         median(loads));
+            std::printf("%s: the commits %.0f%% of the import's time, parse on a thread of its own %.3f s against %.3f "
+                        "s on the main thread (medians of the runs)\n",
+                        qPrintable(kind),
+                        100.0 * median(commitShares),
+                        median(threadTimes),
+                        parseSeconds);
             printMemory(kind, memory, bounded);
             std::fflush(stdout);
         }

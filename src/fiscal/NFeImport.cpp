@@ -12,12 +12,11 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
-
 #include <utility>
 #include <vector>
 
@@ -449,13 +448,6 @@ bool storeNFe(Connection& connection, const QString& company, const NFeRecord& r
     return true;
 }
 
-// A file read and checked before anything is stored: its outcome, or the document to store.
-struct PreparedFile
-{
-    NFeFileResult result;
-    std::optional<NFeRecord> record;
-};
-
 // What reading a file gives, before anything of it is looked up in the database.
 struct ReadFile
 {
@@ -476,42 +468,57 @@ ReadFile readFile(const QString& path)
     return r;
 }
 
+// A file read and checked before anything is stored: its outcome, and whether its document (the
+// one read, which stays where the reading left it) is to be stored.
+struct CheckedFile
+{
+    NFeFileResult result;
+    bool store = false;
+};
+
 // Checks what was read; nothing is written, and no transaction is needed.
-PreparedFile checkRead(Connection& connection, const QString& company, const QStringList& roots, ReadFile&& read)
+CheckedFile checkRead(Connection& connection, const QString& company, const QStringList& roots, const ReadFile& read)
 {
     using Outcome = NFeFileResult::Outcome;
-    NFeParseResult& parsed = read.parsed;
+    const NFeParseResult& parsed = read.parsed;
     if (read.loaded != XmlDocument::LoadResult::Loaded)
-        return {{Outcome::NotRecognised, read.fileName + LoadFailureSuffix(read.loaded)}, std::nullopt};
+        return {{Outcome::NotRecognised, read.fileName + LoadFailureSuffix(read.loaded)}};
     if (parsed.status == NFeParseResult::Status::NotRecognised)
-        return {{Outcome::NotRecognised, read.fileName + NotRecognisedSuffix}, std::nullopt};
+        return {{Outcome::NotRecognised, read.fileName + NotRecognisedSuffix}};
     const QString& key = parsed.record.key;
     if (parsed.status == NFeParseResult::Status::Refused) {
         if (NFeStored(connection, company, key))
-            return {{Outcome::AlreadyStored, {}}, std::nullopt};
-        return {{Outcome::Problem, key + InsertErrorText + parsed.refusedElement}, std::nullopt};
+            return {{Outcome::AlreadyStored, {}}};
+        return {{Outcome::Problem, key + InsertErrorText + parsed.refusedElement}};
     }
     if (!belongsToCompany(parsed.record.partyCnpjs, roots))
-        return {{Outcome::Problem, read.fileName + OtherCompanySuffix}, std::nullopt};
-    return {{Outcome::Imported, {}}, std::move(parsed.record)};
-}
-
-// Reads, parses and checks one file.
-PreparedFile prepareFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
-{
-    return checkRead(connection, company, roots, readFile(path));
+        return {{Outcome::Problem, read.fileName + OtherCompanySuffix}};
+    return {{Outcome::Imported, {}}, true};
 }
 
 // Reads the files of a run in their order on a thread of its own, at most `ahead` files before the
-// run takes them: the next files are read while the run stores a batch, and the run takes each
-// file as soon as it is read. Only files are touched there; the run alone uses the connection.
+// run takes them: the next files are read while the run stores a batch, and the run takes the files
+// as they are read. Only files are touched there; the run alone uses the connection.
+//
+// A side that finds nothing to do (no file read yet, or no free slot) sleeps until `group` of them
+// are there, not just one: woken for every file, the run's thread would be put back on a processor
+// some two thousand times in a run of 2,000 files, one time in five on the one the reading thread
+// was using, which it then took from it.
+//
+// What the thread read is also destroyed there: the run gives each file back once its batch is
+// stored. A block freed on the thread that did not allocate it goes back to the other thread's heap
+// under that heap's lock, so that both threads would take one lock for every value of every
+// document, and each would sleep whenever it found it held: the reading lost up to half a second
+// of 2,000 files that way, more the more the machine was loaded. The files wait in slots made once,
+// so that handing one over allocates nothing either.
 class ReadAhead
 {
 public:
-    ReadAhead(const QString& folder, QStringList files, std::size_t ahead)
+    ReadAhead(const QString& folder, QStringList files, std::size_t ahead, std::size_t group)
         : m_folder(folder)
         , m_files(std::move(files))
-        , m_ahead(ahead)
+        , m_slots(ahead)
+        , m_group(std::min(group, ahead))
     {
         m_thread = std::thread([this] { run(); });
     }
@@ -521,7 +528,7 @@ public:
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
-        m_changed.notify_all();
+        m_toReader.notify_one();
         m_thread.join();
     }
     ReadAhead(const ReadAhead&) = delete;
@@ -531,72 +538,137 @@ public:
     bool ready()
     {
         const std::lock_guard lock(m_mutex);
-        return !m_ready.empty() || m_error;
+        return m_count > 0 || m_error;
     }
 
     // The next file, in list order; what reading it threw is thrown here.
     ReadFile next()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_ready.empty() || m_error; });
-        if (m_ready.empty())
+        if (m_count == 0 && !m_error) {
+            m_runWaits = true;
+            m_toRun.wait(lock, [this] { return m_count >= m_group || m_allRead || m_error; });
+            m_runWaits = false;
+        }
+        if (m_count == 0)
             std::rethrow_exception(m_error);
-        ReadFile r = std::move(m_ready.front());
-        m_ready.pop_front();
+        ReadFile r = std::move(m_slots[m_first]);
+        m_first = (m_first + 1) % m_slots.size();
+        --m_count;
+        const bool wake = m_readerWaits && m_slots.size() - m_count >= m_group;
         lock.unlock();
-        m_changed.notify_all();
+        if (wake)
+            m_toReader.notify_one();
         return r;
+    }
+
+    // Files the run is done with, destroyed on the reading thread.
+    void giveBack(std::vector<ReadFile>&& files)
+    {
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_spent.empty())
+                m_spent = std::move(files);
+            else
+                std::move(files.begin(), files.end(), std::back_inserter(m_spent));
+            wake = m_readerWaits;
+        }
+        if (wake)
+            m_toReader.notify_one();
     }
 
 private:
     void run()
     {
-        for (const QString& name : m_files) {
-            {
-                std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_stopping || m_ready.size() < m_ahead; });
-                if (m_stopping)
-                    return;
-            }
+        for (qsizetype i = 0; i < m_files.size(); ++i) {
+            if (!waitForSlot())
+                return;
             ReadFile r;
             try {
-                r = readFile(m_folder.filePath(name));
+                r = readFile(m_folder.filePath(m_files[i]));
             } catch (...) {
-                const std::lock_guard lock(m_mutex);
-                m_error = std::current_exception();
-                m_changed.notify_all();
-                return;
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_error = std::current_exception();
+                }
+                m_toRun.notify_one();
+                break;
             }
+            bool wake = false;
             {
                 const std::lock_guard lock(m_mutex);
-                m_ready.push_back(std::move(r));
+                m_slots[(m_first + m_count) % m_slots.size()] = std::move(r);
+                ++m_count;
+                m_allRead = i + 1 == m_files.size();
+                wake = m_runWaits && (m_count >= m_group || m_allRead);
             }
-            m_changed.notify_all();
+            if (wake)
+                m_toRun.notify_one();
+        }
+        // The last files come back as their batch is stored, until the run ends.
+        while (waitForSlot(true)) { }
+    }
+
+    // Waits for a free slot (or, once every file is read, for the run's end), destroying the files
+    // given back meanwhile; false when the run ends.
+    bool waitForSlot(bool allRead = false)
+    {
+        for (;;) {
+            std::vector<ReadFile> spent;
+            bool stopping = false;
+            bool room = false;
+            {
+                std::unique_lock lock(m_mutex);
+                if (!m_stopping && m_spent.empty() && (allRead || m_count == m_slots.size())) {
+                    m_readerWaits = true;
+                    m_toReader.wait(lock, [&] {
+                        return m_stopping || !m_spent.empty() || (!allRead && m_slots.size() - m_count >= m_group);
+                    });
+                    m_readerWaits = false;
+                }
+                spent.swap(m_spent);
+                stopping = m_stopping;
+                room = !allRead && m_count < m_slots.size();
+            }
+            spent.clear();
+            if (stopping)
+                return false;
+            if (room)
+                return true;
         }
     }
 
     const QDir m_folder;
     const QStringList m_files;
-    const std::size_t m_ahead;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<ReadFile> m_ready;
-    std::exception_ptr m_error; // thrown by the file after the ready ones
+    std::condition_variable m_toRun;    // files read, the last one read, or an error
+    std::condition_variable m_toReader; // free slots, files given back, or the run's end
+    std::vector<ReadFile> m_slots;      // a ring: m_count files read from m_first on
+    const std::size_t m_group;
+    std::size_t m_first = 0;
+    std::size_t m_count = 0;
+    std::vector<ReadFile> m_spent; // given back, to be destroyed here
+    std::exception_ptr m_error;    // thrown by the file after the ready ones
+    bool m_allRead = false;
     bool m_stopping = false;
+    bool m_runWaits = false;
+    bool m_readerWaits = false;
     std::thread m_thread;
 };
 
-// Stores what a prepared file holds, in a transaction of its own.
-NFeFileResult storePrepared(Connection& connection, const QString& company, const PreparedFile& prepared)
+// Stores a checked file's document, in a transaction of its own.
+NFeFileResult
+storeChecked(Connection& connection, const QString& company, const CheckedFile& checked, const NFeRecord& record)
 {
     using Outcome = NFeFileResult::Outcome;
-    if (!prepared.record)
-        return prepared.result;
+    if (!checked.store)
+        return checked.result;
     try {
-        if (!storeNFe(connection, company, *prepared.record))
+        if (!storeNFe(connection, company, record))
             return {Outcome::AlreadyStored, {}};
     } catch (const EZSQLException&) {
-        return {Outcome::Problem, prepared.record->key + InsertErrorText};
+        return {Outcome::Problem, record.key + InsertErrorText};
     }
     return {Outcome::Imported, {}};
 }
@@ -611,7 +683,8 @@ bool StoreNFeRecord(Connection& connection, const QString& company, const NFeRec
 NFeFileResult
 ImportNFeFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path)
 {
-    return storePrepared(connection, company, prepareFile(connection, company, roots, path));
+    const ReadFile read = readFile(path);
+    return storeChecked(connection, company, checkRead(connection, company, roots, read), read.parsed.record);
 }
 
 bool CheckNFeFileImported(Connection& connection, const QString& company, const QString& fileName)
@@ -684,7 +757,8 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     constexpr qint64 BatchMilliseconds = 1000;
     struct Pending
     {
-        PreparedFile file;
+        ReadFile read;
+        CheckedFile checked;
         NFeFileResult result;
     };
     std::vector<Pending> pending;
@@ -693,28 +767,28 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     auto storeAlone = [&] {
         connection.rollback();
         for (Pending& p : pending)
-            p.result = storePrepared(connection, company, p.file);
+            p.result = storeChecked(connection, company, p.checked, p.read.parsed.record);
     };
     auto storeTogether = [&] {
         QSet<QString> stored; // by this batch: the same document twice in a folder
         for (Pending& p : pending) {
-            if (!p.file.record) {
-                p.result = p.file.result;
+            if (!p.checked.store) {
+                p.result = p.checked.result;
                 continue;
             }
-            const QString& key = p.file.record->key;
-            if (stored.contains(key) || NFeStored(connection, company, key)) {
+            const NFeRecord& record = p.read.parsed.record;
+            if (stored.contains(record.key) || NFeStored(connection, company, record.key)) {
                 p.result = {NFeFileResult::Outcome::AlreadyStored, {}};
                 continue;
             }
-            insertNFeRows(connection, company, *p.file.record);
-            stored.insert(key);
+            insertNFeRows(connection, company, record);
+            stored.insert(record.key);
             p.result = {NFeFileResult::Outcome::Imported, {}};
         }
     };
-    auto storeBatch = [&] {
+    auto storeBatch = [&](ReadAhead& reader) {
         const bool anyRows =
-            std::any_of(pending.begin(), pending.end(), [](const Pending& p) { return bool(p.file.record); });
+            std::any_of(pending.begin(), pending.end(), [](const Pending& p) { return p.checked.store; });
         if (anyRows) {
             connection.startTransaction();
             bool stored = true;
@@ -734,11 +808,16 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
                 storeAlone();
         } else {
             for (Pending& p : pending)
-                p.result = p.file.result;
+                p.result = p.checked.result;
         }
-        for (const Pending& p : pending)
+        std::vector<ReadFile> done;
+        done.reserve(pending.size());
+        for (Pending& p : pending) {
             totals.add(p.result);
+            done.push_back(std::move(p.read));
+        }
         pending.clear();
+        reader.giveBack(std::move(done));
         report();
     };
 
@@ -747,22 +826,24 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     constexpr std::size_t ReadAheadFiles = 2 * BatchFiles + 64;
     // While the next file is still being read, the files checked so far are stored rather than
     // waited with: when reading is the slower side, the run then ends a few files after the last
-    // one read, not a whole batch after it.
+    // one read, not a whole batch after it. A side that waits for the other is woken once as many
+    // files (or free slots) are there.
     constexpr std::size_t IdleBatchFiles = 32;
     try {
-        ReadAhead reader(folder, files, ReadAheadFiles);
+        ReadAhead reader(folder, files, ReadAheadFiles, IdleBatchFiles);
         for (int i = 0; i < files.size(); ++i) {
             if (pending.size() >= IdleBatchFiles && !reader.ready())
-                storeBatch();
+                storeBatch(reader);
             if (pending.empty())
                 readClock.start();
             if (beforeFile)
                 beforeFile(i);
-            pending.push_back({checkRead(connection, company, roots, reader.next()), {}});
+            Pending& p = pending.emplace_back(Pending {reader.next(), {}, {}});
+            p.checked = checkRead(connection, company, roots, p.read);
             if (int(pending.size()) >= BatchFiles || readClock.elapsed() >= BatchMilliseconds)
-                storeBatch();
+                storeBatch(reader);
         }
-        storeBatch();
+        storeBatch(reader);
     } catch (...) {
         connection.rollback();
         throw;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <chrono>
 #include <optional>
 
 Dialect dialectForProtocol(const QString& protocol)
@@ -453,6 +454,17 @@ void Connection::commit()
     checkThread();
     if (!m_inTransaction)
         throw EZDatabaseError(QStringLiteral("Nenhuma transação aberta"));
+    const auto start = std::chrono::steady_clock::now();
+    struct Timed
+    {
+        std::chrono::steady_clock::time_point start;
+        qint64& total;
+        ~Timed()
+        {
+            total +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        }
+    } timed {start, m_commitNanoseconds};
     try {
         m_backend->commit();
     } catch (const EZDatabaseError& e) {
@@ -461,6 +473,7 @@ void Connection::commit()
         // The server may have committed before its answer was lost.
         throw EZDatabaseError(e.message(), DatabaseErrorKind::ConnectionLostAtCommit);
     }
+    ++m_commitCount;
     m_inTransaction = false;
     m_guarded = false;
 }

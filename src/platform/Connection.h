@@ -170,6 +170,10 @@ public:
     // Statements run through exec, query and scalar since the connection was created; for
     // measuring how many statements an operation costs.
     qint64 statementCount() const { return m_statementCount; }
+    // Commits that succeeded since the connection was created, and the wall time spent inside all
+    // the commits tried (a failed one included): what a run waited for the server's durable write.
+    qint64 commitCount() const { return m_commitCount; }
+    double commitSeconds() const { return double(m_commitNanoseconds) * 1e-9; }
     // Statements prepared and held by the connection: kept for the next run of the same text, or
     // in use by a Query still being read. None once the connection is closed.
     int preparedStatementCount() const;
@@ -194,6 +198,8 @@ private:
     bool m_readOnly = false;
     bool m_guarded = false;
     qint64 m_statementCount = 0;
+    qint64 m_commitCount = 0;
+    qint64 m_commitNanoseconds = 0;
     QThread* m_thread = nullptr;
 };
 

@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace fiscal;
@@ -448,6 +452,69 @@ TEST_F(NFeImportTest, RunEndedWhileTheReaderIsFarAheadStopsTheReader)
     const NFeRunTotals totals = run();
     EXPECT_EQ(totals.imported, 1);
     EXPECT_EQ(totals.alreadyStored, 299);
+}
+
+// Distinct documents, more than the files read ahead, with files that are no document among them
+// and the first document again in the last file: every file is taken once and in list order, and
+// every document stored once, whether the run takes each file as soon as it is read or pauses while
+// the reading fills its window and then finishes the folder (the files stored go back to the
+// reading thread while it waits for room, and after it has read them all).
+TEST_F(NFeImportTest, EveryFileOfAFolderLongerThanTheReadAheadIsTakenOnceInOrder)
+{
+    const QByteArray nfe = fiscalFixture(Icms70);
+    const QByteArray unrecognised = fiscalFixture(QStringLiteral("NFe400_WithoutProtocol.xml"));
+    constexpr int Files = 1001;
+    QStringList keys;
+    QStringList expectedLines;
+    for (int i = 0; i < Files; ++i) {
+        const QString name = QStringLiteral("f%1.xml").arg(i, 4, 10, QLatin1Char('0'));
+        if (i % 9 == 4) {
+            put(name, unrecognised);
+            expectedLines.append(name + NotRecognisedSuffix);
+            continue;
+        }
+        QString key = Icms70Key;
+        key.replace(25, 9, QString::number(i == Files - 1 ? 0 : i).rightJustified(9, QLatin1Char('0')));
+        put(name, QByteArray(nfe).replace(Icms70Key.toLatin1(), key.toLatin1()));
+        if (i != Files - 1)
+            keys.append(key);
+    }
+    keys.sort();
+    auto pause = [](int index) {
+        if (index == 0 || index == 600)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(int)> beforeFile;
+    } cases[] = {
+        {"taken as read", {}},
+        {"paused at the first file and within the last batches", pause},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* table : {"CTBNF_ICMS", "CTBNF_PRODUTOS", "CTBNF"})
+            c.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        QStringList lines;
+        const NFeRunTotals totals = ImportNFeFolder(c,
+                                                    QStringLiteral("001"),
+                                                    CompanyCnpjRoots(c, QStringLiteral("001")),
+                                                    folder.path(),
+                                                    k.beforeFile,
+                                                    [&](const NFeRunTotals& t) { lines += t.lines; });
+        EXPECT_EQ(lines, expectedLines);
+        EXPECT_EQ(totals.imported, keys.size());
+        EXPECT_EQ(totals.alreadyStored, 1);
+        EXPECT_EQ(totals.problems, 0);
+        QStringList stored;
+        Query q = c.query(QStringLiteral("SELECT NF_CHAVE FROM CTBNF WHERE NF_EMP=? ORDER BY NF_CHAVE"),
+                          {QStringLiteral("001")});
+        while (q.next())
+            stored.append(q.text(0));
+        EXPECT_EQ(stored, keys);
+        EXPECT_EQ(rowCount(c, QStringLiteral("CTBNF_PRODUTOS")), 2 * keys.size());
+    }
 }
 
 // A CT-e OS belongs to the company that takes the service (toma), whoever issued it; a taker of

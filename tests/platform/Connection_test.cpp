@@ -247,6 +247,30 @@ TEST_F(ConnectionTest, RollbackDiscardsAndCommitKeeps)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PROBE")).toInt(), 1);
 }
 
+// Each commit is counted with the time spent inside it; a rollback, a commit refused for want of a
+// transaction and a statement that commits by itself are not.
+TEST_F(ConnectionTest, CommitsAreCountedWithTheTimeSpentInThem)
+{
+    auto insert = [&] { c().exec(QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)"), {QStringLiteral("A")}); };
+    const qint64 commits = c().commitCount();
+    const double seconds = c().commitSeconds();
+    {
+        Transaction undone(c());
+        insert();
+    }
+    EXPECT_THROW(c().commit(), EZDatabaseError);
+    insert();
+    EXPECT_EQ(c().commitCount(), commits);
+    EXPECT_EQ(c().commitSeconds(), seconds);
+    for (int i = 0; i < 3; ++i) {
+        Transaction tx(c());
+        insert();
+        tx.commit();
+    }
+    EXPECT_EQ(c().commitCount(), commits + 3);
+    EXPECT_GT(c().commitSeconds(), seconds);
+}
+
 // A savepoint undoes only its own part unless released, over and over in one transaction, and
 // the transaction's other writes survive a failed statement inside one.
 TEST_F(ConnectionTest, SavepointUndoesOnlyItsPart)
