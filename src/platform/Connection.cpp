@@ -162,6 +162,12 @@ QDate Query::date(int index) const
     return m_cursor->date(index);
 }
 
+qint64 Query::integer(int index) const
+{
+    checkIndex(index);
+    return m_cursor->integer(index);
+}
+
 Currency Query::money(int index) const
 {
     checkIndex(index);
@@ -190,6 +196,11 @@ Currency dbbackend::Cursor::money(int index) const
 QDate dbbackend::Cursor::date(int index) const
 {
     return Query::asDate(value(index));
+}
+
+qint64 dbbackend::Cursor::integer(int index) const
+{
+    return value(index).toLongLong();
 }
 
 void dbbackend::Cursor::amounts(int first, std::span<Currency> out) const

@@ -75,8 +75,9 @@ public:
     QDate date(const QString& name) const { return date(checkedIndex(name)); }
     // asDate(value(index)), which a backend may read straight from the row.
     QDate date(int index) const;
-    qint64 integer(const QString& name) const { return value(name).toLongLong(); }
-    qint64 integer(int index) const { return value(index).toLongLong(); }
+    // value(index).toLongLong(), which a backend may read straight from the row.
+    qint64 integer(const QString& name) const { return integer(checkedIndex(name)); }
+    qint64 integer(int index) const;
     double number(const QString& name) const { return value(name).toDouble(); }
 
     static QString asText(const QVariant& v);

@@ -7,6 +7,8 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -25,15 +27,40 @@ public:
     virtual int fieldCount() const = 0;
     virtual QString fieldName(int index) const = 0;
     virtual QVariant value(int index) const = 0;
-    // The same as Query::asText(value(index)), Currency::fromVariant(value(index)) and
-    // Query::asDate(value(index)), which a
-    // backend may read straight from the row without making the QVariant.
+    // The same as Query::asText(value(index)), Currency::fromVariant(value(index)),
+    // Query::asDate(value(index)) and value(index).toLongLong(), which a backend may read straight
+    // from the row without making the QVariant.
     virtual QString text(int index) const;
     virtual Currency money(int index) const;
     virtual QDate date(int index) const;
+    virtual qint64 integer(int index) const;
     // money() of the fields from first on, into each place of out.
     virtual void amounts(int first, std::span<Currency> out) const;
 };
+
+// UTF-8 bytes of a row as text, the same as QString::fromUtf8. Most values are codes and names
+// in plain ASCII, which are widened as Latin-1 without the UTF-8 decoder. The bytes are looked at
+// a word at a time, the last word overlapping the one before it rather than taken byte by byte.
+inline QString textFromUtf8(const char* bytes, qsizetype size)
+{
+    const auto word = [bytes](qsizetype at) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + at, sizeof w);
+        return w;
+    };
+    std::uint64_t seen = 0;
+    if (size >= 8) {
+        for (qsizetype i = 0; i + 8 < size; i += 8)
+            seen |= word(i);
+        seen |= word(size - 8);
+    } else {
+        for (qsizetype i = 0; i < size; ++i)
+            seen |= static_cast<unsigned char>(bytes[i]);
+    }
+    if (seen & 0x8080808080808080ULL)
+        return QString::fromUtf8(bytes, size);
+    return QString::fromLatin1(bytes, size);
+}
 
 class Backend
 {

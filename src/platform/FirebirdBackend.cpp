@@ -212,6 +212,7 @@ public:
     QVariant value(int index) const override;
     QString text(int index) const override;
     Currency money(int index) const override;
+    qint64 integer(int index) const override;
     // Closes the cursor, hands the statement back and ends its own transaction; called by the
     // connection before it closes.
     void finish();
@@ -896,12 +897,12 @@ QString FirebirdCursor::text(int index) const
         qsizetype n = v->sqllen;
         while (n > 0 && v->sqldata[n - 1] == ' ')
             --n;
-        return QString::fromUtf8(v->sqldata, n);
+        return textFromUtf8(v->sqldata, n);
     }
     case SQL_VARYING: {
         short len = 0;
         std::memcpy(&len, v->sqldata, sizeof len);
-        return QString::fromUtf8(v->sqldata + 2, len);
+        return textFromUtf8(v->sqldata + 2, len);
     }
     default:
         break;
@@ -940,6 +941,32 @@ Currency FirebirdCursor::money(int index) const
         return Currency::fromDouble(d);
     }
     return Cursor::money(index);
+}
+
+qint64 FirebirdCursor::integer(int index) const
+{
+    const XSQLVAR* v = pending(index);
+    if (!v)
+        return Cursor::integer(index);
+    if ((v->sqltype & 1) && *v->sqlind < 0)
+        return 0;
+    const int type = v->sqltype & ~1;
+    // Scaled numbers are decimal text to the general path; whole ones are read in place.
+    if (v->sqlscale != 0 || (type != SQL_SHORT && type != SQL_LONG && type != SQL_INT64))
+        return Cursor::integer(index);
+    if (type == SQL_SHORT) {
+        short n = 0;
+        std::memcpy(&n, v->sqldata, sizeof n);
+        return n;
+    }
+    if (type == SQL_LONG) {
+        ISC_LONG n = 0;
+        std::memcpy(&n, v->sqldata, sizeof n);
+        return n;
+    }
+    qint64 n = 0;
+    std::memcpy(&n, v->sqldata, sizeof n);
+    return n;
 }
 
 void FirebirdCursor::finish()

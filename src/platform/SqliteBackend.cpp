@@ -130,6 +130,7 @@ public:
     Currency money(int index) const override;
     void amounts(int first, std::span<Currency> out) const override;
     QDate date(int index) const override;
+    qint64 integer(int index) const override;
     void finish();
     // The column's value read in place, one library call instead of one for its type and one for
     // its content. The value is unprotected; the connection is opened without a mutex and used by
@@ -716,7 +717,7 @@ QString SqliteCursor::text(int index) const
     case SQLITE_BLOB: {
         // Text and blobs alike: asText reads a blob's bytes as UTF-8.
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return QString::fromUtf8(text, sqlite3_value_bytes(v));
+        return textFromUtf8(text, sqlite3_value_bytes(v));
     }
     default:
         return Cursor::text(index);
@@ -757,6 +758,21 @@ QDate SqliteCursor::date(int index) const
             return *date;
     }
     return Cursor::date(index);
+}
+
+qint64 SqliteCursor::integer(int index) const
+{
+    if (!m_onRow || !m_statement)
+        return 0;
+    sqlite3_value* v = columnValue(index);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(v);
+    case SQLITE_NULL:
+        return 0;
+    default: // text and reals convert as QVariant converts them
+        return Cursor::integer(index);
+    }
 }
 
 void SqliteCursor::amounts(int first, std::span<Currency> out) const

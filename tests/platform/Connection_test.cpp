@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,86 @@ TEST_F(ConnectionTest, TextAndAmountsReadFromTheRowAreTheValuesOfTheRow)
         q.amounts(2, past);
         EXPECT_EQ(past, (std::array<Currency, 3> {}));
     }
+}
+
+// text, money, date and integer read straight from the row, against the same reads made from the
+// row's QVariant: every kind of value the books hold, each read by every accessor. Texts are of
+// lengths about the word boundaries at which plain ASCII is told from UTF-8, with the character
+// beyond ASCII in every part of the text.
+TEST_F(ConnectionTest, ReadsStraightFromTheRowAreTheReadsOfItsValues)
+{
+    c().exec(QStringLiteral("CREATE TABLE KINDS (K_ORD INTEGER NOT NULL, K_CHR CHAR(20), K_TXT VARCHAR(40), "
+                            "K_INT INTEGER, K_BIG BIGINT, K_AMT NUMERIC(14,2), K_DBL DOUBLE PRECISION, K_DAT DATE)"));
+    struct Row
+    {
+        const char* chr; // nullptr: NULL
+        const char* txt;
+        std::optional<qint64> whole;
+        std::optional<qint64> big;
+        std::optional<qint64> amountCents;
+        std::optional<double> real;
+        QDate date; // invalid: NULL
+    };
+    const Row rows[] = {
+        {nullptr, nullptr, {}, {}, {}, {}, {}},
+        {"", "", 0, 0, 0, 0.0, QDate(2000, 1, 1)},
+        {"1.1.01.01.0001", "CAIXA GERAL", 42, 9007199254740993, 29, 1234.5678, QDate(2024, 2, 29)},
+        {"AÇÚCAR", "Depreciação acumulada — 2º", -7, -9007199254740993, -123456789, -0.5, QDate(1999, 12, 31)},
+        {"ABCDEFG", "ABCDEFGH", 1, 1, 1, 2.5, QDate(2024, 12, 31)},
+        {"ABCDEFÇ", "ABCDEFGHÇ", 2147483647, 0, 5, 1e15, {}},
+        {"ÇABCDEFGH", "ABCDEFGHIJKLMNOP", -2147483647, 0, 1000, 0.29, {}},
+        {"ABCDEFGHIJKLMNOá", "ABCDEFGHIJKLMNOPá", 0, 0, 0, -2.5, {}},
+        {"123", "123", 0, 0, 0, 0.0, {}},
+        {"12a", "12.34", 0, 0, 0, 0.0, {}},
+        {"  X", "2024-02-29", 0, 0, 0, 0.0, {}},
+        {"2024-03-01 10:00", "-0.005", 0, 0, 0, 0.0, {}},
+    };
+    const auto orNull = [](const auto& v) { return v ? QVariant(*v) : QVariant(); };
+    int order = 0;
+    for (const Row& r : rows)
+        c().exec(QStringLiteral("INSERT INTO KINDS VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {++order,
+                  r.chr ? QVariant(QString::fromUtf8(r.chr)) : QVariant(),
+                  r.txt ? QVariant(QString::fromUtf8(r.txt)) : QVariant(),
+                  orNull(r.whole),
+                  orNull(r.big),
+                  r.amountCents ? sqlMoney(Currency::fromCents(*r.amountCents)) : QVariant(),
+                  orNull(r.real),
+                  sqlDate(r.date)});
+
+    Query q = c().query(QStringLiteral("SELECT K_CHR, K_TXT, K_INT, K_BIG, K_AMT, K_DBL, K_DAT, "
+                                       "K_ORD FROM KINDS ORDER BY K_ORD"));
+    constexpr int Fields = 8;
+    int read = 0;
+    while (q.next()) {
+        const Row& r = rows[read++];
+        // What the row holds, as given: the fast reads below must not only agree with the general
+        // ones but read the values themselves.
+        EXPECT_EQ(q.text(0), r.chr ? QString::fromUtf8(r.chr) : QString()) << read;
+        EXPECT_EQ(q.text(1), r.txt ? QString::fromUtf8(r.txt) : QString()) << read;
+        EXPECT_EQ(q.integer(2), r.whole.value_or(0)) << read;
+        EXPECT_EQ(q.integer(3), r.big.value_or(0)) << read;
+        EXPECT_EQ(q.money(4), Currency::fromCents(r.amountCents.value_or(0))) << read;
+        EXPECT_EQ(q.date(6), r.date) << read;
+        EXPECT_EQ(q.integer(7), read);
+        std::array<Currency, Fields> together {};
+        q.amounts(0, together);
+        for (int i = 0; i < Fields; ++i) {
+            const QVariant v = q.value(i);
+            const QString text = q.text(i);
+            EXPECT_EQ(text, Query::asText(v)) << read << " field " << i;
+            EXPECT_EQ(text.isNull(), Query::asText(v).isNull()) << read << " field " << i;
+            EXPECT_EQ(q.integer(i), v.toLongLong()) << read << " field " << i;
+            EXPECT_EQ(q.money(i), Currency::fromVariant(v)) << read << " field " << i;
+            EXPECT_EQ(together[std::size_t(i)], Currency::fromVariant(v)) << read << " field " << i;
+            EXPECT_EQ(q.date(i), Query::asDate(v)) << read << " field " << i;
+        }
+    }
+    EXPECT_EQ(read, int(std::size(rows)));
+    // Past the last row there is nothing to read, by any accessor.
+    EXPECT_EQ(q.integer(2), 0);
+    EXPECT_EQ(q.text(0), QString());
+    EXPECT_THROW(q.integer(Fields), EZSQLException);
 }
 
 TEST_F(ConnectionTest, OneStatementRunAgainWithLongerAndShorterTextsKeepsEachRunsValues)
