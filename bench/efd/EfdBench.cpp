@@ -111,22 +111,12 @@ qint64 rawDump(Connection& c, const statutory::EfdParams& p, const QString& path
     dump(natures);
     Query cfops = c.query(QStringLiteral("SELECT N_COD, N_DEPARA FROM PRONATUR"));
     dump(cfops);
-    // Each entry with its key from the imported XML, by the number's index, of the entry's series.
-    const bool sqlite = c.dialect() == Dialect::Sqlite;
-    const QString number =
-        sqlite ? QStringLiteral("LTRIM(TRIM(E_NUM), '0')") : QStringLiteral("TRIM(LEADING '0' FROM TRIM(E_NUM))");
-    const QString keySeries =
-        sqlite ? QStringLiteral("SUBSTR(NF_CHAVE, 23, 3)") : QStringLiteral("SUBSTRING(NF_CHAVE FROM 23 FOR 3)");
-    const QString series = sqlite ? QStringLiteral("SUBSTR('000' || TRIM(COALESCE(E_SER, '')), -3)")
-                                  : QStringLiteral("RIGHT('000' || TRIM(COALESCE(E_SER, '')), 3)");
-    const QString issuer =
-        QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(F_CG, '.', ''), '/', ''), '-', ''), ' ', '')");
+    // Each entry with its key from the imported XML, read by the very column the file reads it with.
     Query entries = c.query(QStringLiteral("SELECT E_DAT, E_ESP, E_SER, E_NUM, E_FOR, E_EST, E_VAL, E_FIS, E_ALI, "
-                                           "E_SIT, F_CG, (SELECT MIN(TRIM(NF_CHAVE)) FROM CTBNF WHERE NF_EMP=E_EMP AND "
-                                           "NF_NUM=%1 AND NF_MODEL=E_ESP AND %3=%4 AND %2<>'' AND (NF_CNPJ=%2 OR "
-                                           "NF_CPF=%2)) FROM CTBENTRA, ESTFORNE WHERE E_EMP=? AND E_DAT>=? AND "
-                                           "E_DAT<=? AND F_CO=E_FOR AND F_SPED=? ORDER BY E_EMP, E_DAT, E_FOR, E_NUM")
-                                .arg(number, issuer, keySeries, series),
+                                           "E_SIT, F_CG, ") +
+                                statutory::EfdEntryKeyColumn(c.dialect()) +
+                                QStringLiteral(" FROM CTBENTRA, ESTFORNE WHERE E_EMP=? AND E_DAT>=? AND E_DAT<=? AND "
+                                               "F_CO=E_FOR AND F_SPED=? ORDER BY E_EMP, E_DAT, E_FOR, E_NUM"),
                             {p.company, p.start, p.end, marked});
     dump(entries);
     const QString transport = QStringLiteral("67");

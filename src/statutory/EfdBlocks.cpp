@@ -467,6 +467,29 @@ QString EfdMissingClientError(const EfdExit& exit)
     return leftOut(exitName(exit), QStringLiteral("o cliente %1 não tem cadastro na empresa").arg(exit.client));
 }
 
+// An entry's access key is read with the entry: the company's imported XML (CTBNF) of the entry's
+// model, number, series and issuer, which the import stores as the XML gives them, digits only and
+// the number without leading zeros. The server strips the book's number and the register's CNPJ to
+// match, and zero-fills the book's series to the three digits the key carries at 23-25, in one
+// subquery a row through the number's index (the key is trimmed, or SQLite would take its lowest
+// from the primary key's order instead): neither the company's imported files nor the period's keys
+// are held. A blank issuer names no document: the import leaves the CPF of every CNPJ issuer empty.
+QString EfdEntryKeyColumn(Dialect dialect)
+{
+    const bool sqlite = dialect == Dialect::Sqlite;
+    const QString number =
+        sqlite ? QStringLiteral("LTRIM(TRIM(E_NUM), '0')") : QStringLiteral("TRIM(LEADING '0' FROM TRIM(E_NUM))");
+    const QString keySeries =
+        sqlite ? QStringLiteral("SUBSTR(NF_CHAVE, 23, 3)") : QStringLiteral("SUBSTRING(NF_CHAVE FROM 23 FOR 3)");
+    const QString series = sqlite ? QStringLiteral("SUBSTR('000' || TRIM(COALESCE(E_SER, '')), -3)")
+                                  : QStringLiteral("RIGHT('000' || TRIM(COALESCE(E_SER, '')), 3)");
+    const QString issuer =
+        QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(F_CG, '.', ''), '/', ''), '-', ''), ' ', '')");
+    return QStringLiteral("(SELECT MIN(TRIM(NF_CHAVE)) FROM CTBNF WHERE NF_EMP=E_EMP AND NF_NUM=%1 AND "
+                          "NF_MODEL=E_ESP AND %3=%4 AND %2<>'' AND (NF_CNPJ=%2 OR NF_CPF=%2))")
+        .arg(number, issuer, keySeries, series);
+}
+
 namespace {
 
 QString withoutLeadingZeros(const QString& number)
@@ -522,28 +545,6 @@ bool keyIsOfEntry(const QString& key, const EfdEntry& e)
     return numberOf(k.sliced(25, 9)) == numberOf(number);
 }
 
-// An entry's access key is read with the entry: the company's imported XML (CTBNF) of the entry's
-// model, number, series and issuer, which the import stores as the XML gives them, digits only and
-// the number without leading zeros. The server strips the book's number and the register's CNPJ to
-// match, and zero-fills the book's series to the three digits the key carries at 23-25, in one
-// subquery a row through the number's index (the key is trimmed, or SQLite would take its lowest
-// from the primary key's order instead): neither the company's imported files nor the period's keys
-// are held. A blank issuer names no document: the import leaves the CPF of every CNPJ issuer empty.
-QString entryKeyColumn(Dialect dialect)
-{
-    const bool sqlite = dialect == Dialect::Sqlite;
-    const QString number =
-        sqlite ? QStringLiteral("LTRIM(TRIM(E_NUM), '0')") : QStringLiteral("TRIM(LEADING '0' FROM TRIM(E_NUM))");
-    const QString keySeries =
-        sqlite ? QStringLiteral("SUBSTR(NF_CHAVE, 23, 3)") : QStringLiteral("SUBSTRING(NF_CHAVE FROM 23 FOR 3)");
-    const QString series = sqlite ? QStringLiteral("SUBSTR('000' || TRIM(COALESCE(E_SER, '')), -3)")
-                                  : QStringLiteral("RIGHT('000' || TRIM(COALESCE(E_SER, '')), 3)");
-    const QString issuer =
-        QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(F_CG, '.', ''), '/', ''), '-', ''), ' ', '')");
-    return QStringLiteral("(SELECT MIN(TRIM(NF_CHAVE)) FROM CTBNF WHERE NF_EMP=E_EMP AND NF_NUM=%1 AND "
-                          "NF_MODEL=E_ESP AND %3=%4 AND %2<>'' AND (NF_CNPJ=%2 OR NF_CPF=%2))")
-        .arg(number, issuer, keySeries, series);
-}
 
 // Whether the server's stripping gave the number, series and issuer the file compares: a number,
 // series or CNPJ typed with other characters is looked up again on its own.
@@ -591,7 +592,7 @@ void ReadEfdEntries(Connection& c, const EfdParams& p, QStringList& errors, cons
 {
     Query q = c.query(QStringLiteral("SELECT E_DAT, E_ESP, E_SER, E_NUM, E_FOR, E_EST, E_VAL, E_FIS, E_ALI, E_SIT, "
                                      "F_CG, ") +
-                          entryKeyColumn(c.dialect()) +
+                          EfdEntryKeyColumn(c.dialect()) +
                           QStringLiteral(" FROM CTBENTRA, ESTFORNE WHERE E_EMP=? AND E_DAT>=? AND E_DAT<=? AND "
                                          "F_CO=E_FOR AND F_SPED=? ORDER BY E_EMP, E_DAT, E_FOR, E_NUM"),
                       {p.company, p.start, p.end, QStringLiteral("S")});

@@ -65,6 +65,9 @@ struct EfdExit
 // The document number of a book row, digits only (NUM_DOC is numeric): a trimmed number of 10
 // characters loses its first one, then its digits are kept, at most 9. Empty when it has none.
 QString EfdDocumentNumber(const QString& stored);
+// The column that reads an entry's access key with the entry in block C's read of CTBENTRA and
+// ESTFORNE: a subquery on the imported documents of the entry's model, number, series and issuer.
+QString EfdEntryKeyColumn(Dialect dialect);
 // "02" for a cancelled document, "00" otherwise.
 QString EfdSituationCode(bool cancelled);
 
