@@ -545,7 +545,6 @@ bool keyIsOfEntry(const QString& key, const EfdEntry& e)
     return numberOf(k.sliced(25, 9)) == numberOf(number);
 }
 
-
 // Whether the server's stripping gave the number, series and issuer the file compares: a number,
 // series or CNPJ typed with other characters is looked up again on its own.
 bool keyReadExactly(const QString& storedNumber, const QString& storedSeries, const QString& registerCnpj)
