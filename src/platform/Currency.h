@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <limits>
 
 // std::llround(v), worked out here: a report reads hundreds of thousands of amounts, and the
 // library call took about 8 % of such a read. Values outside the int64 range, infinities and NaN go to
@@ -36,7 +37,15 @@ public:
         return c;
     }
     static constexpr Currency fromCents(std::int64_t cents) { return fromRaw(cents * 100); }
-    static constexpr Currency fromUnits(std::int64_t units) { return fromRaw(units * 10000); }
+    // A whole number beyond what an amount can hold (some 922 trillion) is held at the limit instead
+    // of wrapping round to another amount.
+    static constexpr Currency fromUnits(std::int64_t units)
+    {
+        std::int64_t raw = 0;
+        if (__builtin_mul_overflow(units, std::int64_t(10000), &raw)) [[unlikely]]
+            raw = units < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+        return fromRaw(raw);
+    }
 
     // Floating values as the database returns them (0.29 arrives as 0.28999999...). The database
     // holds at most four decimals; a double close to one of them is taken as it.
