@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <vector>
 
 // Firebird through its own client library rather than Qt's driver: that driver starts every
@@ -931,9 +932,13 @@ Currency FirebirdCursor::money(int index) const
         } else {
             std::memcpy(&value, v->sqldata, sizeof value);
         }
-        // A scaled number's digits are exact: four decimals or fewer need no rounding.
+        // A scaled number's digits are exact: four decimals or fewer need no rounding. Beyond what an
+        // amount holds it is held at the limit, as Currency::fromUnits holds a whole number.
         static constexpr qint64 kToRaw[] = {10000, 1000, 100, 10, 1};
-        return Currency::fromRaw(value * kToRaw[-v->sqlscale]);
+        qint64 raw = 0;
+        if (__builtin_mul_overflow(value, kToRaw[-v->sqlscale], &raw)) [[unlikely]]
+            raw = value < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        return Currency::fromRaw(raw);
     }
     if (type == SQL_DOUBLE) {
         double d = 0;
