@@ -238,12 +238,13 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The medians of pieces of work timed in turns after one warm-up each, so that a busy machine
-// slows them alike. A short piece is repeated within each run until the first piece's run lasts
-// about a fifth of a second, so that a run is not one scheduler tick; the medians are per call.
-// Each work's times of the runs, the works in turns within a run, a short work repeated so that a
-// run of it takes a fifth of a second or more; each run's step and SELECT times and their ratio are
-// printed with the load as the run ends.
+// The times of pieces of work timed in turns, call by call: within a run each work is called once
+// in its turn, over and over, and each call is timed by itself, so that a machine whose speed
+// drifts (a shared host) slows every work alike rather than the one whose turn it happens to be.
+// After one warm-up call of each, the calls of a run are repeated until the first work's calls
+// take about a fifth of a second, so that a run is not one scheduler tick. Each work's times of
+// the runs are per call; each run's step and SELECT times and their ratio are printed with the
+// load as the run ends.
 std::vector<std::vector<double>>
 interleavedTimes(int runs, const std::vector<std::function<void()>>& works, int& repeats)
 {
@@ -253,12 +254,12 @@ interleavedTimes(int runs, const std::vector<std::function<void()>>& works, int&
     repeats = std::max(1, int(std::ceil(0.2 / std::max(first, 1e-6))));
     std::vector<std::vector<double>> times(works.size());
     for (int i = 0; i < runs; ++i) {
+        std::vector<double> sums(works.size(), 0.0);
+        for (int r = 0; r < repeats; ++r)
+            for (std::size_t w = 0; w < works.size(); ++w)
+                sums[w] += bench::secondsOf(works[w]);
         for (std::size_t w = 0; w < works.size(); ++w)
-            times[w].push_back(bench::secondsOf([&] {
-                                   for (int r = 0; r < repeats; ++r)
-                                       works[w]();
-                               }) /
-                               repeats);
+            times[w].push_back(sums[w] / repeats);
         print(QStringLiteral("  run %1: step %2 ms, client library SELECT %3 ms, ratio %4, %5")
                   .arg(i + 1)
                   .arg(times[0].back() * 1000, 0, 'f', 2)

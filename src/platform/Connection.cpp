@@ -156,6 +156,12 @@ QString Query::text(int index) const
     return m_cursor->text(index);
 }
 
+void Query::textInto(int index, QString& into) const
+{
+    checkIndex(index);
+    m_cursor->textInto(index, into);
+}
+
 QDate Query::date(int index) const
 {
     checkIndex(index);
@@ -186,6 +192,11 @@ void Query::amounts(int first, std::span<Currency> out) const
 QString dbbackend::Cursor::text(int index) const
 {
     return Query::asText(value(index));
+}
+
+void dbbackend::Cursor::textInto(int index, QString& into) const
+{
+    into = text(index);
 }
 
 Currency dbbackend::Cursor::money(int index) const

@@ -67,6 +67,9 @@ public:
     // server (Firebird pads them, to four bytes a character under UTF8; SQLite never pads).
     QString text(const QString& name) const { return text(checkedIndex(name)); }
     QString text(int index) const;
+    // text(index) into a string kept from row to row, whose storage is used again where it is
+    // large enough: a loop that only looks a value up then makes no string a row.
+    void textInto(int index, QString& into) const;
     Currency money(const QString& name) const { return money(checkedIndex(name)); }
     Currency money(int index) const;
     // The amounts of the fields from position first on, one for each place of out, as money()

@@ -31,6 +31,8 @@ public:
     // Query::asDate(value(index)) and value(index).toLongLong(), which a backend may read straight
     // from the row without making the QVariant.
     virtual QString text(int index) const;
+    // into = text(index), which a backend may write into the string's own storage.
+    virtual void textInto(int index, QString& into) const;
     virtual Currency money(int index) const;
     virtual QDate date(int index) const;
     virtual qint64 integer(int index) const;
@@ -38,10 +40,10 @@ public:
     virtual void amounts(int first, std::span<Currency> out) const;
 };
 
-// UTF-8 bytes of a row as text, the same as QString::fromUtf8. Most values are codes and names
-// in plain ASCII, which are widened as Latin-1 without the UTF-8 decoder. The bytes are looked at
-// a word at a time, the last word overlapping the one before it rather than taken byte by byte.
-inline QString textFromUtf8(const char* bytes, qsizetype size)
+// Whether UTF-8 bytes are plain ASCII. Most values are codes and names in plain ASCII, which are
+// widened as Latin-1 without the UTF-8 decoder. The bytes are looked at a word at a time, the last
+// word overlapping the one before it rather than taken byte by byte.
+inline bool isAsciiText(const char* bytes, qsizetype size)
 {
     const auto word = [bytes](qsizetype at) {
         std::uint64_t w;
@@ -57,9 +59,26 @@ inline QString textFromUtf8(const char* bytes, qsizetype size)
         for (qsizetype i = 0; i < size; ++i)
             seen |= static_cast<unsigned char>(bytes[i]);
     }
-    if (seen & 0x8080808080808080ULL)
-        return QString::fromUtf8(bytes, size);
-    return QString::fromLatin1(bytes, size);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
+// UTF-8 bytes of a row as text, the same as QString::fromUtf8.
+inline QString textFromUtf8(const char* bytes, qsizetype size)
+{
+    return isAsciiText(bytes, size) ? QString::fromLatin1(bytes, size) : QString::fromUtf8(bytes, size);
+}
+
+// The same into a string whose storage is used again where it is its own and large enough.
+inline void textFromUtf8Into(const char* bytes, qsizetype size, QString& into)
+{
+    if (!isAsciiText(bytes, size)) {
+        into = QString::fromUtf8(bytes, size);
+        return;
+    }
+    into.resize(size);
+    char16_t* out = reinterpret_cast<char16_t*>(into.data());
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = static_cast<unsigned char>(bytes[i]);
 }
 
 class Backend

@@ -127,6 +127,7 @@ public:
     QString fieldName(int index) const override { return m_names.at(index); }
     QVariant value(int index) const override;
     QString text(int index) const override;
+    void textInto(int index, QString& into) const override;
     Currency money(int index) const override;
     void amounts(int first, std::span<Currency> out) const override;
     QDate date(int index) const override;
@@ -721,6 +722,26 @@ QString SqliteCursor::text(int index) const
     }
     default:
         return Cursor::text(index);
+    }
+}
+
+void SqliteCursor::textInto(int index, QString& into) const
+{
+    if (!m_onRow || !m_statement) {
+        into.clear();
+        return;
+    }
+    sqlite3_value* v = columnValue(index);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        into.clear();
+        return;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        textFromUtf8Into(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), into);
+        return;
+    default:
+        Cursor::textInto(index, into);
     }
 }
 

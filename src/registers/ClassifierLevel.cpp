@@ -6,36 +6,43 @@ namespace {
 
 struct LevelRule
 {
-    int from; // 1-based position where the zero tail starts
-    const char* tail;
+    int from; // 0-based position where the zero tail starts
     int level;
     int prefixLength;
 };
 
-// Tried in order: the first tail of zeros that the classifier ends with decides.
-constexpr LevelRule FourDigitRules[] = {
-    {3, "0.00.00.0000", 1, 1},
-    {5, "00.00.0000", 2, 3},
-    {8, "00.0000", 3, 6},
-    {11, "0000", 4, 9},
-};
-constexpr LevelRule ThreeDigitRules[] = {
-    {3, "0.0.00.00.000", 1, 1},
-    {5, "0.00.00.000", 2, 3},
-    {7, "00.00.000", 3, 5},
-    {10, "00.000", 4, 8},
-    {13, "000", 5, 11},
+// A mask's classifier with every digit zero, and the levels by where the tail of zeros that the
+// classifier ends with begins: tried in order, the first tail that the classifier ends with
+// decides. Each tail is the end of the ones before it.
+struct MaskLevels
+{
+    const char* zeros;
+    int length;
+    int deepest;
+    LevelRule rules[5];
+    int ruleCount;
 };
 
-template <std::size_t N>
-ClassifierLevelInfo levelOf(const QString& classifier, const LevelRule (&rules)[N], int deepest, int length)
+constexpr MaskLevels FourDigitLevels {"0.0.00.00.0000", 14, 5, {{2, 1, 1}, {4, 2, 3}, {7, 3, 6}, {10, 4, 9}}, 4};
+constexpr MaskLevels ThreeDigitLevels {
+    "0.0.0.00.00.000", 15, 6, {{2, 1, 1}, {4, 2, 3}, {6, 3, 5}, {9, 4, 8}, {12, 5, 11}}, 5};
+
+// Called once a row by the reports over the whole chart: the classifier is read once from its end,
+// with no string made or compared.
+ClassifierLevelInfo levelOf(const QString& classifier, const MaskLevels& mask)
 {
-    for (const LevelRule& r : rules) {
-        const QLatin1String tail(r.tail);
-        if (QStringView(classifier).mid(r.from - 1, tail.size()) == tail)
-            return {r.level, r.prefixLength};
+    if (classifier.size() < mask.length)
+        return {mask.deepest, mask.length};
+    // Where the zeros that run to the end of the mask's length begin.
+    const QChar* text = classifier.constData();
+    int zerosFrom = mask.length;
+    while (zerosFrom > 0 && text[zerosFrom - 1] == QLatin1Char(mask.zeros[zerosFrom - 1]))
+        --zerosFrom;
+    for (int i = 0; i < mask.ruleCount; ++i) {
+        if (mask.rules[i].from >= zerosFrom)
+            return {mask.rules[i].level, mask.rules[i].prefixLength};
     }
-    return {deepest, length};
+    return {mask.deepest, mask.length};
 }
 
 } // namespace
@@ -43,9 +50,9 @@ ClassifierLevelInfo levelOf(const QString& classifier, const LevelRule (&rules)[
 std::optional<ClassifierLevelInfo> ClassifierLevel(const QString& classifier, const QString& mask)
 {
     if (mask == QLatin1String("9.9.99.99.9999"))
-        return levelOf(classifier, FourDigitRules, 5, 14);
+        return levelOf(classifier, FourDigitLevels);
     if (mask == QLatin1String("9.9.9.99.99.999"))
-        return levelOf(classifier, ThreeDigitRules, 6, 15);
+        return levelOf(classifier, ThreeDigitLevels);
     return std::nullopt;
 }
 

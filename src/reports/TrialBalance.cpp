@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace reports {
@@ -47,6 +48,9 @@ QStringList documentsOf(const QStringList& typed)
 
 bool isTopAccount(const QString& classifier)
 {
+    // Both tails begin with the zero of the second group: most rows end here.
+    if (classifier.size() < 3 || classifier.at(2) != QLatin1Char('0'))
+        return false;
     const QStringView tail = QStringView(classifier).mid(2);
     return tail == QLatin1String("0.00.00.0000") || tail == QLatin1String("0.0.00.00.000");
 }
@@ -133,6 +137,12 @@ private:
     };
 
     static std::uint32_t hashOf(const QString& code) { return std::uint32_t(qHash(code)); }
+    // Codes are a few characters: compared in place rather than through QString's general
+    // comparison.
+    static bool sameText(const QString& a, const QString& b)
+    {
+        return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), sizeof(QChar) * a.size()) == 0;
+    }
 
     // The slot holding the code, or the free one where it would go.
     std::size_t slotOf(const QString& code, std::uint32_t hash) const
@@ -140,8 +150,7 @@ private:
         std::size_t at = hash & m_mask;
         for (;;) {
             const Slot& s = m_slots[at];
-            if (s.position < 0 ||
-                (s.hash == hash && QStringView(m_rows[std::size_t(s.position)].code) == QStringView(code)))
+            if (s.position < 0 || (s.hash == hash && sameText(m_rows[std::size_t(s.position)].code, code)))
                 return at;
             at = (at + 1) & m_mask;
         }
@@ -182,8 +191,10 @@ void addBalances(Connection& c,
     }
 
     Query q = c.query(sql, values);
+    QString code; // each row's account code, looked up in a string kept from row to row
     while (q.next()) {
-        const int at = positionOf.find(q.text(0));
+        q.textInto(0, code);
+        const int at = positionOf.find(code);
         if (at < 0)
             continue;
         TrialBalanceRow& r = rows[std::size_t(at)];

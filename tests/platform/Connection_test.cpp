@@ -213,6 +213,7 @@ TEST_F(ConnectionTest, ReadsStraightFromTheRowAreTheReadsOfItsValues)
                                        "K_ORD FROM KINDS ORDER BY K_ORD"));
     constexpr int Fields = 8;
     int read = 0;
+    QString kept; // one string for every field of every row, longer and shorter texts in turn
     while (q.next()) {
         const Row& r = rows[read++];
         // What the row holds, as given: the fast reads below must not only agree with the general
@@ -231,6 +232,9 @@ TEST_F(ConnectionTest, ReadsStraightFromTheRowAreTheReadsOfItsValues)
             const QString text = q.text(i);
             EXPECT_EQ(text, Query::asText(v)) << read << " field " << i;
             EXPECT_EQ(text.isNull(), Query::asText(v).isNull()) << read << " field " << i;
+            q.textInto(i, kept);
+            EXPECT_EQ(kept, text) << read << " field " << i;
+            EXPECT_EQ(kept.isNull(), text.isNull()) << read << " field " << i;
             EXPECT_EQ(q.integer(i), v.toLongLong()) << read << " field " << i;
             EXPECT_EQ(q.money(i), Currency::fromVariant(v)) << read << " field " << i;
             EXPECT_EQ(together[std::size_t(i)], Currency::fromVariant(v)) << read << " field " << i;
@@ -241,7 +245,10 @@ TEST_F(ConnectionTest, ReadsStraightFromTheRowAreTheReadsOfItsValues)
     // Past the last row there is nothing to read, by any accessor.
     EXPECT_EQ(q.integer(2), 0);
     EXPECT_EQ(q.text(0), QString());
+    q.textInto(1, kept);
+    EXPECT_TRUE(kept.isNull());
     EXPECT_THROW(q.integer(Fields), EZSQLException);
+    EXPECT_THROW(q.textInto(Fields, kept), EZSQLException);
 }
 
 TEST_F(ConnectionTest, OneStatementRunAgainWithLongerAndShorterTextsKeepsEachRunsValues)

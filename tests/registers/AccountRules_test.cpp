@@ -33,6 +33,11 @@ TEST(ClassifierLevel, LevelAndPrintedPrefixPerMask)
         {"3.1.1.01.00.000", six, 4, 8},
         {"3.1.1.01.01.000", six, 5, 11},
         {"3.1.1.01.01.001", six, 6, 15},
+        // A classifier shorter than its mask, or with a stray separator, is read by its whole
+        // groups of zeros only.
+        {"1.1.01", five, 5, 14},
+        {"1.1-00.00.0000", five, 2, 3},
+        {"1.1.01.01.0000X", five, 4, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.classifier);
