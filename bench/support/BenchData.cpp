@@ -2,6 +2,7 @@
 
 #include "journal/AccountHierarchy.h"
 #include "support/Builders.h"
+#include "support/RunConditions.h"
 #include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -22,7 +23,7 @@ namespace {
 
 [[noreturn]] void usage(const char* name)
 {
-    std::fprintf(stderr, "usage: %s [--db sqlite|firebird|both] [--lines N] [--million] [--runs N]\n", name);
+    std::fprintf(stderr, "usage: %s [--db sqlite|firebird|both] [--lines N] [--million] [--runs N] [--all-processors]\n", name);
     std::exit(2);
 }
 
@@ -66,6 +67,8 @@ BenchOptions parseBenchOptions(int argc, char** argv, const char* name, int defa
                 usage(name);
         } else if (arg == QLatin1String("--million")) {
             options.lines = 1000000;
+        } else if (arg == QLatin1String("--all-processors")) {
+            options.allProcessors = true;
         } else if (arg == QLatin1String("--runs")) {
             bool ok = false;
             options.runs = value().toInt(&ok);
@@ -74,6 +77,10 @@ BenchOptions parseBenchOptions(int argc, char** argv, const char* name, int defa
         } else {
             usage(name);
         }
+    }
+    if (!options.allProcessors) {
+        std::fputs(qPrintable(keepToProcessorsOfEqualSpeed() + QLatin1Char('\n')), stdout);
+        std::fflush(stdout);
     }
     return options;
 }

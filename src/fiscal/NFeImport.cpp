@@ -16,6 +16,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -496,41 +497,47 @@ CheckedFile checkRead(Connection& connection, const QString& company, const QStr
     return {{Outcome::Imported, {}}, true};
 }
 
-// Reads the files of a run in their order on a thread of its own, at most `ahead` files before the
-// run takes them: the next files are read while the run stores a batch, and the run takes the files
-// as they are read. Only files are touched there; the run alone uses the connection.
+// Reads the files of a run on threads of their own, at most `ahead` files before the run takes
+// them, and hands them to the run in list order: the next files are read while the run stores a
+// batch, and the run takes the files as they are read. Only files are touched there; the run alone
+// uses the connection.
+//
+// The files are shared out between the reading threads in turn (file i to thread i mod n). One
+// reading thread set the run's pace by itself, and so the pace of the processor it was given: on a
+// shared machine the same thread's work took up to half as long again from run to run. With two,
+// a slower processor slows only its half of the files while the other goes on.
 //
 // A side that finds nothing to do (no file read yet, or no free slot) sleeps until `group` of them
 // are there, not just one: woken for every file, the run's thread would be put back on a processor
-// some two thousand times in a run of 2,000 files, one time in five on the one the reading thread
+// some two thousand times in a run of 2,000 files, one time in five on the one a reading thread
 // was using, which it then took from it.
 //
-// What the thread read is also destroyed there: the run gives each file back once its batch is
-// stored. A block freed on the thread that did not allocate it goes back to the other thread's heap
-// under that heap's lock, so that both threads would take one lock for every value of every
-// document, and each would sleep whenever it found it held: the reading lost up to half a second
-// of 2,000 files that way, more the more the machine was loaded. The files wait in slots made once,
-// so that handing one over allocates nothing either.
+// What a thread read is also destroyed there: the run gives each file back once its batch is
+// stored, and it goes back to the thread that read it. A block freed on the thread that did not
+// allocate it goes back to the other thread's heap under that heap's lock, so that both threads
+// would take one lock for every value of every document, and each would sleep whenever it found
+// it held: the reading lost up to half a second of 2,000 files that way, more the more the machine
+// was loaded. The files wait in slots made once (file i in slot i mod ahead), so that handing one
+// over allocates nothing either.
 class ReadAhead
 {
 public:
-    ReadAhead(const QString& folder, QStringList files, std::size_t ahead, std::size_t group)
+    ReadAhead(const QString& folder, QStringList files, std::size_t ahead, std::size_t group, std::size_t threads)
         : m_folder(folder)
         , m_files(std::move(files))
-        , m_slots(ahead)
-        , m_group(std::min(group, ahead))
+        , m_slots(std::max<std::size_t>(1, ahead))
+        , m_group(std::max<std::size_t>(1, std::min(group, m_slots.size())))
+        , m_readers(std::max<std::size_t>(1, threads))
     {
-        m_thread = std::thread([this] { run(); });
-    }
-    ~ReadAhead()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
+        try {
+            for (std::size_t t = 0; t < m_readers.size(); ++t)
+                m_readers[t].thread = std::thread([this, t] { run(t); });
+        } catch (...) {
+            stop();
+            throw;
         }
-        m_toReader.notify_one();
-        m_thread.join();
     }
+    ~ReadAhead() { stop(); }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -538,98 +545,152 @@ public:
     bool ready()
     {
         const std::lock_guard lock(m_mutex);
-        return m_count > 0 || m_error;
+        return m_readUpTo > m_taken || errorIsNext();
     }
 
     // The next file, in list order; what reading it threw is thrown here.
     ReadFile next()
     {
         std::unique_lock lock(m_mutex);
-        if (m_count == 0 && !m_error) {
+        if (m_readUpTo == m_taken && !errorIsNext()) {
             m_runWaits = true;
-            m_toRun.wait(lock, [this] { return m_count >= m_group || m_allRead || m_error; });
+            m_toRun.wait(lock, [this] {
+                return m_readUpTo - m_taken >= m_group || m_readUpTo == total() || errorIsNext();
+            });
             m_runWaits = false;
         }
-        if (m_count == 0)
+        if (m_readUpTo == m_taken) {
+            if (!m_error) // every file was taken already
+                throw std::logic_error("NF-e import: a file asked for past the end of the list");
             std::rethrow_exception(m_error);
-        ReadFile r = std::move(m_slots[m_first]);
-        m_first = (m_first + 1) % m_slots.size();
-        --m_count;
-        const bool wake = m_readerWaits && m_slots.size() - m_count >= m_group;
+        }
+        Slot& slot = m_slots[m_taken % m_slots.size()];
+        ReadFile r = std::move(slot.file);
+        slot.filled = false;
+        ++m_taken;
+        bool wake = false;
+        for (const Reader& reader : m_readers)
+            wake = wake || (reader.waitsFor != NotWaiting && reader.waitsFor != AllRead && roomFor(reader.waitsFor));
         lock.unlock();
         if (wake)
-            m_toReader.notify_one();
+            m_toReaders.notify_all();
         return r;
     }
 
-    // Files the run is done with, destroyed on the reading thread.
+    // Files the run is done with, in the order it took them, destroyed on the threads that read
+    // them.
     void giveBack(std::vector<ReadFile>&& files)
     {
         bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
-            if (m_spent.empty())
-                m_spent = std::move(files);
-            else
-                std::move(files.begin(), files.end(), std::back_inserter(m_spent));
-            wake = m_readerWaits;
+            for (ReadFile& file : files)
+                m_readers[m_givenBack++ % m_readers.size()].spent.push_back(std::move(file));
+            for (const Reader& reader : m_readers)
+                wake = wake || reader.waitsFor != NotWaiting;
         }
+        files.clear();
         if (wake)
-            m_toReader.notify_one();
+            m_toReaders.notify_all();
     }
 
 private:
-    void run()
+    static constexpr std::size_t NotWaiting = std::size_t(-1);
+    static constexpr std::size_t AllRead = std::size_t(-2);
+
+    struct Slot
     {
-        for (qsizetype i = 0; i < m_files.size(); ++i) {
-            if (!waitForSlot())
+        ReadFile file;
+        bool filled = false;
+    };
+    struct Reader
+    {
+        std::vector<ReadFile> spent; // given back, to be destroyed on this thread
+        std::size_t waitsFor = NotWaiting; // the file it waits a slot for, or AllRead
+        std::thread thread;
+    };
+
+    std::size_t total() const { return std::size_t(m_files.size()); }
+    // Whether the file that failed to be read is the next one to hand out.
+    bool errorIsNext() const { return m_error && m_errorAt == m_taken; }
+    // Whether a file's slot is free and `group` of them with it.
+    bool roomFor(std::size_t file) const { return file + m_group <= m_taken + m_slots.size(); }
+
+    void stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_toReaders.notify_all();
+        for (Reader& reader : m_readers)
+            if (reader.thread.joinable())
+                reader.thread.join();
+    }
+
+    void run(std::size_t t)
+    {
+        for (std::size_t i = t; i < total(); i += m_readers.size()) {
+            if (!waitForSlot(t, i))
                 return;
             ReadFile r;
             try {
-                r = readFile(m_folder.filePath(m_files[i]));
+                r = readFile(m_folder.filePath(m_files[qsizetype(i)]));
             } catch (...) {
+                bool wake = false;
                 {
                     const std::lock_guard lock(m_mutex);
-                    m_error = std::current_exception();
+                    if (!m_error || i < m_errorAt) {
+                        m_error = std::current_exception();
+                        m_errorAt = i;
+                    }
+                    wake = m_runWaits;
                 }
-                m_toRun.notify_one();
+                if (wake)
+                    m_toRun.notify_one();
                 break;
             }
             bool wake = false;
             {
                 const std::lock_guard lock(m_mutex);
-                m_slots[(m_first + m_count) % m_slots.size()] = std::move(r);
-                ++m_count;
-                m_allRead = i + 1 == m_files.size();
-                wake = m_runWaits && (m_count >= m_group || m_allRead);
+                Slot& slot = m_slots[i % m_slots.size()];
+                slot.file = std::move(r);
+                slot.filled = true;
+                // The files read without a gap from the first one not taken, within the slots.
+                while (m_readUpTo < total() && m_readUpTo < m_taken + m_slots.size() &&
+                       m_slots[m_readUpTo % m_slots.size()].filled)
+                    ++m_readUpTo;
+                wake = m_runWaits && (m_readUpTo - m_taken >= m_group || m_readUpTo == total() || errorIsNext());
             }
             if (wake)
                 m_toRun.notify_one();
         }
         // The last files come back as their batch is stored, until the run ends.
-        while (waitForSlot(true)) { }
+        while (waitForSlot(t, AllRead)) { }
     }
 
-    // Waits for a free slot (or, once every file is read, for the run's end), destroying the files
-    // given back meanwhile; false when the run ends.
-    bool waitForSlot(bool allRead = false)
+    // Waits for the slot of file i (or, with AllRead, for the run's end), destroying the files
+    // given back to this thread meanwhile; false when the run ends.
+    bool waitForSlot(std::size_t t, std::size_t i)
     {
+        Reader& reader = m_readers[t];
+        const auto hasRoom = [&] { return i != AllRead && i < m_taken + m_slots.size(); };
         for (;;) {
             std::vector<ReadFile> spent;
             bool stopping = false;
             bool room = false;
             {
                 std::unique_lock lock(m_mutex);
-                if (!m_stopping && m_spent.empty() && (allRead || m_count == m_slots.size())) {
-                    m_readerWaits = true;
-                    m_toReader.wait(lock, [&] {
-                        return m_stopping || !m_spent.empty() || (!allRead && m_slots.size() - m_count >= m_group);
+                if (!m_stopping && reader.spent.empty() && !hasRoom()) {
+                    reader.waitsFor = i;
+                    m_toReaders.wait(lock, [&] {
+                        return m_stopping || !reader.spent.empty() || (i != AllRead && roomFor(i));
                     });
-                    m_readerWaits = false;
+                    reader.waitsFor = NotWaiting;
                 }
-                spent.swap(m_spent);
+                spent.swap(reader.spent);
                 stopping = m_stopping;
-                room = !allRead && m_count < m_slots.size();
+                room = hasRoom();
             }
             spent.clear();
             if (stopping)
@@ -642,19 +703,18 @@ private:
     const QDir m_folder;
     const QStringList m_files;
     std::mutex m_mutex;
-    std::condition_variable m_toRun;    // files read, the last one read, or an error
-    std::condition_variable m_toReader; // free slots, files given back, or the run's end
-    std::vector<ReadFile> m_slots;      // a ring: m_count files read from m_first on
+    std::condition_variable m_toRun;     // files read, the last one read, or an error
+    std::condition_variable m_toReaders; // free slots, files given back, or the run's end
+    std::vector<Slot> m_slots;
     const std::size_t m_group;
-    std::size_t m_first = 0;
-    std::size_t m_count = 0;
-    std::vector<ReadFile> m_spent; // given back, to be destroyed here
-    std::exception_ptr m_error;    // thrown by the file after the ready ones
-    bool m_allRead = false;
+    std::vector<Reader> m_readers;
+    std::size_t m_taken = 0;    // files the run has taken
+    std::size_t m_readUpTo = 0; // files read without a gap from the list's start
+    std::size_t m_givenBack = 0;
+    std::exception_ptr m_error; // thrown by reading file m_errorAt, the first that failed
+    std::size_t m_errorAt = 0;
     bool m_stopping = false;
     bool m_runWaits = false;
-    bool m_readerWaits = false;
-    std::thread m_thread;
 };
 
 // Stores a checked file's document, in a transaction of its own.
@@ -829,8 +889,10 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     // one read, not a whole batch after it. A side that waits for the other is woken once as many
     // files (or free slots) are there.
     constexpr std::size_t IdleBatchFiles = 32;
+    // Two, so that a processor slower than the others for a while does not set the run's pace.
+    constexpr std::size_t ReadingThreads = 2;
     try {
-        ReadAhead reader(folder, files, ReadAheadFiles, IdleBatchFiles);
+        ReadAhead reader(folder, files, ReadAheadFiles, IdleBatchFiles, ReadingThreads);
         for (int i = 0; i < files.size(); ++i) {
             if (pending.size() >= IdleBatchFiles && !reader.ready())
                 storeBatch(reader);
