@@ -23,7 +23,8 @@ namespace {
 
 [[noreturn]] void usage(const char* name)
 {
-    std::fprintf(stderr, "usage: %s [--db sqlite|firebird|both] [--lines N] [--million] [--runs N] [--all-processors]\n", name);
+    std::fprintf(
+        stderr, "usage: %s [--db sqlite|firebird|both] [--lines N] [--million] [--runs N] [--all-processors]\n", name);
     std::exit(2);
 }
 

@@ -554,9 +554,8 @@ public:
         std::unique_lock lock(m_mutex);
         if (m_readUpTo == m_taken && !errorIsNext()) {
             m_runWaits = true;
-            m_toRun.wait(lock, [this] {
-                return m_readUpTo - m_taken >= m_group || m_readUpTo == total() || errorIsNext();
-            });
+            m_toRun.wait(lock,
+                         [this] { return m_readUpTo - m_taken >= m_group || m_readUpTo == total() || errorIsNext(); });
             m_runWaits = false;
         }
         if (m_readUpTo == m_taken) {
@@ -605,7 +604,7 @@ private:
     };
     struct Reader
     {
-        std::vector<ReadFile> spent; // given back, to be destroyed on this thread
+        std::vector<ReadFile> spent;       // given back, to be destroyed on this thread
         std::size_t waitsFor = NotWaiting; // the file it waits a slot for, or AllRead
         std::thread thread;
     };
@@ -683,9 +682,8 @@ private:
                 std::unique_lock lock(m_mutex);
                 if (!m_stopping && reader.spent.empty() && !hasRoom()) {
                     reader.waitsFor = i;
-                    m_toReaders.wait(lock, [&] {
-                        return m_stopping || !reader.spent.empty() || (i != AllRead && roomFor(i));
-                    });
+                    m_toReaders.wait(
+                        lock, [&] { return m_stopping || !reader.spent.empty() || (i != AllRead && roomFor(i)); });
                     reader.waitsFor = NotWaiting;
                 }
                 spent.swap(reader.spent);
