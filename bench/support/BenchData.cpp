@@ -2,7 +2,6 @@
 
 #include "journal/AccountHierarchy.h"
 #include "support/Builders.h"
-#include "support/RunConditions.h"
 #include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -23,8 +22,7 @@ namespace {
 
 [[noreturn]] void usage(const char* name)
 {
-    std::fprintf(
-        stderr, "usage: %s [--db sqlite|firebird|both] [--lines N] [--million] [--runs N] [--all-processors]\n", name);
+    std::fprintf(stderr, "usage: %s [--db sqlite|firebird|both] [--lines N] [--million] [--runs N]\n", name);
     std::exit(2);
 }
 
@@ -68,8 +66,6 @@ BenchOptions parseBenchOptions(int argc, char** argv, const char* name, int defa
                 usage(name);
         } else if (arg == QLatin1String("--million")) {
             options.lines = 1000000;
-        } else if (arg == QLatin1String("--all-processors")) {
-            options.allProcessors = true;
         } else if (arg == QLatin1String("--runs")) {
             bool ok = false;
             options.runs = value().toInt(&ok);
@@ -78,10 +74,6 @@ BenchOptions parseBenchOptions(int argc, char** argv, const char* name, int defa
         } else {
             usage(name);
         }
-    }
-    if (!options.allProcessors) {
-        std::fputs(qPrintable(keepToProcessorsOfEqualSpeed() + QLatin1Char('\n')), stdout);
-        std::fflush(stdout);
     }
     return options;
 }

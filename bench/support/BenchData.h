@@ -28,11 +28,9 @@ struct BenchOptions
     QStringList databases {QStringLiteral("sqlite"), QStringLiteral("firebird")};
     int lines = 0; // 0: the benchmark's own default
     int runs = 5;
-    bool allProcessors = false; // --all-processors: run where the system puts it
 };
 // Reads the options above from the program's arguments; unknown arguments end the program with
-// a usage line naming the benchmark. Unless told --all-processors, it then keeps the benchmark to
-// the processors of equal speed (keepToProcessorsOfEqualSpeed) and prints which.
+// a usage line naming the benchmark.
 BenchOptions parseBenchOptions(int argc, char** argv, const char* name, int defaultLines);
 
 // A fresh database of the kind ("sqlite" or "firebird") with the complete schema, in a temporary

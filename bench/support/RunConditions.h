@@ -15,15 +15,6 @@ QString loadNote();
 // Processor time (user and system) of the calling thread so far, in seconds.
 double threadCpuSeconds();
 
-// Keeps the process, and the threads it makes from now on, to the processors that run the same
-// loop as fast as the fastest one (within a tenth), so that the two sides of a figure never run
-// on processors of different speed. A virtual machine's processors can differ: on the one these
-// figures were taken on, the first ran every piece of work about 1.5 times slower than the others,
-// so a run whose reading thread the scheduler put there took 1.5 times as long for it alone.
-// Called before any thread is made. Returns the note to print: each processor's time for the loop
-// and the ones kept.
-QString keepToProcessorsOfEqualSpeed();
-
 // Wall-clock and thread processor seconds of pieces of work added up, for two sides timed in turns.
 class SideClock
 {
