@@ -293,7 +293,7 @@ double median(std::vector<double> values)
 }
 
 // What a side of a run cost besides its wall time: the processor time of the thread that ran it, of
-// every thread of the process (the import's reading thread, the database engine's own threads) and
+// every thread of the process (the import's reading threads, the database engine's own threads) and
 // the blocks read from the disk, so that a run's wall time can be read beside what it waited for.
 struct Usage
 {
@@ -537,11 +537,10 @@ int main(int argc, char** argv)
                 readFilesOnce(folder.path());
                 return importOnce(kind, folder.path(), options.lines, parsed, rows);
             };
-            // The same parse on a thread made for it, as the import reads on a thread of its own: no
-            // hand-off, no database. Beside the import it tells a run whose reading thread was slow
-            // because of the program from one whose thread got a slower processor (the same work
-            // takes up to 1.5 times the processor time in some runs on this machine). Not part of
-            // the ratio.
+            // The same parse on one thread made for it, as the import reads on threads of its own:
+            // no hand-off, no database. It shows how much a thread's processor varies from run to run
+            // (the same work takes up to 1.5 times the processor time in some runs on this machine),
+            // which the import's two reading threads share between them. Not part of the ratio.
             auto threadSide = [&] {
                 readFilesOnce(folder.path());
                 Side side;
@@ -584,7 +583,7 @@ int main(int argc, char** argv)
                     "  %s run %d (%s first): parse %.3f s (processor %.3f s, the process %.3f s of which %.3f s "
                     "in the kernel, %ld page faults, %ld blocks read, preempted %ld times), import %.3f s (%lld "
                     "commits taking %.3f s, %.0f%% of it; processor: the form's thread %.3f s, the other threads "
-                    "(the reading thread, the engine's own) %.3f s, the process %.3f s in the kernel, %ld page "
+                    "(the reading threads, the engine's own) %.3f s, the process %.3f s in the kernel, %ld page "
                     "faults, preempted %ld times), ratio %.2f; parse on a thread of its own %.3f s (processor %.3f s) "
                     "(load %.2f)\n",
                     qPrintable(kind),
