@@ -16,11 +16,8 @@ class IntegrationServerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (testsupport::FirebirdServer::serverProgram().isEmpty()) {
-            if (testsupport::FirebirdServer::required())
-                FAIL() << "the Firebird server program is not installed (firebird3.0-server)";
-            GTEST_SKIP() << "the Firebird server program is not installed (firebird3.0-server): not run";
-        }
+        if (!testsupport::FirebirdServer::installedForTest())
+            GTEST_SKIP() << testsupport::FirebirdServer::NoServerProgram;
         // The company a logged-in session would have made.
         Connection& c = db.connection();
         testsupport::insertCompany(c,

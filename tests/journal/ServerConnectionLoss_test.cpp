@@ -19,16 +19,6 @@ const QString kLostBeforeTheCommit =
 const QString kLostAtTheCommit =
     QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação: a operação pode ter sido gravada. ");
 
-// Fails, or skips, the test when there is no server program; true when the test may go on.
-bool serverInstalled()
-{
-    if (!testsupport::FirebirdServer::serverProgram().isEmpty())
-        return true;
-    if (testsupport::FirebirdServer::required())
-        ADD_FAILURE() << "the Firebird server program is not installed (firebird3.0-server)";
-    return false;
-}
-
 } // namespace
 
 namespace testsupport {
@@ -44,8 +34,8 @@ class ServerEntryFormTest : public EntryFormTest, public ::testing::WithParamInt
 protected:
     void SetUp() override
     {
-        if (!serverInstalled())
-            GTEST_SKIP() << "the Firebird server program is not installed (firebird3.0-server): not run";
+        if (!testsupport::FirebirdServer::installedForTest())
+            GTEST_SKIP() << testsupport::FirebirdServer::NoServerProgram;
         EntryFormTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -122,8 +112,8 @@ class ServerCommitLossTest : public JournalTest, public ::testing::WithParamInte
 protected:
     void SetUp() override
     {
-        if (!serverInstalled())
-            GTEST_SKIP() << "the Firebird server program is not installed (firebird3.0-server): not run";
+        if (!testsupport::FirebirdServer::installedForTest())
+            GTEST_SKIP() << testsupport::FirebirdServer::NoServerProgram;
         JournalTest::SetUp();
     }
 

@@ -9,11 +9,8 @@ class ServerPostingTest : public ConcurrentDesksTest
 protected:
     void SetUp() override
     {
-        if (testsupport::FirebirdServer::serverProgram().isEmpty()) {
-            if (testsupport::FirebirdServer::required())
-                FAIL() << "the Firebird server program is not installed (firebird3.0-server)";
-            GTEST_SKIP() << "the Firebird server program is not installed (firebird3.0-server): not run";
-        }
+        if (!testsupport::FirebirdServer::installedForTest())
+            GTEST_SKIP() << testsupport::FirebirdServer::NoServerProgram;
         ConcurrentDesksTest::SetUp();
         // The file is the server's from now on: the embedded engine lets go of it first.
         db.connection().close();

@@ -1016,11 +1016,8 @@ TEST(ConnectionLost, ServerThatGoesAwayIsToldAsALostConnection)
 {
     if (testsupport::testDialect() != Dialect::Firebird)
         GTEST_SKIP() << "an embedded SQLite file has no connection to a server to lose";
-    if (testsupport::FirebirdServer::serverProgram().isEmpty()) {
-        if (testsupport::FirebirdServer::required())
-            FAIL() << "the Firebird server program is not installed (firebird3.0-server)";
-        GTEST_SKIP() << "the Firebird server program is not installed (firebird3.0-server): not run";
-    }
+    if (!testsupport::FirebirdServer::installedForTest())
+        GTEST_SKIP() << testsupport::FirebirdServer::NoServerProgram;
     TestDatabase db(false);
     // The file is the server's from now on: the embedded engine lets go of it first.
     db.connection().close();
@@ -1041,11 +1038,8 @@ TEST(ConnectionLost, AServerLostAtTheCommitMayHaveCommitted)
 {
     if (testsupport::testDialect() != Dialect::Firebird)
         GTEST_SKIP() << "an embedded SQLite file has no connection to a server to lose";
-    if (testsupport::FirebirdServer::serverProgram().isEmpty()) {
-        if (testsupport::FirebirdServer::required())
-            FAIL() << "the Firebird server program is not installed (firebird3.0-server)";
-        GTEST_SKIP() << "the Firebird server program is not installed (firebird3.0-server): not run";
-    }
+    if (!testsupport::FirebirdServer::installedForTest())
+        GTEST_SKIP() << testsupport::FirebirdServer::NoServerProgram;
     const QString insert = QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)");
     using Lose = std::function<void(Connection&, testsupport::FirebirdServer&)>;
     const struct

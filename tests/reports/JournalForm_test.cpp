@@ -10,6 +10,7 @@
 
 #include "JournalBooks.h"
 #include "PlacedText.h"
+#include "StateRegistrations.h"
 #include "support/Builders.h"
 #include "support/Session.h"
 
@@ -254,25 +255,11 @@ TEST_F(JournalFormTest, ConsolidationBoxChangesOnlyTheGraphicJournal)
 // own; a 12- or 13-digit one heads the journal whole, in either layout.
 TEST_F(JournalFormTest, HeaderPrintsTheWholeStateRegistration)
 {
-    Connection& c = session.connection();
-    c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_IES=? WHERE E_CO=?"),
-           {QStringLiteral("635123456110"), JournalCompany});
-    c.exec(
-        QStringLiteral("UPDATE CTBFILIAL SET F_CGC=?, F_IES=? WHERE F_EMP=? AND F_COD=?"),
-        {QStringLiteral("22.222.222/0002-22"), QStringLiteral("7123456789012"), JournalCompany, QStringLiteral("001")});
+    const auto cases = giveLongStateRegistrations(session.connection(), JournalCompany);
     session.switchCompany(JournalCompany);
     form->FormActivate();
     type(form->exerc, QStringLiteral("2024"));
-    const struct
-    {
-        int branch;
-        const char* cnpj;
-        const char* ie;
-    } cases[] = {
-        {0, "11.111.111/0001-11", "635123456110"},
-        {1, "22.222.222/0002-22", "7123456789012"},
-    };
-    for (const auto& k : cases) {
+    for (const BranchRegistration& k : cases) {
         form->todas_as_filiais->setCurrentIndex(k.branch);
         emit form->todas_as_filiais->activated(k.branch);
         for (const char* layout : {"Paisagem", "Retrato"}) {

@@ -13,6 +13,7 @@
 
 #include "LedgerBooks.h"
 #include "PlacedText.h"
+#include "StateRegistrations.h"
 #include "support/Builders.h"
 #include "support/Files.h"
 #include "support/Session.h"
@@ -325,30 +326,15 @@ TEST_F(LedgerFormTest, GraphicLedgerRunningBalanceAndHeader)
     EXPECT_FALSE(placed(rows[0], QStringLiteral("debito")));
 }
 
-// Without the document and counterpart boxes their titles are one blank and their cells empty;
-// by classifier the accounts follow classifier order, each group still naming code and classifier.
 // The head office's state registration comes from the company's register and a branch's from its
 // own; a 12- or 13-digit one heads the ledger whole.
 TEST_F(LedgerFormTest, HeaderPrintsTheWholeStateRegistration)
 {
-    Connection& c = session.connection();
-    c.exec(QStringLiteral("UPDATE CTBEMPR2 SET E_IES=? WHERE E_CO=?"), {QStringLiteral("635123456110"), LedgerCompany});
-    c.exec(
-        QStringLiteral("UPDATE CTBFILIAL SET F_CGC=?, F_IES=? WHERE F_EMP=? AND F_COD=?"),
-        {QStringLiteral("22.222.222/0002-22"), QStringLiteral("7123456789012"), LedgerCompany, QStringLiteral("001")});
+    const auto cases = giveLongStateRegistrations(session.connection(), LedgerCompany);
     session.switchCompany(LedgerCompany);
     form->FormActivate();
     period(QStringLiteral("2024"), QStringLiteral("01032024"), QStringLiteral("31032024"));
-    const struct
-    {
-        int branch;
-        const char* cnpj;
-        const char* ie;
-    } cases[] = {
-        {0, "11.111.111/0001-11", "635123456110"},
-        {1, "22.222.222/0002-22", "7123456789012"},
-    };
-    for (const auto& k : cases) {
+    for (const BranchRegistration& k : cases) {
         SCOPED_TRACE(k.ie);
         form->todas_as_filiais->setCurrentIndex(k.branch);
         emit form->todas_as_filiais->activated(k.branch);
@@ -363,6 +349,8 @@ TEST_F(LedgerFormTest, HeaderPrintsTheWholeStateRegistration)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// Without the document and counterpart boxes their titles are one blank and their cells empty;
+// by classifier the accounts follow classifier order, each group still naming code and classifier.
 TEST_F(LedgerFormTest, GraphicLedgerColumnsAndClassifierOrder)
 {
     period(QStringLiteral("2024"), QStringLiteral("01032024"), QStringLiteral("31032024"));

@@ -1,5 +1,7 @@
 #include "support/FirebirdServer.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +97,15 @@ QString FirebirdServer::serverProgram()
 bool FirebirdServer::required()
 {
     return !qEnvironmentVariable("CONTABIL_REQUIRE_FIREBIRD_SERVER").isEmpty();
+}
+
+bool FirebirdServer::installedForTest()
+{
+    if (!serverProgram().isEmpty())
+        return true;
+    if (required())
+        ADD_FAILURE() << "the Firebird server program is not installed (firebird3.0-server)";
+    return false;
 }
 
 FirebirdServer::FirebirdServer() = default;

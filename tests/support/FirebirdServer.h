@@ -23,6 +23,11 @@ public:
     // Whether a missing server program must fail the test rather than skip it (CI sets
     // CONTABIL_REQUIRE_FIREBIRD_SERVER).
     static bool required();
+    // Whether a test that needs the server program may go on. Where the program is missing and
+    // required, the test is failed here; the caller then skips with NoServerProgram.
+    static bool installedForTest();
+    static constexpr const char* NoServerProgram =
+        "the Firebird server program is not installed (firebird3.0-server): not run";
 
     FirebirdServer();
     ~FirebirdServer();
