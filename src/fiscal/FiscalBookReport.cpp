@@ -1,6 +1,7 @@
 #include "fiscal/FiscalBookReport.h"
 
 #include "frame/Generic.h"
+#include "platform/report/TextFit.h"
 
 using namespace report;
 
@@ -14,6 +15,12 @@ constexpr double GroupHeight = 11;
 constexpr double ColumnTitlesTop = TitlesTop + 2 * GroupHeight;
 constexpr double ColumnTitlesHeight = 26;
 constexpr double TextInset = 3; // keeps a text clear of the amount on its left
+// Keeps a document's amount that fills its box clear of the rate or amount on its left; the totals,
+// with no rates between them, have the whole column.
+constexpr double AmountInset = 2;
+constexpr double Points = 6;
+// The smallest type a cell that outgrows its box is set in: a larger amount prints whole in it.
+constexpr double MinimumPoints = 4;
 
 TextStyle style(double points, bool bold = false, bool right = false)
 {
@@ -43,8 +50,8 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookLayout layout)
     Report& r = m_report;
     r.title = m_layout.reportTitle;
     r.page = {Orientation::Landscape, QMarginsF(8, 8, 8, 8)};
-    const TextStyle small = style(6);
-    const TextStyle amountStyle = style(6, false, true);
+    const TextStyle small = style(Points);
+    const TextStyle amountStyle = style(Points, false, true);
     const TextStyle bold = style(8, true);
 
     const auto columnOf = [this](const QString& name) -> const BookColumn& {
@@ -63,7 +70,10 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookLayout layout)
 
     Band& head = r.addBand(BandKind::PageHeader, QStringLiteral("titulo"), m_layout.laterHeaderHeight);
     head.addText(QStringLiteral("lbl_firma"), QRectF(0, 0, 46, 16), QStringLiteral("FIRMA:"), bold);
-    head.addText(QStringLiteral("firma"), QRectF(48, 0, 452, 16), m_params.companyName2, bold);
+    showFitted(head.addText(QStringLiteral("firma"), QRectF(48, 0, 452, 16), {}, bold),
+               m_params.companyName2,
+               bold.pointSize,
+               MinimumPoints);
     head.addText(QStringLiteral("lbl_cnpj"), QRectF(510, 0, 40, 16), QStringLiteral("CNPJ:"), bold);
     head.addText(QStringLiteral("cnpj"), QRectF(550, 0, 150, 16), m_params.companyCnpj, bold);
     head.addText(QStringLiteral("lbl_ie"), QRectF(710, 0, 70, 16), QStringLiteral("INSC.EST:"), bold);
@@ -80,17 +90,24 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookLayout layout)
     TextStyle titles = style(5, true);
     titles.alignment = Qt::AlignCenter;
     int group = 0;
+    // A title a little wider than its column takes a smaller type.
     for (const BookTitleGroup& g : m_layout.groups) {
-        head.addText(QStringLiteral("grupo_%1").arg(group++),
-                     QRectF(g.x, TitlesTop + g.row * GroupHeight, g.width, GroupHeight),
-                     g.title,
-                     titles);
+        showFitted(head.addText(QStringLiteral("grupo_%1").arg(group++),
+                                QRectF(g.x, TitlesTop + g.row * GroupHeight, g.width, GroupHeight),
+                                {},
+                                titles),
+                   g.title,
+                   titles.pointSize,
+                   MinimumPoints);
     }
     for (const BookColumn& c : m_layout.columns) {
-        head.addText(lineOf(QStringLiteral("col"), c.name),
-                     QRectF(c.x, ColumnTitlesTop, c.width, ColumnTitlesHeight),
-                     c.title,
-                     titles);
+        showFitted(head.addText(lineOf(QStringLiteral("col"), c.name),
+                                QRectF(c.x, ColumnTitlesTop, c.width, ColumnTitlesHeight),
+                                {},
+                                titles),
+                   c.title,
+                   titles.pointSize,
+                   MinimumPoints);
     }
     head.addText(QStringLiteral("lbl_transporte"),
                  QRectF(0, m_layout.firstHeaderHeight, 120, LineHeight),
@@ -105,20 +122,20 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookLayout layout)
         for (const QString& name : m_layout.totalColumns) {
             Element& e = ctx.band.element(lineOf(QStringLiteral("transporte"), name));
             e.enabled = !first;
-            e.text = BookAmount(ctx.carried.value(name));
+            showFitted(e, BookAmount(ctx.carried.value(name)), Points, MinimumPoints);
             e.amount = ctx.carried.value(name);
         }
     };
 
     Band& det = r.addBand(BandKind::Detail, QStringLiteral("detalhes"), LineHeight);
     for (const BookColumn& c : m_layout.columns) {
-        const double inset = c.amount ? 0 : TextInset;
+        const double inset = c.amount ? AmountInset : TextInset;
         det.addText(c.name, QRectF(c.x + inset, 0, c.width - inset, LineHeight), {}, c.amount ? amountStyle : small);
     }
     det.beforePrint = [this](BandContext& ctx) {
         const QStringList texts = cells(ctx.row.value(0).toInt());
         for (qsizetype i = 0; i < m_layout.columns.size(); ++i)
-            ctx.band.element(m_layout.columns[i].name).text = texts.value(i);
+            showFitted(ctx.band.element(m_layout.columns[i].name), texts.value(i), Points, MinimumPoints);
     };
     // The totals grow once the line is placed: a line that moves to the next page is carried there.
     det.afterPrint = [this](BandContext& ctx) {
@@ -138,7 +155,10 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookLayout layout)
     sums.alignment = Qt::AlignRight | Qt::AlignTop;
     for (const QString& name : m_layout.totalColumns) {
         const BookColumn& c = columnOf(name);
-        sum.addText(lineOf(QStringLiteral("soma"), name), QRectF(c.x, 0, c.width, LineHeight), {}, sums);
+        sum.addText(lineOf(QStringLiteral("soma"), name),
+                    QRectF(c.x + AmountInset, 0, c.width - AmountInset, LineHeight),
+                    {},
+                    sums);
     }
     sum.beforePrint = [this](BandContext& ctx) {
         const QList<CfopTotals> lines = cfopTotals();
@@ -152,11 +172,11 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookLayout layout)
         const double height = LineHeight * double(lines.size());
         ctx.band.height = height + m_layout.summaryMargin;
         Element& codeColumn = ctx.band.element(QStringLiteral("soma_codigos"));
-        codeColumn.text = codes.join(QLatin1Char('\n'));
+        showFitted(codeColumn, codes.join(QLatin1Char('\n')), Points, MinimumPoints);
         codeColumn.rect.setHeight(height);
         for (qsizetype i = 0; i < columns.size(); ++i) {
             Element& e = ctx.band.element(lineOf(QStringLiteral("soma"), m_layout.totalColumns[i]));
-            e.text = columns[i].join(QLatin1Char('\n'));
+            showFitted(e, columns[i].join(QLatin1Char('\n')), Points, MinimumPoints);
             e.rect.setHeight(height);
         }
     };
@@ -169,7 +189,7 @@ FiscalBookReport::FiscalBookReport(BookPrintParams params, BookLayout layout)
             ctx.lastPage ? m_layout.lastFooter : QStringLiteral("À TRANSPORTAR");
         for (const QString& name : m_layout.totalColumns) {
             Element& e = ctx.band.element(lineOf(QStringLiteral("resumo"), name));
-            e.text = BookAmount(ctx.carried.value(name));
+            showFitted(e, BookAmount(ctx.carried.value(name)), Points, MinimumPoints);
             e.amount = ctx.carried.value(name);
         }
     };

@@ -35,7 +35,8 @@ BookLayout entriesLayout()
         {QStringLiteral("I_IMC"), 718, 58, QStringLiteral("IMPOSTO\nCREDITADO"), true},
         {QStringLiteral("I_ION"), 776, 62, QStringLiteral("ISENTAS OU\nNÃO TRIBUT"), true},
         {QStringLiteral("I_OUT"), 838, 58, QStringLiteral("OUTRAS"), true},
-        {QStringLiteral("E_OBS"), 896, 150, QStringLiteral("OBS"), false},
+        // To the page's right margin: twenty of the widest capitals.
+        {QStringLiteral("E_OBS"), 896, 166, QStringLiteral("OBS"), false},
     };
     s.groups = {
         {QStringLiteral("DATA DA"), 0, 32, 0},

@@ -2,6 +2,7 @@
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
+#include "platform/report/TextFit.h"
 #include "reports/BalanceQuery.h"
 #include "reports/ReportStyles.h"
 
@@ -16,7 +17,18 @@ namespace {
 
 constexpr double BandWidth = 726;
 constexpr double RowHeight = 14;
-constexpr double ValueWidth = 80;
+// Wide enough for an amount of twelve integer digits in the smaller type it takes when needed.
+constexpr double ValueWidth = 83;
+constexpr double Points = 7;
+// The smallest type a field that outgrows its box is set in.
+constexpr double MinimumPoints = 4;
+// A description that does not fit its box goes on in further rows of this pitch.
+constexpr double RowPitch = 12;
+
+double rowTop(int row)
+{
+    return RowPitch * row;
+}
 constexpr double TitleWidth = 83;
 
 // An amount in the summary's debit column when above zero, in its credit column when below.
@@ -27,8 +39,8 @@ void showSigned(Band& band, const QString& row, Currency amount, bool accumulate
     Element& d = band.element(debit);
     Element& c = band.element(credit);
     const SignedCells cells = placeSigned(amount);
-    d.text = cells.debit;
-    c.text = cells.credit;
+    showFitted(d, cells.debit, Points, MinimumPoints);
+    showFitted(c, cells.credit, Points, MinimumPoints);
     d.amount = amount > Currency() ? std::optional<Currency>(amount) : std::nullopt;
     c.amount = amount < Currency() ? std::optional<Currency>(amount) : std::nullopt;
 }
@@ -45,36 +57,43 @@ void addSummary(Report& r, const TrialBalance& figures)
                               QStringLiteral("diferenca")};
     const double top = 56;
     Band& b = r.addBand(BandKind::Summary, QStringLiteral("QRBand2"), top + RowHeight * rows.size() + 12);
-    const double left = 150;
-    const double width = 480;
+    // The row labels hold "RESULTADO ACUMULADO: PREJUIZO" and the group names; the four amount
+    // columns an amount of twelve integer digits.
+    const double left = 100;
+    const double width = 580;
+    const double labelWidth = 226;
+    const double amountWidth = 80;
     b.addFrame(QStringLiteral("caixa"), QRectF(left, 6, width, top - 6 + RowHeight * rows.size() + 4));
     b.addText(QStringLiteral("t_resultado"),
               QRectF(left, 8, width, RowHeight),
               QStringLiteral("R E S U L T A D O"),
               styled(true, Qt::AlignHCenter, 9));
-    b.addText(QStringLiteral("t_grupos"), QRectF(left + 4, 38, 170, RowHeight), QStringLiteral("GRUPOS"), styled(true));
+    b.addText(QStringLiteral("t_grupos"),
+              QRectF(left + 4, 38, labelWidth, RowHeight),
+              QStringLiteral("GRUPOS"),
+              styled(true));
     b.addText(QStringLiteral("t_periodo"),
-              QRectF(left + 180, 24, 150, RowHeight),
+              QRectF(left + 230, 24, 2 * amountWidth + 2, RowHeight),
               QStringLiteral("NO PERÍODO"),
               styled(true, Qt::AlignHCenter));
     b.addText(QStringLiteral("t_acumulado"),
-              QRectF(left + 330, 24, 150, RowHeight),
+              QRectF(left + 394, 24, 2 * amountWidth + 2, RowHeight),
               QStringLiteral("ACUMULADO"),
               styled(true, Qt::AlignHCenter));
-    const double columns[] = {left + 180, left + 255, left + 330, left + 405};
+    const double columns[] = {left + 230, left + 312, left + 394, left + 476};
     const char* titles[] = {"DÉBITO", "CRÉDITO", "DÉBITO", "CRÉDITO"};
     const char* suffixes[] = {"_pd", "_pc", "_ad", "_ac"};
     for (int i = 0; i < 4; ++i)
         b.addText(QStringLiteral("t_col%1").arg(i),
-                  QRectF(columns[i], 38, 72, RowHeight),
+                  QRectF(columns[i], 38, amountWidth, RowHeight),
                   QString::fromUtf8(titles[i]),
                   styled(true, Qt::AlignRight));
     for (int i = 0; i < rows.size(); ++i) {
         const double y = top + RowHeight * i;
-        b.addText(rows[i], QRectF(left + 4, y, 176, RowHeight), {}, styled(true));
+        b.addText(rows[i], QRectF(left + 4, y, labelWidth, RowHeight), {}, styled(true));
         for (int k = 0; k < 4; ++k)
             b.addText(rows[i] + QLatin1String(suffixes[k]),
-                      QRectF(columns[k], y, 72, RowHeight),
+                      QRectF(columns[k], y, amountWidth, RowHeight),
                       {},
                       styled(false, Qt::AlignRight));
     }
@@ -126,10 +145,11 @@ QList<TrialBalanceColumn> trialBalanceColumns(bool resultColumn)
             {QStringLiteral("sf"), QStringLiteral("SALDO FINAL"), 632, 636}};
 }
 
-QRectF trialBalanceDescriptionRect(int level, double height)
+QRectF trialBalanceDescriptionRect(int level, double height, bool resultColumn)
 {
+    // Without the result column the description has the room of its title.
     const double shift = 5.0 * std::max(level - 1, 0);
-    return QRectF(105 + shift, 0, 185 - shift, height);
+    return QRectF(105 + shift, 0, (resultColumn ? 185 : 270) - shift, height);
 }
 
 Tqr_balancete::Tqr_balancete(Connection& db, TrialBalanceReportParams params)
@@ -143,11 +163,16 @@ Tqr_balancete::Tqr_balancete(Connection& db, TrialBalanceReportParams params)
     const QList<TrialBalanceColumn> columns = trialBalanceColumns(m_params.resultColumn);
 
     Band& head = r.addBand(BandKind::PageHeader, QStringLiteral("QRBand1"), 96);
-    head.addText(
-        QStringLiteral("empresa"), QRectF(0, 0, 460, 16), m_params.companyName, styled(true, Qt::AlignLeft, 9));
+    showFitted(head.addText(QStringLiteral("empresa"), QRectF(0, 0, 460, 16), {}, styled(true, Qt::AlignLeft, 9)),
+               m_params.companyName,
+               9,
+               MinimumPoints);
     head.addText(
         QStringLiteral("contabilidade"), QRectF(0, 16, 460, 16), QStringLiteral("Contabilidade"), styled(false));
-    head.addText(QStringLiteral("titulo"), QRectF(0, 32, 460, 16), m_params.title, styled(true, Qt::AlignLeft, 9));
+    showFitted(head.addText(QStringLiteral("titulo"), QRectF(0, 32, 460, 16), {}, styled(true, Qt::AlignLeft, 9)),
+               m_params.title,
+               9,
+               MinimumPoints);
     head.addText(QStringLiteral("periodo"),
                  QRectF(0, 48, 460, 16),
                  QStringLiteral("PERÍODO DE: ") + m_params.periodFrom + QStringLiteral(" a ") + m_params.periodTo,
@@ -187,7 +212,10 @@ Tqr_balancete::Tqr_balancete(Connection& db, TrialBalanceReportParams params)
     det.addText(QStringLiteral("conta"), QRectF(0, 0, 40, RowHeight), {}, styled(false));
     // A whole classifier of fifteen characters fits the column in the smaller type.
     det.addText(QStringLiteral("classif"), QRectF(40, 0, 65, RowHeight), {}, styled(false, Qt::AlignLeft, 6.5));
-    det.addText(QStringLiteral("descricao"), trialBalanceDescriptionRect(1, RowHeight), {}, styled(false));
+    det.addText(QStringLiteral("descricao"),
+                trialBalanceDescriptionRect(1, RowHeight, m_params.resultColumn),
+                {},
+                styled(false));
     for (const TrialBalanceColumn& c : columns)
         det.addText(c.name, QRectF(c.valueX, 0, ValueWidth, RowHeight), {}, styled(false, Qt::AlignRight));
     if (m_params.resultColumn)
@@ -196,19 +224,21 @@ Tqr_balancete::Tqr_balancete(Connection& db, TrialBalanceReportParams params)
         const TrialBalanceRow& row = m_figures.rows.at(std::size_t(ctx.row.value(QStringLiteral("ROW")).toLongLong()));
         Band& b = ctx.band;
         const bool bold = !row.lastLevel;
+        // The type first: it decides where a description wraps.
+        for (Element& e : b.elements())
+            e.style.bold = bold;
         b.element(QStringLiteral("conta")).text = row.code;
         b.element(QStringLiteral("classif")).text = row.prefix;
-        Element& description = b.element(QStringLiteral("descricao"));
-        description.text = row.description;
-        description.rect = trialBalanceDescriptionRect(row.level, RowHeight);
+        b.element(QStringLiteral("descricao")).rect =
+            trialBalanceDescriptionRect(row.level, RowHeight, m_params.resultColumn);
+        const int rows = showWrapped(b, QStringLiteral("descricao"), row.description, 0, rowTop);
+        b.height = RowHeight + rowTop(rows - 1);
         const Currency amounts[] = {row.opening, row.debits, row.credits, row.closing, row.result};
         for (int i = 0; i < columns.size(); ++i) {
             Element& e = b.element(columns[i].name);
-            e.text = FormatMoneyGrouped(amounts[i], 0);
+            showFitted(e, FormatMoneyGrouped(amounts[i], 0), Points, MinimumPoints);
             e.amount = amounts[i];
         }
-        for (Element& e : b.elements())
-            e.style.bold = bold;
     };
 
     addSummary(r, m_figures);

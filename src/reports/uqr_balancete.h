@@ -31,8 +31,8 @@ struct TrialBalanceColumn
     double valueX;
 };
 QList<TrialBalanceColumn> trialBalanceColumns(bool resultColumn);
-// The description's left edge and width at a level (0 and 1 alike).
-QRectF trialBalanceDescriptionRect(int level, double height);
+// The description's left edge and width at a level (0 and 1 alike), with or without the result column.
+QRectF trialBalanceDescriptionRect(int level, double height, bool resultColumn);
 
 // "Balancete de Verificação": every printed account in classifier order, a new page at each first
 // classifier digit, and the summary box "R E S U L T A D O".

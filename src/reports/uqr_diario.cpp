@@ -2,6 +2,7 @@
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
+#include "platform/report/TextFit.h"
 
 #include <QLineF>
 #include <QRectF>
@@ -26,9 +27,18 @@ struct JournalColumns
     double debit, credit, amountW;
 };
 
-// A4 landscape less 10 + 17 mm, A4 portrait less 10 + 16 mm.
-constexpr JournalColumns Landscape {1020, 8, 0, 28, 30, 62, 94, 40, 136, 236, 374, 44, 420, 390, 812, 912, 98};
-constexpr JournalColumns Portrait {696, 7, 0, 22, 24, 34, 60, 38, 100, 160, 262, 38, 302, 196, 500, 598, 96};
+// A4 landscape less 10 + 17 mm, A4 portrait less 10 + 16 mm. Each box holds the widest text of its
+// column's stored width in the detail's type: three-digit branches, dates, five-digit accounts,
+// amounts of twelve integer digits; in landscape also a history part of sixty of the widest
+// capitals. A history part or a description that is wider than its box wraps onto the next rows.
+constexpr JournalColumns Landscape {1020, 6.5, 0, 20, 22, 48, 72, 30, 104, 220, 326, 30, 358, 494, 854, 938, 80};
+constexpr JournalColumns Portrait {696, 7, 0, 18, 20, 28, 50, 30, 82, 154, 238, 30, 270, 250, 522, 610, 84};
+
+// The rows of a detail: one history row, and 13 units more for each further row.
+double rowTop(int row)
+{
+    return 13.0 * row;
+}
 
 TextStyle styled(double size, bool bold = false, Qt::Alignment horizontal = Qt::AlignLeft)
 {
@@ -38,6 +48,9 @@ TextStyle styled(double size, bool bold = false, Qt::Alignment horizontal = Qt::
     s.alignment = horizontal | Qt::AlignVCenter;
     return s;
 }
+
+// The smallest type a field that outgrows its box is set in.
+constexpr double MinimumPoints = 4;
 
 // The integer part of a total is not zero.
 bool reachesOne(Currency amount)
@@ -60,14 +73,16 @@ void addTotals(Band& band,
     band.addLine(QStringLiteral("linha"), QLineF(0, 0, k.width, 0));
 }
 
-void showTotals(Band& band, const QString& debitName, Currency debit, const QString& creditName, Currency credit)
+// A total in the band's type, or in a smaller one when it outgrows its box.
+void showTotals(
+    Band& band, double points, const QString& debitName, Currency debit, const QString& creditName, Currency credit)
 {
-    Element& d = band.element(debitName);
-    d.text = FormatMoneyGrouped(debit, 0);
-    d.amount = debit;
-    Element& c = band.element(creditName);
-    c.text = FormatMoneyGrouped(credit, 0);
-    c.amount = credit;
+    const std::pair<QString, Currency> totals[] = {{debitName, debit}, {creditName, credit}};
+    for (const auto& [name, amount] : totals) {
+        Element& e = band.element(name);
+        showFitted(e, FormatMoneyGrouped(amount, 0), points, MinimumPoints);
+        e.amount = amount;
+    }
 }
 
 } // namespace
@@ -98,7 +113,10 @@ GraphicJournal::GraphicJournal(Connection& db, GraphicJournalParams params, Layo
     Band& head = r.addBand(BandKind::PageHeader, QStringLiteral("QRBand1"), 92);
     const double right = k.width - 200;
     head.addText(QStringLiteral("t_empresa"), QRectF(0, 0, 60, 16), QStringLiteral("EMPRESA: "), styled(fs + 1, true));
-    head.addText(QStringLiteral("empresa"), QRectF(60, 0, right - 70, 16), m_params.companyName, styled(fs + 1, true));
+    showFitted(head.addText(QStringLiteral("empresa"), QRectF(60, 0, right - 70, 16), {}, styled(fs + 1, true)),
+               m_params.companyName,
+               fs + 1,
+               MinimumPoints);
     head.addText(QStringLiteral("t_cgc"), QRectF(0, 16, 60, 14), QStringLiteral("C.N.P.J:"), styled(fs));
     head.addText(QStringLiteral("cgc"), QRectF(60, 16, 130, 14), m_params.cnpj, styled(fs));
     head.addText(QStringLiteral("t_ins"),
@@ -106,10 +124,10 @@ GraphicJournal::GraphicJournal(Connection& db, GraphicJournalParams params, Layo
                  landscape ? QStringLiteral("INSC.EST:") : QStringLiteral("INSC.ESTADUAL:"),
                  styled(fs));
     head.addText(QStringLiteral("ins"), QRectF(290, 16, 120, 14), m_params.ie, styled(fs));
-    head.addText(QStringLiteral("titulo"),
-                 QRectF(0, 32, right - 10, 16),
-                 m_params.title + QStringLiteral(" Nº ") + m_params.bookNumber,
-                 styled(fs + 2, true));
+    showFitted(head.addText(QStringLiteral("titulo"), QRectF(0, 32, right - 10, 16), {}, styled(fs + 2, true)),
+               m_params.title + QStringLiteral(" Nº ") + m_params.bookNumber,
+               fs + 2,
+               MinimumPoints);
     head.addText(QStringLiteral("periodo"),
                  QRectF(right, 0, 200, 16),
                  graphicJournalPeriod(m_params.selection),
@@ -166,10 +184,11 @@ GraphicJournal::GraphicJournal(Connection& db, GraphicJournalParams params, Layo
               QStringLiteral("TRANSPORTE"),
               QStringLiteral("tra_d"),
               QStringLiteral("tra_c"));
-    transport.beforePrint = [this](BandContext& ctx) {
+    transport.beforePrint = [this, fs](BandContext& ctx) {
         // Left off while the running totals stay below 1.00 on both sides.
         ctx.print = reachesOne(m_debit) || reachesOne(m_credit);
         showTotals(ctx.band,
+                   fs,
                    QStringLiteral("tra_d"),
                    ctx.carried.value(QStringLiteral("debito")),
                    QStringLiteral("tra_c"),
@@ -208,26 +227,19 @@ GraphicJournal::GraphicJournal(Connection& db, GraphicJournalParams params, Layo
         else
             b.element(QStringLiteral("mes_ano")).text = l.date.toString(QStringLiteral("dd/MM"));
         b.element(QStringLiteral("L_CON")).text = l.account;
-        b.element(QStringLiteral("C_DE")).text = l.description;
         b.element(QStringLiteral("part2")).text = l.counterpart;
-        b.element(QStringLiteral("L_HIS")).text = l.history;
-        Element& his2 = b.element(QStringLiteral("L_HIS2"));
-        Element& his3 = b.element(QStringLiteral("L_HIS3"));
-        his2.text = l.history2;
-        his3.text = l.history3;
-        his2.enabled = false;
-        his3.enabled = false;
-        b.height = JournalRowHeight;
-        if (!l.history2.trimmed().isEmpty()) {
-            b.height = JournalTwoRowsHeight;
-            his2.enabled = true;
-        }
-        if (!l.history3.trimmed().isEmpty()) {
-            b.height = JournalThreeRowsHeight;
-            his3.enabled = true;
-        }
+        const int descriptionRows = showWrapped(b, QStringLiteral("C_DE"), l.description, 0, rowTop);
+        // Each history part starts a row of its own; a blank second part keeps its empty row when a
+        // third follows.
+        const bool second = !l.history2.trimmed().isEmpty();
+        const bool third = !l.history3.trimmed().isEmpty();
+        int rows = showWrapped(b, QStringLiteral("L_HIS"), l.history, 0, rowTop);
+        const int secondRows = showWrapped(b, QStringLiteral("L_HIS2"), l.history2, rows, rowTop, second);
+        rows += second ? secondRows : third ? 1 : 0;
+        rows += showWrapped(b, QStringLiteral("L_HIS3"), l.history3, rows, rowTop, third);
+        b.height = JournalRowHeight + rowTop(std::max(rows, descriptionRows) - 1);
         Element& valor = b.element(QStringLiteral("valor"));
-        valor.text = FormatMoneyGrouped(l.amount, 0);
+        showFitted(valor, FormatMoneyGrouped(l.amount, 0), k.fontSize, MinimumPoints);
         valor.amount = l.amount;
         valor.rect.moveLeft(l.debit ? k.debit : k.credit);
         (l.debit ? m_debit : m_credit) += l.amount;
@@ -241,8 +253,8 @@ GraphicJournal::GraphicJournal(Connection& db, GraphicJournalParams params, Layo
               QStringLiteral("TOTAL GERAL"),
               QStringLiteral("total_d"),
               QStringLiteral("total_c"));
-    summary.beforePrint = [this](BandContext& ctx) {
-        showTotals(ctx.band, QStringLiteral("total_d"), m_debit, QStringLiteral("total_c"), m_credit);
+    summary.beforePrint = [this, fs](BandContext& ctx) {
+        showTotals(ctx.band, fs, QStringLiteral("total_d"), m_debit, QStringLiteral("total_c"), m_credit);
     };
 
     Band& carried = r.addBand(BandKind::CarryFooter, QStringLiteral("QRBand3"), 16);
@@ -252,8 +264,9 @@ GraphicJournal::GraphicJournal(Connection& db, GraphicJournalParams params, Layo
               QStringLiteral("À TRANSPORTAR"),
               QStringLiteral("tot_d"),
               QStringLiteral("tot_c"));
-    carried.beforePrint = [](BandContext& ctx) {
+    carried.beforePrint = [fs](BandContext& ctx) {
         showTotals(ctx.band,
+                   fs,
                    QStringLiteral("tot_d"),
                    ctx.carried.value(QStringLiteral("debito")),
                    QStringLiteral("tot_c"),

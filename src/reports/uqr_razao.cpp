@@ -3,6 +3,7 @@
 
 #include "frame/Generic.h"
 #include "platform/Connection.h"
+#include "platform/report/TextFit.h"
 
 #include <QLineF>
 #include <QRectF>
@@ -16,20 +17,37 @@ namespace {
 constexpr double BandWidth = 707;
 constexpr double RowHeight = 16;
 
-// The columns of the lines, left edge and width.
+// The columns of the lines, left edge and width. Each box holds the widest text of its column's
+// stored width in the detail's type (branch, date, document, counterpart, amounts of twelve integer
+// digits); a history part wider than its box wraps onto the next rows.
 struct Column
 {
     double x;
     double width;
 };
-constexpr Column Fil {0, 24};
-constexpr Column Data {26, 58};
-constexpr Column Doc {86, 28};
-constexpr Column Part {116, 34};
-constexpr Column Historico {152, 312};
-constexpr Column Debito {466, 78};
-constexpr Column Credito {546, 78};
-constexpr Column Saldo {626, 81};
+constexpr Column Fil {0, 20};
+constexpr Column Data {22, 50};
+constexpr Column Doc {74, 24};
+constexpr Column Part {100, 30};
+constexpr Column Historico {132, 314};
+constexpr Column Debito {448, 84};
+constexpr Column Credito {534, 84};
+constexpr Column Saldo {620, 87};
+constexpr double Points = 7;
+// The smallest type a field that outgrows its box is set in.
+constexpr double MinimumPoints = 4;
+
+// The rows of a detail: the first one unit below the top, the second 14 units lower, each further
+// one 13 units lower; a detail of n rows is 16, 30, 43, ... units tall.
+double rowTop(int row)
+{
+    return row == 0 ? 1 : 2 + 13.0 * row;
+}
+
+double detailHeight(int rows)
+{
+    return rows <= 1 ? RowHeight : 4 + 13.0 * rows;
+}
 
 QRectF at(const Column& c, double y = 0, double height = RowHeight)
 {
@@ -39,7 +57,7 @@ QRectF at(const Column& c, double y = 0, double height = RowHeight)
 void showAmount(Band& band, const QString& name, Currency amount)
 {
     Element& e = band.element(name);
-    e.text = FormatMoneyGrouped(amount, 0);
+    showFitted(e, FormatMoneyGrouped(amount, 0), Points, MinimumPoints);
     e.amount = amount;
 }
 
@@ -65,12 +83,18 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
 
     Band& head = r.addBand(BandKind::PageHeader, QStringLiteral("QRBand1"), 104);
     head.addText(QStringLiteral("l_empresa"), QRectF(0, 0, 60, 16), QStringLiteral("EMPRESA: "), styled(true, {}, 8));
-    head.addText(QStringLiteral("empresa"), QRectF(60, 0, 420, 16), m_params.companyName, styled(true, {}, 8));
+    showFitted(head.addText(QStringLiteral("empresa"), QRectF(60, 0, 420, 16), {}, styled(true, {}, 8)),
+               m_params.companyName,
+               8,
+               MinimumPoints);
     head.addText(QStringLiteral("l_cgc"), QRectF(0, 16, 60, 14), QStringLiteral("CGC(MF):"), styled(false));
     head.addText(QStringLiteral("cgc"), QRectF(60, 16, 120, 14), m_params.cnpj, styled(false));
     head.addText(QStringLiteral("l_ins"), QRectF(190, 16, 80, 14), QStringLiteral("INSC.ESTADUAL:"), styled(false));
     head.addText(QStringLiteral("ins"), QRectF(270, 16, 100, 14), m_params.ie, styled(false));
-    head.addText(QStringLiteral("titulo"), QRectF(0, 34, 480, 16), m_params.title, styled(true, {}, 9));
+    showFitted(head.addText(QStringLiteral("titulo"), QRectF(0, 34, 480, 16), {}, styled(true, {}, 9)),
+               m_params.title,
+               9,
+               MinimumPoints);
     head.addText(QStringLiteral("titulo2"),
                  QRectF(0, 50, 480, 14),
                  QStringLiteral("Período de ") + m_params.periodFrom + QStringLiteral(" a ") + m_params.periodTo,
@@ -109,7 +133,8 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
         QStringLiteral("l_conta"), QRectF(0, 4, 70, 14), QStringLiteral("Conta Contábil:"), styled(true));
     accountHead.addFieldOf(QStringLiteral("L_CON"), QRectF(72, 4, 40, 14), QStringLiteral("L_CON"), styled(true));
     accountHead.addFieldOf(QStringLiteral("C_CL"), QRectF(114, 4, 80, 14), QStringLiteral("C_CL"), styled(true));
-    accountHead.addFieldOf(QStringLiteral("C_DE"), QRectF(196, 4, 268, 14), QStringLiteral("C_DE"), styled(true));
+    accountHead.addFieldOf(
+        QStringLiteral("C_DE"), QRectF(196, 4, Saldo.x - 200, 14), QStringLiteral("C_DE"), styled(true));
     accountHead.addText(
         QStringLiteral("saldoi"), QRectF(Saldo.x, 4, Saldo.width, 14), {}, styled(true, Qt::AlignRight));
     accountHead.beforePrint = [this](BandContext& ctx) {
@@ -139,9 +164,9 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
         m_params.showDocument;
     det.addFieldOf(QStringLiteral("part2"), at(Part, 1, 14), QStringLiteral("L_PAR"), styled(false)).enabled =
         m_params.showCounterpart;
-    det.addFieldOf(QStringLiteral("L_HIS"), at(Historico, 1, 14), QStringLiteral("L_HIS"), styled(false));
-    det.addFieldOf(QStringLiteral("L_HIS2"), at(Historico, 15, 14), QStringLiteral("L_HIS2"), styled(false));
-    det.addFieldOf(QStringLiteral("L_HIS3"), at(Historico, 28, 14), QStringLiteral("L_HIS3"), styled(false));
+    det.addText(QStringLiteral("L_HIS"), at(Historico, rowTop(0), 14), {}, styled(false));
+    det.addText(QStringLiteral("L_HIS2"), at(Historico, rowTop(1), 14), {}, styled(false));
+    det.addText(QStringLiteral("L_HIS3"), at(Historico, rowTop(2), 14), {}, styled(false));
     det.addText(QStringLiteral("debito"), at(Debito, 1, 14), {}, styled(false, Qt::AlignRight));
     det.addText(QStringLiteral("credito"), at(Credito, 1, 14), {}, styled(false, Qt::AlignRight));
     // The row's vertical rules, one unit shorter than the row.
@@ -166,9 +191,7 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
         Element& c = b.element(QStringLiteral("credito"));
         d.enabled = debit;
         c.enabled = !debit;
-        Element& shown = debit ? d : c;
-        shown.text = FormatMoneyGrouped(amount, 0);
-        shown.amount = amount;
+        showAmount(b, debit ? QStringLiteral("debito") : QStringLiteral("credito"), amount);
         if (debit) {
             m_accountDebits += amount;
             m_dayDebits += amount;
@@ -176,11 +199,17 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
             m_accountCredits += amount;
             m_dayCredits += amount;
         }
-        const bool second = !ctx.row.text(QStringLiteral("L_HIS2")).trimmed().isEmpty();
-        const bool third = !ctx.row.text(QStringLiteral("L_HIS3")).trimmed().isEmpty();
-        b.height = third ? 43 : second ? 30 : 16;
-        b.element(QStringLiteral("L_HIS2")).enabled = second;
-        b.element(QStringLiteral("L_HIS3")).enabled = third;
+        // Each history part starts a row of its own; a blank second part keeps its empty row when a
+        // third follows.
+        const QString history2 = ctx.row.text(QStringLiteral("L_HIS2"));
+        const QString history3 = ctx.row.text(QStringLiteral("L_HIS3"));
+        const bool second = !history2.trimmed().isEmpty();
+        const bool third = !history3.trimmed().isEmpty();
+        int rows = showWrapped(b, QStringLiteral("L_HIS"), ctx.row.text(QStringLiteral("L_HIS")), 0, rowTop);
+        const int secondRows = showWrapped(b, QStringLiteral("L_HIS2"), history2, rows, rowTop, second);
+        rows += second ? secondRows : third ? 1 : 0;
+        rows += showWrapped(b, QStringLiteral("L_HIS3"), history3, rows, rowTop, third);
+        b.height = detailHeight(rows);
         for (const QString& rule : rules)
             b.element(rule).rect.setHeight(b.height - 1);
     };

@@ -1,0 +1,156 @@
+#include "platform/report/TextFit.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+// Measured at a printer's resolution without hinting: the advances of a PDF or a printed page,
+// rather than those of a screen rounded to its pixels.
+constexpr double SheetDpi = 1200;
+
+double measure(const QString& family, double pointSize, bool bold, bool italic, const QString& text)
+{
+    static const QImage sheet = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(SheetDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(font, &sheet).horizontalAdvance(text) * 96.0 / SheetDpi;
+}
+
+QString trimmedEnd(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    return text.left(n);
+}
+
+} // namespace
+
+double textWidth(const TextStyle& style, const QString& text)
+{
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, measure(style.family, style.pointSize, style.bold, style.italic, line));
+    return widest;
+}
+
+double textWidth(const PlacedElement& element)
+{
+    // Blanks at the end of a line paint nothing unless they push a right-aligned text leftwards.
+    const bool right = element.alignment & Qt::AlignRight;
+    double widest = 0;
+    for (const QString& line : element.text.split(QLatin1Char('\n'))) {
+        const QString painted = right ? line : trimmedEnd(line);
+        widest = std::max(widest, measure(element.family, element.pointSize, element.bold, element.italic, painted));
+    }
+    return widest;
+}
+
+bool fitsItsBox(const PlacedElement& element)
+{
+    return element.kind != ElementKind::Text || textWidth(element) <= element.rect.width();
+}
+
+QStringList wrapToWidth(const QString& text, const TextStyle& style, double width)
+{
+    const auto fits = [&](qsizetype from, qsizetype to) {
+        return textWidth(style, trimmedEnd(text.mid(from, to - from))) <= width;
+    };
+    if (fits(0, text.size()))
+        return {text};
+    QStringList rows;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        // The longest run from start that fits, one character at least.
+        qsizetype low = start + 1;
+        qsizetype high = text.size();
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (fits(start, mid))
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        qsizetype end = low;
+        if (end < text.size() && text.at(end) != QLatin1Char(' ')) {
+            // Inside a word: end the row after its last blank, when it has one past its first character.
+            const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), end - 1);
+            if (blank > start)
+                end = blank + 1;
+        }
+        // The blanks between two rows stay at the end of the upper one.
+        while (end < text.size() && text.at(end) == QLatin1Char(' '))
+            ++end;
+        rows.append(text.mid(start, end - start));
+        start = end;
+    }
+    return rows;
+}
+
+double pointSizeToFit(const TextStyle& style, const QString& text, double width, double minimumPoints)
+{
+    TextStyle s = style;
+    while (s.pointSize > minimumPoints && textWidth(s, text) > width)
+        s.pointSize = std::max(minimumPoints, s.pointSize - 0.25);
+    return s.pointSize;
+}
+
+void showFitted(Element& element, const QString& text, double basePoints, double minimumPoints)
+{
+    element.text = text;
+    element.style.pointSize = basePoints;
+    element.style.pointSize = pointSizeToFit(element.style, text, element.rect.width(), minimumPoints);
+}
+
+int showWrapped(Band& band,
+                const QString& name,
+                const QString& text,
+                int firstRow,
+                const std::function<double(int)>& rowTop,
+                bool shown)
+{
+    Element& first = band.element(name);
+    const QStringList rows = shown ? wrapToWidth(text, first.style, first.rect.width()) : QStringList();
+    first.enabled = shown;
+    first.text = rows.value(0);
+    first.rect.moveTop(rowTop(firstRow));
+    const QRectF box = first.rect;
+    const TextStyle style = first.style;
+    for (qsizetype i = 1;; ++i) {
+        const QString rowName = name + QStringLiteral("+%1").arg(i);
+        Element* row = nullptr;
+        for (Element& e : band.elements()) {
+            if (e.name == rowName) {
+                row = &e;
+                break;
+            }
+        }
+        if (!row && i >= rows.size())
+            break;
+        if (!row)
+            row = &band.addText(rowName, box, {}, style);
+        row->enabled = i < rows.size();
+        row->text = rows.value(i);
+        row->style = style;
+        row->rect = box;
+        row->rect.moveTop(rowTop(firstRow + int(i)));
+    }
+    return int(rows.size());
+}
+
+} // namespace report
