@@ -8,6 +8,7 @@
 #include "reports/uqr_diario2.h"
 #include "reports/uqr_razao.h"
 
+#include "JournalBooks.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
 
@@ -26,7 +27,7 @@ using namespace testsupport;
 // is wider than its box, nor cut on the PDF page.
 namespace {
 
-const QString Company = QStringLiteral("001");
+const QString Company = JournalCompany;
 const QString Branch = QStringLiteral("000");
 const QString Plan = QStringLiteral("000");
 constexpr int Year = 2024;
@@ -89,26 +90,15 @@ const QList<WideAccount>& wideAccounts()
     return accounts;
 }
 
-struct WideLine
-{
-    QDate date;
-    QString document;
-    int sequence;
-    QString account;
-    bool debit;
-    Currency amount;
-    QString history, history2, history3;
-};
-
 // Forty lines over March: every history part 60 characters wide, amounts of twelve integer digits.
-QList<WideLine> wideLines()
+QList<JournalFixtureLine> wideLines()
 {
     const QStringList histories = wideTexts(60);
     const char* amounts[] = {"999999999999.99", "888888888888.88", "0.01", "123456789012.34"};
-    QList<WideLine> lines;
+    QList<JournalFixtureLine> lines;
     for (int i = 0; i < 40; ++i) {
         const WideAccount& a = wideAccounts()[4 + i % 5];
-        WideLine l;
+        JournalFixtureLine l;
         l.date = QDate(Year, Month, 1 + i / 2);
         l.document = QStringLiteral("%1").arg(900 + i / 2, 3, 10, QLatin1Char('0'));
         l.sequence = i % 2 + 1;
@@ -123,6 +113,7 @@ QList<WideLine> wideLines()
             l.history3 = histories[(i + 2) % 5];
         if (i % 4 == 3)
             l.history2 = QStringLiteral("  ");
+        l.counterpart = QStringLiteral("99999");
         lines.append(l);
     }
     return lines;
@@ -170,19 +161,8 @@ void buildWideMonth(Connection& c)
         balance.credits[Month] = money(top ? "111111111111.11" : "999999999999.99");
         insertBalance(c, balance);
     }
-    for (const WideLine& l : wideLines()) {
-        EntryLineRow row;
-        row.document = {Company, Branch, l.date, l.document};
-        row.account = l.account;
-        row.debit = l.debit;
-        row.amount = l.amount;
-        row.sequence = l.sequence;
-        row.history = l.history;
-        row.history2 = l.history2;
-        row.history3 = l.history3;
-        row.counterpart = QStringLiteral("99999");
-        insertEntryLine(c, row);
-    }
+    for (const JournalFixtureLine& l : wideLines())
+        insertJournalLine(c, l);
     const QString observations = filled(QStringLiteral("W"), 20);
     for (int i = 0; i < 60; ++i) {
         fiscal::EntryDocument d;
@@ -371,7 +351,7 @@ TEST_F(PrintedBooksFit, GraphicJournalsPrintEveryHistoryWhole)
     p.title = filled(QStringLiteral("W"), 50);
     p.bookNumber = QStringLiteral("99999");
     p.counterpart = true;
-    const QList<WideLine> lines = wideLines();
+    const QList<JournalFixtureLine> lines = wideLines();
     for (const bool landscape : {true, false}) {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
         std::unique_ptr<reports::GraphicJournal> form;
@@ -384,7 +364,7 @@ TEST_F(PrintedBooksFit, GraphicJournalsPrintEveryHistoryWhole)
         for (qsizetype pg = 0; pg < model.pages.size() && pg < words.size(); ++pg) {
             for (const report::PlacedBand& band : details(model.pages[pg])) {
                 ASSERT_LT(next, lines.size());
-                const WideLine& l = lines[next++];
+                const JournalFixtureLine& l = lines[next++];
                 EXPECT_EQ(joined(rowsOf(band, QStringLiteral("L_HIS"))), l.history);
                 const bool second = !l.history2.trimmed().isEmpty();
                 const bool third = !l.history3.trimmed().isEmpty();
@@ -421,7 +401,7 @@ TEST_F(PrintedBooksFit, GraphicLedgerPrintsEveryHistoryWhole)
     reports::Tqr_razao form(db.connection(), p);
     const auto words = layOutAndExport(form, QStringLiteral("razao"));
     QStringList histories;
-    for (const WideLine& l : wideLines())
+    for (const JournalFixtureLine& l : wideLines())
         histories.append(l.history + l.history2 + l.history3);
     QStringList printed;
     QStringList descriptions;
@@ -444,7 +424,7 @@ TEST_F(PrintedBooksFit, GraphicLedgerPrintsEveryHistoryWhole)
     // Every line's history whole, the blank second parts left out, grouped by account.
     QStringList expected;
     for (const WideAccount& a : wideAccounts()) {
-        for (const WideLine& l : wideLines()) {
+        for (const JournalFixtureLine& l : wideLines()) {
             if (l.account == a.code)
                 expected.append(l.history + (l.history2.trimmed().isEmpty() ? QString() : l.history2) + l.history3);
         }
