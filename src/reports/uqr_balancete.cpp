@@ -58,11 +58,11 @@ void addSummary(Report& r, const TrialBalance& figures)
     const double top = 56;
     Band& b = r.addBand(BandKind::Summary, QStringLiteral("QRBand2"), top + RowHeight * rows.size() + 12);
     // The row labels hold "RESULTADO ACUMULADO: PREJUIZO" and the group names; the four amount
-    // columns an amount of twelve integer digits.
+    // columns an unsigned amount of twelve integer digits (a larger one takes a smaller type).
     const double left = 100;
     const double width = 580;
     const double labelWidth = 226;
-    const double amountWidth = 80;
+    const double amountWidth = 84;
     b.addFrame(QStringLiteral("caixa"), QRectF(left, 6, width, top - 6 + RowHeight * rows.size() + 4));
     b.addText(QStringLiteral("t_resultado"),
               QRectF(left, 8, width, RowHeight),
@@ -77,10 +77,10 @@ void addSummary(Report& r, const TrialBalance& figures)
               QStringLiteral("NO PERÍODO"),
               styled(true, Qt::AlignHCenter));
     b.addText(QStringLiteral("t_acumulado"),
-              QRectF(left + 394, 24, 2 * amountWidth + 2, RowHeight),
+              QRectF(left + 402, 24, 2 * amountWidth + 2, RowHeight),
               QStringLiteral("ACUMULADO"),
               styled(true, Qt::AlignHCenter));
-    const double columns[] = {left + 230, left + 312, left + 394, left + 476};
+    const double columns[] = {left + 230, left + 316, left + 402, left + 488};
     const char* titles[] = {"DÉBITO", "CRÉDITO", "DÉBITO", "CRÉDITO"};
     const char* suffixes[] = {"_pd", "_pc", "_ad", "_ac"};
     for (int i = 0; i < 4; ++i)

@@ -455,6 +455,8 @@ TEST_F(PrintedBooksFit, TrialBalancePrintsEveryDescriptionWhole)
         p.today = QDate(2024, 4, 1);
         reports::Tqr_balancete form(db.connection(), p);
         model = form.report().layout();
+        // A page for each first digit of the classifiers.
+        EXPECT_EQ(model.pages.size(), 6);
         const QStringList overflowing = overflowingTexts(model);
         EXPECT_TRUE(overflowing.isEmpty()) << overflowing.join(QLatin1Char('\n')).toStdString();
         pdf = out.filePath(QStringLiteral("balancete.pdf"));
