@@ -34,7 +34,7 @@ struct JournalColumns
 constexpr JournalColumns Landscape {1020, 6.5, 0, 20, 22, 48, 72, 30, 104, 220, 326, 30, 358, 494, 854, 938, 80};
 constexpr JournalColumns Portrait {696, 7, 0, 18, 20, 28, 50, 30, 82, 154, 238, 30, 270, 250, 522, 610, 84};
 
-// The rows of a detail: one history row, and 13 units more for each further row.
+// Where a row of a detail starts: each row 13 units below the one before.
 double rowTop(int row)
 {
     return 13.0 * row;

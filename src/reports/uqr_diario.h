@@ -26,10 +26,9 @@ struct GraphicJournalParams
 // "Período: 01/mm  a  dd/mm" of the selection's months.
 QString graphicJournalPeriod(const JournalSelection& s);
 
-// The detail heights: one row, and one more for each further history row that prints.
+// The height of a detail of one row; each further row (of a history part, or of a history part or
+// description that wraps) adds 13: 29 for two rows, 42 for three.
 inline constexpr double JournalRowHeight = 16;
-inline constexpr double JournalTwoRowsHeight = 29;
-inline constexpr double JournalThreeRowsHeight = 42;
 
 // The bands of a graphic journal in either layout: page header with the company, the branch's
 // registrations, title, period, year and page; "TRANSPORTE" at the head of every later page while
