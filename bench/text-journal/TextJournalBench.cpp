@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -26,19 +25,6 @@ namespace {
 constexpr int Accounts = 2000;
 // A hundred lines a document keeps a million lines within one branch's 999 documents a month.
 constexpr int LinesPerDocument = 100;
-
-void print(const QString& line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 QByteArray sha256Of(const QString& path)
 {
@@ -75,10 +61,10 @@ void runDatabase(const QString& kind, const bench::BenchOptions& options)
     const double loading = bench::secondsOf([&] {
         bench::bulkInsertDocuments(c, company, bench::generateDocuments(company, documents, LinesPerDocument));
     });
-    print(QStringLiteral("%1: %2 lines loaded in %3 s")
-              .arg(kind)
-              .arg(qint64(documents) * LinesPerDocument)
-              .arg(loading, 0, 'f', 1));
+    bench::printLine(QStringLiteral("%1: %2 lines loaded in %3 s")
+                         .arg(kind)
+                         .arg(qint64(documents) * LinesPerDocument)
+                         .arg(loading, 0, 'f', 1));
 
     QTemporaryDir spoolDir;
     reports::TextJournalParams p;
@@ -116,23 +102,23 @@ void runDatabase(const QString& kind, const bench::BenchOptions& options)
             viewer.Visual->viewport()->repaint();
         });
         viewerTimes.push_back(viewing.seconds);
-        print(QStringLiteral("%1 run %2: text journal %3 s, +%4 MB; viewer to its first page %5 s, +%6 MB")
-                  .arg(kind)
-                  .arg(run + 1)
-                  .arg(journal.seconds, 0, 'f', 2)
-                  .arg(journal.riseKb / 1024.0, 0, 'f', 1)
-                  .arg(viewing.seconds, 0, 'f', 2)
-                  .arg(viewing.riseKb / 1024.0, 0, 'f', 1));
+        bench::printLine(QStringLiteral("%1 run %2: text journal %3 s, +%4 MB; viewer to its first page %5 s, +%6 MB")
+                             .arg(kind)
+                             .arg(run + 1)
+                             .arg(journal.seconds, 0, 'f', 2)
+                             .arg(journal.riseKb / 1024.0, 0, 'f', 1)
+                             .arg(viewing.seconds, 0, 'f', 2)
+                             .arg(viewing.riseKb / 1024.0, 0, 'f', 1));
     }
-    print(QStringLiteral("%1: %2 pages, %3 MB, sha256 %4")
-              .arg(kind)
-              .arg(pages)
-              .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 1)
-              .arg(QString::fromLatin1(sha256Of(path))));
-    print(QStringLiteral("%1 median: text journal %2 s, viewer %3 s")
-              .arg(kind)
-              .arg(median(journalTimes), 0, 'f', 2)
-              .arg(median(viewerTimes), 0, 'f', 2));
+    bench::printLine(QStringLiteral("%1: %2 pages, %3 MB, sha256 %4")
+                         .arg(kind)
+                         .arg(pages)
+                         .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 1)
+                         .arg(QString::fromLatin1(sha256Of(path))));
+    bench::printLine(QStringLiteral("%1 median: text journal %2 s, viewer %3 s")
+                         .arg(kind)
+                         .arg(bench::median(journalTimes), 0, 'f', 2)
+                         .arg(bench::median(viewerTimes), 0, 'f', 2));
 }
 
 } // namespace
