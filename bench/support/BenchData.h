@@ -104,6 +104,12 @@ QString describe(const BooksDigest& digest);
 // an empty text, so that two servers' renderings of the same rows agree. rows is the row count.
 QByteArray rowsDigest(Connection& connection, const QStringList& selects, qint64& rows);
 
+// The median of the values (the mean of the middle two of an even count).
+double median(std::vector<double> values);
+// Writes the line and a line end to the standard output at once, so that a long run shows its
+// figures as they come.
+void printLine(const QString& line);
+
 // Wall-clock seconds of one call.
 double secondsOf(const std::function<void()>& work);
 // The median of `runs` timed calls after one untimed warm-up call.

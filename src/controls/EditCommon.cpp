@@ -818,6 +818,20 @@ void EditBase::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+void EditBase::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    // A click in the empty part of a masked edit, past what was typed (the space right of the mask
+    // included), would leave the caret where no digit can go: it goes to the first blank place.
+    if (!isMasked() || event->button() != Qt::LeftButton || (event->modifiers() & Qt::ShiftModifier) ||
+        hasSelectedText())
+        return;
+    const int pos = cursorPosition();
+    const int blank = firstBlankPosition();
+    if (blank >= 0 && pos > blank && blankFrom(pos))
+        setCursorPosition(blank);
+}
+
 void EditBase::mouseReleaseEvent(QMouseEvent* event)
 {
     // The selection clipboard's middle-button paste is pasting like any other.
@@ -842,6 +856,26 @@ QString EditBase::blankedRange(const QString& text, int from, int to) const
             t[i] = m_mask.blank();
     }
     return t;
+}
+
+int EditBase::firstBlankPosition() const
+{
+    const QString t = text();
+    for (int i = 0; i < m_mask.length() && i < t.size(); ++i) {
+        if (!m_mask.isLiteral(i) && t[i] == m_mask.blank())
+            return i;
+    }
+    return -1;
+}
+
+bool EditBase::blankFrom(int pos) const
+{
+    const QString t = text();
+    for (int i = qMax(0, pos); i < m_mask.length() && i < t.size(); ++i) {
+        if (!m_mask.isLiteral(i) && t[i] != m_mask.blank())
+            return false;
+    }
+    return true;
 }
 
 void EditBase::maskedType(QChar c)

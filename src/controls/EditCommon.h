@@ -164,6 +164,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -185,6 +186,10 @@ private:
     void maskedPaste(const QString& text);
     void maskedCut();
     QString blankedRange(const QString& text, int from, int to) const;
+    // The first input position still blank, or -1 when the mask is filled.
+    int firstBlankPosition() const;
+    // Whether every input position from pos on is blank: pos lies past what was typed.
+    bool blankFrom(int pos) const;
 
     controls::EditKind m_kind;
     int m_tag = 0;

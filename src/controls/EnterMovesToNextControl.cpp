@@ -1,7 +1,9 @@
 #include "controls/EnterMovesToNextControl.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -12,6 +14,12 @@ class EnterFilter : public QObject
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusIn) {
+            // Before the edit's own entry, which may place the caret itself.
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                selectTextOnEntry(edit, static_cast<QFocusEvent*>(event)->reason());
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
@@ -57,6 +65,21 @@ bool EnterMovesToNextControl(QWidget* control, QKeyEvent* event)
         armed->setFocus(Qt::TabFocusReason);
     event->accept();
     return true;
+}
+
+void selectTextOnEntry(QLineEdit* edit, Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        edit->selectAll();
+        break;
+    default:
+        // A click places the caret itself; a window or popup coming back is no entry.
+        break;
+    }
 }
 
 QObject* enterMovesToNextControlFilter()

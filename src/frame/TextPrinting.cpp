@@ -34,6 +34,11 @@ QString decodeSpoolText(const QByteArray& bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
+    return decodeAnsiSpoolText(bytes);
+}
+
+QString decodeAnsiSpoolText(const QByteArray& bytes)
+{
     QStringDecoder ansi("windows-1252");
     if (!ansi.isValid())
         return QString::fromLatin1(bytes);

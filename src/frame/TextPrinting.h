@@ -35,6 +35,8 @@ struct TextPaintInfo
 
 // Spool files are written in windows-1252; a file that is valid UTF-8 is read as UTF-8.
 QString decodeSpoolText(const QByteArray& bytes);
+// The bytes read as windows-1252 alone.
+QString decodeAnsiSpoolText(const QByteArray& bytes);
 // The lines of a spool text: a line ends at LF, and a CR before it is part of the line end.
 // A text that ends with a line end has no empty line after it.
 QStringList splitSpoolLines(const QString& text);

@@ -2,10 +2,10 @@
 
 #include "frame/Contabil.h"
 #include "frame/FormRegistry.h"
+#include "frame/Generic.h"
 #include "frame/TextPrinting.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -23,6 +23,13 @@ QPushButton* barButton(const QString& name, const QString& caption, int width, Q
     b->setObjectName(name);
     b->setFixedSize(width, 25);
     b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* pageButton(const QString& name, const QString& caption, const QString& tip, QWidget* parent)
+{
+    QPushButton* b = barButton(name, caption, 25, parent);
+    b->setToolTip(tip);
     return b;
 }
 
@@ -53,6 +60,20 @@ TT_Visualizar::TT_Visualizar(QWidget* parent)
     labelPalette.setColor(QPalette::WindowText, QColor(128, 128, 128));
     arquivo->setPalette(labelPalette);
 
+    primeira = pageButton(QStringLiteral("primeira"), QStringLiteral("|<"), QStringLiteral("Primeira página"), Panel1);
+    anterior = pageButton(QStringLiteral("anterior"), QStringLiteral("<"), QStringLiteral("Página anterior"), Panel1);
+    proxima = pageButton(QStringLiteral("proxima"), QStringLiteral(">"), QStringLiteral("Próxima página"), Panel1);
+    ultima = pageButton(QStringLiteral("ultima"), QStringLiteral(">|"), QStringLiteral("Última página"), Panel1);
+    pagina = new QSpinBox(Panel1);
+    pagina->setObjectName(QStringLiteral("pagina"));
+    pagina->setFixedSize(64, 25);
+    pagina->setRange(1, 1);
+    // A typed number is taken when Enter is pressed or the box is left, not digit by digit.
+    pagina->setKeyboardTracking(false);
+    pagina->setToolTip(QStringLiteral("Página"));
+    paginas = new QLabel(Panel1);
+    paginas->setObjectName(QStringLiteral("paginas"));
+
     auto* bar = new QHBoxLayout(Panel1);
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(4);
@@ -60,6 +81,12 @@ TT_Visualizar::TT_Visualizar(QWidget* parent)
     bar->addWidget(mais);
     bar->addWidget(Imprimir);
     bar->addWidget(Sair);
+    bar->addWidget(primeira);
+    bar->addWidget(anterior);
+    bar->addWidget(pagina);
+    bar->addWidget(paginas);
+    bar->addWidget(proxima);
+    bar->addWidget(ultima);
     bar->addWidget(arquivo, 1);
 
     Visual = new QPlainTextEdit(this);
@@ -84,6 +111,12 @@ TT_Visualizar::TT_Visualizar(QWidget* parent)
     connect(mais, &QPushButton::clicked, this, [this] { menosClick(mais); });
     connect(Imprimir, &QPushButton::clicked, this, &TT_Visualizar::ImprimirClick);
     connect(Sair, &QPushButton::clicked, this, &TT_Visualizar::SairClick);
+    connect(primeira, &QPushButton::clicked, this, [this] { showPage(1); });
+    connect(anterior, &QPushButton::clicked, this, [this] { showPage(currentPage() - 1); });
+    connect(proxima, &QPushButton::clicked, this, [this] { showPage(currentPage() + 1); });
+    connect(ultima, &QPushButton::clicked, this, [this] { showPage(pageCount()); });
+    connect(pagina, &QSpinBox::valueChanged, this, [this](int page) { showPage(page); });
+    showPage(1);
 
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -96,15 +129,40 @@ void TT_Visualizar::changeEvent(QEvent* event)
         FormActivate();
 }
 
+void TT_Visualizar::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // The next report opens at its first page; coming back to the window keeps the page.
+    m_page = 0;
+}
+
 void TT_Visualizar::FormActivate()
 {
-    QFile file(arquivo->text());
-    if (!file.open(QIODevice::ReadOnly))
+    SpoolPages pages;
+    if (!pages.open(arquivo->text(), session().PageBreakMarker))
         return;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return;
-    Visual->setPlainText(splitSpoolLines(decodeSpoolText(bytes)).join(QLatin1Char('\n')));
+    m_pages = std::move(pages);
+    const int page = currentPage();
+    m_page = -1; // read again even when it is the same page
+    showPage(page);
+}
+
+void TT_Visualizar::showPage(int page)
+{
+    const int count = qMax(1, pageCount());
+    const int index = qBound(1, page, count) - 1;
+    if (index != m_page) {
+        m_page = index;
+        Visual->setPlainText(m_pages.text(m_page));
+    }
+    const QSignalBlocker blocker(pagina);
+    pagina->setRange(1, count);
+    pagina->setValue(m_page + 1);
+    paginas->setText(QStringLiteral("de %1").arg(count));
+    primeira->setEnabled(m_page > 0);
+    anterior->setEnabled(m_page > 0);
+    proxima->setEnabled(m_page + 1 < count);
+    ultima->setEnabled(m_page + 1 < count);
 }
 
 void TT_Visualizar::menosClick(QObject* Sender)

@@ -211,8 +211,10 @@ void TT_Digl::buildControls()
     connect(D_VAL, &EditBase::exited, this, &TT_Digl::D_VALExit);
     connect(D_CCU, &EditBase::exited, this, &TT_Digl::D_CCUExit);
     connect(D_CHI, &EditBase::exited, this, &TT_Digl::D_CHIExit);
-    connect(his, &QLineEdit::textChanged, this, [this] { hisChange(his); });
-    connect(his2, &QLineEdit::textChanged, this, [this] { hisChange(his2); });
+    connect(his, &QLineEdit::textChanged, this, [this] { hisChange(his, false); });
+    connect(his2, &QLineEdit::textChanged, this, [this] { hisChange(his2, false); });
+    connect(his, &QLineEdit::textEdited, this, [this] { hisChange(his, true); });
+    connect(his2, &QLineEdit::textEdited, this, [this] { hisChange(his2, true); });
     connect(Deb, &QRadioButton::toggled, this, &TT_Digl::setSideFocusPolicies);
     connect(Cre, &QRadioButton::toggled, this, &TT_Digl::setSideFocusPolicies);
     connect(Incluir, &QPushButton::clicked, this, &TT_Digl::IncluirClick);
@@ -442,13 +444,15 @@ void TT_Digl::D_CHIExit()
 
 void TT_Digl::hisEnter()
 {
-    caretAfterText(his);
+    selectUpToTextEnd(his);
 }
 
-void TT_Digl::hisChange(QLineEdit* changed)
+void TT_Digl::hisChange(QLineEdit* changed, bool typed)
 {
     Incluir->setEnabled(false);
-    if (changed->text().size() >= kHistoryPart && changed->hasFocus())
+    // Only typing that fills the line moves on: a history proposed or loaded into the line while
+    // the focus enters it keeps the focus there, whatever its length.
+    if (typed && changed->text().size() >= kHistoryPart && changed->hasFocus())
         nextControlInTabOrder(changed)->setFocus(Qt::TabFocusReason);
     updateIncluir();
 }

@@ -88,7 +88,8 @@ public:
     void D_CCUExit();
     void D_CHIExit();
     void hisEnter();
-    void hisChange(QLineEdit* changed);
+    // typed: the user's own editing (textEdited), not text set by the form.
+    void hisChange(QLineEdit* changed, bool typed);
     void hisExit();
     void IncluirClick();
     void LancaDblClick();

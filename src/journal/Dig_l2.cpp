@@ -318,7 +318,7 @@ void TT_Digl2::hisExit()
 
 void TT_Digl2::his1Enter()
 {
-    caretAfterText(his1);
+    selectUpToTextEnd(his1);
 }
 
 int TT_Digl2::firstFreeRow()

@@ -184,14 +184,13 @@ std::optional<QDate> typedDate(const TDataEdit* field)
     return date;
 }
 
-void caretAfterText(QLineEdit* edit)
+void selectUpToTextEnd(QLineEdit* edit)
 {
     const QString text = edit->text();
     int end = static_cast<int>(text.size());
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
-    edit->deselect();
-    edit->setCursorPosition(end);
+    edit->setSelection(0, end);
 }
 
 } // namespace journal

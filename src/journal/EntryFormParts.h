@@ -84,7 +84,8 @@ QString historyOfFields(const QLineEdit* a, const QLineEdit* b, const QLineEdit*
 void splitHistoryInto(const QString& history, QLineEdit* a, QLineEdit* b, QLineEdit* c);
 // The date a date field holds, or nothing while it is blank or not a date.
 std::optional<QDate> typedDate(const TDataEdit* field);
-// Puts the caret after the last non-blank character.
-void caretAfterText(QLineEdit* edit);
+// Selects the text up to its last non-blank character, with the caret after it: typing replaces
+// the text, an arrow key keeps it.
+void selectUpToTextEnd(QLineEdit* edit);
 
 } // namespace journal

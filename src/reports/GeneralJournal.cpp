@@ -50,13 +50,12 @@ int journalFinalMonth(const QString& typed)
     return monthOr(typed, 12);
 }
 
-std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s)
+void forEachJournalLine(Connection& c, const JournalSelection& s, const std::function<void(const JournalLine&)>& each)
 {
     Query q = s.consolidate ? c.query(LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth, s.plan})
                             : c.query(LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth, s.plan});
-    std::vector<JournalLine> lines;
+    JournalLine l;
     while (q.next()) {
-        JournalLine l;
         l.branch = q.text(QStringLiteral("L_FIL"));
         l.month = int(q.integer(QStringLiteral("L_MES")));
         l.date = q.date(QStringLiteral("L_DAT"));
@@ -68,8 +67,14 @@ std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s)
         l.counterpart = q.text(QStringLiteral("L_PAR"));
         l.debit = q.text(QStringLiteral("L_D_C")) == QLatin1String("1");
         l.amount = q.money(QStringLiteral("L_VAL"));
-        lines.push_back(std::move(l));
+        each(l);
     }
+}
+
+std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s)
+{
+    std::vector<JournalLine> lines;
+    forEachJournalLine(c, s, [&lines](const JournalLine& l) { lines.push_back(l); });
     return lines;
 }
 
@@ -115,7 +120,6 @@ QString writeTextJournal(Connection& c, const TextJournalParams& p, const std::f
     JournalSelection selection = p.selection;
     // The text journal is the book of one branch, whatever the dialog's consolidation box says.
     selection.consolidate = false;
-    const std::vector<JournalLine> lines = JournalLines(c, selection);
 
     TextReportLayout layout;
     layout.extension = QStringLiteral(".009");
@@ -128,7 +132,8 @@ QString writeTextJournal(Connection& c, const TextJournalParams& p, const std::f
 
     CarryOverTotals totals(writer, journalTotalsLine, {.runTotal = QStringLiteral("Total neste Mes")});
     int month = selection.startMonth;
-    for (const JournalLine& line : lines) {
+    // Each line is written as it is read: the file grows, the memory does not.
+    forEachJournalLine(c, selection, [&](const JournalLine& line) {
         totals.carryIfFull();
         if (line.month != month) {
             month = line.month;
@@ -141,7 +146,7 @@ QString writeTextJournal(Connection& c, const TextJournalParams& p, const std::f
             writer.writeLine(journalHistoryLine(line.history2));
         if (!line.history3.trimmed().isEmpty())
             writer.writeLine(journalHistoryLine(line.history3));
-    }
+    });
     if (totals.anyAboveZero())
         totals.endRun();
     writer.writeLine(QStringLiteral(" "));

@@ -51,6 +51,9 @@ struct JournalLine
 // The lines of the period ordered by month, date, document and batch (by branch first unless
 // consolidated); the lines of one document come in the database's order.
 std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s);
+// The same lines handed to each one at a time as the database returns them, so that a year's book is
+// never held whole. The line is valid only during the call.
+void forEachJournalLine(Connection& c, const JournalSelection& s, const std::function<void(const JournalLine&)>& each);
 
 // What the text journal prints besides its lines.
 struct TextJournalParams

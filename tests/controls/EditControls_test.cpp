@@ -4,6 +4,7 @@
 #include "controls/EnterMovesToNextControl.h"
 #include "controls/Hora.h"
 #include "controls/Inteiro.h"
+#include "controls/MaskEdit.h"
 #include "controls/NotaAutor.h"
 #include "platform/Dialogs.h"
 
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -657,6 +659,84 @@ TEST_F(EditControls, DateTypedThroughTheMask)
     QTest::keyClicks(e, QStringLiteral("6"));
     leave();
     EXPECT_EQ(e->text(), QStringLiteral("16/03/2025"));
+}
+
+// A click in the empty part of a masked field, right of the mask or past the digits typed, puts the
+// caret on the first blank place, where the digits typed next go; a click on a typed digit stays.
+TEST_F(EditControls, ClickPastTheTypedDigitsOfAMaskGoesToTheFirstBlankPlace)
+{
+    const struct
+    {
+        const char* mask; // empty: the date edit
+        const char* before;
+        bool rightOfTheMask; // else on the last place of the mask
+        int caret;
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"", "", true, 0, "15032024", "15/03/2024"},
+        {"", "12", true, 3, "03", "12/03/    "},
+        {"", "1203", false, 6, "2024", "12/03/2024"},
+        {"99.999.999/9999-99;1; ", "", true, 0, "11222333000181", "11.222.333/0001-81"},
+        {"99.999.999/9999-99;1; ", "112223", false, 8, "33", "11.222.333/    -  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + c.before);
+        QWidget f;
+        auto* box = new QVBoxLayout(&f);
+        auto* start = new QLineEdit(&f);
+        box->addWidget(start);
+        EditBase* e = nullptr;
+        if (*c.mask) {
+            auto* m = new TMaskEdit(&f);
+            m->setEditMask(QString::fromLatin1(c.mask));
+            e = m;
+        } else {
+            auto* d = new TDataEdit(&f);
+            d->setTag(1);
+            e = d;
+        }
+        e->setMinimumWidth(260);
+        box->addWidget(e);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        // An empty field is clicked into from another one; digits are typed first into the field,
+        // which keeps the focus (leaving the date would complete it).
+        if (*c.before) {
+            e->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(e, QString::fromLatin1(c.before));
+        } else {
+            start->setFocus(Qt::TabFocusReason);
+        }
+
+        const int y = e->height() / 2;
+        const int last = static_cast<int>(e->text().size()) - 1;
+        int x = e->width() - 4;
+        if (!c.rightOfTheMask) {
+            x = 0;
+            while (x < e->width() && e->cursorPositionAt(QPoint(x, y)) < last)
+                ++x;
+        }
+        ASSERT_EQ(e->cursorPositionAt(QPoint(x, y)), c.rightOfTheMask ? last + 1 : last);
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, y));
+        ASSERT_TRUE(e->hasFocus());
+        EXPECT_EQ(e->cursorPosition(), c.caret);
+        QTest::keyClicks(e, QString::fromLatin1(c.typed));
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.after));
+    }
+
+    // A click on a place already typed keeps the caret there.
+    auto* e = add<TDataEdit>(1);
+    showForm();
+    enter(e);
+    QTest::keyClicks(e, QStringLiteral("1203"));
+    const int y = e->height() / 2;
+    int x = 0;
+    while (x < e->width() && e->cursorPositionAt(QPoint(x, y)) < 1)
+        ++x;
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(x, y));
+    EXPECT_EQ(e->cursorPosition(), 1);
 }
 
 TEST_F(EditControls, DateInAnotherDisplayPattern)

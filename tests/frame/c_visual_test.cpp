@@ -1,5 +1,7 @@
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
+#include "frame/SpoolPages.h"
+#include "frame/TextPrinting.h"
 #include "frame/c_visual.h"
 #include "platform/Dialogs.h"
 #include "support/RefData.h"
@@ -176,4 +178,149 @@ TEST(TextReportViewer, OneViewerKeepsItsFontSizeAcrossReports)
     EXPECT_EQ(second->Visual->font().pointSize(), 12);
     owner.reset();
     EXPECT_EQ(frame::formInstance(QStringLiteral("TT_Visualizar")), nullptr);
+}
+
+namespace {
+
+// A spool file's pages as the printout lays them out, each page's lines joined: what the viewer
+// shows page by page, read from the whole file at once. A final marker line opens no page.
+QStringList pagesOfTheWholeFile(const QByteArray& bytes, const QString& marker)
+{
+    const QStringList lines = splitSpoolLines(decodeSpoolText(bytes));
+    QStringList pages;
+    for (const QStringList& page : layoutTextPages(lines, marker))
+        pages.append(page.join(QLatin1Char('\n')));
+    if (lines.size() > 1 && lines.last() == marker)
+        pages.removeLast();
+    return pages;
+}
+
+QStringList pagesReadOneByOne(const QString& path, const QString& marker)
+{
+    SpoolPages pages;
+    EXPECT_TRUE(pages.open(path, marker));
+    QStringList out;
+    for (int i = 0; i < pages.count(); ++i)
+        out.append(pages.text(i));
+    return out;
+}
+
+// Lines of 131 bytes up to the chunk the file is read in, so that a page-break line falls across it.
+QByteArray acrossTheReadChunk()
+{
+    QByteArray bytes;
+    const QByteArray line = QByteArray(129, 'X') + "\r\n";
+    while (bytes.size() + line.size() < (1 << 20) - 1)
+        bytes += line;
+    bytes += QByteArray((1 << 20) - 1 - bytes.size() - 2, 'Y') + "\r\n";
+    return bytes + "\f\r\nDEPOIS DA QUEBRA\r\n";
+}
+
+} // namespace
+
+// Page by page, the viewer shows exactly the text the whole file gives: in windows-1252 and in
+// UTF-8, with a marker on the first or the last line, without a final line end, with lines that
+// only look like the marker, and with a marker line across the read chunk.
+TEST(SpoolPagesTest, EachPageIsTheTextOfTheWholeFile)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        int pages;
+    } cases[] = {
+        {"windows-1252",
+         "\x1b"
+         "CONTABILIDADE\r\nA\xc7\xc3O\r\n\f\r\nP\xc1GINA 2\r\n\f\r\nFIM\r\n",
+         3},
+        {"utf-8", "A\xc3\x87\xc3\x83O\r\n\f\r\nP\xc3\x81GINA 2\r\n", 2},
+        // Valid UTF-8 on the first page, windows-1252 on the second: the whole file is windows-1252.
+        {"mixed", "A\xc3\x87\xc3\x83O\r\n\f\r\nP\xc1GINA 2\r\n", 2},
+        {"marker first and last", "\f\r\nUM\r\n\f\r\nDOIS\r\n\f\r\n", 2},
+        {"no final line end", "UM\r\n\f\r\nDOIS", 2},
+        {"look-alikes", "UM\r\n\f\f\r\n \f\r\n\f \r\n\fX\r\n", 1},
+        {"bare line feeds", "UM\n\f\nDOIS\n\n", 2},
+        {"empty", "", 1},
+        {"across the read chunk", acrossTheReadChunk(), 2},
+    };
+    const QString marker = QStringLiteral("\f");
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("CTB_ANA.009"));
+        writeFile(path, c.bytes);
+        const QStringList expected = pagesOfTheWholeFile(c.bytes, marker);
+        EXPECT_EQ(expected.size(), c.pages);
+        EXPECT_EQ(pagesReadOneByOne(path, marker), expected);
+    }
+}
+
+TEST(SpoolPagesTest, AFileThatCannotBeReadKeepsThePages)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("CTB_ANA.001"));
+    writeFile(path, "UM\r\n[FF]\r\nDOIS\r\n");
+    SpoolPages pages;
+    ASSERT_TRUE(pages.open(path, QStringLiteral("[FF]")));
+    EXPECT_FALSE(pages.open(dir.filePath(QStringLiteral("CTB_NINGUEM.001")), QStringLiteral("[FF]")));
+    ASSERT_EQ(pages.count(), 2);
+    EXPECT_EQ(pages.text(1), QStringLiteral("DOIS"));
+    EXPECT_EQ(pages.text(2), QString());
+}
+
+// The viewer holds one page: the buttons and the page box move through the file, the count is
+// shown, and the next opening starts again at the first page.
+TEST_F(Visualizar, ShowsTheFileOnePageAtATime)
+{
+    session().PageBreakMarker = QStringLiteral("\f");
+    writeFile(spool,
+              "\x1b"
+              "PAGINA UM\r\nLINHA\r\n\f\r\nPAGINA DOIS\r\n\f\r\nPAGINA TR\xcaS\r\n");
+    viewer.arquivo->setText(spool);
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    EXPECT_EQ(viewer.Visual->toPlainText(),
+              QStringLiteral("\x1b"
+                             "PAGINA UM\nLINHA"));
+    EXPECT_EQ(viewer.pageCount(), 3);
+    EXPECT_EQ(viewer.paginas->text(), QStringLiteral("de 3"));
+    EXPECT_EQ(viewer.pagina->value(), 1);
+    EXPECT_FALSE(viewer.anterior->isEnabled());
+    EXPECT_TRUE(viewer.proxima->isEnabled());
+
+    QTest::mouseClick(viewer.proxima, Qt::LeftButton);
+    EXPECT_EQ(viewer.Visual->toPlainText(), QStringLiteral("PAGINA DOIS"));
+    QTest::mouseClick(viewer.ultima, Qt::LeftButton);
+    EXPECT_EQ(viewer.Visual->toPlainText(), QStringLiteral("PAGINA TRÊS"));
+    EXPECT_EQ(viewer.pagina->value(), 3);
+    EXPECT_FALSE(viewer.proxima->isEnabled());
+    EXPECT_FALSE(viewer.ultima->isEnabled());
+    QTest::mouseClick(viewer.anterior, Qt::LeftButton);
+    EXPECT_EQ(viewer.currentPage(), 2);
+    QTest::mouseClick(viewer.primeira, Qt::LeftButton);
+    EXPECT_EQ(viewer.Visual->toPlainText(),
+              QStringLiteral("\x1b"
+                             "PAGINA UM\nLINHA"));
+
+    viewer.pagina->setFocus();
+    viewer.pagina->selectAll();
+    QTest::keyClicks(viewer.pagina, QStringLiteral("3"));
+    QTest::keyClick(viewer.pagina, Qt::Key_Return);
+    EXPECT_EQ(viewer.Visual->toPlainText(), QStringLiteral("PAGINA TRÊS"));
+
+    // The window activated again reads the file again and keeps its page.
+    viewer.FormActivate();
+    EXPECT_EQ(viewer.currentPage(), 3);
+    EXPECT_EQ(viewer.Visual->toPlainText(), QStringLiteral("PAGINA TRÊS"));
+
+    QTest::mouseClick(viewer.Sair, Qt::LeftButton);
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    EXPECT_EQ(viewer.currentPage(), 1);
+    EXPECT_EQ(viewer.Visual->toPlainText(),
+              QStringLiteral("\x1b"
+                             "PAGINA UM\nLINHA"));
+    EXPECT_EQ(messages->texts(), QStringList());
 }

@@ -100,6 +100,49 @@ TEST_F(JournalEntryFormTest, DocumentTypedFromTheKeyboardIsSaved)
     EXPECT_EQ(focusedName(), QStringLiteral("D_DAT"));
 }
 
+// The history left on one line is proposed on the next, selected: what is typed replaces it. A
+// proposal that fills the 60 places of the first part keeps the focus there; typing the 60th
+// character moves on.
+TEST_F(JournalEntryFormTest, ProposedHistoryIsReplacedByWhatIsTyped)
+{
+    const QString sixty = QStringLiteral("COMPRA CONF. NF 30080 DISTRIBUIDORA DE MERCADORIAS DO SUL LT");
+    ASSERT_EQ(sixty.size(), 60);
+    typeHeader(QStringLiteral("12032024"));
+    typeInto("D_CON", QStringLiteral("1101"));
+    typeInto("D_VAL", QStringLiteral("100.00"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    if (focusedName() == QLatin1String("D_CCU"))
+        typeInto("D_CCU", {});
+    typeInto("D_CHI", {});
+    ASSERT_EQ(focusedName(), QStringLiteral("his"));
+    QTest::keyClicks(focused(), sixty);
+    EXPECT_EQ(focusedName(), QStringLiteral("his2"));
+    typeInto("his2", {});
+    typeInto("his3", {});
+    typeInto("Incluir", {});
+    ASSERT_EQ(form->lineCount(), 1);
+
+    typeInto("D_CON", QStringLiteral("2101"));
+    typeInto("D_VAL", QStringLiteral("100.00"));
+    QTest::keyClick(focused(), Qt::Key_Right);
+    ASSERT_EQ(focusedName(), QStringLiteral("Cre"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    if (focusedName() == QLatin1String("D_CCU"))
+        typeInto("D_CCU", {});
+    typeInto("D_CHI", {});
+    EXPECT_EQ(focusedName(), QStringLiteral("his"));
+    EXPECT_EQ(form->his->text(), sixty);
+    EXPECT_EQ(form->his->selectedText(), sixty);
+    typeInto("his", QStringLiteral("DEVOLUCAO"));
+    EXPECT_EQ(form->his->text(), QStringLiteral("DEVOLUCAO"));
+    typeInto("his2", {});
+    typeInto("his3", {});
+    typeInto("Incluir", {});
+    ASSERT_EQ(form->lineCount(), 2);
+    EXPECT_EQ(cell(TT_Digl::ColHistory, 1).left(60), sixty);
+    EXPECT_EQ(cell(TT_Digl::ColHistory, 2).trimmed(), QStringLiteral("DEVOLUCAO"));
+}
+
 TEST_F(JournalEntryFormTest, CounterpartsFollowTheTypedLines)
 {
     typeHeader(QStringLiteral("12032024"));
@@ -193,8 +236,9 @@ TEST_F(JournalEntryFormTest, CostCentreAndStandardHistory)
     EXPECT_EQ(form->his->text(), QStringLiteral("PAGAMENTO DE FORNECEDOR"));
     EXPECT_EQ(form->historyMemory(), QStringLiteral("PAGAMENTO DE FORNECEDOR"));
     EXPECT_EQ(focusedName(), QStringLiteral("his"));
-    // Entering the history puts the caret after its text.
+    // Entering the history selects its text, with the caret after it.
     EXPECT_EQ(form->his->cursorPosition(), 23);
+    EXPECT_EQ(form->his->selectedText(), QStringLiteral("PAGAMENTO DE FORNECEDOR"));
     EXPECT_TRUE(form->Incluir->isEnabled());
 }
 

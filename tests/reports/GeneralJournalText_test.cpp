@@ -77,6 +77,18 @@ TEST_F(GeneralJournalTextTest, TwoMonthsWithAnOverflowInsideEach)
     EXPECT_EQ(pages, QList<int>({1, 2, 3, 4, 5}));
 }
 
+// Twenty-odd pages: overflows carried inside both months, history rows counted across the page
+// ends, two empty months between; the file as the journal has always written it.
+TEST_F(GeneralJournalTextTest, LongBookOfManyPages)
+{
+    buildLongJournal(db.connection());
+    const QByteArray written = write(params(2024, 2, 5));
+    EXPECT_EQ(written, golden("journal-long-book.009"));
+    EXPECT_GE(pages.size(), 20);
+    EXPECT_EQ(written.count("A Transportar"), pages.size() - 2);
+    EXPECT_EQ(written.count("Transporte"), pages.size() - 2);
+}
+
 TEST_F(GeneralJournalTextTest, OverflowAndMonthChangeBeforeTheSameLine)
 {
     buildOverflowAndMonthJournal(db.connection());

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace testsupport {
 
 namespace {
@@ -112,6 +114,31 @@ void buildFiveDigitJournal(Connection& c)
 {
     insertJournalLine(c, line(QDate(2025, 3, 10), "001", 1, "11010", true, "99.90", "COMPRA A VISTA"));
     insertJournalLine(c, line(QDate(2025, 3, 10), "001", 2, "21010", false, "99.90", "COMPRA A VISTA"));
+}
+
+void buildLongJournal(Connection& c)
+{
+    const char* const accounts[] = {"1101", "1102", "2101", "3101"};
+    int n = 0;
+    for (const auto& [month, count] : {std::pair {2, 40}, std::pair {5, 50}}) {
+        for (int i = 0; i < count; ++i, ++n) {
+            JournalFixtureLine l;
+            l.date = QDate(2024, month, 1 + i % 28);
+            l.document = QString::number(1 + i / 2).rightJustified(3, QLatin1Char('0'));
+            l.sequence = 1 + i % 2;
+            l.account = QString::fromLatin1(accounts[n % 4]);
+            l.debit = i % 2 == 0;
+            l.amount = Currency::fromCents(qint64(n + 1) * 1234567 % 9876543);
+            l.history = QStringLiteral("LANCAMENTO %1 DO LIVRO LONGO").arg(n + 1);
+            if (n % 7 == 0)
+                l.history2 = QStringLiteral("SEGUNDA LINHA DO HISTORICO %1").arg(n + 1);
+            if (n % 11 == 0) {
+                l.history2 = QStringLiteral("SEGUNDA LINHA %1").arg(n + 1);
+                l.history3 = QStringLiteral("TERCEIRA LINHA %1").arg(n + 1);
+            }
+            insertJournalLine(c, l);
+        }
+    }
 }
 
 QByteArray spoolBytes(const QString& path)

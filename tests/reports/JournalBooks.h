@@ -38,6 +38,9 @@ void buildTwoMonthsJournal(Connection& c);
 void buildOverflowAndMonthJournal(Connection& c);
 // 2025, March, plan "005": two lines of five-digit accounts.
 void buildFiveDigitJournal(Connection& c);
+// 2024: a book of many pages: 40 lines in February, none in March and April, 50 in May; every
+// seventh line with a second history row and every eleventh with a third as well.
+void buildLongJournal(Connection& c);
 
 // The bytes of a written file; empty when it cannot be read.
 QByteArray spoolBytes(const QString& path);
