@@ -15,6 +15,10 @@ inline const QString TwelveItemsNFeKey = QStringLiteral("35240645723174000110550
 inline const QString SimplesCte = QStringLiteral("CTe300_SimplesNacional_IcmsSN.xml");
 inline const QString SimplesCteKey = QStringLiteral("35240227865757000102570010000000031000000202");
 
+// Branches 002, 003 and 004 of company 001, under the CNPJ of the issuers of TwelveItemsNFe
+// (45.723.174/0001-10), SimplesCte (27.865.757/0001-02) and the BP-e sales (52.117.393/0001-11).
+void insertIssuingBranches(Connection& connection);
+
 // A document written for the tests, by its name in tests/fiscal/data.
 QByteArray fiscalFixture(const QString& name);
 // A refdata XML sample by its path under xml/ ("nfe/nfe310_proc.xml"); empty when refdata is absent.

@@ -45,15 +45,7 @@ class FiscalFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        insertBranch(
-            c(),
-            {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("F2"), QStringLiteral("45.723.174/0001-10")});
-        insertBranch(
-            c(),
-            {QStringLiteral("001"), QStringLiteral("003"), QStringLiteral("F3"), QStringLiteral("27.865.757/0001-02")});
-        insertBranch(
-            c(),
-            {QStringLiteral("001"), QStringLiteral("004"), QStringLiteral("F4"), QStringLiteral("52.117.393/0001-11")});
+        insertIssuingBranches(c());
         fiscal::registerFiscalForms();
     }
     void TearDown() override { frame::setModalRunnerForTests({}); }

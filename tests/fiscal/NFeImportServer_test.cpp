@@ -31,12 +31,7 @@ protected:
     {
         if (!FirebirdServer::installedForTest())
             GTEST_SKIP() << FirebirdServer::NoServerProgram;
-        insertBranch(
-            c(),
-            {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("F2"), QStringLiteral("45.723.174/0001-10")});
-        insertBranch(
-            c(),
-            {QStringLiteral("001"), QStringLiteral("003"), QStringLiteral("F3"), QStringLiteral("27.865.757/0001-02")});
+        insertIssuingBranches(c());
         put(QStringLiteral("a.xml"), fiscalFixture(SimplesCte));
         fiscal::ImportNFeFolder(
             c(), QStringLiteral("001"), fiscal::CompanyCnpjRoots(c(), QStringLiteral("001")), folder.path());
