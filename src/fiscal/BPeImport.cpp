@@ -369,8 +369,12 @@ BPeFileResult ImportBPeFile(Connection& connection, const BPeImportOptions& o, c
                 return {Outcome::AlreadyStored, {}};
         }
         insertTicket(connection, row);
-        transaction.commit();
-    } catch (const EZSQLException&) {
+        transaction.commit(QStringLiteral("Importe o arquivo %1 novamente: se o bilhete foi gravado, será contado "
+                                          "como já incluído.")
+                               .arg(fileName));
+    } catch (const EZSQLException& e) {
+        if (connectionWentAway(e))
+            throw;
         return {Outcome::Problem, key};
     }
     return {code == Sale ? Outcome::NewSale : Outcome::NewCancellation, {}};

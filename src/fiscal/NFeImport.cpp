@@ -1,6 +1,7 @@
 #include "fiscal/NFeImport.h"
 
 #include "fiscal/FiscalValues.h"
+#include "fiscal/ReadAhead.h"
 #include "platform/Connection.h"
 #include "platform/Digits.h"
 
@@ -11,13 +12,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
 #include <iterator>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -445,7 +442,7 @@ bool storeNFe(Connection& connection, const QString& company, const NFeRecord& r
     if (NFeStored(connection, company, record.key))
         return false;
     insertNFeRows(connection, company, record);
-    transaction.commit();
+    transaction.commit(UnconfirmedNFeCheck(1));
     return true;
 }
 
@@ -497,224 +494,6 @@ CheckedFile checkRead(Connection& connection, const QString& company, const QStr
     return {{Outcome::Imported, {}}, true};
 }
 
-// Reads the files of a run on threads of their own, at most `ahead` files before the run takes
-// them, and hands them to the run in list order: the next files are read while the run stores a
-// batch, and the run takes the files as they are read. Only files are touched there; the run alone
-// uses the connection.
-//
-// The files are shared out between the reading threads in turn (file i to thread i mod n). One
-// reading thread set the run's pace by itself, and so the pace of the processor it was given: on a
-// shared machine the same thread's work took up to half as long again from run to run. With two,
-// a slower processor slows only its half of the files while the other goes on.
-//
-// A side that finds nothing to do (no file read yet, or no free slot) sleeps until `group` of them
-// are there, not just one: woken for every file, the run's thread would be put back on a processor
-// some two thousand times in a run of 2,000 files, one time in five on the one a reading thread
-// was using, which it then took from it.
-//
-// What a thread read is also destroyed there: the run gives each file back once its batch is
-// stored, and it goes back to the thread that read it. A block freed on the thread that did not
-// allocate it goes back to the other thread's heap under that heap's lock, so that both threads
-// would take one lock for every value of every document, and each would sleep whenever it found
-// it held: the reading lost up to half a second of 2,000 files that way, more the more the machine
-// was loaded. The files wait in slots made once (file i in slot i mod ahead), so that handing one
-// over allocates nothing either.
-class ReadAhead
-{
-public:
-    ReadAhead(const QString& folder, QStringList files, std::size_t ahead, std::size_t group, std::size_t threads)
-        : m_folder(folder)
-        , m_files(std::move(files))
-        , m_slots(std::max<std::size_t>(1, ahead))
-        , m_group(std::max<std::size_t>(1, std::min(group, m_slots.size())))
-        , m_readers(std::max<std::size_t>(1, threads))
-    {
-        try {
-            for (std::size_t t = 0; t < m_readers.size(); ++t)
-                m_readers[t].thread = std::thread([this, t] { run(t); });
-        } catch (...) {
-            stop();
-            throw;
-        }
-    }
-    ~ReadAhead() { stop(); }
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
-
-    // Whether next() would return at once.
-    bool ready()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_readUpTo > m_taken || errorIsNext();
-    }
-
-    // The next file, in list order; what reading it threw is thrown here.
-    ReadFile next()
-    {
-        std::unique_lock lock(m_mutex);
-        if (m_readUpTo == m_taken && !errorIsNext()) {
-            m_runWaits = true;
-            m_toRun.wait(lock,
-                         [this] { return m_readUpTo - m_taken >= m_group || m_readUpTo == total() || errorIsNext(); });
-            m_runWaits = false;
-        }
-        if (m_readUpTo == m_taken) {
-            if (!m_error) // every file was taken already
-                throw std::logic_error("NF-e import: a file asked for past the end of the list");
-            std::rethrow_exception(m_error);
-        }
-        Slot& slot = m_slots[m_taken % m_slots.size()];
-        ReadFile r = std::move(slot.file);
-        slot.filled = false;
-        ++m_taken;
-        bool wake = false;
-        for (const Reader& reader : m_readers)
-            wake = wake || (reader.waitsFor != NotWaiting && reader.waitsFor != AllRead && roomFor(reader.waitsFor));
-        lock.unlock();
-        if (wake)
-            m_toReaders.notify_all();
-        return r;
-    }
-
-    // Files the run is done with, in the order it took them, destroyed on the threads that read
-    // them.
-    void giveBack(std::vector<ReadFile>&& files)
-    {
-        bool wake = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            for (ReadFile& file : files)
-                m_readers[m_givenBack++ % m_readers.size()].spent.push_back(std::move(file));
-            for (const Reader& reader : m_readers)
-                wake = wake || reader.waitsFor != NotWaiting;
-        }
-        files.clear();
-        if (wake)
-            m_toReaders.notify_all();
-    }
-
-private:
-    static constexpr std::size_t NotWaiting = std::size_t(-1);
-    static constexpr std::size_t AllRead = std::size_t(-2);
-
-    struct Slot
-    {
-        ReadFile file;
-        bool filled = false;
-    };
-    struct Reader
-    {
-        std::vector<ReadFile> spent;       // given back, to be destroyed on this thread
-        std::size_t waitsFor = NotWaiting; // the file it waits a slot for, or AllRead
-        std::thread thread;
-    };
-
-    std::size_t total() const { return std::size_t(m_files.size()); }
-    // Whether the file that failed to be read is the next one to hand out.
-    bool errorIsNext() const { return m_error && m_errorAt == m_taken; }
-    // Whether a file's slot is free and `group` of them with it.
-    bool roomFor(std::size_t file) const { return file + m_group <= m_taken + m_slots.size(); }
-
-    void stop()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_toReaders.notify_all();
-        for (Reader& reader : m_readers)
-            if (reader.thread.joinable())
-                reader.thread.join();
-    }
-
-    void run(std::size_t t)
-    {
-        for (std::size_t i = t; i < total(); i += m_readers.size()) {
-            if (!waitForSlot(t, i))
-                return;
-            ReadFile r;
-            try {
-                r = readFile(m_folder.filePath(m_files[qsizetype(i)]));
-            } catch (...) {
-                bool wake = false;
-                {
-                    const std::lock_guard lock(m_mutex);
-                    if (!m_error || i < m_errorAt) {
-                        m_error = std::current_exception();
-                        m_errorAt = i;
-                    }
-                    wake = m_runWaits;
-                }
-                if (wake)
-                    m_toRun.notify_one();
-                break;
-            }
-            bool wake = false;
-            {
-                const std::lock_guard lock(m_mutex);
-                Slot& slot = m_slots[i % m_slots.size()];
-                slot.file = std::move(r);
-                slot.filled = true;
-                // The files read without a gap from the first one not taken, within the slots.
-                while (m_readUpTo < total() && m_readUpTo < m_taken + m_slots.size() &&
-                       m_slots[m_readUpTo % m_slots.size()].filled)
-                    ++m_readUpTo;
-                wake = m_runWaits && (m_readUpTo - m_taken >= m_group || m_readUpTo == total() || errorIsNext());
-            }
-            if (wake)
-                m_toRun.notify_one();
-        }
-        // The last files come back as their batch is stored, until the run ends.
-        while (waitForSlot(t, AllRead)) { }
-    }
-
-    // Waits for the slot of file i (or, with AllRead, for the run's end), destroying the files
-    // given back to this thread meanwhile; false when the run ends.
-    bool waitForSlot(std::size_t t, std::size_t i)
-    {
-        Reader& reader = m_readers[t];
-        const auto hasRoom = [&] { return i != AllRead && i < m_taken + m_slots.size(); };
-        for (;;) {
-            std::vector<ReadFile> spent;
-            bool stopping = false;
-            bool room = false;
-            {
-                std::unique_lock lock(m_mutex);
-                if (!m_stopping && reader.spent.empty() && !hasRoom()) {
-                    reader.waitsFor = i;
-                    m_toReaders.wait(
-                        lock, [&] { return m_stopping || !reader.spent.empty() || (i != AllRead && roomFor(i)); });
-                    reader.waitsFor = NotWaiting;
-                }
-                spent.swap(reader.spent);
-                stopping = m_stopping;
-                room = hasRoom();
-            }
-            spent.clear();
-            if (stopping)
-                return false;
-            if (room)
-                return true;
-        }
-    }
-
-    const QDir m_folder;
-    const QStringList m_files;
-    std::mutex m_mutex;
-    std::condition_variable m_toRun;     // files read, the last one read, or an error
-    std::condition_variable m_toReaders; // free slots, files given back, or the run's end
-    std::vector<Slot> m_slots;
-    const std::size_t m_group;
-    std::vector<Reader> m_readers;
-    std::size_t m_taken = 0;    // files the run has taken
-    std::size_t m_readUpTo = 0; // files read without a gap from the list's start
-    std::size_t m_givenBack = 0;
-    std::exception_ptr m_error; // thrown by reading file m_errorAt, the first that failed
-    std::size_t m_errorAt = 0;
-    bool m_stopping = false;
-    bool m_runWaits = false;
-};
-
 // Stores a checked file's document, in a transaction of its own.
 NFeFileResult
 storeChecked(Connection& connection, const QString& company, const CheckedFile& checked, const NFeRecord& record)
@@ -725,7 +504,9 @@ storeChecked(Connection& connection, const QString& company, const CheckedFile& 
     try {
         if (!storeNFe(connection, company, record))
             return {Outcome::AlreadyStored, {}};
-    } catch (const EZSQLException&) {
+    } catch (const EZSQLException& e) {
+        if (connectionWentAway(e))
+            throw;
         return {Outcome::Problem, record.key + InsertErrorText};
     }
     return {Outcome::Imported, {}};
@@ -743,6 +524,16 @@ ImportNFeFile(Connection& connection, const QString& company, const QStringList&
 {
     const ReadFile read = readFile(path);
     return storeChecked(connection, company, checkRead(connection, company, roots, read), read.parsed.record);
+}
+
+QString UnconfirmedNFeCheck(int documents)
+{
+    return documents == 1
+        ? QStringLiteral("Importe os arquivos novamente: se o documento do último lote foi gravado, será contado "
+                         "como já incluído.")
+        : QStringLiteral("Importe os arquivos novamente: dos %1 documentos do último lote, os que foram gravados serão "
+                         "contados como já incluídos.")
+              .arg(documents);
 }
 
 bool CheckNFeFileImported(Connection& connection, const QString& company, const QString& fileName)
@@ -844,7 +635,7 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
             p.result = {NFeFileResult::Outcome::Imported, {}};
         }
     };
-    auto storeBatch = [&](ReadAhead& reader) {
+    auto storeBatch = [&](ReadAhead<ReadFile>& reader) {
         const bool anyRows =
             std::any_of(pending.begin(), pending.end(), [](const Pending& p) { return p.checked.store; });
         if (anyRows) {
@@ -852,13 +643,21 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
             bool stored = true;
             try {
                 storeTogether();
-            } catch (const EZSQLException&) {
+            } catch (const EZSQLException& e) {
+                if (connectionWentAway(e))
+                    throw;
                 stored = false;
             }
             if (stored) {
+                const auto inserted = std::count_if(pending.begin(), pending.end(), [](const Pending& p) {
+                    return p.result.outcome == NFeFileResult::Outcome::Imported;
+                });
                 try {
-                    connection.commit();
-                } catch (const std::exception&) {
+                    connection.commit(UnconfirmedNFeCheck(int(inserted)));
+                } catch (const std::exception& e) {
+                    // Lost at the commit, the batch may be stored: it is not stored again here.
+                    if (databaseErrorKind(e) == DatabaseErrorKind::ConnectionLostAtCommit)
+                        throw;
                     stored = false;
                 }
             }
@@ -890,7 +689,13 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     // Two, so that a processor slower than the others for a while does not set the run's pace.
     constexpr std::size_t ReadingThreads = 2;
     try {
-        ReadAhead reader(folder, files, ReadAheadFiles, IdleBatchFiles, ReadingThreads);
+        const QDir dir(folder);
+        ReadAhead<ReadFile> reader(
+            std::size_t(files.size()),
+            [&dir, &files](std::size_t i) { return readFile(dir.filePath(files[qsizetype(i)])); },
+            ReadAheadFiles,
+            IdleBatchFiles,
+            ReadingThreads);
         for (int i = 0; i < files.size(); ++i) {
             if (pending.size() >= IdleBatchFiles && !reader.ready())
                 storeBatch(reader);
@@ -905,7 +710,11 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
         }
         storeBatch(reader);
     } catch (...) {
-        connection.rollback();
+        try {
+            connection.rollback();
+        } catch (const std::exception&) {
+            // The connection is gone: what ended the run is what the user must see.
+        }
         throw;
     }
     return totals;

@@ -65,7 +65,8 @@ NFeParseResult ParseNFeDocument(const XmlDocument& document);
 bool NFeStored(Connection& connection, const QString& company, const QString& key);
 
 // Stores a parsed document for the company in one transaction: false, and nothing written, when the
-// company already holds it. A failing statement throws and leaves nothing of the document.
+// company already holds it. A failing statement throws and leaves nothing of the document; a commit
+// that lost its connection throws ConnectionLostAtCommit with UnconfirmedNFeCheck(1).
 bool StoreNFeRecord(Connection& connection, const QString& company, const NFeRecord& record);
 
 struct NFeFileResult
@@ -78,6 +79,11 @@ struct NFeFileResult
 // Loads, reads and stores one file for the company; roots are the company's CNPJ roots.
 NFeFileResult
 ImportNFeFile(Connection& connection, const QString& company, const QStringList& roots, const QString& path);
+
+// The sentence that ends the error handler's message when the commit of an import lost its
+// connection: how many documents may be stored, and that importing the files again tells which
+// (those stored count as already there).
+QString UnconfirmedNFeCheck(int documents);
 
 // true when the file name (a three-character prefix and the key) names a key the company does not
 // hold; a name too short to hold a key is always listed.
@@ -101,8 +107,11 @@ struct NFeRunTotals
 // with each file's index as the run comes to it (the form selects it and repaints), afterFile with
 // the totals so far. Given afterFile, the run hands it the problem lines and keeps none: each call's
 // lines are those since the call before, and the returned totals hold no lines. The files are read
-// on a thread of the run's own, a little ahead of it; the callbacks and the database are used on the
-// caller's thread alone.
+// on threads of the run's own (ReadAhead), a little ahead of it; the callbacks and the database are
+// used on the caller's thread alone. What reading a file throws ends the run there, wherever the
+// file lies: the batches stored before stay, the files taken since are not stored, and the error
+// is thrown. A connection lost ends the run with its error; one lost at a batch's commit as
+// ConnectionLostAtCommit with UnconfirmedNFeCheck of the batch's documents.
 NFeRunTotals ImportNFeFolder(Connection& connection,
                              const QString& company,
                              const QStringList& roots,

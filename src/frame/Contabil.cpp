@@ -198,10 +198,13 @@ QString frame::DatabaseErrorHeading(DatabaseErrorKind kind, const QString& whatT
             "Os registros estão bloqueados por outro usuário: a operação não foi gravada. Tente novamente.");
     case DatabaseErrorKind::ReadOnly:
         return QStringLiteral("O banco de dados está aberto somente para leitura: nada pode ser gravado nele.");
+    case DatabaseErrorKind::ChangedWhileReading:
+        return QStringLiteral("A leitura foi interrompida por uma gravação de outra estação: nada foi alterado.");
+    case DatabaseErrorKind::Unreadable:
+        return QStringLiteral("O banco de dados não pode ser lido por esta estação: nada foi alterado.");
     case DatabaseErrorKind::Other:
     case DatabaseErrorKind::DuplicateKey:
     case DatabaseErrorKind::NotThisSystem:
-    case DatabaseErrorKind::Unreadable:
         break;
     }
     return QStringLiteral("ATENÇÃO\r\n\r\nOperação inválida !\r\nRegistro possui dependências.");

@@ -26,7 +26,8 @@ struct FirstUseData;
 struct MenuEntry;
 
 // The first of the error handler's two messages for a database error: a plain line for a full disk,
-// a lost connection, rows locked past the wait and a database open for reading only; for a refused
+// a lost connection, rows locked past the wait, a database open for reading only, a read that
+// another desk's commit interrupted and a database this desk cannot read; for a refused
 // key or reference, and any other refusal, the warning that the record has dependencies. A
 // connection lost during the commit says that the operation may have been saved, and ends with
 // whatToCheck (the error's own sentence naming what was being saved) or, without one, with the

@@ -471,7 +471,7 @@ void Connection::startTransaction()
     m_guarded = false;
 }
 
-void Connection::commit()
+void Connection::commit(const QString& whatToCheck)
 {
     checkThread();
     if (!m_inTransaction)
@@ -490,10 +490,14 @@ void Connection::commit()
     try {
         m_backend->commit();
     } catch (const EZDatabaseError& e) {
-        if (e.kind() != DatabaseErrorKind::ConnectionLost)
+        if (e.kind() != DatabaseErrorKind::ConnectionLost && e.kind() != DatabaseErrorKind::ConnectionLostAtCommit)
             throw;
-        // The server may have committed before its answer was lost.
-        throw EZDatabaseError(e.message(), DatabaseErrorKind::ConnectionLostAtCommit);
+        // The server may have committed before its answer was lost; either way there is no
+        // transaction left to roll back, and a rollback that failed on the lost connection would
+        // tell the user that nothing was saved.
+        m_inTransaction = false;
+        m_guarded = false;
+        throw EZDatabaseError(e.message(), DatabaseErrorKind::ConnectionLostAtCommit, whatToCheck);
     }
     ++m_commitCount;
     m_inTransaction = false;
@@ -603,8 +607,8 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::commit()
+void Transaction::commit(const QString& whatToCheck)
 {
-    m_connection.commit();
+    m_connection.commit(whatToCheck);
     m_open = false;
 }

@@ -158,9 +158,13 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
     void startTransaction();
-    // A connection lost during the commit is thrown as ConnectionLostAtCommit: the server may have
-    // committed before its answer was lost.
-    void commit();
+    // A connection lost during the commit is thrown as an EZDatabaseError of kind
+    // ConnectionLostAtCommit, whose whatToCheck() is the caller's sentence naming what it was saving
+    // and what to look at before saving it again (empty: the error handler's general advice): the
+    // server may have committed before its answer was lost. The transaction is over then, committed
+    // or dropped with the connection, so a rollback after it does nothing: no cleanup can replace
+    // that error with one saying that nothing was saved.
+    void commit(const QString& whatToCheck = {});
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
     // Opened for reading only: a transaction is refused, kind ReadOnly, with ReadOnlyMessage().
@@ -244,7 +248,8 @@ public:
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
-    void commit();
+    // Connection::commit: whatToCheck names what may have been saved when the commit is lost.
+    void commit(const QString& whatToCheck = {});
 
 private:
     Connection& m_connection;

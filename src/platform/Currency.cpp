@@ -26,6 +26,15 @@ Currency MultiplyRounded(Currency a, Currency b, int divisor)
     return Currency::fromRaw(static_cast<std::int64_t>(product < 0 ? -rounded : rounded));
 }
 
+// The magnitude of raw rounded to a multiple of step, halves away from zero: without overflow for
+// any raw, as 2^63 plus half a step fits the unsigned range.
+static std::uint64_t roundedMagnitude(std::int64_t raw, std::int64_t step)
+{
+    const std::uint64_t magnitude = raw < 0 ? 0 - std::uint64_t(raw) : std::uint64_t(raw);
+    const std::uint64_t s = std::uint64_t(step);
+    return (magnitude + s / 2) / s * s;
+}
+
 std::int64_t roundRawToDecimals(std::int64_t raw, int decimals)
 {
     if (decimals >= 4)
@@ -33,10 +42,11 @@ std::int64_t roundRawToDecimals(std::int64_t raw, int decimals)
     if (decimals < 0)
         decimals = 0;
     const std::int64_t step = pow10(4 - decimals);
-    const std::int64_t half = step / 2;
-    const std::int64_t magnitude = raw < 0 ? -raw : raw;
-    const std::int64_t rounded = (magnitude + half) / step * step;
-    return raw < 0 ? -rounded : rounded;
+    std::uint64_t rounded = roundedMagnitude(raw, step);
+    // A multiple of ten is never 2^63: for either sign, INT64_MAX bounds the magnitude.
+    if (rounded > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        rounded -= std::uint64_t(step);
+    return raw < 0 ? -std::int64_t(rounded) : std::int64_t(rounded);
 }
 
 Currency percentOf(Currency amount, Currency ratePercent)
@@ -127,9 +137,8 @@ QString Currency::toText(int decimals) const
         decimals = 0;
     if (decimals > 4)
         decimals = 4;
-    const std::int64_t rounded = roundRawToDecimals(m_raw, decimals);
-    // Made backwards in place: amounts are written by the hundred thousand in the statutory files.
-    const std::uint64_t magnitude = rounded < 0 ? 0 - std::uint64_t(rounded) : std::uint64_t(rounded);
+    // Rounded without a limit: the text of any raw value is its own, sign and all.
+    const std::uint64_t magnitude = roundedMagnitude(m_raw, pow10(4 - decimals));
     char text[32];
     char* const end = text + sizeof text;
     char* p = end;
@@ -146,7 +155,7 @@ QString Currency::toText(int decimals) const
         *--p = char('0' + whole % 10);
         whole /= 10;
     } while (whole != 0);
-    if (rounded < 0)
+    if (m_raw < 0 && magnitude != 0)
         *--p = '-';
     return QString::fromLatin1(p, end - p);
 }

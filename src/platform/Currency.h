@@ -37,19 +37,37 @@ public:
         return c;
     }
     static constexpr Currency fromCents(std::int64_t cents) { return fromRaw(cents * 100); }
-    // A whole number beyond what an amount can hold (some 922 trillion) is held at the limit instead
-    // of wrapping round to another amount.
-    static constexpr Currency fromUnits(std::int64_t units)
+
+    // The largest amount held, 922,337,203,685,477.0000, and its negative: whole units, so that
+    // rounding either to any number of decimals, or negating it, stays in range.
+    static constexpr std::int64_t MaxRaw = std::numeric_limits<std::int64_t>::max() / 10000 * 10000;
+    static constexpr Currency max() { return fromRaw(MaxRaw); }
+    static constexpr Currency min() { return fromRaw(-MaxRaw); }
+
+    // digits × 10^-decimals (decimals 0 to 4): exact, as a scaled whole number of the database
+    // holds it. A value beyond what an amount holds is held at max() or min(), with its sign,
+    // instead of wrapping round to another amount.
+    static constexpr Currency fromScaled(std::int64_t digits, int decimals)
     {
+        constexpr std::int64_t toRaw[] = {10000, 1000, 100, 10, 1};
         std::int64_t raw = 0;
-        if (__builtin_mul_overflow(units, std::int64_t(10000), &raw)) [[unlikely]]
-            raw = units < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+        if (__builtin_mul_overflow(digits, toRaw[decimals], &raw) || raw > MaxRaw || raw < -MaxRaw) [[unlikely]]
+            return digits < 0 ? min() : max();
         return fromRaw(raw);
     }
+    // A whole number; beyond some 922 trillion it is held at the limit, as fromScaled holds it.
+    static constexpr Currency fromUnits(std::int64_t units) { return fromScaled(units, 0); }
 
     // Floating values as the database returns them (0.29 arrives as 0.28999999...). The database
-    // holds at most four decimals; a double close to one of them is taken as it.
-    static Currency fromDouble(double value) { return fromRaw(roundHalfAway(value * 10000.0)); }
+    // holds at most four decimals; a double close to one of them is taken as it. Beyond the range
+    // the value is held at max() or min(); NaN is zero.
+    static Currency fromDouble(double value)
+    {
+        const double scaled = value * 10000.0;
+        if (!(scaled > -double(MaxRaw) && scaled < double(MaxRaw))) [[unlikely]]
+            return scaled > 0 ? max() : scaled < 0 ? min() : Currency();
+        return fromRaw(roundHalfAway(scaled));
+    }
     // Decimal text with '.' as separator and an optional sign ("-1234.5", "0.0001").
     // Returns false (and leaves out unchanged) when the text is not such a number.
     static bool fromText(const QString& text, Currency& out);
@@ -86,7 +104,9 @@ private:
     std::int64_t m_raw = 0;
 };
 
-// Rounds raw ten-thousandths to a multiple of 10^(4 - decimals), halves away from zero.
+// Rounds raw ten-thousandths to a multiple of 10^(4 - decimals), halves away from zero. Any raw
+// value keeps its sign: beyond max() and min(), where the nearest multiple away from zero lies out
+// of range, it goes to the one toward zero.
 std::int64_t roundRawToDecimals(std::int64_t raw, int decimals);
 
 // a × b / divisor rounded once to four decimals, halves away from zero: a quantity times a price,

@@ -25,6 +25,10 @@ enum class DatabaseErrorKind {
     // beside it that are missing or closed to the account: refused at opening, with a message that
     // names what the account needs.
     Unreadable,
+    // A read refused because another desk's commit changed the database file while this desk,
+    // which may only read the file as it stands, was reading it: nothing was changed, and the
+    // operation may be run again.
+    ChangedWhileReading,
     // The disk that holds the database is full (SQLite's SQLITE_FULL, a write refused for want of
     // space): the write did not go through.
     DiskFull,
@@ -92,6 +96,14 @@ inline DatabaseErrorKind databaseErrorKind(const std::exception& e)
     if (auto* d = dynamic_cast<const EZDatabaseError*>(&e))
         return d->kind();
     return DatabaseErrorKind::Other;
+}
+
+// Whether a database error says that the connection went, before or during a commit: every later
+// statement on it fails too, so a run that counts or lists its failures ends with this one instead.
+inline bool connectionWentAway(const std::exception& e)
+{
+    const DatabaseErrorKind kind = databaseErrorKind(e);
+    return kind == DatabaseErrorKind::ConnectionLost || kind == DatabaseErrorKind::ConnectionLostAtCommit;
 }
 
 // EZDatabaseError::whatToCheck() of a database error; empty for any other exception.

@@ -932,13 +932,8 @@ Currency FirebirdCursor::money(int index) const
         } else {
             std::memcpy(&value, v->sqldata, sizeof value);
         }
-        // A scaled number's digits are exact: four decimals or fewer need no rounding. Beyond what an
-        // amount holds it is held at the limit, as Currency::fromUnits holds a whole number.
-        static constexpr qint64 kToRaw[] = {10000, 1000, 100, 10, 1};
-        qint64 raw = 0;
-        if (__builtin_mul_overflow(value, kToRaw[-v->sqlscale], &raw)) [[unlikely]]
-            raw = value < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-        return Currency::fromRaw(raw);
+        // A scaled number's digits are exact: four decimals or fewer need no rounding.
+        return Currency::fromScaled(value, -v->sqlscale);
     }
     if (type == SQL_DOUBLE) {
         double d = 0;

@@ -289,11 +289,16 @@ public:
         return fileMark(m_path) != m_database || !readHeader(m_db, now) || now != m_header;
     }
 
-    QString changedWhileReadingMessage() const
+    // A read refused because the file changed while it read, of its own kind so that the error
+    // handler does not head it as a refused record.
+    EZSQLException changedWhileReading(const QString& sql) const
     {
-        return QStringLiteral("O banco de dados %1 foi alterado por outra estação durante esta leitura: repita a "
-                              "operação.")
-            .arg(QDir::toNativeSeparators(m_params.database));
+        return EZSQLException(
+            QStringLiteral("O banco de dados %1 foi alterado por outra estação durante esta leitura: repita a "
+                           "operação.")
+                .arg(QDir::toNativeSeparators(m_params.database)),
+            sql,
+            DatabaseErrorKind::ChangedWhileReading);
     }
 
 private:
@@ -327,7 +332,7 @@ private:
             m_moved = true;
             cursor.reset();
             if (attempt == ReadAttempts)
-                throw EZSQLException(changedWhileReadingMessage(), sql);
+                throw changedWhileReading(sql);
         }
     }
 
@@ -417,7 +422,7 @@ private:
     void reopenForReading(const QString& sql)
     {
         if (!m_cursors.empty())
-            throw EZSQLException(changedWhileReadingMessage(), sql);
+            throw changedWhileReading(sql);
         m_cache.clear();
         sqlite3* old = std::exchange(m_db, nullptr);
         try {
@@ -426,7 +431,9 @@ private:
             m_db = old;
             m_watched = true;
             m_moved = true;
-            throw EZSQLException(e.message(), sql, e.kind());
+            // Whatever the engine said, the file that was read a moment ago cannot be read now.
+            throw EZSQLException(
+                e.message(), sql, e.kind() == DatabaseErrorKind::Other ? DatabaseErrorKind::Unreadable : e.kind());
         }
         sqlite3_close_v2(old);
     }
@@ -657,9 +664,9 @@ bool SqliteCursor::next()
     }
     if (m_owner->m_moved) [[unlikely]] {
         // The file changed under the handle that reads it as it stands: its pages no longer agree.
-        const QString message = m_owner->changedWhileReadingMessage();
+        EZSQLException changed = m_owner->changedWhileReading(m_sql);
         finish();
-        throw EZSQLException(message, m_sql);
+        throw changed;
     }
     const int rc = sqlite3_step(m_statement->stmt);
     if (rc == SQLITE_ROW)
@@ -669,9 +676,9 @@ bool SqliteCursor::next()
     // cannot be taken back, so the read fails as a whole.
     if (m_owner->m_watched && m_owner->fileMoved()) [[unlikely]] {
         m_owner->m_moved = true;
-        const QString message = m_owner->changedWhileReadingMessage();
+        EZSQLException changed = m_owner->changedWhileReading(m_sql);
         finish();
-        throw EZSQLException(message, m_sql);
+        throw changed;
     }
     if (rc == SQLITE_DONE) {
         finish();

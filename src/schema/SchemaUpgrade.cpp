@@ -78,14 +78,21 @@ int& failedCounter(UpgradeCounters& c, StatementKind kind)
     return c.updateFailed;
 }
 
-// Whether the statement ran. Every error is swallowed: the upgrade counts failures and goes on,
-// and it never leaves a transaction of its own open.
+// What the user checks when the commit of an upgrade statement lost its connection.
+const QString UnconfirmedUpgradeCheck =
+    QStringLiteral("Execute a atualização novamente: o que já foi feito será contado entre as falhas.");
+
+// Whether the statement ran. Every error is swallowed but a lost connection: the upgrade counts
+// failures and goes on, and it never leaves a transaction of its own open. A lost connection ends
+// the upgrade with its error, a commit lost under way with UnconfirmedUpgradeCheck.
 bool execute(Connection& connection, const QString& sql, bool ownTransaction)
 {
     if (ownTransaction) {
         try {
             connection.startTransaction();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (connectionWentAway(e))
+                throw;
             return false;
         }
     }
@@ -93,14 +100,24 @@ bool execute(Connection& connection, const QString& sql, bool ownTransaction)
     try {
         connection.exec(sql);
         ran = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (connectionWentAway(e)) {
+            try {
+                connection.rollback();
+            } catch (const std::exception&) {
+                // The transaction is marked closed before the server is asked; nothing is left open.
+            }
+            throw;
+        }
         ran = false;
     }
     if (ownTransaction) {
         // Committed after a failure as well; Firebird may refuse a DDL statement only here.
         try {
-            connection.commit();
-        } catch (const std::exception&) {
+            connection.commit(UnconfirmedUpgradeCheck);
+        } catch (const std::exception& e) {
+            if (connectionWentAway(e))
+                throw;
             ran = false;
             try {
                 connection.rollback();

@@ -59,8 +59,9 @@ QString rewriteScriptLine(const QString& line, Dialect dialect);
 QString statementSql(const QStringList& statement, const QString& protocol);
 
 // Runs every statement of the script through the connection. A statement that fails is only
-// counted and the run goes on. Each statement has a transaction of its own, committed after a
-// failure as well, except on "mssql", where statements run in the connection's automatic commit.
+// counted and the run goes on, unless the connection went: that error ends the run (one lost at a
+// commit as ConnectionLostAtCommit, which may have stored the statement). Each statement has a transaction of its own,
+// committed after a failure as well, except on "mssql", where statements run in the connection's automatic commit.
 // Protocols starting with "firebird" use the Firebird rewrite; any other than those and "mssql"
 // runs the script unchanged.
 UpgradeCounters runUpgrade(Connection& connection,

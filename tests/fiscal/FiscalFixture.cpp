@@ -2,6 +2,7 @@
 
 #include "controls/EditCommon.h"
 #include "platform/Connection.h"
+#include "support/Builders.h"
 #include "support/RefData.h"
 
 #include <QDir>
@@ -13,6 +14,16 @@
 #include <stdexcept>
 
 namespace testsupport {
+
+void insertIssuingBranches(Connection& c)
+{
+    insertBranch(
+        c, {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("F2"), QStringLiteral("45.723.174/0001-10")});
+    insertBranch(
+        c, {QStringLiteral("001"), QStringLiteral("003"), QStringLiteral("F3"), QStringLiteral("27.865.757/0001-02")});
+    insertBranch(
+        c, {QStringLiteral("001"), QStringLiteral("004"), QStringLiteral("F4"), QStringLiteral("52.117.393/0001-11")});
+}
 
 QByteArray fiscalFixture(const QString& name)
 {

@@ -8,6 +8,17 @@ class QWidget;
 
 namespace testsupport {
 
+// Documents written for the tests that several suites import, and their keys: an NF-e of twelve
+// items issued by 45.723.174/0001-10, and a CT-e of a Simples Nacional issuer, 27.865.757/0001-02.
+inline const QString TwelveItemsNFe = QStringLiteral("NFe400_TwelveItems_Icms00-20-40-70_Ipi.xml");
+inline const QString TwelveItemsNFeKey = QStringLiteral("35240645723174000110550010000083071118934857");
+inline const QString SimplesCte = QStringLiteral("CTe300_SimplesNacional_IcmsSN.xml");
+inline const QString SimplesCteKey = QStringLiteral("35240227865757000102570010000000031000000202");
+
+// Branches 002, 003 and 004 of company 001, under the CNPJ of the issuers of TwelveItemsNFe
+// (45.723.174/0001-10), SimplesCte (27.865.757/0001-02) and the BP-e sales (52.117.393/0001-11).
+void insertIssuingBranches(Connection& connection);
+
 // A document written for the tests, by its name in tests/fiscal/data.
 QByteArray fiscalFixture(const QString& name);
 // A refdata XML sample by its path under xml/ ("nfe/nfe310_proc.xml"); empty when refdata is absent.

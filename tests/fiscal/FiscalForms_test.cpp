@@ -36,10 +36,6 @@ using namespace testsupport;
 
 namespace {
 
-const QString Big = QStringLiteral("NFe400_TwelveItems_Icms00-20-40-70_Ipi.xml");
-const QString BigKey = QStringLiteral("35240645723174000110550010000083071118934857");
-const QString Cte = QStringLiteral("CTe300_SimplesNacional_IcmsSN.xml");
-const QString CteKey = QStringLiteral("35240227865757000102570010000000031000000202");
 const QString Unauthorised = QStringLiteral("NFe43240218236120000158550010000006121260119849.xml");
 const QString SaleKey = QStringLiteral("35250952117393000200630010000047111271828183");
 
@@ -49,15 +45,7 @@ class FiscalFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        insertBranch(
-            c(),
-            {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("F2"), QStringLiteral("45.723.174/0001-10")});
-        insertBranch(
-            c(),
-            {QStringLiteral("001"), QStringLiteral("003"), QStringLiteral("F3"), QStringLiteral("27.865.757/0001-02")});
-        insertBranch(
-            c(),
-            {QStringLiteral("001"), QStringLiteral("004"), QStringLiteral("F4"), QStringLiteral("52.117.393/0001-11")});
+        insertIssuingBranches(c());
         fiscal::registerFiscalForms();
     }
     void TearDown() override { frame::setModalRunnerForTests({}); }
@@ -108,8 +96,8 @@ TEST_F(FiscalFormTest, MenuItemsOpenTheForms)
 // check lists the names whose key is not stored.
 TEST_F(FiscalFormTest, NFeImportForm)
 {
-    put(QStringLiteral("NFe") + BigKey + QStringLiteral("-procNFe.xml"), fiscalFixture(Big));
-    put(QStringLiteral("CTe") + CteKey + QStringLiteral(".xml"), fiscalFixture(Cte));
+    put(QStringLiteral("NFe") + TwelveItemsNFeKey + QStringLiteral("-procNFe.xml"), fiscalFixture(TwelveItemsNFe));
+    put(QStringLiteral("CTe") + SimplesCteKey + QStringLiteral(".xml"), fiscalFixture(SimplesCte));
     put(Unauthorised, fiscalFixture(QStringLiteral("NFe400_WithoutProtocol.xml")));
     TT_xml_NFe form;
     chooseFolder(form);
@@ -147,8 +135,8 @@ TEST_F(FiscalFormTest, NFeImportForm)
 // ends with it), the counters end exact, and nothing is left open.
 TEST_F(FiscalFormTest, NFeImportFormClosedDuringTheRun)
 {
-    put(QStringLiteral("NFe") + BigKey + QStringLiteral("-procNFe.xml"), fiscalFixture(Big));
-    put(QStringLiteral("CTe") + CteKey + QStringLiteral(".xml"), fiscalFixture(Cte));
+    put(QStringLiteral("NFe") + TwelveItemsNFeKey + QStringLiteral("-procNFe.xml"), fiscalFixture(TwelveItemsNFe));
+    put(QStringLiteral("CTe") + SimplesCteKey + QStringLiteral(".xml"), fiscalFixture(SimplesCte));
     put(Unauthorised, fiscalFixture(QStringLiteral("NFe400_WithoutProtocol.xml")));
     TT_xml_NFe form;
     form.show();
@@ -260,8 +248,8 @@ TEST_F(FiscalFormTest, BPeImportFormImportsTheListedFiles)
 // The list by emission dates and the four tabs, with rows that grow and are cleared.
 TEST_F(FiscalFormTest, ImportedDocumentsQuery)
 {
-    put(QStringLiteral("a.xml"), fiscalFixture(Big));
-    put(QStringLiteral("b.xml"), fiscalFixture(Cte));
+    put(QStringLiteral("a.xml"), fiscalFixture(TwelveItemsNFe));
+    put(QStringLiteral("b.xml"), fiscalFixture(SimplesCte));
     ASSERT_EQ(fiscal::ImportNFeFolder(
                   c(), QStringLiteral("001"), fiscal::CompanyCnpjRoots(c(), QStringLiteral("001")), folder.path())
                   .imported,
@@ -286,13 +274,13 @@ TEST_F(FiscalFormTest, ImportedDocumentsQuery)
     ASSERT_EQ(form.DBGrid1->rowCount(), 2);
     EXPECT_EQ(form.DBGrid1->item(0, 0)->text(), QStringLiteral("07/02/2024"));
     EXPECT_EQ(form.DBGrid1->item(0, 2)->text(), QStringLiteral("CTe"));
-    EXPECT_EQ(form.DBGrid1->item(1, 1)->text(), BigKey);
+    EXPECT_EQ(form.DBGrid1->item(1, 1)->text(), TwelveItemsNFeKey);
     EXPECT_EQ(form.DBGrid1->item(1, 4)->text(), QStringLiteral("5,674.95"));
 
     form.DBGrid1->setCurrentCell(1, 0);
     form.DBGrid1CellClick();
     EXPECT_EQ(form.detalhes->cell(0, 0), QStringLiteral("Chave:  "));
-    EXPECT_EQ(form.detalhes->cell(1, 0), BigKey);
+    EXPECT_EQ(form.detalhes->cell(1, 0), TwelveItemsNFeKey);
     EXPECT_EQ(form.detalhes->cell(3, 0), QStringLiteral("18/06/2024"));
     EXPECT_EQ(form.detalhes->cell(1, 7), QStringLiteral("8307"));
     EXPECT_EQ(form.totais->cell(0, 5), QStringLiteral("TOTAL NF:  "));

@@ -227,8 +227,9 @@ TEST_F(ErrorHandlerTest, DatabaseErrorRollsBackAndShowsTwoMessages)
     EXPECT_EQ(rec->texts(), (QStringList {kDependencies, QStringLiteral("connection lost")}));
 }
 
-// A full disk, a lost connection, rows locked past the wait and a read-only database each say so in
-// a line of their own before the server's text; a refused key, and any other refusal, keep the
+// A full disk, a lost connection, rows locked past the wait, a read-only database, a read that
+// another desk's commit interrupted and a database this desk cannot read each say so in a line of
+// their own before the server's text; a refused key, and any other refusal, keep the
 // warning that the record has dependencies. Each rolls back what the operation had written.
 TEST_F(ErrorHandlerTest, DatabaseErrorsSayWhatHappenedBeforeTheServersText)
 {
@@ -250,6 +251,10 @@ TEST_F(ErrorHandlerTest, DatabaseErrorsSayWhatHappenedBeforeTheServersText)
         {DatabaseErrorKind::Conflict, locked},
         {DatabaseErrorKind::ReadOnly,
          QStringLiteral("O banco de dados está aberto somente para leitura: nada pode ser gravado nele.")},
+        {DatabaseErrorKind::ChangedWhileReading,
+         QStringLiteral("A leitura foi interrompida por uma gravação de outra estação: nada foi alterado.")},
+        {DatabaseErrorKind::Unreadable,
+         QStringLiteral("O banco de dados não pode ser lido por esta estação: nada foi alterado.")},
         {DatabaseErrorKind::DuplicateKey, kDependencies},
         {DatabaseErrorKind::Other, kDependencies},
     };

@@ -12,22 +12,6 @@
 // A server that goes while a document is being saved, on a Firebird server of the test's own that
 // is killed while the save's statement or commit is under way there.
 
-namespace {
-
-const QString kLostBeforeTheCommit =
-    QStringLiteral("A conexão com o banco de dados foi perdida: a operação não foi gravada.");
-const QString kLostAtTheCommit =
-    QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação: a operação pode ter sido gravada. ");
-
-} // namespace
-
-namespace testsupport {
-void PrintTo(WritePoint point, std::ostream* os)
-{
-    *os << (point == WritePoint::Commit ? "commit" : "statement");
-}
-} // namespace testsupport
-
 // The journal entry form of a logged-in session whose connection is moved onto the server.
 class ServerEntryFormTest : public EntryFormTest, public ::testing::WithParamInterface<testsupport::WritePoint>
 {
@@ -68,9 +52,9 @@ TEST_P(ServerEntryFormTest, ALostServerSaysWhetherTheDocumentMayHaveBeenSaved)
         EXPECT_TRUE(cutOff.serverKilled());
     }
 
-    const QString heading = GetParam() == testsupport::WritePoint::Commit
-        ? kLostAtTheCommit + QStringLiteral("Verifique o documento Nº 001 de 12/03/2024 antes de gravá-lo novamente.")
-        : kLostBeforeTheCommit;
+    const QString heading = GetParam() == testsupport::WritePoint::Commit ? testsupport::LostAtTheCommitHeading +
+            QStringLiteral("Verifique o documento Nº 001 de 12/03/2024 antes de gravá-lo novamente.")
+                                                                          : testsupport::LostBeforeTheCommitHeading;
     const QStringList shown = rec->texts();
     ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(shown.first(), heading);

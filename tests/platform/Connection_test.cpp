@@ -98,6 +98,48 @@ TEST_F(ConnectionTest, FieldsFoundByNameOnEveryRow)
     EXPECT_EQ(rows, 3);
 }
 
+// Whole and scaled numbers beyond what an amount holds are read at its limit with their sign, and
+// that limit rounds to cents and is written as text with the same sign: the largest and smallest
+// values of a 64-bit column, with no decimals, two and four.
+TEST_F(ConnectionTest, NumbersBeyondTheAmountsRangeAreReadAtItsLimitWithTheirSign)
+{
+    c().exec(QStringLiteral("CREATE TABLE LIMITS (L_COD INTEGER NOT NULL, L_BIG BIGINT, L_N2 NUMERIC(18,2), "
+                            "L_N4 NUMERIC(18,4))"));
+    c().exec(QStringLiteral("INSERT INTO LIMITS VALUES (1, 9223372036854775807, 92233720368547758.07, "
+                            "922337203685477.5807)"));
+    c().exec(QStringLiteral("INSERT INTO LIMITS VALUES (2, -9223372036854775807, -92233720368547758.07, "
+                            "-922337203685477.5807)"));
+    c().exec(QStringLiteral("INSERT INTO LIMITS VALUES (3, 922337203685478, 922337203685478.00, "
+                            "-922337203685477.5000)"));
+    const struct
+    {
+        int code;
+        Currency expected;
+        const char* cents;
+    } rows[] = {
+        {1, Currency::max(), "922337203685477.00"},
+        {2, Currency::min(), "-922337203685477.00"},
+    };
+    for (const auto& r : rows) {
+        Query q = c().query(QStringLiteral("SELECT L_BIG, L_N2, L_N4 FROM LIMITS WHERE L_COD = ?"), {r.code});
+        ASSERT_TRUE(q.next());
+        std::array<Currency, 3> together {};
+        q.amounts(0, together);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(q.money(i), r.expected) << r.code << " field " << i;
+            EXPECT_EQ(together[size_t(i)], r.expected) << r.code << " field " << i;
+            EXPECT_EQ(q.money(i).roundedToCents().toText(2), QString::fromLatin1(r.cents)) << r.code << " field " << i;
+            EXPECT_EQ(Currency::fromVariant(q.value(i)), r.expected) << r.code << " field " << i;
+        }
+    }
+    // One unit past the limit is held at it; half a unit below the negative limit too.
+    Query q = c().query(QStringLiteral("SELECT L_BIG, L_N2, L_N4 FROM LIMITS WHERE L_COD = 3"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money(0), Currency::max());
+    EXPECT_EQ(q.money(1), Currency::max());
+    EXPECT_EQ(q.money(2), Currency::min());
+}
+
 // Text and amounts are read straight from the row; they must be what the row's values say, whether
 // they are taken before or after the values, and past the last row nothing is left to read.
 TEST_F(ConnectionTest, TextAndAmountsReadFromTheRowAreTheValuesOfTheRow)
@@ -1029,6 +1071,49 @@ TEST(ConnectionLost, ServerThatGoesAwayIsToldAsALostConnection)
     EXPECT_GT(c.scalar(read).toInt(), 0);
     server.stop();
     EXPECT_EQ(refusalKind([&] { c.scalar(read); }), DatabaseErrorKind::ConnectionLost);
+}
+
+// A commit that lost the server ends the transaction, committed or dropped with the connection: the
+// error carries the caller's sentence of what to check (none from a bare commit), and the rollback
+// of any cleanup after it does nothing, so that nothing after it tells the user that nothing was
+// saved.
+TEST(ConnectionLost, ALostCommitEndsTheTransactionAndCarriesWhatToCheck)
+{
+    if (testsupport::testDialect() != Dialect::Firebird)
+        GTEST_SKIP() << "an embedded SQLite file has no connection to a server to lose";
+    if (!testsupport::FirebirdServer::installedForTest())
+        GTEST_SKIP() << testsupport::FirebirdServer::NoServerProgram;
+    const QString insert = QStringLiteral("INSERT INTO PROBE (P_COD) VALUES (?)");
+    const QString check = QStringLiteral("Verifique o registro 001 antes de gravá-lo novamente.");
+    for (const bool guarded : {true, false}) {
+        SCOPED_TRACE(guarded ? "guard" : "connection");
+        TestDatabase db(false);
+        db.connection().exec(QStringLiteral("CREATE TABLE PROBE (P_COD CHAR(3) NOT NULL)"));
+        db.connection().close();
+        testsupport::FirebirdServer server;
+        server.start();
+        Connection c(QStringLiteral("server-desk"));
+        c.open(server.params(db.params().database));
+        try {
+            std::optional<Transaction> transaction;
+            if (guarded)
+                transaction.emplace(c);
+            else
+                c.startTransaction();
+            c.exec(insert, {QStringLiteral("001")});
+            server.stop();
+            if (guarded)
+                transaction->commit(check);
+            else
+                c.commit();
+            ADD_FAILURE() << "the commit was not refused";
+        } catch (const EZDatabaseError& e) {
+            EXPECT_EQ(e.kind(), DatabaseErrorKind::ConnectionLostAtCommit);
+            EXPECT_EQ(e.whatToCheck(), guarded ? check : QString());
+        }
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_NO_THROW(c.rollback());
+    }
 }
 
 // A server that goes under a write is told apart by where the write finds it gone: at a statement

@@ -96,6 +96,76 @@ TEST(Currency, TextAtEachNumberOfDecimals)
             << k.raw << " " << k.decimals;
 }
 
+// A value beyond what an amount holds, as a whole number, a scaled one or a double, is held at the
+// limit with its sign, and the limit rounds and negates in range: its text at every number of
+// decimals, rounded to cents and negated, keeps the sign. Raw values beyond the limit keep theirs
+// too, in text (exact) and in rounding (to the multiple toward zero where the one away from zero
+// lies out of range).
+TEST(Currency, AmountsAtTheLimitsKeepTheirSignThroughRoundingAndText)
+{
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    const struct
+    {
+        const char* name;
+        Currency value;
+        Currency held;
+    } held[] = {
+        {"units above", Currency::fromUnits(top), Currency::max()},
+        {"units below", Currency::fromUnits(bottom), Currency::min()},
+        {"the last whole units", Currency::fromUnits(922337203685477), Currency::max()},
+        {"one unit more", Currency::fromUnits(922337203685478), Currency::max()},
+        {"one unit less", Currency::fromUnits(-922337203685478), Currency::min()},
+        {"four decimals above", Currency::fromScaled(top, 4), Currency::max()},
+        {"four decimals below", Currency::fromScaled(bottom + 1, 4), Currency::min()},
+        {"two decimals above", Currency::fromScaled(top, 2), Currency::max()},
+        {"two decimals below", Currency::fromScaled(-top, 2), Currency::min()},
+        {"a double above", Currency::fromDouble(9.3e14), Currency::max()},
+        {"a double below", Currency::fromDouble(-1e300), Currency::min()},
+        {"infinity", Currency::fromDouble(-std::numeric_limits<double>::infinity()), Currency::min()},
+        {"not a number", Currency::fromDouble(std::numeric_limits<double>::quiet_NaN()), Currency()},
+    };
+    for (const auto& k : held)
+        EXPECT_EQ(k.value, k.held) << k.name;
+    EXPECT_EQ(Currency::fromScaled(-12345, 2), Currency::fromRaw(-1234500));
+    EXPECT_EQ(Currency::fromScaled(9223372036854770000, 4), Currency::max());
+
+    const struct
+    {
+        Currency value;
+        int decimals;
+        const char* text;
+    } texts[] = {
+        {Currency::max(), 0, "922337203685477"},
+        {Currency::max(), 2, "922337203685477.00"},
+        {Currency::max(), 4, "922337203685477.0000"},
+        {Currency::min(), 0, "-922337203685477"},
+        {Currency::min(), 2, "-922337203685477.00"},
+        {Currency::min(), 3, "-922337203685477.000"},
+        {Currency::fromRaw(top), 2, "922337203685477.58"},
+        {Currency::fromRaw(top), 0, "922337203685478"},
+        {Currency::fromRaw(bottom), 2, "-922337203685477.58"},
+        {Currency::fromRaw(bottom), 1, "-922337203685477.6"},
+        {Currency::fromRaw(bottom + 1), 0, "-922337203685478"},
+    };
+    for (const auto& k : texts)
+        EXPECT_EQ(k.value.toText(k.decimals), QString::fromLatin1(k.text)) << k.text;
+
+    EXPECT_EQ(Currency::max().roundedToCents(), Currency::max());
+    EXPECT_EQ(Currency::min().roundedToCents(), Currency::min());
+    EXPECT_EQ(-Currency::max(), Currency::min());
+    EXPECT_EQ(-Currency::min(), Currency::max());
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+        EXPECT_GT(roundRawToDecimals(top, decimals), 0) << decimals;
+        EXPECT_LT(roundRawToDecimals(bottom, decimals), 0) << decimals;
+    }
+    EXPECT_EQ(roundRawToDecimals(top, 2), 9223372036854775800);
+    EXPECT_EQ(roundRawToDecimals(top, 0), 9223372036854770000);
+    EXPECT_EQ(roundRawToDecimals(bottom, 1), -9223372036854775000);
+    EXPECT_EQ(sqlMoney(Currency::fromUnits(top)).value<Currency>(), Currency::max());
+    EXPECT_EQ(sqlMoney(Currency::fromUnits(bottom)).value<Currency>(), Currency::min());
+}
+
 // The fixed date patterns read and write as Qt's own parser and writer do, valid or not, and leave
 // every other text to it.
 TEST(DateText, FixedPatternsAsQtReadsAndWritesThem)

@@ -408,8 +408,9 @@ TEST_F(ReadOnlyDeskTest, RefusesWhatItCannotReadWithoutMakingFiles)
 }
 
 // A read that a desk that writes changed the file under (a checkpoint while the reader, reading the
-// file as it stands, was amid its rows) fails as a whole with a message saying so, as does a
-// statement started beside it; the next read sees the new state whole.
+// file as it stands, was amid its rows) fails as a whole with a message saying so, of its own kind
+// (the error handler heads it as such), as does a statement started beside it; the next read sees
+// the new state whole.
 TEST_F(ReadOnlyDeskTest, ReadThatTheFileChangedUnderFailsAndTheNextSeesTheNewState)
 {
     const ConnectionParams p = newBooks(QStringLiteral("books"));
@@ -425,7 +426,8 @@ TEST_F(ReadOnlyDeskTest, ReadThatTheFileChangedUnderFailsAndTheNextSeesTheNewSta
         postDocuments(w, DocumentsBefore, DocumentsAdded, true);
         w.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
-    const std::string changed = "error O banco de dados " + QDir::toNativeSeparators(p.database).toStdString() +
+    const std::string changed = "error " + std::to_string(int(DatabaseErrorKind::ChangedWhileReading)) +
+        " O banco de dados " + QDir::toNativeSeparators(p.database).toStdString() +
         " foi alterado por outra estação durante esta leitura: repita a operação.";
     EXPECT_EQ(reader.ask("total"), changed);
     EXPECT_EQ(reader.ask("rest"), changed);

@@ -9,7 +9,7 @@
 //   scan   -> starts reading the lines, five of them: "scanning"
 //   rest   -> the rest of the lines begun by scan: "scanned <lines read in all>"
 //   quit   -> ends
-// A failed read answers "error <message>".
+// A failed read answers "error <kind> <message>".
 #include "platform/Connection.h"
 
 #include <QCoreApplication>
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
                 std::cout << "error unknown command " << command << std::endl;
             }
         } catch (const std::exception& e) {
-            std::cout << "error " << line(exceptionText(e)) << std::endl;
+            std::cout << "error " << int(databaseErrorKind(e)) << ' ' << line(exceptionText(e)) << std::endl;
         }
     }
     return 0;

@@ -205,6 +205,11 @@ ConnectionParams FirebirdServer::params(const QString& databaseFile) const
     return p;
 }
 
+void PrintTo(WritePoint point, std::ostream* os)
+{
+    *os << (point == WritePoint::Commit ? "commit" : "statement");
+}
+
 void holdWritesAt(Connection& c, const QString& table, WritePoint point)
 {
     if (c.dialect() != Dialect::Firebird)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <future>
+#include <ostream>
 #include <thread>
 
 namespace testsupport {
@@ -51,6 +52,15 @@ private:
 
 // Where a write is caught when the server goes: in one of its statements, or in its commit.
 enum class WritePoint { Statement, Commit };
+// The point's name in a test's output.
+void PrintTo(WritePoint point, std::ostream* os);
+
+// The error handler's first message for a server lost under a write's statement, and the start of
+// the one for a server lost under its commit, which the operation's sentence of what to check ends.
+inline const QString LostBeforeTheCommitHeading =
+    QStringLiteral("A conexão com o banco de dados foi perdida: a operação não foi gravada.");
+inline const QString LostAtTheCommitHeading =
+    QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação: a operação pode ter sido gravada. ");
 
 // Installs, through c (the embedded database before the server opens it, or a connection to the
 // server), the triggers that hold a write on table at the point: each statement that inserts into
