@@ -305,7 +305,7 @@ bool holdsThisSystemsTables(const ConnectionParams& params)
 } // namespace
 
 // Looks at the file before anything may change it, then opens it as it may be opened.
-std::unique_ptr<dbbackend::Backend> Connection::openSqliteFile(const ConnectionParams& params, bool& readOnly)
+std::unique_ptr<dbbackend::Backend> Connection::openSqliteFile(const ConnectionParams& params, bool& readOnly) const
 {
     using dbbackend::SqliteAccess;
     const QFileInfo file(params.database);
@@ -320,7 +320,8 @@ std::unique_ptr<dbbackend::Backend> Connection::openSqliteFile(const ConnectionP
     // A desk that may only read makes no file beside the database and still sees every commit; how
     // it reads is the backend's (SqliteAccess::ReadOnly), which refuses when it cannot.
     readOnly = !QFileInfo(file.absolutePath()).isWritable() || !file.isWritable();
-    auto backend = dbbackend::makeSqliteBackend(readOnly ? SqliteAccess::ReadOnly : SqliteAccess::ReadWrite);
+    auto backend =
+        dbbackend::makeSqliteBackend(readOnly ? SqliteAccess::ReadOnly : SqliteAccess::ReadWrite, m_beforeFirstRead);
     // Nothing is written here, not even the id that a database made before it lacks: writing takes
     // the write lock, and opening must not wait for another desk's run. The upgrade writes it.
     backend->open(params);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -140,6 +141,10 @@ public:
     // read of its own: two statements may see two states.
     // Opening changes nothing in the file but its journal mode (to WAL, where it is not yet).
     void open(const ConnectionParams& params);
+    // For tests: run by a desk that may only read a SQLite file as it stands each time it has taken
+    // the state of the file and not yet read it, at opening and at every opening again; another
+    // desk's commit there must be seen. Set before open().
+    void setBeforeFirstReadForTests(std::function<void()> seam) { m_beforeFirstRead = std::move(seam); }
     // On SQLite, writes this system's mark (the application id) into a database made before its
     // files carried it, waiting for the write lock like any write; nothing where the mark is there,
     // on a database open for reading only, or on another server.
@@ -192,7 +197,7 @@ public:
     static void createDatabase(const ConnectionParams& params);
 
 private:
-    static std::unique_ptr<dbbackend::Backend> openSqliteFile(const ConnectionParams& params, bool& readOnly);
+    std::unique_ptr<dbbackend::Backend> openSqliteFile(const ConnectionParams& params, bool& readOnly) const;
     friend class Transaction;
 
     std::unique_ptr<dbbackend::Cursor> run(const QString& sql, const QVariantList& params, int& rowsAffected);
@@ -209,6 +214,7 @@ private:
     qint64 m_commitCount = 0;
     qint64 m_commitNanoseconds = 0;
     QThread* m_thread = nullptr;
+    std::function<void()> m_beforeFirstRead;
 };
 
 // The statements of a named savepoint in a server's dialect. SQL Server and Oracle have no release:

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -183,8 +184,10 @@ std::unique_ptr<Backend> makeQtSqlBackend(const QString& connectionName);
 enum class SqliteAccess { ReadWrite, ReadOnly, Immutable };
 // The application id that marks a SQLite file made by this system.
 inline constexpr int SqliteApplicationId = 0x43544231; // "CTB1"
-// SQLite through its own library.
-std::unique_ptr<Backend> makeSqliteBackend(SqliteAccess access = SqliteAccess::ReadWrite);
+// SQLite through its own library. beforeFirstRead, for tests, runs each time a ReadOnly backend that
+// reads the file as it stands has taken the state of the files and not yet read the file.
+std::unique_ptr<Backend> makeSqliteBackend(SqliteAccess access = SqliteAccess::ReadWrite,
+                                           std::function<void()> beforeFirstRead = {});
 // Firebird through its client library: embedded file or server, read committed transactions.
 std::unique_ptr<Backend> makeFirebirdBackend();
 

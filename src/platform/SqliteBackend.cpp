@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 // SQLite through its own library rather than Qt's driver: a posting runs a dozen short statements,
@@ -161,8 +162,9 @@ public:
 class SqliteBackend : public Backend
 {
 public:
-    explicit SqliteBackend(SqliteAccess access)
+    SqliteBackend(SqliteAccess access, std::function<void()> beforeFirstRead)
         : m_access(access)
+        , m_beforeFirstRead(std::move(beforeFirstRead))
     {
     }
     ~SqliteBackend() override { close(); }
@@ -338,7 +340,16 @@ private:
 
     bool moved() const { return fileMark(m_walPath) != m_wal || fileMoved(); }
 
+    // A handle on the file, with its settings: their statement is the handle's first read.
     sqlite3* openHandle(const char* uriQuery)
+    {
+        sqlite3* db = openFile(uriQuery);
+        applySettings(db);
+        return db;
+    }
+
+    // A handle that has read nothing of the file yet but its first 100 bytes, into no page cache.
+    sqlite3* openFile(const char* uriQuery)
     {
         QByteArray path = m_params.database.toUtf8();
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -355,8 +366,13 @@ private:
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, LockTimeoutSeconds * 1000);
-        // A 64 MB page cache and no foreign keys, on every handle: also on those that a desk that
-        // only reads opens again when the file moved.
+        return db;
+    }
+
+    // A 64 MB page cache and no foreign keys, on every handle: also on those that a desk that only
+    // reads opens again when the file moved. Setting them reads the schema, and page 1 with it.
+    static void applySettings(sqlite3* db)
+    {
         char* error = nullptr;
         if (sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA foreign_keys=OFF", nullptr, nullptr, &error) !=
             SQLITE_OK) {
@@ -365,7 +381,6 @@ private:
             sqlite3_close_v2(db);
             throw EZDatabaseError(message);
         }
-        return db;
     }
 
     // A desk that may only read the file makes nothing beside it (a -wal or -shm file made under its
@@ -382,38 +397,63 @@ private:
     // - a -wal file with transactions but no -shm file beside it cannot be read without making one:
     //   refused, as is a -wal or -shm file that this account may not read;
     // - a database in rollback-journal mode is read with SQLite's shared lock.
+    //
+    // The state of the files is taken before the handle reads anything but the header (its settings
+    // read page 1 and the schema, which a handle on the file as it stands keeps for good): a commit
+    // that lands after it, the first read included, is then seen as a move. One seen before the
+    // handle is handed out opens the file again at once, a few times; after that, the next statement
+    // does (runWatched).
     void openForReading()
     {
-        sqlite3* look = openHandle("?mode=ro&immutable=1");
-        const FileMark wal = fileMark(m_walPath);
-        const FileMark database = fileMark(m_path);
-        FileHeader header {};
-        const bool walMode = readHeader(look, header) && header[18] == 2 && header[19] == 2;
-        if (!walMode || (wal.exists && fileMark(m_shmPath).exists)) {
-            sqlite3_close_v2(look);
-            if (!walMode) {
-                m_db = openHandle("?mode=ro");
-            } else {
-                // The writers' files are opened at the first read (the handle's settings read the
-                // schema): one closed to this account is told now, not at the first form's query.
-                try {
+        for (int attempt = 1;; ++attempt) {
+            sqlite3* look = openFile("?mode=ro&immutable=1");
+            const FileMark wal = fileMark(m_walPath);
+            const FileMark database = fileMark(m_path);
+            FileHeader header {};
+            const bool walMode = readHeader(look, header) && header[18] == 2 && header[19] == 2;
+            if (!walMode || (wal.exists && fileMark(m_shmPath).exists)) {
+                sqlite3_close_v2(look);
+                if (!walMode) {
                     m_db = openHandle("?mode=ro");
-                } catch (const EZDatabaseError&) {
-                    throw EZDatabaseError(unreadableMessage(), DatabaseErrorKind::Unreadable);
+                } else {
+                    // The writers' files are opened at the first read (the handle's settings read
+                    // the schema): one closed to this account is told now, not at the first form's
+                    // query.
+                    try {
+                        m_db = openHandle("?mode=ro");
+                    } catch (const EZDatabaseError&) {
+                        throw EZDatabaseError(unreadableMessage(), DatabaseErrorKind::Unreadable);
+                    }
                 }
+                m_watched = false;
+                m_moved = false;
+                return;
             }
-            m_watched = false;
-        } else if (!wal.exists || wal.size <= WalHeaderBytes) {
+            if (wal.exists && wal.size > WalHeaderBytes) {
+                sqlite3_close_v2(look);
+                throw EZDatabaseError(unreadableMessage(), DatabaseErrorKind::Unreadable);
+            }
+            if (m_beforeFirstRead)
+                m_beforeFirstRead();
+            try {
+                applySettings(look); // closes the handle when it fails
+            } catch (const EZDatabaseError&) {
+                // A file that moved under the first read may read as malformed: opened again.
+                if (attempt == ReadAttempts || (fileMark(m_walPath) == wal && fileMark(m_path) == database))
+                    throw;
+                continue;
+            }
             m_db = look;
             m_watched = true;
             m_wal = wal;
             m_database = database;
             m_header = header;
-        } else {
+            m_moved = moved();
+            if (!m_moved || attempt == ReadAttempts)
+                return;
+            m_db = nullptr;
             sqlite3_close_v2(look);
-            throw EZDatabaseError(unreadableMessage(), DatabaseErrorKind::Unreadable);
         }
-        m_moved = false;
     }
 
     // Drops the handle of a file that moved and opens the file again by the rules above; that needs
@@ -456,6 +496,7 @@ private:
     FileHeader m_header {};
 
     SqliteAccess m_access;
+    std::function<void()> m_beforeFirstRead;
     StatementPtr prepare(const QString& sql)
     {
         auto s = std::make_unique<Statement>();
@@ -826,9 +867,9 @@ void SqliteCursor::finish()
 
 } // namespace
 
-std::unique_ptr<Backend> makeSqliteBackend(SqliteAccess access)
+std::unique_ptr<Backend> makeSqliteBackend(SqliteAccess access, std::function<void()> beforeFirstRead)
 {
-    return std::make_unique<SqliteBackend>(access);
+    return std::make_unique<SqliteBackend>(access, std::move(beforeFirstRead));
 }
 
 void createSqliteDatabase(const QString& path)

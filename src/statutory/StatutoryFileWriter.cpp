@@ -115,25 +115,42 @@ bool lockWhileWriting(int fd)
     return fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// A named temporary file is created and locked a moment apart: one younger than this is left
+// alone, whether a run holds it yet or not.
+constexpr qint64 LeftoverAgeSeconds = 60;
+
+qint64 modifiedNanoseconds(const struct stat& st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 // Removes the temporary files that killed generations left in the folder, of whatever file: those
-// of the program's mark, and those of the same file that earlier versions named without it. One
-// that a generation under way holds locked, here or on another desk, or that this account may not
-// change, stays.
-void removeLeftovers(const QString& folder, const QString& fileName)
+// of the program's mark alone, never another hidden file of the folder's. One that a generation
+// under way holds locked, here or on another desk, or that this account may not change, stays, and
+// so does one changed less than a minute before now, which is the time of the file this run has
+// just made (the folder's file system's clock, whatever the desk's): a run that has just made its
+// file has not locked it yet. Such a file is looked at before it is locked, so that the look never
+// keeps its run from the lock.
+void removeLeftovers(const QString& folder, qint64 now)
 {
     const QDir dir(folder);
-    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\..+") + QRegularExpression::escape(LeftoverMark) +
-        QStringLiteral("[A-Za-z0-9]{%1}|").arg(LeftoverSuffix) +
-        QRegularExpression::escape(QStringLiteral(".") + fileName + QStringLiteral(".")) +
-        QStringLiteral("[A-Za-z0-9]{6}")));
+    const QRegularExpression leftover(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\..+") + QRegularExpression::escape(LeftoverMark) +
+                                            QStringLiteral("[A-Za-z0-9]{%1}").arg(LeftoverSuffix)));
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         if (!leftover.match(name).hasMatch())
             continue;
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadWrite) && lockWhileWriting(int(file.handle())))
-            file.remove();
+        // Opened as it is, never made again: its run may have renamed it away since the listing.
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            modifiedNanoseconds(st) <= now - LeftoverAgeSeconds * 1000000000 && lockWhileWriting(fd))
+            ::unlink(path.constData()); // under the lock, which goes with the descriptor
+        ::close(fd);
     }
 }
 
@@ -180,8 +197,9 @@ public:
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
 
-    // False with errno set when it cannot be made.
-    bool create(bool named)
+    // False with errno set when it cannot be made. Locked as soon as it is made (see
+    // lockWhileWriting); created, when given, is told of a named one in between.
+    bool create(bool named, const std::function<void(const QString&)>& created = {})
     {
         // An unnamed file is given its name through /proc, which a confined system may lack.
         static const bool nameable = ::access("/proc/self/fd", X_OK) == 0;
@@ -203,7 +221,19 @@ public:
             errno = error;
             return false;
         }
+        if (created && !m_name.isEmpty())
+            created(m_name);
+        // Without the lock (a file system that has none) the file is still written whole: removing its
+        // name would not take it from this writer, which reads it back through its own handle.
+        lockWhileWriting(handle());
         return true;
+    }
+
+    // When its content last changed, by the clock of its file system.
+    qint64 modified() const
+    {
+        struct stat st = {};
+        return ::fstat(handle(), &st) == 0 ? modifiedNanoseconds(st) : 0;
     }
 
     QFile& file() { return m_file; }
@@ -250,7 +280,11 @@ private:
 };
 
 StatutoryFileWriter::StatutoryFileWriter(QString folder, QString fileName, DeviceWrapper wrapper)
-    : StatutoryFileWriter(std::move(folder), std::move(fileName), Seams {std::move(wrapper), {}, false})
+    : StatutoryFileWriter(std::move(folder), std::move(fileName), [&] {
+        Seams seams;
+        seams.wrapper = std::move(wrapper);
+        return seams;
+    }())
 {
 }
 
@@ -323,14 +357,11 @@ void StatutoryFileWriter::open()
     if (!QFileInfo(m_folder).isDir())
         fail(QStringLiteral("a pasta %1 não existe.").arg(QDir::toNativeSeparators(m_folder)));
     refuseProtectedTarget();
-    removeLeftovers(m_folder, m_fileName);
     m_temp = std::make_unique<Temporary>(m_folder, m_fileName);
     errno = 0;
-    if (!m_temp->create(m_seams.namedTemporaries))
+    if (!m_temp->create(m_seams.namedTemporaries, m_seams.created))
         fail(failureReason(nullptr, errno, QStringLiteral("falha na criação.")));
-    // Without the lock (a file system that has none) the file is still written whole: removing its
-    // name would not take it from this writer, which reads it back through its own handle.
-    lockWhileWriting(m_temp->handle());
+    removeLeftovers(m_folder, m_temp->modified());
     m_out = &m_temp->file();
     if (m_seams.wrapper) {
         m_tempDevice = m_seams.wrapper(m_out);
@@ -550,10 +581,12 @@ void StatutoryFileWriter::finish()
     refuseProtectedTarget();
     Temporary target(m_folder, m_fileName);
     errno = 0;
-    if (!target.create(m_seams.namedTemporaries))
+    if (!target.create(m_seams.namedTemporaries, m_seams.created))
         fail(failureReason(nullptr, errno, QStringLiteral("falha na criação.")));
-    lockWhileWriting(target.handle());
-    ::fchmod(target.handle(), permissionsFor(path()));
+    errno = 0;
+    if ((m_seams.chmod ? m_seams.chmod(target.handle(), permissionsFor(path()))
+                       : ::fchmod(target.handle(), permissionsFor(path()))) != 0)
+        fail(failureReason(nullptr, errno, QStringLiteral("falha na criação.")));
     std::unique_ptr<QIODevice> wrapped;
     QIODevice* out = &target.file();
     if (m_seams.wrapper) {
@@ -633,30 +666,48 @@ void StatutoryFileWriter::finish()
         std::rename(QFile::encodeName(target.name()).constData(), QFile::encodeName(path()).constData()) != 0)
         fail(failureReason(nullptr, errno, writing));
     target.placed();
-    syncFolder();
+    // From here on the new file is in place, whole: nothing may say it was not written.
+    const std::optional<QString> notForced = syncFolder(target.handle());
     // The sections' problems join the file's at their places, the last place first.
     for (qsizetype i = placed.size() - 1; i >= 0; --i) {
         const Section* s = placed[i];
         for (qsizetype j = s->problems.size() - 1; j >= 0; --j)
             m_problems.insert(s->problemIndex, s->problems.at(j));
     }
+    if (notForced)
+        m_problems.prepend(
+            QStringLiteral("O arquivo %1 foi gravado por inteiro e está no lugar, mas não foi possível forçar a "
+                           "gravação da pasta %2 no disco (%3): se o computador for desligado sem aviso antes de o "
+                           "sistema gravá-la, o arquivo pode voltar a ser o anterior, ou sumir. Nesse caso, gere-o "
+                           "novamente.")
+                .arg(QDir::toNativeSeparators(path()), QDir::toNativeSeparators(m_folder), *notForced));
     discard();
 }
 
-void StatutoryFileWriter::syncFolder()
+std::optional<QString> StatutoryFileWriter::syncFolder(int placedFile) const
 {
     // The rename is durable once the folder is on disk. A file system that cannot force folders
-    // (EINVAL) gives no more than it has; any other failure is the run's.
+    // (EINVAL) gives no more than it has. An account that may write into the folder but not read it
+    // (mode 733) cannot open it: the file system of the placed file is then forced as a whole, the
+    // folder's entries with it.
+    const QByteArray folder = QFile::encodeName(m_folder);
     errno = 0;
-    const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        fail(failureReason(nullptr, errno, QStringLiteral("falha na gravação.")));
+    const int fd = m_seams.openFolder ? m_seams.openFolder(folder)
+                                      : ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        const int openError = errno;
+        errno = 0;
+        if ((m_seams.syncFileSystem ? m_seams.syncFileSystem(placedFile) : ::syncfs(placedFile)) == 0)
+            return std::nullopt;
+        return qt_error_string(openError);
+    }
     errno = 0;
     const int synced = sync(fd);
     const int error = errno;
     ::close(fd);
     if (synced != 0 && error != EINVAL)
-        fail(failureReason(nullptr, error, QStringLiteral("falha na gravação.")));
+        return qt_error_string(error);
+    return std::nullopt;
 }
 
 void StatutoryFileWriter::discard()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QIODevice;
@@ -41,6 +42,14 @@ public:
         DeviceWrapper wrapper;
         // In place of ::fsync, for the finished file and then for its folder.
         std::function<int(int fd)> sync;
+        // In place of opening the folder to force it to disk, and of ::syncfs on the placed file,
+        // which forces its file system when the folder cannot be opened.
+        std::function<int(const QByteArray& folder)> openFolder;
+        std::function<int(int fd)> syncFileSystem;
+        // In place of ::fchmod of the file to be put in place.
+        std::function<int(int fd, unsigned mode)> chmod;
+        // Told the path of each named temporary file as soon as it is made, before it is locked.
+        std::function<void(const QString& path)> created;
         // Temporary files named from the start, as on a file system without unnamed ones.
         bool namedTemporaries = false;
     };
@@ -56,8 +65,9 @@ public:
     // The target's full path.
     QString path() const;
 
-    // Creates the temporary file; throws StatutoryFileError. Removes first the temporary files that
-    // killed generations left in the folder, whatever file they were for.
+    // Creates the temporary file; throws StatutoryFileError. Then removes the temporary files that
+    // killed generations left in the folder, whatever file they were for: those of the program's
+    // own name pattern, unlocked and untouched for a minute.
     void open();
     // A line as it stands; its type is the text given. A fixed-width record gives its layout's
     // length: the line is measured after encoding and refused (StatutoryFileError) when it differs.
@@ -93,7 +103,8 @@ public:
     // Every field of a record whose first field is its type, numbered from 1 as the layouts do.
     QStringList fitFields(const QStringList& fields);
     // The error-list lines of the characters written as "?", in file order once finish() has put
-    // the sections in place.
+    // the sections in place; first, once the file is in place, the warning that its folder could
+    // not be forced to disk (the file is whole, but a power cut may still undo its rename).
     const QStringList& problems() const { return m_problems; }
     // Where the lines being made list their problems: the file's, or the current section's.
     QStringList* problemSink();
@@ -107,7 +118,8 @@ public:
     // The record types present, in the order their first line was made.
     const QStringList& types() const { return m_types; }
 
-    // Puts the file in place; throws StatutoryFileError, and then nothing is left behind.
+    // Puts the file in place; throws StatutoryFileError, and then nothing is left behind and an
+    // earlier file is as it was. Once the file is renamed into place nothing throws.
     void finish();
     // Gives up: the temporary file is removed, the target untouched.
     void discard();
@@ -119,7 +131,8 @@ private:
     // Throws StatutoryFileError, after giving up the run, when the target may not be replaced.
     void refuseProtectedTarget();
     int sync(int fd) const;
-    void syncFolder();
+    // Forces the rename to disk; the system's reason when it could not.
+    std::optional<QString> syncFolder(int placedFile) const;
     void write(QIODevice* device, const QByteArray& bytes, const QString& what);
     template <typename Fields> void record(const Fields& fields);
     void countLine(QStringView type);

@@ -140,7 +140,8 @@ std::optional<Account> readersAccount()
 class ReaderProcess
 {
 public:
-    explicit ReaderProcess(const QString& database)
+    // option: the reader's second argument, if any.
+    explicit ReaderProcess(const QString& database, const char* option = nullptr)
     {
         // A reader that ended (after a refusal) must not end this process at the next command.
         struct sigaction ignore = {};
@@ -160,7 +161,7 @@ public:
             dup2(fromChild[1], STDOUT_FILENO);
             if (account && (setgroups(0, nullptr) != 0 || setgid(account->gid) != 0 || setuid(account->uid) != 0))
                 _exit(126);
-            execl(program.constData(), program.constData(), file.constData(), static_cast<char*>(nullptr));
+            execl(program.constData(), program.constData(), file.constData(), option, static_cast<char*>(nullptr));
             _exit(127);
         }
         ::close(toChild[0]);
@@ -284,6 +285,27 @@ protected:
         QFile::setPermissions(p.database, QFile::permissions(p.database) | QFile::WriteOwner);
     }
 
+    // What the desk that writes does once it posted and copied its commits into the file.
+    enum class Writer { StaysOpen, ClosesKeepingItsFiles, ItsFilesRemovedAfterClosing };
+
+    // w, a desk that writes, posts the documents after those before, copies them into the file
+    // (checkpoint) and then does as writer says.
+    static void
+    postAndCopyIntoTheFile(Connection& w, const ConnectionParams& p, int documents, bool eachInItsOwn, Writer writer)
+    {
+        openToWriter(p);
+        w.open(p);
+        ASSERT_FALSE(w.isReadOnly());
+        postDocuments(w, DocumentsBefore, documents, eachInItsOwn);
+        w.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (writer != Writer::StaysOpen)
+            w.close();
+        if (writer == Writer::ItsFilesRemovedAfterClosing) {
+            ASSERT_TRUE(QFile::remove(p.database + QStringLiteral("-wal")));
+            ASSERT_TRUE(QFile::remove(p.database + QStringLiteral("-shm")));
+        }
+    }
+
     QTemporaryDir m_dir;
     QStringList m_folders;
 };
@@ -296,7 +318,6 @@ protected:
 // is refused with the read-only message.
 TEST_F(ReadOnlyDeskTest, SeesEveryCommitOfADeskThatWritesAfterItOpened)
 {
-    enum class Writer { StaysOpen, ClosesKeepingItsFiles, ItsFilesRemovedAfterClosing };
     const struct
     {
         const char* name;
@@ -316,18 +337,10 @@ TEST_F(ReadOnlyDeskTest, SeesEveryCommitOfADeskThatWritesAfterItOpened)
         EXPECT_EQ(reader.ask("total"), totalReply(DocumentsBefore));
         EXPECT_EQ(files(p), QStringList {QStringLiteral("livros.db")});
 
-        openToWriter(p);
         Connection w(QStringLiteral("writer"));
-        w.open(p);
-        ASSERT_FALSE(w.isReadOnly());
-        postDocuments(w, DocumentsBefore, DocumentsAdded, true);
-        w.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        if (k.writer != Writer::StaysOpen)
-            w.close();
-        if (k.writer == Writer::ItsFilesRemovedAfterClosing) {
-            ASSERT_TRUE(QFile::remove(p.database + QStringLiteral("-wal")));
-            ASSERT_TRUE(QFile::remove(p.database + QStringLiteral("-shm")));
-        }
+        postAndCopyIntoTheFile(w, p, DocumentsAdded, true, k.writer);
+        if (HasFatalFailure())
+            return;
 
         EXPECT_EQ(reader.ask("check"), checkReply(DocumentsBefore + DocumentsAdded));
         const std::string refused = reader.ask("write");
@@ -343,6 +356,50 @@ TEST_F(ReadOnlyDeskTest, SeesEveryCommitOfADeskThatWritesAfterItOpened)
             EXPECT_EQ(QFileInfo(folderOf(p) + QLatin1Char('/') + name).ownerId(), geteuid()) << name.toStdString();
         w.close();
         EXPECT_EQ(reader.ask("check"), checkReply(DocumentsBefore + DocumentsAdded));
+    }
+}
+
+// Another desk commits while the reader opens the file that stands alone: after the reader took the
+// state of the file, before its first read (page 1 and the schema, at opening). Whatever that desk
+// does next, the reader opens the file again before it hands out anything, and its reads show every
+// document, the lines agreeing with the totals row, and the file sound, read after read.
+TEST_F(ReadOnlyDeskTest, ACommitWhileTheReaderOpensIsSeen)
+{
+    // Some 5,000 lines in one commit, copied into the file.
+    constexpr int Added = 420;
+    const struct
+    {
+        const char* name;
+        Writer writer;
+        int openings; // the reader's looks at the file as it stands
+    } cases[] = {
+        {"the desk that writes stays open", Writer::StaysOpen, 1},
+        {"it closes and keeps its files", Writer::ClosesKeepingItsFiles, 1},
+        {"its files are removed after it closed", Writer::ItsFilesRemovedAfterClosing, 2},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const ConnectionParams p = newBooks(QStringLiteral("case%1").arg(++n));
+        closeToReader(p);
+        ReaderProcess reader(p.database, "pause-in-open");
+        ASSERT_EQ(reader.reply(), "opening");
+
+        Connection w(QStringLiteral("writer"));
+        postAndCopyIntoTheFile(w, p, Added, false, k.writer);
+        if (HasFatalFailure())
+            return;
+
+        int openings = 1;
+        std::string opened = reader.ask("go");
+        for (; opened == "opening" && openings < 10; opened = reader.ask("go"))
+            ++openings;
+        ASSERT_EQ(opened, "open 1");
+        EXPECT_EQ(openings, k.openings);
+        for (int read = 0; read < 3; ++read) {
+            EXPECT_EQ(reader.ask("total"), totalReply(DocumentsBefore + Added)) << read;
+            EXPECT_EQ(reader.ask("check"), checkReply(DocumentsBefore + Added)) << read;
+        }
     }
 }
 

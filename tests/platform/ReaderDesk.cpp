@@ -9,7 +9,9 @@
 //   scan   -> starts reading the lines, five of them: "scanning"
 //   rest   -> the rest of the lines begun by scan: "scanned <lines read in all>"
 //   quit   -> ends
-// A failed read answers "error <kind> <message>".
+// A failed read answers "error <kind> <message>". With "pause-in-open" after the file, it says "opening" each
+// time it has taken the state of the file it reads as it stands and not yet read it, and waits for
+// a line before it goes on.
 #include "platform/Connection.h"
 
 #include <QCoreApplication>
@@ -36,14 +38,22 @@ std::string refusal(const std::exception& e)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::cout << "usage: ReaderDesk <database>" << std::endl;
+    const bool pauseInOpen = argc == 3 && std::string(argv[2]) == "pause-in-open";
+    if (argc != 2 && !pauseInOpen) {
+        std::cout << "usage: ReaderDesk <database> [pause-in-open]" << std::endl;
         return 2;
     }
     ConnectionParams params;
     params.protocol = QStringLiteral("sqlite");
     params.database = QString::fromLocal8Bit(argv[1]);
     Connection c(QStringLiteral("reader"));
+    if (pauseInOpen) {
+        c.setBeforeFirstReadForTests([] {
+            std::cout << "opening" << std::endl;
+            std::string go;
+            std::getline(std::cin, go);
+        });
+    }
     try {
         c.open(params);
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "statutory/StatutoryFileWriter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -75,6 +77,15 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Sets a file's time of change back, as it stands a while after its run was killed.
+void ageBy(const QString& path, int seconds)
+{
+    const QDateTime then = QDateTime::currentDateTime().addSecs(-seconds);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(f.setFileTime(then, QFileDevice::FileModificationTime)) << path.toStdString();
 }
 
 // The folder's files, hidden ones included, in name order.
@@ -284,22 +295,28 @@ TEST(StatutoryFileWriter, FullDiskNamesTheFileAndTheReason)
 
 // Generations killed mid-way, on a file system that gave their temporary files names, left them
 // hidden in the folder: the next generation into the folder removes them, whatever file they were
-// for, and those that earlier versions left of the same file. The one a generation under way holds
-// stays, and so do the folder's other files, hidden ones with a suffix of the same length included.
+// for, once they stood a minute untouched. It removes nothing but the program's own: a user's
+// hidden files beside the target stay, whatever their suffix, and so do the one a generation under
+// way holds and the one just made.
 TEST(StatutoryFileWriter, NextGenerationRemovesTheLeftoversOfKilledOnes)
 {
     QTemporaryDir folder;
-    auto put = [&](const char* name) {
-        writeBytes(folder.filePath(QString::fromLatin1(name)), QByteArray(64 * 1024, 'x'));
+    auto put = [&](const char* name, int age) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        writeBytes(path, QByteArray(64 * 1024, 'x'));
+        if (age > 0)
+            ageBy(path, age);
     };
-    put(".ECD.TXT.contabil-a1B2c3");
-    put(".SPED_EFD_0324.TXT.contabil-Zz9Yy8");
-    put(".ECD.TXT.a1B2c3");
-    put(".EFD.TXT.a1B2c3");
-    put(".config.backup");
-    put(".ECD.TXT.contabil-old");
-    put("ECD.TXT.backup");
-    put(".ICMS0324.TXT.contabil-Hd4Ld5");
+    put(".SPED_EFD_0324.TXT.contabil-a1B2c3", 120);
+    put(".ECD.TXT.contabil-Zz9Yy8", 3600);
+    put(".SPED_EFD_0324.TXT.backup", 3600);
+    put(".SPED_EFD_0324.TXT.v2024a", 3600);
+    put(".SPED_EFD_0324.TXT.a1B2c3", 3600);
+    put(".config.backup", 3600);
+    put(".ECD.TXT.contabil-old", 3600);
+    put("SPED_EFD_0324.TXT.backup", 3600);
+    put(".ECD.TXT.contabil-n3W4f5", 0);
+    put(".ICMS0324.TXT.contabil-Hd4Ld5", 3600);
     QFile underWay(folder.filePath(QStringLiteral(".ICMS0324.TXT.contabil-Hd4Ld5")));
     ASSERT_TRUE(underWay.open(QIODevice::ReadWrite));
     struct flock lock = {};
@@ -307,24 +324,67 @@ TEST(StatutoryFileWriter, NextGenerationRemovesTheLeftoversOfKilledOnes)
     lock.l_whence = SEEK_SET;
     ASSERT_EQ(fcntl(int(underWay.handle()), F_OFD_SETLK, &lock), 0);
 
-    StatutoryFileWriter writer(folder.path(), QStringLiteral("ECD.TXT"));
+    StatutoryFileWriter writer(folder.path(), QStringLiteral("SPED_EFD_0324.TXT"));
     writer.open();
-    writer.appendRecord({QStringLiteral("0000"), QStringLiteral("LECD")});
+    writer.appendRecord({QStringLiteral("0000"), QStringLiteral("EFD")});
     writer.finish();
 
     EXPECT_EQ(filesIn(folder.path()),
-              (QStringList {QStringLiteral(".ECD.TXT.contabil-old"),
-                            QStringLiteral(".EFD.TXT.a1B2c3"),
+              (QStringList {QStringLiteral(".ECD.TXT.contabil-n3W4f5"),
+                            QStringLiteral(".ECD.TXT.contabil-old"),
                             QStringLiteral(".ICMS0324.TXT.contabil-Hd4Ld5"),
+                            QStringLiteral(".SPED_EFD_0324.TXT.a1B2c3"),
+                            QStringLiteral(".SPED_EFD_0324.TXT.backup"),
+                            QStringLiteral(".SPED_EFD_0324.TXT.v2024a"),
                             QStringLiteral(".config.backup"),
-                            QStringLiteral("ECD.TXT"),
-                            QStringLiteral("ECD.TXT.backup")}));
-    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("ECD.TXT"))), QByteArray("|0000|LECD|\r\n"));
+                            QStringLiteral("SPED_EFD_0324.TXT"),
+                            QStringLiteral("SPED_EFD_0324.TXT.backup")}));
+    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("SPED_EFD_0324.TXT"))), QByteArray("|0000|EFD|\r\n"));
+    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral(".SPED_EFD_0324.TXT.backup"))), QByteArray(64 * 1024, 'x'));
+}
+
+// Where temporary files must be named, each is made and then locked: another desk's generation
+// into the folder that looks at it in between (here, from the moment it is named, before its run
+// locks it) leaves it, and the run puts its file in place whole. Its own file, just made, is the
+// time it goes by.
+TEST(StatutoryFileWriter, ACleanupBetweenAFilesNamingAndItsLockLeavesIt)
+{
+    QTemporaryDir folder;
+    QStringList seenUnlocked;
+    StatutoryFileWriter::Seams seams;
+    seams.namedTemporaries = true;
+    seams.created = [&](const QString& path) {
+        // Not locked yet: a lock of another open file of it is granted.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        struct flock probe = {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        if (fd >= 0 && fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK)
+            seenUnlocked.append(QFileInfo(path).fileName());
+        ::close(fd);
+        StatutoryFileWriter::Seams other;
+        other.namedTemporaries = true;
+        StatutoryFileWriter desk(folder.path(), QStringLiteral("ECD.TXT"), other);
+        desk.open();
+        desk.discard();
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    };
+    StatutoryFileWriter writer(folder.path(), QStringLiteral("SPED_EFD_0324.TXT"), seams);
+    writer.open();
+    for (int i = 0; i < 100; ++i)
+        writer.appendRecord({QStringLiteral("C100"), QString::number(i)});
+    writer.finish();
+    // The file of the lines, and the copy put in place.
+    ASSERT_EQ(seenUnlocked.size(), 2) << seenUnlocked.join(QLatin1Char(' ')).toStdString();
+    for (const QString& name : seenUnlocked)
+        EXPECT_TRUE(name.startsWith(QLatin1String(".SPED_EFD_0324.TXT.contabil-"))) << name.toStdString();
+    EXPECT_EQ(filesIn(folder.path()), QStringList {QStringLiteral("SPED_EFD_0324.TXT")});
+    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("SPED_EFD_0324.TXT"))).count("\r\n"), 100);
 }
 
 // The temporary file of a run under way, held by an open writer here or by a run in another
 // process, is kept by the generations of other files meanwhile; once that process is killed, the
-// next generation removes it.
+// next generation a minute later removes it.
 TEST(StatutoryFileWriter, ATemporaryFileOfARunUnderWayIsKept)
 {
     QTemporaryDir folder;
@@ -354,6 +414,7 @@ TEST(StatutoryFileWriter, ATemporaryFileOfARunUnderWayIsKept)
     generateInto(folder.path(), QStringLiteral("SPED_EFD_0424.TXT"));
     EXPECT_TRUE(filesIn(folder.path()).contains(held[0]));
     ASSERT_TRUE(other.kill());
+    ageBy(folder.filePath(held[0]), 120);
     generateInto(folder.path(), QStringLiteral("SPED_EFD_0424.TXT"));
     EXPECT_EQ(filesIn(folder.path()),
               (QStringList {QStringLiteral("SPED_EFD_0324.TXT"), QStringLiteral("SPED_EFD_0424.TXT")}));
@@ -362,7 +423,7 @@ TEST(StatutoryFileWriter, ATemporaryFileOfARunUnderWayIsKept)
 // A run killed amid its lines, or with its finished file made and about to be forced to disk,
 // leaves the earlier file as it was and nothing named where the file system has unnamed files;
 // where it has not, its hidden files, full of its lines (the one being written, and the finished
-// copy too), which the next generation into the folder removes, of whatever file.
+// copy too), which the next generation into the folder removes a minute later, of whatever file.
 TEST(StatutoryFileWriter, AKilledRunLeavesNothingTheNextRunDoesNotRemove)
 {
     for (const bool namedTemporaries : {false, true}) {
@@ -390,6 +451,8 @@ TEST(StatutoryFileWriter, AKilledRunLeavesNothingTheNextRunDoesNotRemove)
             }
             EXPECT_EQ(bytesOf(earlier), QByteArray("EARLIER\r\n")) << label;
 
+            for (const QString& name : left)
+                ageBy(folder.filePath(name), 120);
             generateInto(folder.path(), QStringLiteral("SPED_EFD_0424.TXT"));
             EXPECT_EQ(filesIn(folder.path()),
                       (QStringList {QStringLiteral("SPED_EFD_0324.TXT"), QStringLiteral("SPED_EFD_0424.TXT")}))
@@ -498,11 +561,21 @@ TEST(StatutoryFileWriter, TheFileIsForcedToDiskBeforeItsRenameAndTheFolderAfter)
                             QStringLiteral("folder of 0 bytes, in place: |0000|LECD|\r\n|9999|2|\r\n")}));
 }
 
-// A file that cannot be forced to disk fails the run with the system's reason: before the rename
-// the earlier file stays; after it, the file is in place but the run says it may not last.
-TEST(StatutoryFileWriter, AFailedSyncFailsTheRun)
+// A call that fails before the rename fails the run with the system's reason, and the earlier file
+// stays: the finished file's sync, the setting of its permissions.
+TEST(StatutoryFileWriter, AFailureBeforeTheRenameFailsTheRun)
 {
-    for (const bool folderFails : {false, true}) {
+    const struct
+    {
+        const char* name;
+        bool syncFails; // else the permissions
+        const char* reason;
+    } cases[] = {
+        {"the file's sync", true, "Input/output error"},
+        {"the file's permissions", false, "Operation not permitted"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("ECD.TXT"));
         writeBytes(target, "EARLIER\r\n");
@@ -510,17 +583,167 @@ TEST(StatutoryFileWriter, AFailedSyncFailsTheRun)
         seams.sync = [&](int fd) {
             struct stat st = {};
             fstat(fd, &st);
-            if (S_ISDIR(st.st_mode) != folderFails)
+            if (S_ISDIR(st.st_mode) || !k.syncFails)
                 return ::fsync(fd);
             errno = EIO;
             return -1;
         };
+        if (!k.syncFails) {
+            seams.chmod = [](int, unsigned) {
+                errno = EPERM;
+                return -1;
+            };
+        }
         const QString message = messageOf([&] { generateInto(folder.path(), QStringLiteral("ECD.TXT"), seams); });
-        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
-        EXPECT_TRUE(message.contains(QLatin1String("Input/output error"))) << message.toStdString();
-        EXPECT_EQ(bytesOf(target), folderFails ? QByteArray("|0000|ECD.TXT|\r\n") : QByteArray("EARLIER\r\n"));
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("Não foi possível gravar o arquivo %1").arg(QDir::toNativeSeparators(target))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(k.reason))) << message.toStdString();
+        EXPECT_EQ(bytesOf(target), QByteArray("EARLIER\r\n"));
         EXPECT_EQ(filesIn(folder.path()), QStringList {QStringLiteral("ECD.TXT")});
     }
+}
+
+namespace {
+
+// The warning of a file in place whose folder could not be forced to disk.
+QString notForcedWarning(const QString& target, const QString& folder, const char* reason)
+{
+    return QStringLiteral("O arquivo %1 foi gravado por inteiro e está no lugar, mas não foi possível forçar a "
+                          "gravação da pasta %2 no disco (%3): se o computador for desligado sem aviso antes de o "
+                          "sistema gravá-la, o arquivo pode voltar a ser o anterior, ou sumir. Nesse caso, gere-o "
+                          "novamente.")
+        .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(folder), QString::fromLatin1(reason));
+}
+
+} // namespace
+
+// Once the file is renamed into place the run never says it was not written. A folder that cannot
+// be opened (an account that may write into it but not list it) is forced through its file system
+// instead; only when that fails too, or the folder's own sync fails, the run ends with the file in
+// place and the warning first among its problems, naming the file, the folder and the reason. A
+// file system that cannot force folders gives no warning.
+TEST(StatutoryFileWriter, AFolderNotForcedAfterTheRenameLeavesTheFileInPlaceAndSaysSo)
+{
+    const struct
+    {
+        const char* name;
+        int openError;      // of the folder; 0 when it opens
+        int syncError;      // of the folder's sync, or of its file system's when it does not open
+        const char* reason; // of the warning; null for none
+    } cases[] = {
+        {"the folder's sync fails", 0, EIO, "Input/output error"},
+        {"the folder cannot be forced", 0, EINVAL, nullptr},
+        {"the folder cannot be opened, its file system is forced", EACCES, 0, nullptr},
+        {"the folder cannot be opened, nor its file system forced", EACCES, EIO, "Permission denied"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("ECD.TXT"));
+        writeBytes(target, "EARLIER\r\n");
+        QStringList forced;
+        StatutoryFileWriter::Seams seams;
+        seams.sync = [&](int fd) {
+            struct stat st = {};
+            fstat(fd, &st);
+            if (!S_ISDIR(st.st_mode))
+                return ::fsync(fd);
+            forced.append(QStringLiteral("folder"));
+            if (k.syncError == 0)
+                return ::fsync(fd);
+            errno = k.syncError;
+            return -1;
+        };
+        seams.openFolder = [&](const QByteArray& path) {
+            if (k.openError == 0)
+                return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            errno = k.openError;
+            return -1;
+        };
+        seams.syncFileSystem = [&](int fd) {
+            forced.append(bytesOf(target) == QByteArray("|0000|LECD|\r\n|0000|A?|\r\n")
+                              ? QStringLiteral("file system, the file in place")
+                              : QStringLiteral("file system, the file not in place"));
+            if (k.syncError == 0)
+                return ::syncfs(fd);
+            errno = k.syncError;
+            return -1;
+        };
+        StatutoryFileWriter writer(folder.path(), QStringLiteral("ECD.TXT"), seams);
+        const QString message = messageOf([&] {
+            writer.open();
+            writer.appendRecord({QStringLiteral("0000"), QStringLiteral("LECD")});
+            // A character the code page lacks: a problem of the file's own.
+            writer.appendRecord({QStringLiteral("0000"), QStringLiteral("A\u20A2")});
+            writer.finish();
+        });
+        EXPECT_EQ(message, QString());
+        EXPECT_EQ(bytesOf(target), QByteArray("|0000|LECD|\r\n|0000|A?|\r\n"));
+        EXPECT_EQ(filesIn(folder.path()), QStringList {QStringLiteral("ECD.TXT")});
+        EXPECT_EQ(forced,
+                  QStringList {k.openError == 0 ? QStringLiteral("folder")
+                                                : QStringLiteral("file system, the file in place")});
+        const QStringList problems = writer.problems();
+        ASSERT_EQ(problems.size(), k.reason ? 2 : 1) << problems.join(QLatin1Char('|')).toStdString();
+        if (k.reason) {
+            EXPECT_EQ(problems.first(), notForcedWarning(target, folder.path(), k.reason));
+        }
+        EXPECT_TRUE(problems.last().contains(QLatin1String("0000"))) << problems.last().toStdString();
+    }
+}
+
+// An account that may write into the folder but not list it (mode 733 for the others, or 300 for
+// its owner) puts its file there whole, forced to disk through its file system, and says nothing
+// but that it is done. Run in a process of its own, under the account "nobody" when this one is the
+// superuser, whom file modes do not stop.
+TEST(StatutoryFileWriter, AFolderThatMayBeWrittenButNotListedTakesTheFile)
+{
+    QTemporaryDir folder;
+    const bool superuser = geteuid() == 0;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(),
+                                      superuser ? QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                              QFileDevice::WriteOther | QFileDevice::ExeOther
+                                                : QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    int result[2];
+    ASSERT_EQ(pipe(result), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(result[0]);
+        std::string said = "no answer";
+        if (superuser && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            said = "cannot become nobody";
+        } else if (QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() &&
+                   ::opendir(QFile::encodeName(folder.path()).constData()) == nullptr) {
+            try {
+                StatutoryFileWriter writer(folder.path(), QStringLiteral("ECD.TXT"));
+                writer.open();
+                writer.appendRecord({QStringLiteral("0000"), QStringLiteral("LECD")});
+                writer.finish();
+                said = "done " + writer.problems().join(QLatin1Char('|')).toStdString();
+            } catch (const StatutoryFileError& e) {
+                said = std::string("failed ") + e.what();
+            }
+        } else {
+            said = "the folder can be listed";
+        }
+        if (::write(result[1], said.data(), said.size()) != ssize_t(said.size()))
+            _exit(3);
+        _exit(0);
+    }
+    ::close(result[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, std::size_t(n));
+    ::close(result[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(said, "done ");
+    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("ECD.TXT"))), QByteArray("|0000|LECD|\r\n"));
+    EXPECT_EQ(filesIn(folder.path()), QStringList {QStringLiteral("ECD.TXT")});
 }
 
 // A write-protected file is not replaced, whether it was protected before the run or during it,

@@ -44,24 +44,43 @@ QString installationRoot()
     return {};
 }
 
-// A port nobody listens on now: the system's choice for a socket bound to port 0.
-int freePort()
+// A port that stays the server's from its choice until the server listens on it: a socket bound
+// to it, the system's choice for port 0, held meanwhile. It is bound as a listener may bind beside
+// it (address reuse, no listen), so the server takes the port; while it is held no other choice of
+// a free port, another test's server or a connection's own end, can take it.
+class PortHold
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        return 0;
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(s);
-    return port;
-}
+public:
+    PortHold()
+        : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        if (m_socket < 0)
+            return;
+        const int reuse = 1;
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t length = sizeof address;
+        if (::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) == 0 &&
+            ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~PortHold()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    PortHold(const PortHold&) = delete;
+    PortHold& operator=(const PortHold&) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_socket;
+    int m_port = 0;
+};
 
 bool accepts(int port)
 {
@@ -135,7 +154,8 @@ void FirebirdServer::start()
             QFile::link(target, root + QLatin1Char('/') + QLatin1String(part));
     }
     QDir(root).mkpath(QStringLiteral("lock"));
-    m_port = freePort();
+    const PortHold hold;
+    m_port = hold.port();
     if (m_port == 0)
         throw failure(QStringLiteral("no free port"));
     const QString security = root + QStringLiteral("/security.fdb");
@@ -254,8 +274,22 @@ ServerCutOff::ServerCutOff(const FirebirdServer& server, const ConnectionParams&
 
 ServerCutOff::~ServerCutOff()
 {
+    endWatch();
+}
+
+void ServerCutOff::endWatch()
+{
     m_stop = true;
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool ServerCutOff::serverKilled()
+{
+    // The write that was held fails as soon as the server is gone, which may be before this thread's
+    // kill() has returned and been recorded.
+    endWatch();
+    return m_killed;
 }
 
 void ServerCutOff::run(ConnectionParams params, qint64 pid, std::promise<void>& locked)

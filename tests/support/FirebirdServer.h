@@ -81,9 +81,13 @@ public:
     ServerCutOff(const ServerCutOff&) = delete;
     ServerCutOff& operator=(const ServerCutOff&) = delete;
 
-    bool serverKilled() const { return m_killed; }
+    // Whether the server was killed. The watch ends first: a kill made on its thread is then told,
+    // however late that thread ran after it, and none comes after the answer.
+    bool serverKilled();
 
 private:
+    void endWatch();
+
     void run(ConnectionParams params, qint64 pid, std::promise<void>& locked);
 
     std::atomic<bool> m_stop = false;
