@@ -10,6 +10,21 @@ using journal::Side;
 
 class ConcurrentPostingTest : public ConcurrentDesksTest
 {
+protected:
+    // Another desk's document of two lines on 10 March.
+    static journal::PostingRequest otherDeskRequest()
+    {
+        journal::PostingRequest r;
+        r.company = kCompany;
+        r.branch = kBranch;
+        r.date = QDate(kYear, 3, 10);
+        r.batch = QStringLiteral("01");
+        r.plan = kPlan;
+        r.classifierMask = kMask;
+        r.lines.append(postingLine("1101", Side::Debit, Currency::fromUnits(10), QStringLiteral("H")));
+        r.lines.append(postingLine("2101", Side::Credit, Currency::fromUnits(10), QStringLiteral("H")));
+        return r;
+    }
 };
 
 TEST_F(ConcurrentPostingTest, FourDesksStoreEveryDocumentOnceUnderConsecutiveNumbers)
@@ -44,17 +59,9 @@ TEST_F(ConcurrentPostingTest, NumberStoredMeanwhileIsRefusedWhenTypedAndReplaced
         std::thread desk([&] {
             Connection other(QStringLiteral("other-desk"));
             other.open(db.params());
-            journal::PostingRequest r;
-            r.company = kCompany;
-            r.branch = kBranch;
-            r.date = QDate(kYear, 3, 10);
+            journal::PostingRequest r = otherDeskRequest();
             r.number = QStringLiteral("001");
             r.numberProposed = proposed;
-            r.batch = QStringLiteral("01");
-            r.plan = kPlan;
-            r.classifierMask = kMask;
-            r.lines.append(postingLine("1101", Side::Debit, Currency::fromUnits(10), QStringLiteral("H")));
-            r.lines.append(postingLine("2101", Side::Credit, Currency::fromUnits(10), QStringLiteral("H")));
             result = journal::PostJournalDocument(other, r);
         });
         QThread::msleep(300); // the other desk has read and waits for this one's header
@@ -73,6 +80,44 @@ TEST_F(ConcurrentPostingTest, NumberStoredMeanwhileIsRefusedWhenTypedAndReplaced
             EXPECT_EQ(testsupport::countRows(c, QStringLiteral("CTBLANC2")), 0);
             EXPECT_EQ(balance("1101", "S_DEB03"), before);
         }
+    }
+}
+
+// Another desk closes the month while this one waits for the company's C_ULT row: the period is
+// read once the row is held, so the document is refused as it would be a moment later, whichever
+// way its number is taken.
+TEST_F(ConcurrentPostingTest, MonthClosedWhileTheDeskWaitsIsRefused)
+{
+    for (const journal::NumberPolicy policy :
+         {journal::NumberPolicy::ReplaceTaken, journal::NumberPolicy::AlwaysNext}) {
+        SCOPED_TRACE(policy == journal::NumberPolicy::AlwaysNext ? "engine's number" : "proposed number");
+        Connection& c = db.connection();
+        testsupport::setMonthStatus(c, kCompany, kYear, 3, QStringLiteral("AB"));
+        const Currency before = balance("1101", "S_DEB03");
+
+        journal::PostingResult result;
+        c.startTransaction();
+        c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {kCompany});
+        testsupport::setMonthStatus(c, kCompany, kYear, 3, QStringLiteral("FE"));
+        std::thread desk([&] {
+            Connection other(QStringLiteral("other-desk"));
+            other.open(db.params());
+            journal::PostingRequest r = otherDeskRequest();
+            r.number = QStringLiteral("001");
+            r.numberProposed = true;
+            journal::PostingOptions options;
+            options.numberPolicy = policy;
+            result = journal::PostJournalDocument(other, r, options);
+        });
+        QThread::msleep(300); // the other desk waits for the row
+        c.commit();
+        desk.join();
+
+        EXPECT_FALSE(result.stored);
+        EXPECT_EQ(result.message, QStringLiteral("Mes Contabil não encontra-se ABERTO"));
+        EXPECT_EQ(result.field, journal::PostingField::Date);
+        EXPECT_EQ(testsupport::countRows(c, QStringLiteral("CTBDOCUM")), 0);
+        EXPECT_EQ(balance("1101", "S_DEB03"), before);
     }
 }
 
@@ -174,18 +219,9 @@ TEST_F(ConcurrentPostingTest, WaitThatRunsOutEndsWithTheMessageAndIsNotRetried)
     std::thread desk([&] {
         Connection other(QStringLiteral("other-desk"));
         other.open(db.params());
-        journal::PostingRequest r;
-        r.company = kCompany;
-        r.branch = kBranch;
-        r.date = QDate(kYear, 3, 10);
-        r.batch = QStringLiteral("01");
-        r.plan = kPlan;
-        r.classifierMask = kMask;
-        r.lines.append(postingLine("1101", Side::Debit, Currency::fromUnits(10), QStringLiteral("H")));
-        r.lines.append(postingLine("2101", Side::Credit, Currency::fromUnits(10), QStringLiteral("H")));
         journal::PostingOptions options;
         options.numberPolicy = journal::NumberPolicy::AlwaysNext;
-        result = journal::PostJournalDocument(other, r, options);
+        result = journal::PostJournalDocument(other, otherDeskRequest(), options);
     });
     desk.join();
     c.rollback();
