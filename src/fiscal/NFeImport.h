@@ -101,8 +101,8 @@ struct NFeRunTotals
 // with each file's index as the run comes to it (the form selects it and repaints), afterFile with
 // the totals so far. Given afterFile, the run hands it the problem lines and keeps none: each call's
 // lines are those since the call before, and the returned totals hold no lines. The files are read
-// on a thread of the run's own, a little ahead of it; the callbacks and the database are used on the
-// caller's thread alone.
+// on threads of the run's own, ahead of it; the callbacks and the database are used on the caller's
+// thread alone.
 NFeRunTotals ImportNFeFolder(Connection& connection,
                              const QString& company,
                              const QStringList& roots,
@@ -117,5 +117,15 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
                              const QStringList& files,
                              const std::function<void(int index)>& beforeFile = {},
                              const std::function<void(const NFeRunTotals&)>& afterFile = {});
+
+// The reading of an import run over the named files of the folder, without the run's database
+// work: the files read and parsed as the run reads them (on its reading threads, ahead of the
+// caller, handed over in list order, given back to be destroyed where the run gives back a batch
+// it stored); nothing is looked up or stored. `take` gets each file's outcome on the caller's
+// thread, in list order, and may move the record out. What an import costs beyond reading its
+// files is its time over this one's.
+void ReadNFeFilesAsImported(const QString& folder,
+                            const QStringList& files,
+                            const std::function<void(XmlDocument::LoadResult loaded, NFeParseResult& parsed)>& take);
 
 } // namespace fiscal
