@@ -408,7 +408,17 @@ struct Import
     Side side;
     qint64 commits = 0;
     double commitSeconds = 0;
+    qint64 pagesWritten = -1; // on Firebird, the database's page writes during the import
 };
+
+// The database's page writes so far, on Firebird (with forced writes each is a synchronous write,
+// most of them at a commit); -1 elsewhere.
+qint64 pagesWritten(Connection& c, const QString& kind)
+{
+    if (kind != QLatin1String("firebird"))
+        return -1;
+    return c.scalar(QStringLiteral("SELECT MON$PAGE_WRITES FROM MON$IO_STATS WHERE MON$STAT_GROUP = 0")).toLongLong();
+}
 
 // One import through the form as the user runs it, into a fresh database; throws unless every
 // file was imported and the stored rows are the parsed ones. With `memory`, the import's peak
@@ -442,8 +452,10 @@ Import importOnce(const QString& kind,
     Import import;
     const qint64 commitsBefore = session.connection().commitCount();
     const double commitSecondsBefore = session.connection().commitSeconds();
+    const qint64 pagesBefore = pagesWritten(session.connection(), kind);
     import.side = timeSide([&] { form.importarClick();
 });
+import.pagesWritten = kind == QLatin1String("firebird") ? pagesWritten(session.connection(), kind) - pagesBefore : -1;
 import.commits = session.connection().commitCount() - commitsBefore;
 import.commitSeconds = session.connection().commitSeconds() - commitSecondsBefore;
 if (memory) {
@@ -538,6 +550,9 @@ int main(int argc, char** argv)
             std::vector<double> loads;
             std::vector<double> ratios;
             std::vector<double> commitShares;
+            // The floor over the import's time less its commits': what R would be if the commits
+            // waited for nothing, to tell the disk's share of a low R from the program's.
+            std::vector<double> ratiosLessCommits;
             std::vector<double> threadTimes;
             qint64 rows = 0;
             importOnce(kind, folder.path(), options.lines, parsed, rows); // warm-up
@@ -597,13 +612,15 @@ int main(int argc, char** argv)
                 parseTimes.push_back(parse.seconds);
                 importTimes.push_back(import.side.seconds);
                 ratios.push_back(parseTimes.back() / importTimes.back());
+                ratiosLessCommits.push_back(parseTimes.back() / (importTimes.back() - import.commitSeconds));
                 std::printf(
                     "  %s run %d (%s first): floor, read as the import reads %.3f s (processor: the taking "
                     "thread %.3f s, the reading threads %.3f s, the process %.3f s in the kernel, %ld page faults, "
                     "%ld blocks read, preempted %ld times), import %.3f s (%lld commits taking %.3f s, %.0f%% of "
                     "it; processor: the form's thread %.3f s, the other threads (the reading threads, the engine's "
                     "own) %.3f s, the process %.3f s in the kernel, %ld page faults, preempted %ld times), ratio "
-                    "%.2f against the floor; the same parse on one thread of its own %.3f s (processor %.3f s) "
+                    "%.2f against the floor (%.2f less the commits%s); the same parse on one thread of its own %.3f s "
+                    "(processor %.3f s) "
                     "(load %.2f)\n",
                     qPrintable(kind),
                     i + 1,
@@ -625,6 +642,9 @@ int main(int argc, char** argv)
                     import.side.used.pageFaults,
                     import.side.used.preempted,
                     ratios.back(),
+                    ratiosLessCommits.back(),
+                    import.pagesWritten < 0 ? ""
+                                            : qPrintable(QStringLiteral("; %1 pages written").arg(import.pagesWritten)),
                     onThread.seconds,
                     onThread.used.thread,
                     loads.back());
@@ -648,10 +668,11 @@ int main(int argc, char** argv)
                         median(ratios),
                         options.runs,
                         median(loads));
-            std::printf("%s: the commits %.0f%% of the import's time; the same parse on one thread of its own %.3f s "
-                        "against the floor's %.3f s (medians of the runs)\n",
+            std::printf("%s: the commits %.0f%% of the import's time, the ratio less the commits %.2f; the same parse "
+                        "on one thread of its own %.3f s against the floor's %.3f s (medians of the runs)\n",
                         qPrintable(kind),
                         100.0 * median(commitShares),
+                        median(ratiosLessCommits),
                         median(threadTimes),
                         parseSeconds);
             printMemory(kind, memory, bounded);
