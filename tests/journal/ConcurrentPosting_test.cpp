@@ -25,6 +25,17 @@ protected:
         r.lines.append(postingLine("2101", Side::Credit, Currency::fromUnits(10), QStringLiteral("H")));
         return r;
     }
+    // Posts the request as another desk does, from a connection and a thread of its own; the
+    // thread sets `result`.
+    std::thread
+    postFromAnotherDesk(journal::PostingRequest r, journal::PostingOptions options, journal::PostingResult& result)
+    {
+        return std::thread([this, r = std::move(r), options = std::move(options), &result] {
+            Connection other(QStringLiteral("other-desk"));
+            other.open(db.params());
+            result = journal::PostJournalDocument(other, r, options);
+        });
+    }
 };
 
 TEST_F(ConcurrentPostingTest, FourDesksStoreEveryDocumentOnceUnderConsecutiveNumbers)
@@ -56,14 +67,10 @@ TEST_F(ConcurrentPostingTest, NumberStoredMeanwhileIsRefusedWhenTypedAndReplaced
                 QStringLiteral("01"),
                 QStringLiteral(""),
                 kBranch});
-        std::thread desk([&] {
-            Connection other(QStringLiteral("other-desk"));
-            other.open(db.params());
-            journal::PostingRequest r = otherDeskRequest();
-            r.number = QStringLiteral("001");
-            r.numberProposed = proposed;
-            result = journal::PostJournalDocument(other, r);
-        });
+        journal::PostingRequest r = otherDeskRequest();
+        r.number = QStringLiteral("001");
+        r.numberProposed = proposed;
+        std::thread desk = postFromAnotherDesk(r, {}, result);
         QThread::msleep(300); // the other desk has read and waits for this one's header
         c.commit();
         desk.join();
@@ -99,16 +106,12 @@ TEST_F(ConcurrentPostingTest, MonthClosedWhileTheDeskWaitsIsRefused)
         c.startTransaction();
         c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {kCompany});
         testsupport::setMonthStatus(c, kCompany, kYear, 3, QStringLiteral("FE"));
-        std::thread desk([&] {
-            Connection other(QStringLiteral("other-desk"));
-            other.open(db.params());
-            journal::PostingRequest r = otherDeskRequest();
-            r.number = QStringLiteral("001");
-            r.numberProposed = true;
-            journal::PostingOptions options;
-            options.numberPolicy = policy;
-            result = journal::PostJournalDocument(other, r, options);
-        });
+        journal::PostingRequest r = otherDeskRequest();
+        r.number = QStringLiteral("001");
+        r.numberProposed = true;
+        journal::PostingOptions options;
+        options.numberPolicy = policy;
+        std::thread desk = postFromAnotherDesk(r, options, result);
         QThread::msleep(300); // the other desk waits for the row
         c.commit();
         desk.join();
@@ -216,13 +219,9 @@ TEST_F(ConcurrentPostingTest, WaitThatRunsOutEndsWithTheMessageAndIsNotRetried)
     c.startTransaction();
     c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {kCompany});
     journal::PostingResult result;
-    std::thread desk([&] {
-        Connection other(QStringLiteral("other-desk"));
-        other.open(db.params());
-        journal::PostingOptions options;
-        options.numberPolicy = journal::NumberPolicy::AlwaysNext;
-        result = journal::PostJournalDocument(other, otherDeskRequest(), options);
-    });
+    journal::PostingOptions options;
+    options.numberPolicy = journal::NumberPolicy::AlwaysNext;
+    std::thread desk = postFromAnotherDesk(otherDeskRequest(), options, result);
     desk.join();
     c.rollback();
     EXPECT_FALSE(result.stored);
