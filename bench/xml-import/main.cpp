@@ -1,8 +1,9 @@
 // NF-e import rate against the floor of reading the same files: writes authorised NF-e files made
 // from the reference samples (each with its own valid key and the company's CNPJ), imports them
 // through the import form into a fresh database as the user runs it (the form's file list, counters
-// and problem list), reads and checks every file without storing, and checks that the stored rows
-// are the parsed ones.
+// and problem list), reads and checks every file without storing through the import's own reader
+// (the same threads, the same hand-over in list order), and checks that the stored rows are the
+// parsed ones.
 
 #include "controls/Inteiro.h"
 #include "fiscal/FiscalFixture.h"
@@ -227,9 +228,29 @@ struct Parsed
     }
 };
 
-// The floor: every file read and checked as the import reads it, nothing stored; what was read is
-// kept only when asked for (outside the timed runs).
+// The floor: every file read and checked as the import reads it, through the import's own reader
+// (its reading threads, ahead of the caller, the files handed over in list order and given back
+// where the import gives back a stored batch), nothing looked up or stored; what was read is kept
+// only when asked for (outside the timed runs).
 int parseOnly(const QString& folder, Parsed* keep = nullptr)
+{
+    int read = 0;
+    fiscal::ReadNFeFilesAsImported(
+        folder, fiscal::ListXmlFiles(folder), [&](fiscal::XmlDocument::LoadResult loaded, fiscal::NFeParseResult& r) {
+            if (loaded != fiscal::XmlDocument::LoadResult::Loaded)
+                throw std::runtime_error("a generated file was not read");
+            if (r.status != fiscal::NFeParseResult::Status::Parsed)
+                throw std::runtime_error("a generated file was not read as an authorised NF-e");
+            ++read;
+            if (keep)
+                keep->records.push_back(std::move(r.record));
+        });
+    return read;
+}
+
+// The same parse on the calling thread alone, file after file: not the floor, but what one
+// thread's processor makes of the reading in this run.
+int parseOnOneThread(const QString& folder)
 {
     int read = 0;
     const QDir dir(folder);
@@ -237,12 +258,9 @@ int parseOnly(const QString& folder, Parsed* keep = nullptr)
         fiscal::XmlDocument doc;
         if (doc.load(dir.filePath(name)) != fiscal::XmlDocument::LoadResult::Loaded)
             throw std::runtime_error("a generated file was not read");
-        fiscal::NFeParseResult r = fiscal::ParseNFeDocument(doc);
-        if (r.status != fiscal::NFeParseResult::Status::Parsed)
+        if (fiscal::ParseNFeDocument(doc).status != fiscal::NFeParseResult::Status::Parsed)
             throw std::runtime_error("a generated file was not read as an authorised NF-e");
         ++read;
-        if (keep)
-            keep->records.push_back(std::move(r.record));
     }
     return read;
 }
@@ -390,7 +408,17 @@ struct Import
     Side side;
     qint64 commits = 0;
     double commitSeconds = 0;
+    qint64 pagesWritten = -1; // on Firebird, the database's page writes during the import
 };
+
+// The database's page writes so far, on Firebird (with forced writes each is a synchronous write,
+// most of them at a commit); -1 elsewhere.
+qint64 pagesWritten(Connection& c, const QString& kind)
+{
+    if (kind != QLatin1String("firebird"))
+        return -1;
+    return c.scalar(QStringLiteral("SELECT MON$PAGE_WRITES FROM MON$IO_STATS WHERE MON$STAT_GROUP = 0")).toLongLong();
+}
 
 // One import through the form as the user runs it, into a fresh database; throws unless every
 // file was imported and the stored rows are the parsed ones. With `memory`, the import's peak
@@ -424,8 +452,10 @@ Import importOnce(const QString& kind,
     Import import;
     const qint64 commitsBefore = session.connection().commitCount();
     const double commitSecondsBefore = session.connection().commitSeconds();
+    const qint64 pagesBefore = pagesWritten(session.connection(), kind);
     import.side = timeSide([&] { form.importarClick();
 });
+import.pagesWritten = kind == QLatin1String("firebird") ? pagesWritten(session.connection(), kind) - pagesBefore : -1;
 import.commits = session.connection().commitCount() - commitsBefore;
 import.commitSeconds = session.connection().commitSeconds() - commitSecondsBefore;
 if (memory) {
@@ -520,6 +550,9 @@ int main(int argc, char** argv)
             std::vector<double> loads;
             std::vector<double> ratios;
             std::vector<double> commitShares;
+            // The floor over the import's time less its commits': what R would be if the commits
+            // waited for nothing, to tell the disk's share of a low R from the program's.
+            std::vector<double> ratiosLessCommits;
             std::vector<double> threadTimes;
             qint64 rows = 0;
             importOnce(kind, folder.path(), options.lines, parsed, rows); // warm-up
@@ -537,10 +570,10 @@ int main(int argc, char** argv)
                 readFilesOnce(folder.path());
                 return importOnce(kind, folder.path(), options.lines, parsed, rows);
             };
-            // The same parse on one thread made for it, as the import reads on threads of its own:
-            // no hand-off, no database. It shows how much a thread's processor varies from run to run
-            // (the same work takes up to 1.5 times the processor time in some runs on this machine),
-            // which the import's two reading threads share between them. Not part of the ratio.
+            // The same parse on one thread made for it, file after file: no hand-off, no database.
+            // It shows how much a thread's processor varies from run to run (the same work takes up
+            // to 1.5 times the processor time in some runs on this machine), which the import's
+            // reading threads, and the floor's, share between them. Not part of the ratio.
             auto threadSide = [&] {
                 readFilesOnce(folder.path());
                 Side side;
@@ -549,7 +582,7 @@ int main(int argc, char** argv)
                     try {
                         const double cpu = bench::threadCpuSeconds();
                         side.seconds = bench::secondsOf([&] {
-                            if (parseOnly(folder.path()) != options.lines)
+                            if (parseOnOneThread(folder.path()) != options.lines)
                                 throw std::runtime_error("a generated file was not read");
                         });
                         side.used.thread = bench::threadCpuSeconds() - cpu;
@@ -579,19 +612,22 @@ int main(int argc, char** argv)
                 parseTimes.push_back(parse.seconds);
                 importTimes.push_back(import.side.seconds);
                 ratios.push_back(parseTimes.back() / importTimes.back());
+                ratiosLessCommits.push_back(parseTimes.back() / (importTimes.back() - import.commitSeconds));
                 std::printf(
-                    "  %s run %d (%s first): parse %.3f s (processor %.3f s, the process %.3f s of which %.3f s "
-                    "in the kernel, %ld page faults, %ld blocks read, preempted %ld times), import %.3f s (%lld "
-                    "commits taking %.3f s, %.0f%% of it; processor: the form's thread %.3f s, the other threads "
-                    "(the reading threads, the engine's own) %.3f s, the process %.3f s in the kernel, %ld page "
-                    "faults, preempted %ld times), ratio %.2f; parse on a thread of its own %.3f s (processor %.3f s) "
+                    "  %s run %d (%s first): floor, read as the import reads %.3f s (processor: the taking "
+                    "thread %.3f s, the reading threads %.3f s, the process %.3f s in the kernel, %ld page faults, "
+                    "%ld blocks read, preempted %ld times), import %.3f s (%lld commits taking %.3f s, %.0f%% of "
+                    "it; processor: the form's thread %.3f s, the other threads (the reading threads, the engine's "
+                    "own) %.3f s, the process %.3f s in the kernel, %ld page faults, preempted %ld times), ratio "
+                    "%.2f against the floor (%.2f less the commits%s); the same parse on one thread of its own %.3f s "
+                    "(processor %.3f s) "
                     "(load %.2f)\n",
                     qPrintable(kind),
                     i + 1,
-                    i % 2 == 0 ? "parse" : "import",
+                    i % 2 == 0 ? "floor" : "import",
                     parse.seconds,
                     parse.used.thread,
-                    parse.used.process,
+                    parse.used.process - parse.used.thread,
                     parse.used.system,
                     parse.used.pageFaults,
                     parse.used.blocksRead,
@@ -606,6 +642,9 @@ int main(int argc, char** argv)
                     import.side.used.pageFaults,
                     import.side.used.preempted,
                     ratios.back(),
+                    ratiosLessCommits.back(),
+                    import.pagesWritten < 0 ? ""
+                                            : qPrintable(QStringLiteral("; %1 pages written").arg(import.pagesWritten)),
                     onThread.seconds,
                     onThread.used.thread,
                     loads.back());
@@ -619,18 +658,21 @@ int main(int argc, char** argv)
             const double parseSeconds = median(parseTimes);
             const double importSeconds = median(importTimes);
             std::printf("%s: stored rows identical to the parsed ones (%lld rows)\n", qPrintable(kind), rows);
-            std::printf("%s parse only: %.0f files/s\n", qPrintable(kind), options.lines / parseSeconds);
+            std::printf("%s floor (parse only, read as the import reads): %.0f files/s\n",
+                        qPrintable(kind),
+                        options.lines / parseSeconds);
             std::printf("%s import: %.0f files/s\n", qPrintable(kind), options.lines / importSeconds);
-            std::printf("%s ratio R %.2f (import over parse-only, median of the %d runs' ratios; goal >= 0.8; load "
-                        "%.2f)\n",
+            std::printf("%s ratio R %.2f (the floor's time over the import's, median of the %d runs' ratios; goal "
+                        ">= 0.8; load %.2f)\n",
                         qPrintable(kind),
                         median(ratios),
                         options.runs,
                         median(loads));
-            std::printf("%s: the commits %.0f%% of the import's time, parse on a thread of its own %.3f s against %.3f "
-                        "s on the main thread (medians of the runs)\n",
+            std::printf("%s: the commits %.0f%% of the import's time, the ratio less the commits %.2f; the same parse "
+                        "on one thread of its own %.3f s against the floor's %.3f s (medians of the runs)\n",
                         qPrintable(kind),
                         100.0 * median(commitShares),
+                        median(ratiosLessCommits),
                         median(threadTimes),
                         parseSeconds);
             printMemory(kind, memory, bounded);

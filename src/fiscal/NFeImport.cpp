@@ -494,6 +494,58 @@ CheckedFile checkRead(Connection& connection, const QString& company, const QStr
     return {{Outcome::Imported, {}}, true};
 }
 
+// How a run takes the files from its reader. A batch is stored every BatchFiles files or second of
+// reading, whichever comes first, in one transaction: the database's write lock is held only while
+// parsed rows are written, and the durable commit is paid once a batch instead of once a file.
+constexpr int BatchFiles = 200;
+constexpr qint64 BatchMilliseconds = 1000;
+// More than a batch, so that the reading never waits for a batch being stored; few enough to keep
+// the memory small.
+constexpr std::size_t ReadAheadFiles = 2 * BatchFiles + 64;
+// While the next file is still being read, the files checked so far are stored rather than waited
+// with: when reading is the slower side, the run then ends a few files after the last one read, not
+// a whole batch after it. A side that waits for the other is woken once as many files (or free
+// slots) are there.
+constexpr std::size_t IdleBatchFiles = 32;
+// Two, so that a processor slower than the others for a while does not set the run's pace.
+constexpr std::size_t ReadingThreads = 2;
+
+// The reader of a run's files, as the import and the reading alone both take them.
+ReadAhead<ReadFile> readerOf(const QString& folder, const QStringList& files)
+{
+    return ReadAhead<ReadFile>(
+        std::size_t(files.size()),
+        [dir = QDir(folder), files](std::size_t i) { return readFile(dir.filePath(files[qsizetype(i)])); },
+        ReadAheadFiles,
+        IdleBatchFiles,
+        ReadingThreads);
+}
+
+// Takes every file of the reader in list order (`take` with its index, which calls next()) and
+// ends a batch (`endBatch`, which gives the batch's files back) where the run stores one, and once
+// after the last file.
+template <typename Take, typename EndBatch>
+void takeInBatches(ReadAhead<ReadFile>& reader, qsizetype files, const Take& take, const EndBatch& endBatch)
+{
+    QElapsedTimer readClock;
+    std::size_t inBatch = 0;
+    auto end = [&] {
+        endBatch();
+        inBatch = 0;
+    };
+    for (qsizetype i = 0; i < files; ++i) {
+        if (inBatch >= IdleBatchFiles && !reader.ready())
+            end();
+        if (inBatch == 0)
+            readClock.start();
+        take(int(i));
+        ++inBatch;
+        if (inBatch >= std::size_t(BatchFiles) || readClock.elapsed() >= BatchMilliseconds)
+            end();
+    }
+    endBatch();
+}
+
 // Stores a checked file's document, in a transaction of its own.
 NFeFileResult
 storeChecked(Connection& connection, const QString& company, const CheckedFile& checked, const NFeRecord& record)
@@ -595,15 +647,11 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
     // anew while the run goes on.
     const QStringList files = fileNames;
 
-    // Files are read and parsed on a thread of their own, a little ahead of the run, and checked by
-    // the run outside any transaction, a batch at a time; then the batch is stored in one
-    // transaction while the next files are read. The database's write lock is held only while
-    // parsed rows are written, never for the reading of a file, and the durable commit is paid
-    // once a batch instead of once a file. A statement that fails gives the whole batch up and stores its files again,
-    // each in a transaction of its own, so that the failing file leaves nothing of itself and does
-    // not touch the others. Nothing counts before its batch is committed.
-    constexpr int BatchFiles = 200;
-    constexpr qint64 BatchMilliseconds = 1000;
+    // Files are read and parsed on threads of their own, ahead of the run, and checked by the run
+    // outside any transaction, a batch at a time; then the batch is stored in one transaction while
+    // the next files are read (takeInBatches). A statement that fails gives the whole batch up and
+    // stores its files again, each in a transaction of its own, so that the failing file leaves
+    // nothing of itself and does not touch the others. Nothing counts before its batch is committed.
     struct Pending
     {
         ReadFile read;
@@ -611,7 +659,6 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
         NFeFileResult result;
     };
     std::vector<Pending> pending;
-    QElapsedTimer readClock;
     // Nothing of the batch's transaction was kept: its files are stored again one by one.
     auto storeAlone = [&] {
         connection.rollback();
@@ -678,37 +725,18 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
         report();
     };
 
-    // More than a batch, so that the reading never waits for a batch being stored; few enough to
-    // keep the memory small.
-    constexpr std::size_t ReadAheadFiles = 2 * BatchFiles + 64;
-    // While the next file is still being read, the files checked so far are stored rather than
-    // waited with: when reading is the slower side, the run then ends a few files after the last
-    // one read, not a whole batch after it. A side that waits for the other is woken once as many
-    // files (or free slots) are there.
-    constexpr std::size_t IdleBatchFiles = 32;
-    // Two, so that a processor slower than the others for a while does not set the run's pace.
-    constexpr std::size_t ReadingThreads = 2;
     try {
-        const QDir dir(folder);
-        ReadAhead<ReadFile> reader(
-            std::size_t(files.size()),
-            [&dir, &files](std::size_t i) { return readFile(dir.filePath(files[qsizetype(i)])); },
-            ReadAheadFiles,
-            IdleBatchFiles,
-            ReadingThreads);
-        for (int i = 0; i < files.size(); ++i) {
-            if (pending.size() >= IdleBatchFiles && !reader.ready())
-                storeBatch(reader);
-            if (pending.empty())
-                readClock.start();
-            if (beforeFile)
-                beforeFile(i);
-            Pending& p = pending.emplace_back(Pending {reader.next(), {}, {}});
-            p.checked = checkRead(connection, company, roots, p.read);
-            if (int(pending.size()) >= BatchFiles || readClock.elapsed() >= BatchMilliseconds)
-                storeBatch(reader);
-        }
-        storeBatch(reader);
+        ReadAhead<ReadFile> reader = readerOf(folder, files);
+        takeInBatches(
+            reader,
+            files.size(),
+            [&](int i) {
+                if (beforeFile)
+                    beforeFile(i);
+                Pending& p = pending.emplace_back(Pending {reader.next(), {}, {}});
+                p.checked = checkRead(connection, company, roots, p.read);
+            },
+            [&] { storeBatch(reader); });
     } catch (...) {
         try {
             connection.rollback();
@@ -718,6 +746,22 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
         throw;
     }
     return totals;
+}
+
+void ReadNFeFilesAsImported(const QString& folder,
+                            const QStringList& files,
+                            const std::function<void(XmlDocument::LoadResult, NFeParseResult&)>& take)
+{
+    ReadAhead<ReadFile> reader = readerOf(folder, files);
+    std::vector<ReadFile> batch;
+    takeInBatches(
+        reader,
+        files.size(),
+        [&](int) {
+            ReadFile& read = batch.emplace_back(reader.next());
+            take(read.loaded, read.parsed);
+        },
+        [&] { reader.giveBack(std::move(batch)); });
 }
 
 } // namespace fiscal

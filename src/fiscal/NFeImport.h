@@ -127,4 +127,14 @@ NFeRunTotals ImportNFeFolder(Connection& connection,
                              const std::function<void(int index)>& beforeFile = {},
                              const std::function<void(const NFeRunTotals&)>& afterFile = {});
 
+// The reading of an import run over the named files of the folder, without the run's database
+// work: the files read and parsed as the run reads them (on its reading threads, ahead of the
+// caller, handed over in list order, given back to be destroyed where the run gives back a batch
+// it stored); nothing is looked up or stored. `take` gets each file's outcome on the caller's
+// thread, in list order, and may move the record out. What an import costs beyond reading its
+// files is its time over this one's.
+void ReadNFeFilesAsImported(const QString& folder,
+                            const QStringList& files,
+                            const std::function<void(XmlDocument::LoadResult loaded, NFeParseResult& parsed)>& take);
+
 } // namespace fiscal

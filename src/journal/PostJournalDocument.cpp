@@ -77,20 +77,34 @@ struct AcceptsDifference
     QString flag;
 };
 
-// A refusal of the balance tests, or nothing. The flag is read here unless it was read already.
+struct Totals
+{
+    Currency debits;
+    Currency credits;
+    // A difference under a cent is truncated away, as the totals were always compared in cents.
+    bool apart() const { return (debits - credits).raw() / 100 != 0; }
+};
+
+Totals totalsOf(const PostingRequest& request, const QList<Currency>& amounts)
+{
+    Totals totals;
+    for (int i = 0; i < request.lines.size(); ++i)
+        (request.lines[i].side == Side::Debit ? totals.debits : totals.credits) += amounts[i];
+    return totals;
+}
+
+// A refusal of the balance tests, or nothing. The flag decides only where the totals are a cent or
+// more apart; it is read then, here, unless it was read already.
 std::optional<QString> balanceRefusal(Connection& c,
                                       const PostingRequest& request,
                                       const PostingOptions& options,
-                                      const QList<Currency>& amounts,
+                                      const Totals& totals,
                                       const std::optional<AcceptsDifference>& read)
 {
-    Currency debits, credits;
-    for (int i = 0; i < request.lines.size(); ++i)
-        (request.lines[i].side == Side::Debit ? debits : credits) += amounts[i];
-    const Currency difference = debits - credits;
-
     switch (options.balanceTest) {
     case BalanceTest::CentsUnlessCompanyAccepts: {
+        if (!totals.apart())
+            break;
         AcceptsDifference accepts;
         if (read) {
             accepts = *read;
@@ -100,19 +114,18 @@ std::optional<QString> balanceRefusal(Connection& c,
             if (accepts.hasParameters)
                 accepts.flag = q.text(0);
         }
-        // A difference under a cent is truncated away, as the totals were always compared in cents.
-        if (accepts.hasParameters && accepts.flag != QLatin1String("1") && difference.raw() / 100 != 0)
+        if (accepts.hasParameters && accepts.flag != QLatin1String("1"))
             return kDifference;
         break;
     }
     case BalanceTest::Cents:
-        if (difference.raw() / 100 != 0)
+        if (totals.apart())
             return kDifference;
         break;
     case BalanceTest::None:
         break;
     }
-    if (options.refuseZeroTotal && debits.isZero())
+    if (options.refuseZeroTotal && totals.debits.isZero())
         return kZeroTotal;
     return std::nullopt;
 }
@@ -126,24 +139,54 @@ namespace {
 const QString kPeriodSelect = QStringLiteral("SELECT E_PCO, M_MES, M_SIT%1 FROM CTBEXERC LEFT JOIN CTBMESCO ON M_EMP = "
                                              "E_EMP AND M_ANO = E_ANO AND M_MES = ? WHERE E_EMP = ? AND E_ANO = ?");
 
-// The period check of the row of kPeriodSelect the query stands on, or of none.
-PeriodCheck periodOf(Query& q, bool onRow)
+// What the period check reads: whether the year exists and its plan, whether the month exists and
+// its status.
+struct PeriodRow
+{
+    bool year = false;
+    QString plan;
+    bool month = false;
+    QString status;
+};
+
+// The row of kPeriodSelect the query stands on, or none.
+PeriodRow periodRowOf(const Query& q, bool onRow)
+{
+    if (!onRow)
+        return {};
+    return {true, q.text(0), !q.value(1).isNull(), q.text(2)};
+}
+
+PeriodCheck periodOf(const PeriodRow& row)
 {
     PeriodCheck check;
-    if (!onRow) {
+    if (!row.year) {
         check.message = kYearNotFound;
         return check;
     }
-    check.plan = q.text(0).left(3);
+    check.plan = row.plan.left(3);
     if (check.plan.trimmed().isEmpty()) {
         check.message = kYearWithoutPlan;
         return check;
     }
-    if (q.value(1).isNull())
+    if (!row.month)
         check.message = kMonthNotFound;
-    else if (q.text(2) != QLatin1String("AB"))
+    else if (row.status != QLatin1String("AB"))
         check.message = kMonthNotOpen;
     return check;
+}
+
+// The period read by the statement that takes the company's C_ULT row, after its own columns: the
+// company's code (null on Firebird, and no row on SQLite, when the company has no parameters row),
+// the year's plan and the month's status, each null when its row is missing.
+const QString kPeriodReturning =
+    QStringLiteral(" RETURNING C_COD, (SELECT COALESCE(E_PCO, '') FROM CTBEXERC WHERE E_EMP = ? AND E_ANO = ?), "
+                   "(SELECT COALESCE(M_SIT, '') FROM CTBMESCO WHERE M_EMP = ? AND M_ANO = ? AND M_MES = ?)");
+
+// The servers whose UPDATE returns values; elsewhere the period is read by itself.
+bool updateReturns(Dialect dialect)
+{
+    return dialect == Dialect::Sqlite || dialect == Dialect::Firebird;
 }
 
 } // namespace
@@ -152,7 +195,7 @@ PeriodCheck CheckPostingPeriod(Connection& c, const QString& company, const QDat
 {
     Query q = c.query(kPeriodSelect.arg(QString()), {date.month(), company, date.year()});
     const bool found = q.next();
-    return periodOf(q, found);
+    return periodOf(periodRowOf(q, found));
 }
 
 QString NextDocumentNumber(Connection& c, const QString& company, const QString& branch, int year, int month)
@@ -239,20 +282,22 @@ public:
         result = PostingResult();
         m_period.reset();
         std::optional<AcceptsDifference> accepts;
+        const Totals totals = totalsOf(m_request, m_amounts);
         if (m_isNew && m_options.checkPeriod && m_request.date.isValid() &&
-            m_options.balanceTest == BalanceTest::CentsUnlessCompanyAccepts) {
-            // The period of a new document and the company's C_ADD in one read; without the year the
-            // flag is read by itself.
+            m_options.balanceTest == BalanceTest::CentsUnlessCompanyAccepts && totals.apart()) {
+            // Totals apart need the company's C_ADD before anything else: the period of a new
+            // document comes with it in one read, and without the year the flag is read by itself.
+            // Otherwise the period is read with the hold of C_ULT.
             Query q = m_c.query(kPeriodSelect.arg(QStringLiteral(", (SELECT COUNT(*) FROM CTBPARA2 WHERE C_COD = "
                                                                  "E_EMP), (SELECT C_ADD FROM CTBPARA2 WHERE C_COD "
                                                                  "= E_EMP)")),
                                 {m_month, m_request.company, m_year});
             const bool found = q.next();
-            m_period = periodOf(q, found);
+            m_period = periodOf(periodRowOf(q, found));
             if (found)
                 accepts = AcceptsDifference {q.integer(3) > 0, q.text(4)};
         }
-        if (const std::optional<QString> refused = balanceRefusal(m_c, m_request, m_options, m_amounts, accepts)) {
+        if (const std::optional<QString> refused = balanceRefusal(m_c, m_request, m_options, totals, accepts)) {
             result = refusal(*refused, PostingField::Lines);
             return WriteOutcome::RollBack;
         }
@@ -340,18 +385,36 @@ private:
     // statement runs again at once in the same transaction. A wait that runs out of time is
     // thrown as it is. Where the document keeps the number it was given unless that number is
     // taken, the hold writes that number at once, so that a document stored under it needs no
-    // second write; the number it wrote is returned.
+    // second write; the number it wrote is returned. Where the server's UPDATE returns values, the
+    // same statement reads the period to be checked: in the transaction, once the row is held, so
+    // that it sees what the desk before committed, and without a statement of its own.
     std::optional<QString> holdLastNumber(const QString& number)
     {
         const bool givenNumberKept = m_policy != NumberPolicy::AlwaysNext;
+        const bool readPeriod = m_options.checkPeriod && !m_period && updateReturns(m_c.dialect());
+        static const QString kHoldOnly = QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?");
+        static const QString kWriteReadingPeriod = kWriteLastNumber + kPeriodReturning;
+        static const QString kHoldReadingPeriod = kHoldOnly + kPeriodReturning;
+        const QString& sql = givenNumberKept ? (readPeriod ? kWriteReadingPeriod : kWriteLastNumber)
+                                             : (readPeriod ? kHoldReadingPeriod : kHoldOnly);
+        QVariantList params;
+        if (givenNumberKept)
+            params.append(number.toInt());
+        params.append(m_request.company);
+        if (readPeriod)
+            params << m_request.company << m_year << m_request.company << m_year << m_month;
         constexpr int kMostRestarts = 1000;
         for (int restart = 0;; ++restart) {
             try {
-                if (!givenNumberKept) {
-                    m_c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {m_request.company});
-                    return std::nullopt;
+                if (readPeriod) {
+                    Query q = m_c.query(sql, params);
+                    if (q.next() && !q.value(0).isNull())
+                        m_period = periodOf({!q.value(1).isNull(), q.text(1), !q.value(2).isNull(), q.text(2)});
+                } else {
+                    m_c.exec(sql, params);
                 }
-                m_c.exec(kWriteLastNumber, {number.toInt(), m_request.company});
+                if (!givenNumberKept)
+                    return std::nullopt;
                 return number;
             } catch (const EZSQLException& e) {
                 if (e.kind() != DatabaseErrorKind::Conflict || restart >= kMostRestarts)

@@ -517,6 +517,50 @@ TEST_F(NFeImportTest, EveryFileOfAFolderLongerThanTheReadAheadIsTakenOnceInOrder
     }
 }
 
+// The reading of a run without the run: every file of a folder longer than the read-ahead is
+// handed over once, in list order, with what reading it gave (a document's key, a file that is no
+// document, one that is no XML), whether the caller takes each as it comes or pauses while the
+// reading fills its window; nothing is stored.
+TEST_F(NFeImportTest, TheReadingAloneHandsEveryFileOverOnceInListOrderAndStoresNothing)
+{
+    const QByteArray nfe = fiscalFixture(Icms70);
+    const QByteArray unrecognised = fiscalFixture(QStringLiteral("NFe400_WithoutProtocol.xml"));
+    constexpr int Files = 700;
+    QStringList expected;
+    for (int i = 0; i < Files; ++i) {
+        const QString name = QStringLiteral("r%1.xml").arg(i, 4, 10, QLatin1Char('0'));
+        if (i % 11 == 3) {
+            put(name, unrecognised);
+            expected.append(QStringLiteral("no document"));
+        } else if (i % 11 == 7) {
+            put(name, "<nfeProc><NFe>");
+            expected.append(QStringLiteral("not read"));
+        } else {
+            QString key = Icms70Key;
+            key.replace(25, 9, QString::number(i).rightJustified(9, QLatin1Char('0')));
+            put(name, QByteArray(nfe).replace(Icms70Key.toLatin1(), key.toLatin1()));
+            expected.append(key);
+        }
+    }
+    for (const bool pause : {false, true}) {
+        SCOPED_TRACE(pause ? "paused" : "taken as read");
+        QStringList seen;
+        ReadNFeFilesAsImported(
+            folder.path(), ListXmlFiles(folder.path()), [&](XmlDocument::LoadResult loaded, NFeParseResult& parsed) {
+                if (pause && (seen.size() == 0 || seen.size() == 500))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (loaded != XmlDocument::LoadResult::Loaded)
+                    seen.append(QStringLiteral("not read"));
+                else if (parsed.status != NFeParseResult::Status::Parsed)
+                    seen.append(QStringLiteral("no document"));
+                else
+                    seen.append(parsed.record.key);
+            });
+        EXPECT_EQ(seen, expected);
+    }
+    EXPECT_EQ(rowCount(c, QStringLiteral("CTBNF")), 0);
+}
+
 // A CT-e OS belongs to the company that takes the service (toma), whoever issued it; a taker of
 // another company leaves it out as before.
 TEST_F(NFeImportTest, CteOsOfWhichTheCompanyIsTheServiceTaker)

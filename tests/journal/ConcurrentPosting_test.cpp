@@ -10,6 +10,32 @@ using journal::Side;
 
 class ConcurrentPostingTest : public ConcurrentDesksTest
 {
+protected:
+    // Another desk's document of two lines on 10 March.
+    static journal::PostingRequest otherDeskRequest()
+    {
+        journal::PostingRequest r;
+        r.company = kCompany;
+        r.branch = kBranch;
+        r.date = QDate(kYear, 3, 10);
+        r.batch = QStringLiteral("01");
+        r.plan = kPlan;
+        r.classifierMask = kMask;
+        r.lines.append(postingLine("1101", Side::Debit, Currency::fromUnits(10), QStringLiteral("H")));
+        r.lines.append(postingLine("2101", Side::Credit, Currency::fromUnits(10), QStringLiteral("H")));
+        return r;
+    }
+    // Posts the request as another desk does, from a connection and a thread of its own; the
+    // thread sets `result`.
+    std::thread
+    postFromAnotherDesk(journal::PostingRequest r, journal::PostingOptions options, journal::PostingResult& result)
+    {
+        return std::thread([this, r = std::move(r), options = std::move(options), &result] {
+            Connection other(QStringLiteral("other-desk"));
+            other.open(db.params());
+            result = journal::PostJournalDocument(other, r, options);
+        });
+    }
 };
 
 TEST_F(ConcurrentPostingTest, FourDesksStoreEveryDocumentOnceUnderConsecutiveNumbers)
@@ -41,22 +67,10 @@ TEST_F(ConcurrentPostingTest, NumberStoredMeanwhileIsRefusedWhenTypedAndReplaced
                 QStringLiteral("01"),
                 QStringLiteral(""),
                 kBranch});
-        std::thread desk([&] {
-            Connection other(QStringLiteral("other-desk"));
-            other.open(db.params());
-            journal::PostingRequest r;
-            r.company = kCompany;
-            r.branch = kBranch;
-            r.date = QDate(kYear, 3, 10);
-            r.number = QStringLiteral("001");
-            r.numberProposed = proposed;
-            r.batch = QStringLiteral("01");
-            r.plan = kPlan;
-            r.classifierMask = kMask;
-            r.lines.append(postingLine("1101", Side::Debit, Currency::fromUnits(10), QStringLiteral("H")));
-            r.lines.append(postingLine("2101", Side::Credit, Currency::fromUnits(10), QStringLiteral("H")));
-            result = journal::PostJournalDocument(other, r);
-        });
+        journal::PostingRequest r = otherDeskRequest();
+        r.number = QStringLiteral("001");
+        r.numberProposed = proposed;
+        std::thread desk = postFromAnotherDesk(r, {}, result);
         QThread::msleep(300); // the other desk has read and waits for this one's header
         c.commit();
         desk.join();
@@ -73,6 +87,40 @@ TEST_F(ConcurrentPostingTest, NumberStoredMeanwhileIsRefusedWhenTypedAndReplaced
             EXPECT_EQ(testsupport::countRows(c, QStringLiteral("CTBLANC2")), 0);
             EXPECT_EQ(balance("1101", "S_DEB03"), before);
         }
+    }
+}
+
+// Another desk closes the month while this one waits for the company's C_ULT row: the period is
+// read once the row is held, so the document is refused as it would be a moment later, whichever
+// way its number is taken.
+TEST_F(ConcurrentPostingTest, MonthClosedWhileTheDeskWaitsIsRefused)
+{
+    for (const journal::NumberPolicy policy :
+         {journal::NumberPolicy::ReplaceTaken, journal::NumberPolicy::AlwaysNext}) {
+        SCOPED_TRACE(policy == journal::NumberPolicy::AlwaysNext ? "engine's number" : "proposed number");
+        Connection& c = db.connection();
+        testsupport::setMonthStatus(c, kCompany, kYear, 3, QStringLiteral("AB"));
+        const Currency before = balance("1101", "S_DEB03");
+
+        journal::PostingResult result;
+        c.startTransaction();
+        c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {kCompany});
+        testsupport::setMonthStatus(c, kCompany, kYear, 3, QStringLiteral("FE"));
+        journal::PostingRequest r = otherDeskRequest();
+        r.number = QStringLiteral("001");
+        r.numberProposed = true;
+        journal::PostingOptions options;
+        options.numberPolicy = policy;
+        std::thread desk = postFromAnotherDesk(r, options, result);
+        QThread::msleep(300); // the other desk waits for the row
+        c.commit();
+        desk.join();
+
+        EXPECT_FALSE(result.stored);
+        EXPECT_EQ(result.message, QStringLiteral("Mes Contabil não encontra-se ABERTO"));
+        EXPECT_EQ(result.field, journal::PostingField::Date);
+        EXPECT_EQ(testsupport::countRows(c, QStringLiteral("CTBDOCUM")), 0);
+        EXPECT_EQ(balance("1101", "S_DEB03"), before);
     }
 }
 
@@ -171,22 +219,9 @@ TEST_F(ConcurrentPostingTest, WaitThatRunsOutEndsWithTheMessageAndIsNotRetried)
     c.startTransaction();
     c.exec(QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), {kCompany});
     journal::PostingResult result;
-    std::thread desk([&] {
-        Connection other(QStringLiteral("other-desk"));
-        other.open(db.params());
-        journal::PostingRequest r;
-        r.company = kCompany;
-        r.branch = kBranch;
-        r.date = QDate(kYear, 3, 10);
-        r.batch = QStringLiteral("01");
-        r.plan = kPlan;
-        r.classifierMask = kMask;
-        r.lines.append(postingLine("1101", Side::Debit, Currency::fromUnits(10), QStringLiteral("H")));
-        r.lines.append(postingLine("2101", Side::Credit, Currency::fromUnits(10), QStringLiteral("H")));
-        journal::PostingOptions options;
-        options.numberPolicy = journal::NumberPolicy::AlwaysNext;
-        result = journal::PostJournalDocument(other, r, options);
-    });
+    journal::PostingOptions options;
+    options.numberPolicy = journal::NumberPolicy::AlwaysNext;
+    std::thread desk = postFromAnotherDesk(otherDeskRequest(), options, result);
     desk.join();
     c.rollback();
     EXPECT_FALSE(result.stored);

@@ -261,7 +261,45 @@ const std::vector<RefusalCase>& refusalCases()
          {},
          QStringLiteral("Mes Contabil não encontrado"),
          PostingField::Date},
+        {"YearWithNullPlan",
+         [](Connection& c) {
+             c.exec(QStringLiteral("UPDATE CTBEXERC SET E_PCO = NULL WHERE E_EMP = ?"), {kCompanyCode});
+         },
+         {},
+         QStringLiteral("Plano de Contas não associado ao Exercício Contabil."),
+         PostingField::Date},
         {"MonthClosed", closeMarch, {}, QStringLiteral("Mes Contabil não encontra-se ABERTO"), PostingField::Date},
+        {"MonthWithoutStatus",
+         [](Connection& c) {
+             c.exec(QStringLiteral("UPDATE CTBMESCO SET M_SIT = NULL WHERE M_EMP = ? AND M_MES = ?"),
+                    {kCompanyCode, 3});
+         },
+         {},
+         QStringLiteral("Mes Contabil não encontra-se ABERTO"),
+         PostingField::Date},
+        // The company's flag and the period are then read before anything is held.
+        {"MonthClosedWhenTheCompanyAcceptsADifference",
+         [](Connection& c) {
+             closeMarch(c);
+             testsupport::setAcceptUnbalanced(c, kCompanyCode, QStringLiteral("1"));
+         },
+         [](PostingRequest& r) { r.lines[1].amount = money("249.99"); },
+         QStringLiteral("Mes Contabil não encontra-se ABERTO"),
+         PostingField::Date},
+        // Without a parameters row there is no C_ULT row to hold: the period is read by itself.
+        {"YearMissingWithoutParameters",
+         [](Connection& c) { c.exec(QStringLiteral("DELETE FROM CTBPARA2 WHERE C_COD = ?"), {kCompanyCode}); },
+         [](PostingRequest& r) { r.date = QDate(2023, 3, 12); },
+         QStringLiteral("Exercício Contabil não encontrado."),
+         PostingField::Date},
+        {"MonthClosedWithoutParameters",
+         [](Connection& c) {
+             closeMarch(c);
+             c.exec(QStringLiteral("DELETE FROM CTBPARA2 WHERE C_COD = ?"), {kCompanyCode});
+         },
+         {},
+         QStringLiteral("Mes Contabil não encontra-se ABERTO"),
+         PostingField::Date},
         {"MonthClosedBeforeSyntheticAccount",
          closeMarch,
          [](PostingRequest& r) { r.lines[1].account = QStringLiteral("0013"); },
@@ -348,6 +386,28 @@ TEST_F(PostingTest, UnequalTotalsAcceptedWhenTheCompanyAllowsOrHasNoParameters)
     c.exec(QStringLiteral("DELETE FROM CTBPARA2 WHERE C_COD = ?"), {kCompany});
     r.number = QStringLiteral("008");
     EXPECT_TRUE(journal::PostJournalDocument(c, r).stored);
+}
+
+// The period of a new document is read by the statement that takes the company's C_ULT row: the
+// hold, the header, the lines' accounts, each line and the balances make the whole posting of a
+// given number, on both databases.
+TEST_F(PostingTest, ANewDocumentReadsItsPeriodWithTheHoldOfTheLastNumber)
+{
+    Connection& c = db.connection();
+    for (const NumberPolicy policy : {NumberPolicy::ReplaceTaken, NumberPolicy::AlwaysNext}) {
+        PostingOptions options;
+        options.numberPolicy = policy;
+        const PostingRequest r = request({line("1101", Side::Debit, "250.00"),
+                                          line("2101", Side::Credit, "200.00"),
+                                          line("2101", Side::Credit, "50.00")},
+                                         policy == NumberPolicy::AlwaysNext ? QString() : QStringLiteral("007"));
+        const qint64 before = c.statementCount();
+        const PostingResult result = journal::PostJournalDocument(c, r, options);
+        ASSERT_TRUE(result.stored) << qPrintable(result.message);
+        EXPECT_EQ(result.plan, QStringLiteral("001"));
+        // The engine's number adds the read of the highest one and its write into C_ULT.
+        EXPECT_EQ(c.statementCount() - before, r.lines.size() + 4 + (policy == NumberPolicy::AlwaysNext ? 2 : 0));
+    }
 }
 
 TEST_F(PostingTest, DifferenceUnderACentIsAccepted)
