@@ -3,11 +3,11 @@
 #include "frame/Contabil.h"
 #include "frame/FormRegistry.h"
 #include "frame/TextPrinting.h"
+#include "platform/WindowPlacement.h"
 
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,8 +85,7 @@ TT_Visualizar::TT_Visualizar(QWidget* parent)
     connect(Imprimir, &QPushButton::clicked, this, &TT_Visualizar::ImprimirClick);
     connect(Sair, &QPushButton::clicked, this, &TT_Visualizar::SairClick);
 
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    placement::centreWhenShown(this);
 }
 
 void TT_Visualizar::changeEvent(QEvent* event)
@@ -146,5 +145,7 @@ TT_Visualizar* textReportViewer(const QString& path, const QString& caption)
 
 void showTextReport(const QString& path, const QString& caption)
 {
-    textReportViewer(path, caption)->exec();
+    TT_Visualizar* viewer = textReportViewer(path, caption);
+    placement::stackOver(viewer, placement::askingWindow());
+    viewer->exec();
 }
