@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ ccache pkg-config
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc
+    qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-odbc tdsodbc
     firebird3.0-server-core firebird3.0-utils firebird-dev
     firebird3.0-server
     libxlsxwriter-dev poppler-utils unzip libsqlite3-dev

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -408,6 +409,26 @@ QString EditMask::emptyText() const
     return conform(QString());
 }
 
+QString EditMask::widestText(const QFontMetrics& metrics) const
+{
+    static const QString candidates = QStringLiteral("0123456789WM");
+    QString out = emptyText();
+    for (int pos = 0; pos < length(); ++pos) {
+        if (isLiteral(pos))
+            continue;
+        QChar widest;
+        for (QChar c : candidates) {
+            const QChar shown = converted(pos, c);
+            if (accepts(pos, c) &&
+                (widest.isNull() || metrics.horizontalAdvance(shown) > metrics.horizontalAdvance(widest)))
+                widest = shown;
+        }
+        if (!widest.isNull())
+            out[pos] = widest;
+    }
+    return out;
+}
+
 QString EditMask::conform(const QString& text) const
 {
     QString out;
@@ -566,6 +587,40 @@ void EditBase::setMask(const QString& mask)
         connect(this, &QLineEdit::textChanged, this, &EditBase::conformToMask, Qt::UniqueConnection);
     }
     QLineEdit::setText(isMasked() ? m_mask.conform(text()) : text());
+}
+
+int EditBase::maskTextWidth() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics regular(font());
+    const QFontMetrics strong(bold);
+    return std::max(regular.horizontalAdvance(m_mask.widestText(regular)),
+                    strong.horizontalAdvance(m_mask.widestText(strong)));
+}
+
+QSize EditBase::sizeHint() const
+{
+    QSize hint = QLineEdit::sizeHint();
+    if (isMasked()) {
+        // QLineEdit's hint is room for 17 'x' plus its margins and frame; the same margins around
+        // the mask, and one pixel for the cursor.
+        const int margins = hint.width() - fontMetrics().horizontalAdvance(QLatin1Char('x')) * 17;
+        hint.setWidth(std::max(hint.width(), maskTextWidth() + margins + 1));
+    }
+    return hint;
+}
+
+QSize EditBase::minimumSizeHint() const
+{
+    QSize hint = QLineEdit::minimumSizeHint();
+    if (isMasked()) {
+        // QLineEdit's minimum is room for its font's widest character plus its frame, without the
+        // two pixels of inner margin on each side that the text is drawn within.
+        const int margins = hint.width() - fontMetrics().maxWidth() + 4;
+        hint.setWidth(std::max(hint.width(), maskTextWidth() + margins + 1));
+    }
+    return hint;
 }
 
 void EditBase::conformToMask()

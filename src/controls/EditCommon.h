@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QDate>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QList>
 #include <QString>
@@ -74,6 +75,9 @@ public:
     QChar converted(int pos, QChar c) const;
     // The text with every input position blank ("  /  /    ").
     QString emptyText() const;
+    // The text with every input position holding the widest character it accepts in the given
+    // font: what the field must have room for.
+    QString widestText(const QFontMetrics& metrics) const;
     // Any text laid onto the mask: each field between literals takes the text's characters up to
     // that literal, padded with blanks; characters an input position does not accept become
     // blanks. A text already in the mask's form is returned as it is.
@@ -132,6 +136,15 @@ public:
     const QString& creditsRecord() const { return m_credits; }
     bool creditsComplete() const { return m_credits == QLatin1String("KTZ"); }
 
+    // The edit mask of the masked edits (empty for the others).
+    const controls::EditMask& mask() const { return m_mask; }
+    bool isMasked() const { return !m_mask.isEmpty(); }
+
+    // A masked edit is never narrower than its whole mask, in bold too (the edit turns bold while
+    // it has the focus).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void entered();
     void exited();
@@ -156,8 +169,6 @@ protected:
 
     // Masked edits.
     void setMask(const QString& mask);
-    const controls::EditMask& mask() const { return m_mask; }
-    bool isMasked() const { return !m_mask.isEmpty(); }
 
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -190,6 +201,8 @@ private:
     int firstBlankPosition() const;
     // Whether every input position from pos on is blank: pos lies past what was typed.
     bool blankFrom(int pos) const;
+    // The width the whole mask's text takes in the edit's font or its bold form, whichever is wider.
+    int maskTextWidth() const;
 
     controls::EditKind m_kind;
     int m_tag = 0;

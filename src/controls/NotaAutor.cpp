@@ -1,5 +1,7 @@
 #include "controls/NotaAutor.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -161,8 +163,10 @@ void NotaAutor::showModal()
 {
     if (showHook())
         showHook()(*this);
-    else
+    else {
+        placement::stackOver(this, placement::askingWindow());
         exec();
+    }
 }
 
 void NotaAutor::setProducerTexts(const QString& author, const QString& email, const QString& tool)

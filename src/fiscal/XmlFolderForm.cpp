@@ -5,9 +5,9 @@
 #include "frame/Contabil.h"
 #include "frame/Generic.h"
 #include "platform/RunEvents.h"
+#include "platform/WindowPlacement.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +79,7 @@ XmlFolderForm::XmlFolderForm(const QString& objectName, const QString& caption, 
 
     connect(diretor, &QLineEdit::editingFinished, this, &XmlFolderForm::diretorChange);
     connect(escolher, &QToolButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, windowTitle(), diretor->text());
+        const QString folder = placement::chooseFolder(this, windowTitle(), diretor->text());
         if (!folder.isEmpty()) {
             diretor->setText(QDir::toNativeSeparators(folder));
             diretorChange();

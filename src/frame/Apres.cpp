@@ -1,11 +1,11 @@
 #include "frame/Apres.h"
 
 #include "controls/MyLabel3D.h"
+#include "platform/WindowPlacement.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,12 +40,6 @@ void addTitleBlock(QWidget* owner, QVBoxLayout* layout)
     layout->addWidget(title);
     layout->addWidget(version);
     layout->addWidget(new ProducerLogo(owner), 0, Qt::AlignCenter);
-}
-
-void centreOnScreen(QWidget* w)
-{
-    if (const QScreen* s = w->screen())
-        w->move(s->geometry().center() - w->rect().center());
 }
 
 } // namespace
@@ -104,7 +98,7 @@ TApres::TApres(QWidget* parent)
     setFixedSize(553, 356);
     setStyleSheet(QStringLiteral("background-color: silver;"));
     addTitleBlock(this, new QVBoxLayout(this));
-    centreOnScreen(this);
+    placement::centreOnScreen(this);
 }
 
 TAboutBox::TAboutBox(QWidget* parent)
@@ -122,5 +116,5 @@ TAboutBox::TAboutBox(QWidget* parent)
     panel->setLineWidth(2);
     outer->addWidget(panel);
     addTitleBlock(panel, new QVBoxLayout(panel));
-    centreOnScreen(this);
+    placement::centreWhenShown(this);
 }

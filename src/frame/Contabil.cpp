@@ -8,12 +8,12 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QScreen>
 
 #include <typeinfo>
 
@@ -73,8 +73,8 @@ TMenuPrinc::TMenuPrinc(StartupOptions options, QWidget* parent)
     buildMenu();
     setLoggedInMenus(false);
     frame::installHelpKey();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    placement::setMainWindow(this);
+    placement::centreOnScreen(this);
     FormResize();
 
     FormCreate();

@@ -1,5 +1,7 @@
 #include "frame/FormRegistry.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -53,12 +55,9 @@ private:
     QEventLoop& m_loop;
 };
 
-} // namespace
-
-void showModal(QWidget* form)
+// Runs a form modally, once it has been placed over the window it opens from.
+void runModal(QWidget* form)
 {
-    if (!form)
-        return;
     if (modalRunner()) {
         modalRunner()(form);
         return;
@@ -75,11 +74,27 @@ void showModal(QWidget* form)
     auto* watcher = new CloseWatcher(form, loop);
     QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
     form->show();
+    form->raise();
+    form->activateWindow();
     loop.exec(QEventLoop::DialogExec);
     if (guard) {
         delete watcher;
         guard->setWindowModality(before);
     }
+}
+
+} // namespace
+
+void showModal(QWidget* form)
+{
+    if (!form)
+        return;
+    // Opened over the window that asked, also when that window stays on top; that window has the
+    // keys again when the form closes.
+    const QPointer<QWidget> asker = placement::askingWindow();
+    placement::stackOver(form, asker);
+    runModal(form);
+    placement::reactivate(asker);
 }
 
 void openModalForm(const QString& className, QWidget* owner)
@@ -88,7 +103,11 @@ void openModalForm(const QString& className, QWidget* owner)
     if (!form)
         return;
     form->setWindowFlag(Qt::Window, true);
-    showModal(form.get());
+    const QPointer<QWidget> asker = owner ? owner->window() : nullptr;
+    placement::stackOver(form.get(), asker);
+    runModal(form.get());
+    form.reset();
+    placement::reactivate(asker);
 }
 
 void setModalRunnerForTests(ModalRunner runner)

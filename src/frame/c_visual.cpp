@@ -4,10 +4,10 @@
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
 #include "frame/TextPrinting.h"
+#include "platform/WindowPlacement.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -118,8 +118,7 @@ TT_Visualizar::TT_Visualizar(QWidget* parent)
     connect(pagina, &QSpinBox::valueChanged, this, [this](int page) { showPage(page); });
     showPage(1);
 
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    placement::centreWhenShown(this);
 }
 
 void TT_Visualizar::changeEvent(QEvent* event)
@@ -204,5 +203,7 @@ TT_Visualizar* textReportViewer(const QString& path, const QString& caption)
 
 void showTextReport(const QString& path, const QString& caption)
 {
-    textReportViewer(path, caption)->exec();
+    TT_Visualizar* viewer = textReportViewer(path, caption);
+    placement::stackOver(viewer, placement::askingWindow());
+    viewer->exec();
 }

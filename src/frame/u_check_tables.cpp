@@ -2,6 +2,7 @@
 
 #include "frame/Contabil.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "schema/SchemaUpgrade.h"
 #include "schema/UpgradeScript.h"
 
@@ -82,6 +83,7 @@ Tcheck_tables::Tcheck_tables(Connection& connection, QWidget* parent)
 {
     setObjectName(QStringLiteral("Tcheck_tables"));
     setWindowTitle(QStringLiteral("Verificação de Tabelas e Índices"));
+    placement::centreWhenShown(this);
     setFixedSize(kClientWidth, kClientHeight);
 
     auto* title = named(new QWidget(this), "titlePanel");

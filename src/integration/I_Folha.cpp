@@ -11,6 +11,7 @@
 #include "integration/uqr_folha1.h"
 #include "journal/EntryFormParts.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 #include "registers/ReportDialog.h"
 
@@ -25,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -132,6 +132,7 @@ TT_I_Folha::TT_I_Folha(QWidget* parent)
     setWindowTitle(QStringLiteral("Integração de Folha de Pagamento"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+    placement::centreWhenShown(this);
 
     painel_cabecalho = named(new QWidget(this), "painel_cabecalho");
     auto* contabilidade = named(new QGroupBox(QStringLiteral(" Contabilidade "), painel_cabecalho), "contabilidade");
@@ -315,14 +316,6 @@ TT_I_Folha::TT_I_Folha(QWidget* parent)
 void TT_I_Folha::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        if (QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
     FormActivate();
 }
 

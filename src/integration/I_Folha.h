@@ -108,5 +108,4 @@ private:
 
     registers::CompanyBranchSelector* m_selector = nullptr;
     integration::SourceKey m_builtMonth; // the month the grids hold, linked by the posting
-    bool m_centred = false;
 };

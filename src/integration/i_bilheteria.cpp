@@ -8,6 +8,7 @@
 #include "integration/DocumentDateExit.h"
 #include "integration/TicketOffice.h"
 #include "journal/EntryFormParts.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 
 #include <QComboBox>
@@ -69,6 +70,7 @@ TT_i_bilheteria::TT_i_bilheteria(QWidget* parent)
 {
     setObjectName(QStringLiteral("TT_i_bilheteria"));
     setWindowTitle(QStringLiteral("Integração com Financeiro"));
+    placement::centreWhenShown(this);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
 

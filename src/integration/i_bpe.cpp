@@ -11,6 +11,7 @@
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 
 #include <QComboBox>
@@ -60,6 +61,7 @@ TT_i_bpe::TT_i_bpe(QWidget* parent)
 {
     setObjectName(QStringLiteral("TT_i_bpe"));
     setWindowTitle(QStringLiteral("Integração Bilhetes BPE"));
+    placement::centreWhenShown(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
@@ -98,7 +100,8 @@ TT_i_bpe::TT_i_bpe(QWidget* parent)
     top->addWidget(periodo);
     layout->addLayout(top);
 
-    // The four groups of slots, each with its history below its lines.
+    // The four groups of slots, each with its history below its lines, set close together so that
+    // the form fits a laptop screen.
     QList<QWidget*> order = {dat, doc, lot, d1, d2};
     QGroupBox* group = nullptr;
     QGridLayout* grid = nullptr;
@@ -121,6 +124,8 @@ TT_i_bpe::TT_i_bpe(QWidget* parent)
             group = new QGroupBox(caption, this);
             group->setObjectName(QStringLiteral("grupo%1").arg(slot.history));
             grid = new QGridLayout(group);
+            grid->setVerticalSpacing(2);
+            grid->setContentsMargins(6, 2, 6, 4);
             gridRow = 0;
             layout->addWidget(group);
         }
@@ -150,13 +155,14 @@ TT_i_bpe::TT_i_bpe(QWidget* parent)
     }
     addHistory(BpeSlots().back().history);
 
-    auto* buttons = new QHBoxLayout;
+    // The buttons stand beside the identification and the period, above the slots.
+    auto* buttons = new QVBoxLayout;
     Limpar = journal::actionButton(this, "Limpar", QStringLiteral("&Limpar"), true);
     Procurar = journal::actionButton(this, "Procurar", QStringLiteral("&Procurar"), false);
     Integrar = journal::actionButton(this, "Integrar", QStringLiteral("&Integrar"), false);
     for (QPushButton* b : {Limpar, Procurar, Integrar})
         buttons->addWidget(b);
-    layout->addLayout(buttons);
+    top->addLayout(buttons);
     order.append({Limpar, Procurar, Integrar});
 
     for (int i = 0; i + 1 < order.size(); ++i)

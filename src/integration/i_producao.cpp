@@ -10,6 +10,7 @@
 #include "integration/uqr_integracoes.h"
 #include "journal/EntryFormParts.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 #include "registers/ReportDialog.h"
 
@@ -107,6 +108,7 @@ TT_i_producao::TT_i_producao(const ProductionFormTraits& spec, QWidget* parent)
 {
     setObjectName(spec.formClass);
     setWindowTitle(spec.caption);
+    placement::centreWhenShown(this);
     const IntegrationVariant variant = spec.variant();
     const PreviewColumns columns;
     c = MakeIntegrationControls(this, productionGridColumns(), columns, kDesignRows, variant);
@@ -139,12 +141,17 @@ TT_i_producao::TT_i_producao(const ProductionFormTraits& spec, QWidget* parent)
         grid->addWidget(new QLabel(QStringLiteral("Conta:"), GroupBox1), 0, 0);
         grid->addWidget(con, 0, 1);
         grid->addWidget(BitBtn2, 0, 2);
-        grid->addWidget(des_con1, 1, 0, 1, 3);
-        grid->addWidget(des_con2, 2, 0, 1, 3);
+        grid->addWidget(des_con1, 0, 3);
+        grid->addWidget(des_con2, 0, 4);
+        grid->setColumnStretch(3, 1);
         connect(con, &EditBase::exited, this, &TT_i_producao::conExit);
     }
 
-    IntegrationLayout(this, c, GroupBox1);
+    // The credit account is a strip of its own under the identification and the period: beside them
+    // the fixed width would leave the date fields too narrow for their masks.
+    QVBoxLayout* layout = IntegrationLayout(this, c, nullptr);
+    if (GroupBox1)
+        layout->insertWidget(2, GroupBox1);
     if (auto* period = qobject_cast<QGridLayout*>(c.origem->layout())) {
         period->addWidget(new QLabel(QStringLiteral("Histórico:"), c.origem), 2, 0);
         period->addWidget(his, 2, 1, 1, 3);

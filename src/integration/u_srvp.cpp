@@ -8,6 +8,7 @@
 #include "frame/Generic.h"
 #include "integration/uqr_srvp.h"
 #include "journal/EntryFormParts.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 #include "registers/ReportDialog.h"
 
@@ -92,6 +93,7 @@ TT_srvp::TT_srvp(QWidget* parent)
 {
     setObjectName(QStringLiteral("TT_srvp"));
     setWindowTitle(QStringLiteral("Movimento de Vendas (BPE)"));
+    placement::centreWhenShown(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* dates = named(new QGroupBox(QStringLiteral(" Data de Venda "), this), "datas");

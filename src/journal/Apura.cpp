@@ -8,6 +8,7 @@
 #include "journal/PostJournalDocument.h"
 #include "journal/ResultClosing.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 #include "registers/LookupAnswers.h"
 #include "registers/Periods.h"
@@ -45,6 +46,7 @@ TT_Apura::TT_Apura(QWidget* parent)
     : QWidget(parent)
 {
     setUpForm(this, "TT_Apura", QStringLiteral("Apuração de Resultado"), 2000);
+    placement::centreWhenShown(this);
 
     makeCompanyLists(this, todas_as_empresas, todas_as_filiais);
     D_DAT = named(new TDataEdit(this), "D_DAT");

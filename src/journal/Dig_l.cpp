@@ -7,6 +7,7 @@
 #include "journal/JournalEntryRules.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 #include "registers/LookupAnswers.h"
 
@@ -41,6 +42,7 @@ TT_Digl::TT_Digl(QWidget* parent)
     setObjectName(QStringLiteral("TT_Digl"));
     setWindowTitle(QStringLiteral("Digitação de Documentos"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    placement::centreWhenShown(this);
     frame::setHelpContext(this, 2000);
     buildControls();
     // FormCreate: both memories start empty.

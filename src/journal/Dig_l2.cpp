@@ -8,6 +8,7 @@
 #include "journal/JournalEntryRules.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 #include "registers/LookupAnswers.h"
 
@@ -49,6 +50,7 @@ TT_Digl2::TT_Digl2(QWidget* parent)
     setObjectName(QStringLiteral("TT_Digl2"));
     setWindowTitle(QStringLiteral("Digitação de Documentos - Partida Simples"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    placement::centreWhenShown(this);
     frame::setHelpContext(this, 2000);
     buildControls();
     LimparClick();

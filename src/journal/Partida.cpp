@@ -7,6 +7,7 @@
 #include "journal/EntryFormParts.h"
 #include "platform/Dialogs.h"
 #include "platform/RunEvents.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 #include "registers/PeriodFields.h"
 
@@ -35,6 +36,7 @@ TT_partida::TT_partida(QWidget* parent)
     setObjectName(QStringLiteral("TT_partida"));
     setWindowTitle(QStringLiteral("Gerar Contra Partida nos Lançamentos"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    placement::centreWhenShown(this);
     frame::setHelpContext(this, 2500);
     buildControls();
     clearEntryGrid(Lanca, InitialRows);

@@ -7,6 +7,7 @@
 #include "journal/EntryMaintenance.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 #include "registers/LookupAnswers.h"
 
@@ -35,6 +36,7 @@ PostedDocumentForm::PostedDocumentForm(const QString& name, const QString& title
     setObjectName(name);
     setWindowTitle(title);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    placement::centreWhenShown(this);
     frame::setHelpContext(this, 2200);
 
     m_layout = new QVBoxLayout(this);

@@ -22,6 +22,11 @@ public:
 
     static ContabilApplication* instance();
 
+    // Whether Qt's own Brazilian Portuguese texts (standard buttons, print and file dialogs) were
+    // found and installed at construction.
+    bool platformTranslationsLoaded() const { return m_platformTranslations; }
+
 private:
     ErrorHandler m_handler;
+    bool m_platformTranslations = false;
 };

@@ -1,6 +1,10 @@
 #include "platform/Dialogs.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -20,11 +24,30 @@ QString& title()
     return t;
 }
 
+// A message box that takes the keyboard when it opens: the keys typed next are meant for it.
+class ActiveMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        raise();
+        activateWindow();
+    }
+};
+
 } // namespace
 
 Answer InteractiveBackend::ask(const Message& message)
 {
-    QMessageBox box;
+    const QPointer<QWidget> asker = placement::askingWindow();
+    ActiveMessageBox box(asker);
+    placement::stackOver(&box, asker);
+    // The window that asked has the keys again once the box is answered.
+    const auto giveBack = qScopeGuard([&asker] { placement::reactivate(asker); });
     box.setWindowTitle(message.title);
     box.setText(message.text);
     switch (message.icon) {

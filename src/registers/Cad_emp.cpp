@@ -8,7 +8,9 @@
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/CompanyRules.h"
+#include "registers/FormColumns.h"
 #include "registers/LookupAnswers.h"
 
 #include <QBuffer>
@@ -56,6 +58,7 @@ TT_Emp::TT_Emp(QWidget* parent)
     setObjectName(QStringLiteral("TT_Emp"));
     setWindowTitle(QStringLiteral("Cadastro de Empresa"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    placement::centreWhenShown(this);
 
     auto* layout = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
@@ -82,31 +85,39 @@ TT_Emp::TT_Emp(QWidget* parent)
         e->setTag(1); // may stay empty
         return e;
     };
-    auto group = [](QWidget* page, const QString& title) {
+    // Each page lays its groups out in two columns side by side.
+    struct Page
+    {
+        QWidget* widget;
+        FormColumns columns;
+    };
+    auto group = [](QWidget* page, QVBoxLayout* column, const QString& title) {
         auto* box = new QGroupBox(title, page);
-        page->layout()->addWidget(box);
+        column->addWidget(box);
         return new QFormLayout(box);
     };
     auto page = [this](const QString& title) {
         auto* p = new QWidget(PageControl1);
-        new QVBoxLayout(p);
         PageControl1->addTab(p, title);
-        return p;
+        return Page {p, FormColumns(new QVBoxLayout(p))};
     };
 
     // "&Informações Gerais"
-    QWidget* geral = page(QStringLiteral("&Informações Gerais"));
-    QFormLayout* id = group(geral, QStringLiteral(" Identificação "));
+    const Page geral = page(QStringLiteral("&Informações Gerais"));
+    QFormLayout* id = group(geral.widget, geral.columns.left, QStringLiteral(" Identificação "));
     Ecodi = named(new TTextEdit, "Ecodi");
     Ecodi->setMaxLength(3);
     BitBtn1 = named(new QToolButton, "BitBtn1");
     BitBtn1->setText(QStringLiteral("?"));
     BitBtn1->setToolTip(QStringLiteral("Consulta Empresa"));
     id->addRow(QStringLiteral("Código:"), KeyFieldRow(Ecodi, BitBtn1));
+    // The name's two lines stand under one caption: the second continues the first.
     Edesc = line("Edesc", 40);
-    id->addRow(QStringLiteral("Razão Social:"), Edesc);
     Edesc2 = line("Edesc2", 80);
-    id->addRow(QStringLiteral("Razão Social:"), Edesc2);
+    auto* names = new QVBoxLayout;
+    names->addWidget(Edesc);
+    names->addWidget(Edesc2);
+    id->addRow(QStringLiteral("Razão Social:"), names);
     Efan = line("Efan", 40);
     id->addRow(QStringLiteral("Fantasia:"), Efan);
     crt = named(new QComboBox, "crt");
@@ -115,7 +126,7 @@ TT_Emp::TT_Emp(QWidget* parent)
                    QStringLiteral("3 Regime Normal")});
     id->addRow(QStringLiteral("CRT:"), crt);
 
-    QFormLayout* car = group(geral, QStringLiteral(" Características "));
+    QFormLayout* car = group(geral.widget, geral.columns.left, QStringLiteral(" Características "));
     Efun = date("Efun");
     car->addRow(QStringLiteral("Data Registro:"), Efun);
     Ereg = line("Ereg", 20);
@@ -131,7 +142,7 @@ TT_Emp::TT_Emp(QWidget* parent)
     luc->addItems({QStringLiteral("Lucro Real"), QStringLiteral("Lucro Presumido")});
     car->addRow(luc);
 
-    QFormLayout* end = group(geral, QStringLiteral(" Endereço "));
+    QFormLayout* end = group(geral.widget, geral.columns.right, QStringLiteral(" Endereço "));
     Elog = line("Elog", 40);
     end->addRow(QStringLiteral("Logradouro:"), Elog);
     Enum = masked("Enum", QStringLiteral("99999;1; "));
@@ -162,13 +173,14 @@ TT_Emp::TT_Emp(QWidget* parent)
     end->addRow(QStringLiteral("Celular:"), Etex);
     email = line("email", 60);
     end->addRow(QStringLiteral("E-mail:"), email);
+    geral.columns.end();
 
     // "&Complementares"
-    QWidget* comp = page(QStringLiteral("&Complementares"));
-    QFormLayout* rate = group(comp, QString());
+    const Page comp = page(QStringLiteral("&Complementares"));
+    QFormLayout* rate = group(comp.widget, comp.columns.left, QString());
     prev_aliq = named(new TCurrencyEdit, "prev_aliq");
     rate->addRow(QStringLiteral("Alíquota Contribuição Previdenciária S/Receita Bruta:"), prev_aliq);
-    QFormLayout* docs = group(comp, QStringLiteral(" Documentos "));
+    QFormLayout* docs = group(comp.widget, comp.columns.left, QStringLiteral(" Documentos "));
     Eimu = line("Eimu", 20);
     docs->addRow(QStringLiteral("I.Municipal:"), Eimu);
     Eual = line("Eual", 20);
@@ -177,22 +189,22 @@ TT_Emp::TT_Emp(QWidget* parent)
     docs->addRow(QStringLiteral("I. I.N.S.S:"), Eiin);
     Edat = date("Edat");
     docs->addRow(QStringLiteral("Data:"), Edat);
-    QFormLayout* rep = group(comp, QStringLiteral(" Representante Legal "));
+    QFormLayout* rep = group(comp.widget, comp.columns.left, QStringLiteral(" Representante Legal "));
     Erno = line("Erno", 40);
     rep->addRow(QStringLiteral("Nome:"), Erno);
     Erci = masked("Erci", kCpfMask);
     rep->addRow(QStringLiteral("C.P.F:"), Erci);
-    QFormLayout* par = group(comp, QStringLiteral(" Parametros "));
+    QFormLayout* par = group(comp.widget, comp.columns.right, QStringLiteral(" Parametros "));
     cnae = masked("cnae", QStringLiteral("9999999;1; "));
     par->addRow(QStringLiteral("CNAE:"), cnae);
-    QFormLayout* act = group(comp, QString());
+    QFormLayout* act = group(comp.widget, comp.columns.right, QString());
     ativa1 = named(new QCheckBox(QStringLiteral("Ativa em Contabilidade")), "ativa1");
     ativa2 = named(new QCheckBox(QStringLiteral("Ativa em Folha de Pagamento")), "ativa2");
     ativa1->setChecked(true);
     ativa2->setChecked(true);
     act->addRow(ativa1);
     act->addRow(ativa2);
-    QFormLayout* logo = group(comp, QStringLiteral(" Logomarca "));
+    QFormLayout* logo = group(comp.widget, comp.columns.right, QStringLiteral(" Logomarca "));
     foto = new QLabel;
     foto->setObjectName(QStringLiteral("foto"));
     foto->setFixedSize(kLogoWidth, 50);
@@ -208,10 +220,18 @@ TT_Emp::TT_Emp(QWidget* parent)
     logoRow->addWidget(new QLabel(QStringLiteral("140 x 50 px")));
     logoRow->addWidget(SpeedButton4);
     logo->addRow(logoRow);
+    comp.columns.end();
 
     // "Dados do Contabilista"
-    QWidget* contPage = page(QStringLiteral("Dados do Contabilista"));
-    QFormLayout* cont = group(contPage, QStringLiteral("Dados do Contabilista"));
+    // One group whose fields stand in two columns: the accountant, then the address and contacts.
+    const Page contPage = page(QStringLiteral("Dados do Contabilista"));
+    auto* contBox = new QGroupBox(QStringLiteral("Dados do Contabilista"), contPage.widget);
+    contPage.columns.left->addWidget(contBox);
+    auto* contColumns = new QHBoxLayout(contBox);
+    QFormLayout* cont = new QFormLayout;
+    auto* contAddress = new QFormLayout;
+    contColumns->addLayout(cont);
+    contColumns->addLayout(contAddress);
     Enoc = line("Enoc", 40);
     cont->addRow(QStringLiteral("Nome/Razão Social:"), Enoc);
     ct_cnpj = masked("ct_cnpj", kCnpjMask);
@@ -225,6 +245,7 @@ TT_Emp::TT_Emp(QWidget* parent)
     ct_dat2 = date("ct_dat2");
     cont->addRow(QStringLiteral("Término Prest. Serviço:"), ct_dat2);
     ct_log = line("ct_log", 60);
+    cont = contAddress;
     cont->addRow(QStringLiteral("Logradouro:"), ct_log);
     ct_num = masked("ct_num", QStringLiteral("999999;1; "));
     cont->addRow(QStringLiteral("Nº:"), ct_num);
@@ -252,6 +273,7 @@ TT_Emp::TT_Emp(QWidget* parent)
     cont->addRow(QStringLiteral("Fax:"), tel2);
     ct_email = line("ct_email", 60);
     cont->addRow(QStringLiteral("E-mail:"), ct_email);
+    contPage.columns.end();
 
     RegisterButtons b = MakeRegisterButtons(this);
     auto* buttonRow = new QHBoxLayout;
@@ -609,6 +631,7 @@ void TT_Emp::SpeedButton4Click()
     dialog.setNameFilters({QStringLiteral("Formato JPG (*.jpg)"), QStringLiteral("BitMap (*.bmp)")});
     dialog.setDefaultSuffix(QStringLiteral("JPG"));
     dialog.setFileMode(QFileDialog::ExistingFile);
+    placement::stackOver(&dialog, this);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         loadPictureFile(dialog.selectedFiles().constFirst());
 }

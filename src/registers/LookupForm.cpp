@@ -2,6 +2,7 @@
 
 #include "controls/EditCommon.h"
 #include "frame/Generic.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 
 #include <QGroupBox>
@@ -19,6 +20,7 @@ TLookup::TLookup(const QString& className, const QString& caption, QWidget* pare
 {
     setObjectName(className);
     setWindowTitle(caption);
+    placement::centreWhenShown(this);
     m_layout = new QVBoxLayout(this);
 
     DBGrid1 = new QueryGrid(this);

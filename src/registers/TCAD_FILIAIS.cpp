@@ -6,7 +6,9 @@
 #include "controls/MaskEdit.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/BranchRules.h"
+#include "registers/FormColumns.h"
 #include "registers/LookupForm.h"
 
 #include <QComboBox>
@@ -44,6 +46,7 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
     setObjectName(QStringLiteral("TCAD_FILIAIS"));
     setWindowTitle(QStringLiteral("Cadastro de Filiais"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    placement::centreWhenShown(this);
 
     m_companies = new LookupModel(this);
     m_companies->setColumns({{QStringLiteral("COD"), QStringLiteral("E_CO"), Qt::AlignCenter, 50},
@@ -75,13 +78,16 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
         e->setMaxLength(maxLength);
         return e;
     };
-    auto group = [this, layout](const QString& title) {
+    // The identification and characteristics beside the address, so that the form fits a laptop
+    // screen under its two grids.
+    const FormColumns columns(layout);
+    auto group = [this](QVBoxLayout* column, const QString& title) {
         auto* box = new QGroupBox(title, this);
-        layout->addWidget(box);
+        column->addWidget(box);
         return new QFormLayout(box);
     };
 
-    QFormLayout* id = group(QStringLiteral(" Identificação "));
+    QFormLayout* id = group(columns.left, QStringLiteral(" Identificação "));
     empresa = new QLabel(this);
     empresa->setObjectName(QStringLiteral("empresa"));
     id->addRow(QStringLiteral("Empresa:"), empresa);
@@ -91,7 +97,7 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
     nom = line("nom", 40);
     id->addRow(QStringLiteral("Descrição:"), nom);
 
-    QFormLayout* end = group(QStringLiteral(" Endereço "));
+    QFormLayout* end = group(columns.right, QStringLiteral(" Endereço "));
     log = line("log", 40);
     end->addRow(QStringLiteral("Logradouro:"), log);
     bai = line("bai", 20);
@@ -115,7 +121,7 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
     cel = line("cel", 11);
     end->addRow(QStringLiteral("Celular:"), cel);
 
-    QFormLayout* car = group(QStringLiteral(" Características "));
+    QFormLayout* car = group(columns.left, QStringLiteral(" Características "));
     dtr = named(new TDataEdit, "dtr");
     dtr->setTag(1); // may stay empty
     car->addRow(QStringLiteral("Data Registro:"), dtr);
@@ -126,6 +132,7 @@ TCAD_FILIAIS::TCAD_FILIAIS(QWidget* parent)
     car->addRow(QStringLiteral("CNPJ:"), cgc);
     ins = line("ins", 14); // a registration of 12 or 13 digits whole
     car->addRow(QStringLiteral("Inscrição Estadual:"), ins);
+    columns.end();
 
     RegisterButtons b = MakeRegisterButtons(this);
     auto* buttonRow = new QHBoxLayout;

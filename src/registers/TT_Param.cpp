@@ -4,7 +4,9 @@
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
+#include "registers/FormColumns.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,16 +48,21 @@ TT_Param::TT_Param(QWidget* parent)
     setObjectName(QStringLiteral("TT_Param"));
     setWindowTitle(QStringLiteral("Cadastro de Parâmetros"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    placement::centreWhenShown(this);
+    // Two columns, so that the form fits a laptop screen: the choices on the left, the names,
+    // masks and histories on the right.
     auto* layout = new QVBoxLayout(this);
+    const FormColumns columns(layout);
+    QVBoxLayout* column = columns.left;
 
     auto named = [](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
         w->installEventFilter(enterMovesToNextControlFilter());
         return w;
     };
-    auto box = [this, layout](const QString& title) {
+    auto box = [this, &column](const QString& title) {
         auto* b = new QGroupBox(title, this);
-        layout->addWidget(b);
+        column->addWidget(b);
         new QVBoxLayout(b);
         return b;
     };
@@ -101,6 +108,7 @@ TT_Param::TT_Param(QWidget* parent)
     std::tie(icms1, icms2) = pair(
         box(QStringLiteral(" ICMS por Estimativa ? ")), "icms1", QStringLiteral("Sim"), "icms2", QStringLiteral("Não"));
 
+    column = columns.right;
     QGroupBox* natBox = box(QStringLiteral(" Natureza das Contas Contábeis "));
     auto* natForm = new QFormLayout;
     static_cast<QVBoxLayout*>(natBox->layout())->addLayout(natForm);
@@ -143,6 +151,8 @@ TT_Param::TT_Param(QWidget* parent)
     his_int_pro = history("his_int_pro", QStringLiteral("Provisões:"));
     his_int_pag = history("his_int_pag", QStringLiteral("Pagamentos:"));
     his_int_tra = history("his_int_tra", QStringLiteral("Transferências:"));
+
+    columns.end();
 
     auto* buttons = new QHBoxLayout;
     Alterar = MakeActionButton(this, "Alterar", QStringLiteral("&Alterar"));

@@ -4,6 +4,7 @@
 #include "controls/EnterMovesToNextControl.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/CostCentres.h"
 #include "registers/LookupAnswers.h"
 
@@ -25,6 +26,7 @@ TT_cce::TT_cce(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Cadastro de Centro de Custo"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    placement::centreWhenShown(this);
 
     todas_as_empresas = new QComboBox(this);
     todas_as_empresas->setObjectName(QStringLiteral("todas_as_empresas"));

@@ -2,6 +2,7 @@
 
 #include "controls/CharEdit.h"
 #include "controls/EnterMovesToNextControl.h"
+#include "platform/WindowPlacement.h"
 #include "registers/Histories.h"
 #include "registers/LookupAnswers.h"
 
@@ -18,6 +19,7 @@ TT_his::TT_his(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Cadastro de Históricos"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    placement::centreWhenShown(this);
 
     Ecodi = new TTextEdit(this);
     Ecodi->setObjectName(QStringLiteral("Ecodi"));

@@ -6,19 +6,18 @@
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
 #include "platform/RunEvents.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -94,8 +93,7 @@ void StatutoryFrame::todas_as_filiaisClick()
 
 void StatutoryFrame::escolherClick()
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(m_form, QStringLiteral("Pasta de destino"), diretor->text());
+    const QString folder = placement::chooseFolder(m_form, QStringLiteral("Pasta de destino"), diretor->text());
     if (!folder.isEmpty())
         diretor->setText(QDir::toNativeSeparators(folder));
 }
@@ -111,20 +109,11 @@ void StatutoryFrame::setupGenerationWindow()
                            Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
     m_form->adjustSize();
     m_form->setFixedSize(m_form->sizeHint().expandedTo(m_form->minimumSizeHint()));
-    m_centreOnShow = true;
-    m_form->installEventFilter(this);
+    placement::centreWhenShown(m_form);
 }
 
 bool StatutoryFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_form && m_centreOnShow && event->type() == QEvent::Show) {
-        if (QScreen* screen = m_form->screen()) {
-            QRect frame = m_form->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            m_form->move(frame.topLeft());
-        }
-        return false;
-    }
     if (watched == erros->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         errosDblClick();
         return true;

@@ -115,7 +115,6 @@ private:
     bool m_rowsPending = false; // counted and not yet shown
     statutory::StatutoryIdentity m_identity;
     bool m_running = false;
-    bool m_centreOnShow = false;
 };
 
 // The dialog of a generation form: it activates each time it is shown, and neither Esc nor the

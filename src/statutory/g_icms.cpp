@@ -123,7 +123,11 @@ Tgerar_ICMS::Tgerar_ICMS(QWidget* parent)
     frame->Processar->setEnabled(false);
     frame->Processar->setFocusPolicy(Qt::ClickFocus);
 
-    auto* grid = new QGridLayout;
+    // The period and the file's choices beside the informant's data, so that the form fits a
+    // laptop screen.
+    auto* choices = new QGridLayout;
+    auto* informant = new QGridLayout;
+    QGridLayout* grid = choices;
     int row = 0;
     auto add = [&](const QString& caption, QWidget* w) {
         grid->addWidget(new QLabel(caption, this), row, 0);
@@ -137,6 +141,9 @@ Tgerar_ICMS::Tgerar_ICMS(QWidget* parent)
     add(QStringLiteral("Natureza das Operações:"), nat);
     add(QStringLiteral("Identificação do Convênio:"), con);
     add(QStringLiteral("Finalidade Apresentação:"), fin);
+    choices->setRowStretch(row, 1);
+    grid = informant;
+    row = 0;
     add(QStringLiteral("CNPJ:"), cnpj1);
     add(QStringLiteral("Empresa:"), empresa1);
     add(QStringLiteral("Inscrição Estadual:"), esta1);
@@ -170,8 +177,13 @@ Tgerar_ICMS::Tgerar_ICMS(QWidget* parent)
     buttons->addWidget(cancelar);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(records);
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addLayout(choices);
+    left->addWidget(records);
+    columns->addLayout(left);
+    columns->addLayout(informant);
+    layout->addLayout(columns);
     layout->addWidget(destination);
     // Texts the file could not hold as typed, listed after the run so the register can be corrected.
     layout->addWidget(frame->erros);

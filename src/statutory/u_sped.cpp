@@ -11,6 +11,7 @@
 #include "statutory/EcdGeneration.h"
 #include "statutory/StatutoryFrame.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace statutory;
@@ -35,11 +37,19 @@ template <typename W> W* named(W* widget, const char* name)
     return widget;
 }
 
+// The lists' long entries would make the form wider than a laptop screen: a list is at most 30
+// characters wide, and its open list as wide as its longest entry.
+constexpr int kListCharacters = 30;
+
 QComboBox* list(QWidget* parent, const char* name, const QStringList& items, int current)
 {
     auto* box = named(new QComboBox(parent), name);
     box->addItems(items);
     box->setCurrentIndex(current);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(kListCharacters);
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) +
+                                 box->view()->verticalScrollBar()->sizeHint().width());
     return box;
 }
 
@@ -110,7 +120,10 @@ TT_sped::TT_sped(QWidget* parent)
     reg2 = named(new TDataEdit(this), "reg2");
     reg2->setTag(1);
 
-    auto* grid = new QGridLayout;
+    // The period and the book on the left, the file's layout choices on the right.
+    auto* bookGrid = new QGridLayout;
+    auto* layoutGrid = new QGridLayout;
+    QGridLayout* grid = bookGrid;
     int row = 0;
     auto add = [&](const QString& caption, QWidget* w, int span = 1) {
         grid->addWidget(new QLabel(caption, this), row, 0);
@@ -138,6 +151,9 @@ TT_sped::TT_sped(QWidget* parent)
     add(QStringLiteral("Forma de Escrituração:"), for1, 3);
     addRow(QStringLiteral("Instituição responsábel:"), {ins1, new QLabel(QStringLiteral("Código:"), this), ins2});
     add(QStringLiteral("Código da Instituição:"), cir, 3);
+    bookGrid->setRowStretch(row, 1);
+    grid = layoutGrid;
+    row = 0;
     add(QStringLiteral("Layout:"), lay1, 3);
     add(QStringLiteral("Finalidade:"), lay2, 3);
     add(QStringLiteral("Empresa:"), lay3, 3);
@@ -148,6 +164,7 @@ TT_sped::TT_sped(QWidget* parent)
     add(QStringLiteral("Plano Contas:"), config2, 3);
     add(QStringLiteral("Referencial:"), config3, 3);
     addRow(QStringLiteral("Nº Junta Comercial:"), {reg1, new QLabel(QStringLiteral("Arquivamento:"), this), reg2});
+    layoutGrid->setRowStretch(row, 1);
 
     auto* destination = new QGroupBox(QStringLiteral("Destino"), this);
     auto* destinationLayout = new QGridLayout(destination);
@@ -162,7 +179,10 @@ TT_sped::TT_sped(QWidget* parent)
     progressLine->addWidget(frame->status0);
     progressLine->addWidget(frame->guia, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(bookGrid);
+    columns->addLayout(layoutGrid);
+    layout->addLayout(columns);
     layout->addWidget(destination);
     layout->addLayout(progressLine);
     layout->addWidget(frame->status);

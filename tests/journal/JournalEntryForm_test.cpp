@@ -1,12 +1,16 @@
 #include "EntryFormFixture.h"
 
 #include "controls/EnterMovesToNextControl.h"
+#include "registers/RegisterForms.h"
+#include "support/WindowProbe.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <memory>
 
 using testsupport::countRows;
 
@@ -410,4 +414,48 @@ TEST_F(JournalEntryFormTest, StartUpCreatesTheFormAndTheMenuShowsIt)
     item->trigger();
     EXPECT_TRUE(created->isVisible());
     created->hide();
+}
+
+// The entry form stays on top: its messages, its questions and the lookups it opens open over it,
+// as the active window, so that they are seen and the keys typed next reach them; when they close
+// the form has the keys again.
+TEST_F(JournalEntryFormTest, MessagesQuestionsAndLookupsOpenOverTheForm)
+{
+    ASSERT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    registers::registerRegisterForms(); // the history lookup
+    typeHeader(QStringLiteral("12032024"));
+    typeLine(QStringLiteral("1101"), QStringLiteral("100"), true, QStringLiteral("A"));
+    typeLine(QStringLiteral("2101"), QStringLiteral("99.99"), false, QStringLiteral("B"));
+
+    std::unique_ptr<dialogs::Backend> recorder = dialogs::setBackend(std::make_unique<dialogs::InteractiveBackend>());
+    QList<bool> formActiveAfter;
+    {
+        testsupport::WindowProbe probe;
+        form->FecharClick();
+        QCoreApplication::processEvents();
+        formActiveAfter << (QApplication::activeWindow() == form);
+        form->Sair->click();
+        QCoreApplication::processEvents();
+        formActiveAfter << (QApplication::activeWindow() == form);
+        form->BitBtn3->click();
+        QCoreApplication::processEvents();
+        formActiveAfter << (QApplication::activeWindow() == form);
+        dialogs::setBackend(std::move(recorder));
+
+        ASSERT_EQ(probe.shown().size(), 3);
+        EXPECT_EQ(probe.shown().at(0).text,
+                  QStringLiteral("Documento com diferença entre os Lançamentos\r\na Débito e a Crédito"));
+        EXPECT_EQ(probe.shown().at(1).text, QStringLiteral("Existem lançamentos pendentes, Confirme a Saida"));
+        EXPECT_EQ(probe.shown().at(2).objectName, QStringLiteral("TThis2"));
+        for (const testsupport::ShownWindow& w : probe.shown()) {
+            SCOPED_TRACE((w.objectName + QLatin1Char(' ') + w.text).toStdString());
+            EXPECT_TRUE(w.active);
+            EXPECT_EQ(w.transientParent, form->windowHandle());
+            EXPECT_TRUE(w.staysOnTop);
+        }
+    }
+    EXPECT_EQ(formActiveAfter, (QList<bool> {true, true, true}));
+    // The question was cancelled: the document is still being typed.
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->lineCount(), 2);
 }

@@ -1,9 +1,9 @@
 #include "platform/report/ReportPreview.h"
 
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "platform/report/ReportPainter.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -57,6 +57,8 @@ ReportPreview::ReportPreview(PageModel model, ExportFilters filters, QWidget* pa
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(m_model.title);
+    // A report dialog that stays on top keeps its preview above it too.
+    placement::stackOver(this, parent);
     setModal(true);
     setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -145,6 +147,7 @@ void ReportPreview::ImprimirClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
+    placement::stackOver(&dialog, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {
@@ -168,7 +171,7 @@ void ReportPreview::exportClick(ExportFormat format)
         filter = QStringLiteral("Planilha (*.xlsx)");
         break;
     }
-    const QString path = QFileDialog::getSaveFileName(this, windowTitle(), QString(), filter);
+    const QString path = placement::chooseSaveFile(this, windowTitle(), filter);
     if (path.isEmpty())
         return;
     try {
