@@ -603,24 +603,7 @@ TEST_F(DocumentFormsTest, UserMaintainsAndDeletesADocumentFromTheMenu)
     EXPECT_EQ(testsupport::countRows(c(), QStringLiteral("CTBLANC2")), 2);
 }
 
-namespace {
-
-// Every column of every row of a table, one text a row, in the order of the given columns.
-QStringList tableRows(Connection& c, const char* table, const char* order)
-{
-    QStringList rows;
-    Query q = c.query(
-        QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QString::fromLatin1(table), QString::fromLatin1(order)));
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            fields << Query::asText(q.value(i));
-        rows << fields.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-} // namespace
+using testsupport::tableRows;
 
 // A document numbered "000" (stored before postings refused the number) is deleted without a single
 // entries-book row: every row of the month under "000" was typed or copied into the book, none
