@@ -130,6 +130,7 @@ BookDocumentForm::BookDocumentForm(Book book, QWidget* parent)
     steps.insert = [this](Connection& c) { insertDocument(c); };
     steps.update = [this](Connection& c) { updateDocument(c); };
     steps.remove = [this](Connection& c) { deleteDocument(c); };
+    steps.record = [this] { return documentRecord(); };
     steps.clearFields = [this] {
         clearShared();
         clearFields();

@@ -118,6 +118,9 @@ protected:
     virtual void insertDocument(Connection& c) = 0;
     virtual void updateDocument(Connection& c) = 0;
     virtual void deleteDocument(Connection& c) = 0;
+    // The stored document of the key the form holds, as the cycle reads it to see at write time
+    // that it is still as loaded.
+    virtual registers::RecordReads documentRecord() const = 0;
     // Empties the form's own fields; the shared ones are cleared by clearShared().
     virtual void clearFields() = 0;
 

@@ -1,6 +1,7 @@
 #include "fiscal/EntryDocuments.h"
 
 #include "frame/Generic.h"
+#include "schema/EntriesBookRows.h"
 
 namespace fiscal {
 
@@ -85,6 +86,14 @@ ListEntryDocuments(Connection& c, const QString& company, const QDate& date, con
     return rows;
 }
 
+registers::RecordReads EntryDocumentRecord(const EntryDocumentKey& key)
+{
+    return {QStringLiteral("UPDATE CTBENTRA SET E_DOC=E_DOC WHERE E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"),
+            {QStringLiteral("SELECT * FROM CTBENTRA WHERE E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"),
+             QStringLiteral("SELECT * FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?")},
+            keyValues(key)};
+}
+
 std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumentKey& key)
 {
     Query q = c.query(QStringLiteral("Select * from CTBENTRA NOHOLDLOCK where E_EMP=? AND E_DAT=? AND E_FOR=? AND "
@@ -136,6 +145,13 @@ void InsertEntryBookRow(Connection& c, const EntryDocument& d, const QString& jo
            values);
 }
 
+void InsertIntegratedEntryRow(Connection& c, const EntryDocument& d, const QString& journalNumber)
+{
+    InsertEntryBookRow(c, d, journalNumber);
+    schema::SignIntegratedEntry(
+        c, d.key.company, d.key.date, d.key.supplier, EntryDocumentNumber(d.key.number), journalNumber);
+}
+
 void InsertEntryDocumentRows(Connection& c, const EntryDocument& d)
 {
     CheckItemSituations(d.items);
@@ -161,6 +177,8 @@ void UpdateEntryDocumentRows(Connection& c, const EntryDocument& d)
                           "I_ION=?, I_OUT=?, I_REB=? where E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"),
            values);
     saveItems(c, d);
+    // Saved by the user: no integration's own row any more, whatever it holds.
+    schema::ReleaseIntegratedEntry(c, d.key.company, d.key.date, d.key.supplier, EntryDocumentNumber(d.key.number));
 }
 
 void UpdateEntryDocument(Connection& c, const EntryDocument& d)
@@ -182,39 +200,28 @@ void DeleteEntryDocumentRows(Connection& c, const EntryDocumentKey& key)
 QList<InvoiceBookRow>
 FindInvoiceBookRows(Connection& c, const QString& company, const QString& supplier, const QString& number)
 {
-    Query q = c.query(QStringLiteral("SELECT B.E_DAT, B.E_DOC, C.E_DAT, C.E_DOC FROM CTBENTRA B LEFT JOIN "
-                                     "CTBENTRA_INTEGRADAS C ON C.E_EMP = B.E_EMP AND C.E_FOR = B.E_FOR AND "
-                                     "C.E_NUM = B.E_NUM WHERE B.E_EMP = ? AND B.E_FOR = ? AND B.E_NUM = ?"),
-                      {company, supplier, EntryDocumentNumber(number)});
     QList<InvoiceBookRow> rows;
-    while (q.next()) {
-        InvoiceBookRow r;
-        r.date = q.date(0);
-        r.journalNumber = q.text(1);
-        r.copied = r.journalNumber == kNoJournalDocument && q.date(2) == r.date && q.text(3) == kNoJournalDocument;
-        rows.append(r);
+    for (const schema::EntriesBookRow& r : schema::EntriesBookRowsOfInvoice(c, company, supplier, number)) {
+        const bool copy = r.journalNumber == kNoJournalDocument;
+        rows.append({r.date, r.journalNumber, copy && r.own, copy && r.claimed && !r.own});
     }
     return rows;
 }
 
 int DeleteCopiedEntryRows(Connection& c, const EntryDocumentKey& key)
 {
-    const QVariantList claim = {key.company, key.supplier, EntryDocumentNumber(key.number), sqlDate(key.date)};
-    // The claim decides in the statement itself: a row another desk wrote since the caller's read
-    // (a posting's, or one typed in the register) is not the copy's and stays.
-    const int deleted =
-        c.exec(QStringLiteral("DELETE FROM CTBENTRA WHERE E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=? "
-                              "AND E_DOC=? AND EXISTS (SELECT 1 FROM CTBENTRA_INTEGRADAS C WHERE "
-                              "C.E_EMP=? AND C.E_FOR=? AND C.E_NUM=? AND C.E_DAT=? AND C.E_DOC=?)"),
-               keyValues(key) + QVariantList {kNoJournalDocument} + claim + QVariantList {kNoJournalDocument});
-    if (deleted == 0)
+    const QString number = EntryDocumentNumber(key.number);
+    // Locked first, then judged: no other desk's save of the row slips in between.
+    schema::LockEntriesBookKey(c, key.company, key.date, key.supplier, number);
+    QList<schema::EntriesBookRow> rows;
+    for (const schema::EntriesBookRow& r : schema::EntriesBookRowsOfInvoice(c, key.company, key.supplier, number)) {
+        if (r.date == key.date)
+            rows.append(r);
+    }
+    // The copy's own row is alone under its key; anything else there is the user's.
+    if (rows.size() != 1 || !rows.first().own || rows.first().journalNumber != kNoJournalDocument)
         return 0;
-    c.exec(QStringLiteral("DELETE FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?"),
-           keyValues(key));
-    c.exec(QStringLiteral("DELETE FROM CTBENTRA_INTEGRADAS WHERE E_EMP=? AND E_FOR=? AND E_NUM=? AND E_DAT=? AND "
-                          "E_DOC=?"),
-           claim + QVariantList {kNoJournalDocument});
-    return deleted;
+    return schema::DeleteOwnEntriesBookRow(c, key.company, rows.first());
 }
 
 std::optional<QDate> ClaimIntegratedEntry(Connection& c, const EntryDocument& d, const QString& journalNumber)
@@ -222,14 +229,16 @@ std::optional<QDate> ClaimIntegratedEntry(Connection& c, const EntryDocument& d,
     const QVariantList invoice = {d.key.company, d.key.supplier, EntryDocumentNumber(d.key.number)};
     const QVariantList row = {sqlDate(d.key.date), d.key.date.year(), d.key.date.month(), journalNumber, d.branch};
     try {
-        c.exec(QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS VALUES (?, ?, ?, ?, ?, ?, ?, ?)"), invoice + row);
+        c.exec(QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS (E_EMP, E_FOR, E_NUM, E_DAT, E_ANO, E_MES, E_DOC, "
+                              "E_FIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               invoice + row);
         return std::nullopt;
     } catch (const EZSQLException& e) {
         if (e.kind() != DatabaseErrorKind::DuplicateKey)
             throw;
     }
     const int taken =
-        c.exec(QStringLiteral("UPDATE CTBENTRA_INTEGRADAS SET E_DAT=?, E_ANO=?, E_MES=?, E_DOC=?, E_FIL=? "
+        c.exec(QStringLiteral("UPDATE CTBENTRA_INTEGRADAS SET E_DAT=?, E_ANO=?, E_MES=?, E_DOC=?, E_FIL=?, E_SIG=NULL "
                               "WHERE E_EMP=? AND E_FOR=? AND E_NUM=? AND NOT EXISTS (SELECT 1 FROM "
                               "CTBENTRA B WHERE B.E_EMP=CTBENTRA_INTEGRADAS.E_EMP AND "
                               "B.E_FOR=CTBENTRA_INTEGRADAS.E_FOR AND B.E_NUM=CTBENTRA_INTEGRADAS.E_NUM "

@@ -3,6 +3,7 @@
 #include "fiscal/BookItems.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
+#include "registers/FormBehaviour.h"
 
 #include <QDate>
 #include <QList>
@@ -81,6 +82,9 @@ struct EntryDocumentRow
 QList<EntryDocumentRow>
 ListEntryDocuments(Connection& c, const QString& company, const QDate& date, const QString& supplier);
 
+// The header rows and items of the key, for the register's check that the document is still as
+// loaded.
+registers::RecordReads EntryDocumentRecord(const EntryDocumentKey& key);
 std::optional<EntryDocument> LoadEntryDocument(Connection& c, const EntryDocumentKey& key);
 // Each in a transaction of its own: the header and every item, or nothing.
 void InsertEntryDocument(Connection& c, const EntryDocument& document);
@@ -96,6 +100,12 @@ inline const QString kNoJournalDocument = QStringLiteral("000");
 // transaction: the rows the stock integrations write, which have no items (and leave alone any
 // items stored under the same key). InsertEntryDocumentRows writes its header through it.
 void InsertEntryBookRow(Connection& c, const EntryDocument& document, const QString& journalNumber);
+// The header row of an integration under its claim (ClaimIntegratedEntry, written before), and the
+// claim signed with the row as written: while the row keeps that signature it is the
+// integration's own.
+void InsertIntegratedEntryRow(Connection& c, const EntryDocument& document, const QString& journalNumber);
+// Also releases the claim of the key: a row the user saved is the user's, and no integration
+// replaces or deletes it.
 void UpdateEntryDocumentRows(Connection& c, const EntryDocument& document);
 // Also deletes the claim (ClaimIntegratedEntry) of the rows it deletes: the invoice is free again.
 void DeleteEntryDocumentRows(Connection& c, const EntryDocumentKey& key);
@@ -106,16 +116,19 @@ struct InvoiceBookRow
     QDate date;
     QString journalNumber; // E_DOC
     // The entries-book copy's own row: E_DOC "000" under the invoice's claim of the same date and
-    // E_DOC. A row typed or imported into the register has no claim; a stock posting's claim
-    // carries its journal number.
+    // E_DOC, still as the copy wrote it and alone under its key, without items. A row typed or
+    // imported into the register has no claim; a stock posting's claim carries its journal number.
     bool copied = false;
+    // Copied, then saved or changed in the register since: the user's row now.
+    bool corrected = false;
     bool operator==(const InvoiceBookRow&) const = default;
 };
 QList<InvoiceBookRow>
 FindInvoiceBookRows(Connection& c, const QString& company, const QString& supplier, const QString& number);
-// The rows of the key that the entries-book copy wrote (InvoiceBookRow::copied), with their items
-// and the claim, inside the caller's transaction; every other row of the key stays, whatever the
-// caller read before. Returns how many book rows went.
+// The row of the key that the entries-book copy wrote and that is still its own
+// (InvoiceBookRow::copied), with its claim, inside the caller's transaction; the key is locked and
+// judged again first, so every other row stays, whatever the caller read before, and a key holding
+// any other row keeps all of them. Returns how many book rows went (0 or 1).
 int DeleteCopiedEntryRows(Connection& c, const EntryDocumentKey& key);
 
 // The claim of an invoice (company, supplier and number of the key) that an integration is about

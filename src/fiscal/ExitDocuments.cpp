@@ -41,6 +41,14 @@ void saveItems(Connection& c, const ExitDocument& d)
 
 } // namespace
 
+registers::RecordReads ExitDocumentRecord(const ExitDocumentKey& key)
+{
+    return {QStringLiteral("UPDATE CTBSAIDA SET S_EMP=S_EMP WHERE S_EMP=? AND S_DAT=? AND S_NUM=?"),
+            {QStringLiteral("SELECT * FROM CTBSAIDA WHERE S_EMP=? AND S_DAT=? AND S_NUM=?"),
+             QStringLiteral("SELECT * FROM CTBSAIDA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_NUM=?")},
+            keyValues(key)};
+}
+
 std::optional<ExitDocument> LoadExitDocument(Connection& c, const ExitDocumentKey& key)
 {
     Query q = c.query(QStringLiteral("Select * from CTBSAIDA NOHOLDLOCK WHERE S_EMP=? AND S_DAT=? AND S_NUM=?"),

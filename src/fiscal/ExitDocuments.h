@@ -3,6 +3,7 @@
 #include "fiscal/BookItems.h"
 #include "platform/Connection.h"
 #include "platform/Currency.h"
+#include "registers/FormBehaviour.h"
 
 #include <QDate>
 #include <QList>
@@ -57,6 +58,9 @@ struct ExitDocument
     bool operator==(const ExitDocument&) const = default;
 };
 
+// The header rows and items of the key, for the register's check that the document is still as
+// loaded.
+registers::RecordReads ExitDocumentRecord(const ExitDocumentKey& key);
 std::optional<ExitDocument> LoadExitDocument(Connection& c, const ExitDocumentKey& key);
 // Each in a transaction of its own: the header and every item, or nothing.
 void InsertExitDocument(Connection& c, const ExitDocument& document);

@@ -199,6 +199,8 @@ void TT_livroe::numExit()
     if (!date.isValid() || !supplierTyped() || num->text().trimmed().isEmpty())
         return;
     clearItemGrid();
+    // Kept before the fields are filled: the writes see whether another desk changed it since.
+    m_cycle->recordLoaded(c);
     const std::optional<EntryDocument> stored = LoadEntryDocument(c, typedKey());
     if (stored) {
         registers::SetCrudButtons(buttons(), false, true, true);
@@ -291,6 +293,11 @@ void TT_livroe::insertDocument(Connection& c)
 void TT_livroe::updateDocument(Connection& c)
 {
     UpdateEntryDocumentRows(c, typedDocument());
+}
+
+registers::RecordReads TT_livroe::documentRecord() const
+{
+    return EntryDocumentRecord(typedKey());
 }
 
 void TT_livroe::deleteDocument(Connection& c)

@@ -178,6 +178,8 @@ void TT_livros::numExit()
         return;
     clearItemGrid();
     Connection& c = registers::sharedConnection();
+    // Kept before the fields are filled: the writes see whether another desk changed it since.
+    m_cycle->recordLoaded(c);
     const std::optional<ExitDocument> stored = LoadExitDocument(c, typedKey());
     if (stored) {
         registers::SetCrudButtons(buttons(), false, true, true);
@@ -277,6 +279,11 @@ void TT_livros::insertDocument(Connection& c)
 void TT_livros::updateDocument(Connection& c)
 {
     UpdateExitDocumentRows(c, typedDocument());
+}
+
+registers::RecordReads TT_livros::documentRecord() const
+{
+    return ExitDocumentRecord(typedKey());
 }
 
 void TT_livros::deleteDocument(Connection& c)

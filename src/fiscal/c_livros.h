@@ -38,6 +38,7 @@ public:
 
 protected:
     bool checkDocument(bool inclusion) override;
+    registers::RecordReads documentRecord() const override;
     void insertDocument(Connection& c) override;
     void updateDocument(Connection& c) override;
     void deleteDocument(Connection& c) override;

@@ -49,6 +49,8 @@ QString heldLine(const EntriesBookHeldInvoice& h)
     QString by;
     if (h.journalNumber != fiscal::kNoJournalDocument)
         by = QStringLiteral("integrada no documento Nº %1").arg(h.journalNumber);
+    else if (h.corrected)
+        by = QStringLiteral("copiada do estoque e alterada no livro");
     else if (h.copied)
         by = QStringLiteral("copiada do estoque");
     else
@@ -99,7 +101,8 @@ EntriesBookSelection ReadEntriesBookInvoices(Connection& c, const EntriesBookSea
             return !r.copied || r.date != s.recordingDate;
         });
         if (holder != rows.end()) {
-            selection.held.append({i.number, i.supplier, holder->date, holder->journalNumber, holder->copied});
+            selection.held.append(
+                {i.number, i.supplier, holder->date, holder->journalNumber, holder->copied, holder->corrected});
             continue;
         }
         i.replacedRows = int(rows.size());
@@ -161,7 +164,7 @@ QString WriteEntriesBookRows(Connection& c, const EntriesBookRun& run, const QLi
         // A desk whose run has not committed yet was not seen by the read; its claim refuses this one.
         if (fiscal::ClaimIntegratedEntry(c, d, fiscal::kNoJournalDocument))
             return bookedMeanwhile(i);
-        fiscal::InsertEntryDocumentRows(c, d);
+        fiscal::InsertIntegratedEntryRow(c, d, fiscal::kNoJournalDocument);
     }
     tx.commit();
     return {};

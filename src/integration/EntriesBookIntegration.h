@@ -70,9 +70,10 @@ struct EntriesBookHeldInvoice
 {
     QString number;
     QString supplier;
-    QDate date;            // of the book row that holds it
-    QString journalNumber; // that row's E_DOC
-    bool copied = false;   // written by an earlier run of the copy (for another date)
+    QDate date;             // of the book row that holds it
+    QString journalNumber;  // that row's E_DOC
+    bool copied = false;    // written by an earlier run of the copy (for another date)
+    bool corrected = false; // written by the copy, then saved or changed in the register
     bool operator==(const EntriesBookHeldInvoice&) const = default;
 };
 

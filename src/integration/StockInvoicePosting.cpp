@@ -65,7 +65,7 @@ void WriteStockEntriesBookRow(Connection& c,
     // Another desk's copy or posting not yet committed when the book was read holds the claim.
     if (const std::optional<QDate> holder = fiscal::ClaimIntegratedEntry(c, e, d.number))
         throw SourceTakenError(inTheBookMessage(number, supplier, *holder));
-    fiscal::InsertEntryBookRow(c, e, d.number);
+    fiscal::InsertIntegratedEntryRow(c, e, d.number);
 }
 
 void FillStockWorkTable(Connection& c, const QString& type, const StockWorkDocument& d, const QList<PreviewRow>& rows)

@@ -12,6 +12,8 @@ const QString kNoAmount = QStringLiteral("Informe o Valor do Lançamento Contabi
 const QString kNoHistory = QStringLiteral("Informe o Histórico !");
 // Another user deleted or altered the line since the document was listed.
 const QString kLineGone = QStringLiteral("Lançamento não encontrado. Liste o Documento novamente.");
+const QString kLineChanged = QStringLiteral("Este lançamento foi alterado em outra estação depois de listado. Nada "
+                                            "foi gravado: liste o Documento novamente.");
 
 const QString kLineCondition = QStringLiteral(
     "L_EMP = ? AND L_FIL = ? AND L_ANO = ? AND L_MES = ? AND L_DOC = ? AND L_CON = ? AND L_SEQ = ? AND L_D_C = ?");
@@ -33,10 +35,27 @@ void removeStoredLine(Connection& c,
                       const StoredLineKey& line,
                       const ReversalContext& context)
 {
+    // Locked before it is read: no other desk's alteration slips in between.
+    if (c.exec(QStringLiteral("UPDATE CTBLANC2 SET L_SEQ = L_SEQ WHERE ") + kLineCondition,
+               lineParams(document, line)) == 0)
+        throw JournalError(kLineGone);
     QList<Currency> amounts;
-    Query q = c.query(QStringLiteral("SELECT L_VAL FROM CTBLANC2 WHERE ") + kLineCondition, lineParams(document, line));
-    while (q.next())
+    Query q =
+        c.query(QStringLiteral("SELECT L_VAL, L_HIS, L_HIS2, L_HIS3, L_CCU FROM CTBLANC2 WHERE ") + kLineCondition,
+                lineParams(document, line));
+    while (q.next()) {
         amounts.append(q.money(0));
+        const StoredLineContent stored {
+            q.money(0), q.text(1).trimmed(), q.text(2).trimmed(), q.text(3).trimmed(), q.text(4).trimmed()};
+        if (line.listed &&
+            stored !=
+                StoredLineContent {line.listed->amount,
+                                   line.listed->history1.trimmed(),
+                                   line.listed->history2.trimmed(),
+                                   line.listed->history3.trimmed(),
+                                   line.listed->costCentre.trimmed()})
+            throw JournalError(kLineChanged);
+    }
     if (amounts.isEmpty())
         throw JournalError(kLineGone);
     c.exec(QStringLiteral("DELETE FROM CTBLANC2 WHERE ") + kLineCondition, lineParams(document, line));

@@ -6,8 +6,19 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // Deleting and altering single lines of a posted journal document, keeping the balances in step.
 namespace journal {
+
+// What a listed line held when the document was listed.
+struct StoredLineContent
+{
+    Currency amount;
+    QString history1, history2, history3;
+    QString costCentre;
+    bool operator==(const StoredLineContent&) const = default;
+};
 
 // The line as it is stored: the key of its row within the document.
 struct StoredLineKey
@@ -15,6 +26,9 @@ struct StoredLineKey
     QString account;  // L_CON
     int sequence = 0; // L_SEQ
     Side side = Side::Debit;
+    // When given, the line must still hold it (compared under the line's write lock): another
+    // desk's alteration since the listing refuses the write.
+    std::optional<StoredLineContent> listed = std::nullopt;
     bool operator==(const StoredLineKey&) const = default;
 };
 
@@ -50,7 +64,8 @@ DocumentTotals TotalsWith(DocumentTotals totals, Side side, Currency amount);
 
 // Deletes the stored line and takes its amount out of the balances of its account and parents, in
 // one transaction of its own. Throws JournalError, writing nothing, when the line is no longer
-// stored (deleted or altered meanwhile); a database error rolls back and is thrown.
+// stored (deleted or altered meanwhile) or no longer holds what was listed; a database error rolls
+// back and is thrown.
 void DeleteEntryLine(Connection& connection,
                      const PostedDocumentKey& document,
                      const StoredLineKey& line,

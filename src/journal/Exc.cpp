@@ -2,7 +2,9 @@
 
 #include "frame/Generic.h"
 #include "journal/EntryFormParts.h"
+#include "journal/PostJournalDocument.h"
 #include "journal/ReverseJournalDocument.h"
+#include "platform/Dialogs.h"
 #include "registers/FormBehaviour.h"
 
 #include <QLabel>
@@ -54,8 +56,14 @@ void TT_Exclusao::FecharClick()
         return;
     const journal::PostedDocumentKey deleted = *m_key;
     const QString date = D_DAT->text();
-    journal::ReverseJournalDocument(
-        registers::sharedConnection(), deleted, {m_plan, session().ClassifierMask, session().StockWarehouse});
+    try {
+        journal::ReverseJournalDocument(
+            registers::sharedConnection(), deleted, {m_plan, session().ClassifierMask, session().StockWarehouse});
+    } catch (const journal::JournalError& e) {
+        // Refused (corrected book rows, or another desk's writes): the document stays listed.
+        dialogs::showMessage(e.message());
+        return;
+    }
     LimparClick();
     situacao->setText(QStringLiteral("Documento Nº %1 de %2 excluído.").arg(deleted.number, date));
 }

@@ -200,9 +200,27 @@ journal::ReversalContext TT_Exclusao2::context() const
     return {m_plan, session().ClassifierMask, session().StockWarehouse};
 }
 
+qsizetype TT_Exclusao2::listedIndex() const
+{
+    const QString account = con_a->text().trimmed();
+    const int sequence = sequencial->text().toInt();
+    for (qsizetype i = 0; i < m_document.lines.size(); ++i) {
+        const journal::ListedLine& l = m_document.lines.at(i);
+        if (l.sequence == sequence && l.account.trimmed() == account && l.side == oldSide())
+            return i;
+    }
+    return -1;
+}
+
 journal::StoredLineKey TT_Exclusao2::openLine() const
 {
-    return {con_a->text().trimmed(), sequencial->text().toInt(), oldSide()};
+    journal::StoredLineKey key {con_a->text().trimmed(), sequencial->text().toInt(), oldSide()};
+    // The line must still be as listed: another desk's alteration since is not overwritten.
+    if (const qsizetype i = listedIndex(); i >= 0) {
+        const journal::ListedLine& l = m_document.lines.at(i);
+        key.listed = journal::StoredLineContent {l.amount, l.history1, l.history2, l.history3, l.costCentre};
+    }
+    return key;
 }
 
 void TT_Exclusao2::closePanel()
@@ -304,6 +322,8 @@ void TT_Exclusao2::ExcluirClick()
         dialogs::showMessage(e.message());
         return;
     }
+    if (const qsizetype i = listedIndex(); i >= 0)
+        m_document.lines.removeAt(i);
     const int row = m_openRow;
     const int last = Lanca->rowCount() - 1;
     for (int r = row; r < last; ++r)
@@ -344,6 +364,7 @@ void TT_Exclusao2::AlterarClick()
         dialogs::showMessage(e.message());
         return;
     }
+    const qsizetype listed = listedIndex();
     m_totals = totals;
     showTotals();
     journal::ListedLine line;
@@ -357,6 +378,15 @@ void TT_Exclusao2::AlterarClick()
     line.history3 = changed.history3;
     line.costCentre = changed.costCentre;
     line.classifier = des_con2_n->text();
+    // What the next write of this line compares with: the line as this desk stored it.
+    if (listed >= 0) {
+        journal::ListedLine stored = line;
+        stored.amount = changed.amount.roundedToCents();
+        stored.history1 = changed.history1.left(60);
+        stored.history2 = changed.history2.left(60);
+        stored.history3 = changed.history3.left(60);
+        m_document.lines[listed] = stored;
+    }
     fillRow(m_openRow, line);
     closePanel();
 }

@@ -65,6 +65,8 @@ private:
     journal::Side oldSide() const;
     journal::Side newSide() const;
     journal::ReversalContext context() const;
+    // The listed line the panel holds in m_document, or -1.
+    qsizetype listedIndex() const;
     journal::StoredLineKey openLine() const;
 
     int m_openRow = -1; // the grid row shown in the update panel

@@ -23,6 +23,9 @@ const QString kStored = QStringLiteral("Documento Gravado sob o Nº ");
 // The document number is three characters wide in every table that holds it.
 const QString kNumbersExhausted = QStringLiteral("Numeração de Documentos esgotada neste Mes Contabil (último Nº 999)");
 const QString kNumberTooLong = QStringLiteral("Nº do Documento de Lançamento com mais de 3 dígitos");
+// "000" marks the entries-book rows that no posting wrote; a document under it would take them
+// for its own.
+const QString kNumberZero = QStringLiteral("Nº do Documento de Lançamento não pode ser 000");
 // Lines added to a stored document whose header is not found under the date and number given.
 const QString kStoredDocumentNotFound =
     QStringLiteral("Documento não encontrado com esta data e número.\r\nOs lançamentos não foram gravados.");
@@ -272,6 +275,8 @@ public:
             return refusal(kBlankBatch, PostingField::Batch);
         if (numberNeeded && givenNumber.size() > 3)
             return refusal(kNumberTooLong, PostingField::Number);
+        if (numberNeeded && StripAndZeroPad(givenNumber, 3) == kNoPostingNumber)
+            return refusal(kNumberZero, PostingField::Number);
         if (m_request.lines.isEmpty())
             return refusal(kNoLines, PostingField::Lines);
         return std::nullopt;

@@ -28,6 +28,10 @@ private:
     QString m_message;
 };
 
+// "000" numbers no journal document: it is the journal number of the entries-book rows that no
+// posting wrote (typed or copied into the book), and a posting refuses it.
+inline const QString kNoPostingNumber = QStringLiteral("000");
+
 struct PeriodCheck
 {
     QString plan;    // the year's chart plan (three characters), also when the month fails

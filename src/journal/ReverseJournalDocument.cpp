@@ -2,6 +2,9 @@
 
 #include "frame/Generic.h"
 #include "journal/WriteTransaction.h"
+#include "schema/EntriesBookRows.h"
+
+#include <QStringList>
 
 namespace journal {
 
@@ -76,6 +79,45 @@ void resetSourceFlag(Connection& c, const LinkRow& l, const PostedDocumentKey& k
                    .arg(flag),
                {company, l.supplier, l.document, l.instalment});
     }
+}
+
+// The entries-book rows the document's posting wrote, each with its items and claim. "000" is no
+// posting's number: under it the book holds the rows typed or copied into it, which stay. A row of
+// the posting that the user corrected in the register since refuses the whole deletion, named in
+// the message: deleting it would lose the correction, and keeping it while the invoice goes back
+// to pending would let the next integration write the invoice twice. A row without a claim of the
+// document (written before claims were kept) is judged by its items alone.
+int deletePostedEntriesBookRows(Connection& c, const PostedDocumentKey& key)
+{
+    if (key.number == kNoPostingNumber)
+        return 0;
+    const QString condition = QStringLiteral("E_EMP=? AND E_ANO=? AND E_MES=? AND E_DOC=? AND E_FIL=?");
+    const QVariantList values = {key.company, key.year, key.month, key.number, key.branch};
+    // Locked before they are judged: no other desk's save of them slips in between.
+    c.exec(QStringLiteral("UPDATE CTBENTRA SET E_DOC=E_DOC WHERE ") + condition, values);
+    const QList<schema::EntriesBookRow> rows =
+        schema::EntriesBookRowsOfDocument(c, key.company, key.year, key.month, key.number, key.branch);
+    QStringList corrected;
+    for (const schema::EntriesBookRow& r : rows) {
+        if (r.claimed ? !r.own : r.items > 0)
+            corrected << QStringLiteral("NF %1 do fornecedor %2, data %3")
+                             .arg(r.number.trimmed(),
+                                  r.supplier.trimmed(),
+                                  r.date.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    if (!corrected.isEmpty())
+        throw JournalError(QStringLiteral("O documento não foi excluído: estas NFs que ele lançou no Livro de Entradas "
+                                          "foram alteradas no cadastro do livro depois da integração:\r\n") +
+                           corrected.join(QStringLiteral("\r\n")) +
+                           QStringLiteral("\r\nPara excluir o documento, exclua antes essas NFs no cadastro do "
+                                          "Livro de Entradas."));
+    for (const schema::EntriesBookRow& r : rows)
+        c.exec(QStringLiteral("DELETE FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?"),
+               {key.company, sqlDate(r.date), r.supplier, r.number});
+    const int deleted = c.exec(QStringLiteral("DELETE FROM CTBENTRA WHERE ") + condition, values);
+    // Their invoices may be written into the book again.
+    c.exec(QStringLiteral("DELETE FROM CTBENTRA_INTEGRADAS WHERE ") + condition, values);
+    return deleted;
 }
 
 } // namespace
@@ -177,13 +219,7 @@ ReversalResult ReverseJournalDocument(Connection& c, const PostedDocumentKey& ke
         for (const StoredLine& l : lines)
             ReverseStoredLine(c, key, l.account, l.side, l.amount, context);
 
-        result.entriesBookRows = c.exec(QStringLiteral("DELETE FROM CTBENTRA WHERE E_EMP = ? AND E_ANO = ? AND "
-                                                       "E_MES = ? AND E_DOC = ? AND E_FIL = ?"),
-                                        {key.company, key.year, key.month, key.number, key.branch});
-        // Their invoices may be written into the book again.
-        c.exec(QStringLiteral("DELETE FROM CTBENTRA_INTEGRADAS WHERE E_EMP = ? AND E_ANO = ? AND E_MES = ? AND "
-                              "E_DOC = ? AND E_FIL = ?"),
-               {key.company, key.year, key.month, key.number, key.branch});
+        result.entriesBookRows = deletePostedEntriesBookRows(c, key);
         result.links = ResetIntegrationLinks(c, key, context);
     });
     return result;

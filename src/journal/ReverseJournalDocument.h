@@ -87,9 +87,12 @@ struct ReversalResult
 
 // Deletes a posted document in one transaction of its own: the header, every line (each reversed
 // out of the balances as it is stored, whatever plan its account belongs to), the entries-book rows
-// of the same company, branch, year, month and number with their claims (CTBENTRA_INTEGRADAS), and
-// its integration links, whose source rows become pending again. A database error rolls everything
-// back and is thrown. No transaction may be open.
+// its posting wrote (same company, branch, year, month and number, under their claims in
+// CTBENTRA_INTEGRADAS) with their items and claims, and its integration links, whose source rows
+// become pending again. Book rows that no posting wrote are never touched: none for the number
+// "000". When a row of the posting was corrected in the register since (its claim's signature no
+// longer matches, or it has items or a second row under its key), nothing is deleted and JournalError
+// names those rows. A database error rolls everything back and is thrown. No transaction may be open.
 ReversalResult
 ReverseJournalDocument(Connection& connection, const PostedDocumentKey& key, const ReversalContext& context);
 

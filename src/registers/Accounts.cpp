@@ -342,6 +342,30 @@ bool AccountHasEntryLines(Connection& c, const QString& plan, const QString& cod
     return lines.toLongLong() > 0;
 }
 
+RecordReads AccountRecordReads(const QString& plan, const QString& code)
+{
+    return {QStringLiteral("UPDATE CTBCONTA SET C_DE=C_DE WHERE C_PC=? AND C_CO=?"),
+            {QStringLiteral("SELECT * FROM CTBCONTA WHERE C_PC=? AND C_CO=?")},
+            {plan, code}};
+}
+
+bool AccountHasBalanceAmounts(Connection& c, const QString& plan, const QString& code)
+{
+    // The opening balance and the 24 month columns, by their fixed names; an amount under half a
+    // ten-thousandth is what SQLite's floating sums leave of zero.
+    QStringList amounts {QStringLiteral("ABS(S.S_SANT) >= 0.00005")};
+    for (int month = 1; month <= 12; ++month) {
+        const QString mm = QString::number(month).rightJustified(2, QLatin1Char('0'));
+        amounts << QStringLiteral("ABS(S.S_DEB%1) >= 0.00005").arg(mm)
+                << QStringLiteral("ABS(S.S_CRE%1) >= 0.00005").arg(mm);
+    }
+    const QVariant rows = c.scalar(QStringLiteral("Select COUNT(*) from CTBSALD2 S, CTBEXERC E WHERE E.E_EMP=S.S_EMP "
+                                                  "AND E.E_ANO=S.S_ANO AND E.E_PCO=? AND S.S_CON=? AND (") +
+                                       amounts.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+                                   {plan, code});
+    return rows.toLongLong() > 0;
+}
+
 void DeleteAccount(Connection& c, const QString& plan, const QString& code, int fromYear)
 {
     c.exec(QStringLiteral("DELETE FROM CTBSALD2 WHERE S_CON=? AND ") + kBalanceRowOfPlanYears, {code, plan, fromYear});

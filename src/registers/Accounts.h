@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registers/ClassifierLevel.h"
+#include "registers/FormBehaviour.h"
 #include "registers/Periods.h"
 #include "registers/SpedChart.h"
 
@@ -99,6 +100,11 @@ int InsertAccount(Connection& c, const AccountRecord& account, int fromYear);
 void UpdateAccount(Connection& c, const AccountRecord& account);
 // Entry lines on the access code in years of any company whose plan is this plan.
 bool AccountHasEntryLines(Connection& c, const QString& plan, const QString& code);
+// The account's row, for the register's check that it is still as loaded.
+RecordReads AccountRecordReads(const QString& plan, const QString& code);
+// Balance rows of the access code in years of any company whose plan is this plan that hold an
+// amount: an opening balance or a month's movement. Deleting them would leave it in the parents.
+bool AccountHasBalanceAmounts(Connection& c, const QString& plan, const QString& code);
 // Deletes the balance rows from fromYear on (every company and branch using the plan) and the account.
 void DeleteAccount(Connection& c, const QString& plan, const QString& code, int fromYear);
 

@@ -27,6 +27,9 @@ using namespace registers;
 
 namespace {
 
+// The parents hold what the account's balance rows hold; without them the sums would part.
+const QString kBalanceAmountsBlockDeletion =
+    QStringLiteral("Existem saldos registrados nesta conta (saldo inicial ou movimento)");
 const QString kEntryLinesBlockCodeChange =
     QStringLiteral("Código de Acesso não pode ser trocado: existem lancamentos efetuados nesta conta");
 const QString kEarlierBalancesBlockCodeChange =
@@ -288,11 +291,17 @@ RegisterSteps TT_cco::steps()
     s.load = [this](Connection& c) { return loadAccount(c); };
     s.checkRequired = [this] { return checkRequired(); };
     s.checkRemovable = [this](Connection& c) {
-        if (!AccountHasEntryLines(c, Ecodi->text(), Ecco->text()))
-            return true;
-        dialogs::showMessage(QStringLiteral("Existem lancamentos efetuados nesta conta"));
-        return false;
+        if (AccountHasEntryLines(c, Ecodi->text(), Ecco->text())) {
+            dialogs::showMessage(QStringLiteral("Existem lancamentos efetuados nesta conta"));
+            return false;
+        }
+        if (AccountHasBalanceAmounts(c, Ecodi->text(), Ecco->text())) {
+            dialogs::showMessage(kBalanceAmountsBlockDeletion);
+            return false;
+        }
+        return true;
     };
+    s.record = [this] { return AccountRecordReads(Ecodi->text(), Ecco->text()); };
     s.insert = [this](Connection& c) { InsertAccount(c, gathered(), typedYear()); };
     s.update = [this](Connection& c) { UpdateAccount(c, gathered()); };
     s.remove = [this](Connection& c) { DeleteAccount(c, Ecodi->text(), Ecco->text(), typedYear()); };

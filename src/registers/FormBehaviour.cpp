@@ -4,6 +4,7 @@
 #include "controls/Data.h"
 #include "frame/Contabil.h"
 #include "frame/Generic.h"
+#include "platform/Dialogs.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -223,10 +224,31 @@ void RegisterFormCycle::KeyExit()
     SetCrudButtons(m_buttons, false, false, false);
     if (m_steps.keyIsBlank())
         return;
-    if (m_steps.load(sharedConnection()))
+    Connection& c = sharedConnection();
+    // Read before the fields are filled: a change in between makes a save refuse, never slip by.
+    recordLoaded(c);
+    if (m_steps.load(c))
         SetCrudButtons(m_buttons, false, true, true);
     else
         SetCrudButtons(m_buttons, true, false, false);
+}
+
+void RegisterFormCycle::recordLoaded(Connection& c)
+{
+    m_loaded = m_steps.record ? ReadRecord(c, m_steps.record()) : QStringList();
+}
+
+bool RegisterFormCycle::recordUnchanged(Connection& c)
+{
+    if (!m_steps.record)
+        return true;
+    const RecordReads reads = m_steps.record();
+    if (!reads.lock.isEmpty())
+        c.exec(reads.lock, reads.values);
+    if (ReadRecord(c, reads) == m_loaded)
+        return true;
+    dialogs::showMessage(kRecordChangedMessage);
+    return false;
 }
 
 void RegisterFormCycle::IncluirClick()
@@ -240,6 +262,8 @@ void RegisterFormCycle::IncluirClick()
     }
     Connection& c = sharedConnection();
     Transaction tx(c);
+    if (!recordUnchanged(c))
+        return;
     m_steps.insert(c);
     tx.commit();
     LimparClick();
@@ -256,6 +280,10 @@ void RegisterFormCycle::ExcluirClick()
         return;
     }
     Transaction tx(c);
+    // What allowed the deletion is asked again under the lock: another desk may have posted or
+    // typed a balance since.
+    if (!recordUnchanged(c) || (m_steps.checkRemovable && !m_steps.checkRemovable(c)))
+        return;
     m_steps.remove(c);
     tx.commit();
     LimparClick();
@@ -267,6 +295,8 @@ void RegisterFormCycle::AlterarClick()
         return;
     Connection& c = sharedConnection();
     Transaction tx(c);
+    if (!recordUnchanged(c))
+        return;
     m_steps.update(c);
     tx.commit();
     LimparClick();
@@ -274,8 +304,30 @@ void RegisterFormCycle::AlterarClick()
 
 void RegisterFormCycle::LimparClick()
 {
+    m_loaded.clear();
     m_steps.clearFields();
     SetCrudButtons(m_buttons, false, false, false);
+}
+
+QStringList ReadRecord(Connection& c, const RecordReads& reads)
+{
+    QStringList record;
+    for (const QString& select : reads.selects) {
+        QStringList rows;
+        Query q = c.query(select, reads.values);
+        while (q.next()) {
+            QStringList columns;
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                const QVariant v = q.value(i);
+                columns << (v.isNull() ? QString(QChar(1)) : v.toString());
+            }
+            rows << columns.join(QChar(0x1f));
+        }
+        // A record of several rows without an order of their own (duplicates of a key).
+        rows.sort();
+        record << QString::number(rows.size()) << rows;
+    }
+    return record;
 }
 
 } // namespace registers

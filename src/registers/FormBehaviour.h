@@ -105,6 +105,22 @@ void ShowDateField(TDataEdit* edit, const QDate& date);
 // The enabled state of Incluir, Excluir and Alterar (and of the buttons that follow them).
 void SetCrudButtons(const RegisterButtons& buttons, bool incluir, bool excluir, bool alterar);
 
+// How a register reads its record to see, at write time, that it is still as it was loaded: the
+// statement that takes its write lock (an UPDATE setting a column to itself) and the SELECTs of its
+// rows (the header, its items), all with the same bound key values.
+struct RecordReads
+{
+    QString lock;
+    QStringList selects;
+    QVariantList values;
+};
+// Every row of the selects, every column as the database holds it, rows in a fixed order.
+QStringList ReadRecord(Connection& c, const RecordReads& reads);
+// Shown when the record changed, or was deleted or included, on another desk after it was loaded.
+inline const QString kRecordChangedMessage =
+    QStringLiteral("Este registro foi alterado em outra estação depois de carregado. Nada foi gravado: "
+                   "carregue-o novamente.");
+
 // The life of a register form around its key field. The form gives its steps; the cycle runs them
 // in order, asks the confirmations and wraps every write in one transaction.
 struct RegisterSteps
@@ -116,6 +132,11 @@ struct RegisterSteps
     std::function<void(Connection&)> insert;         // the writes, inside the cycle's transaction
     std::function<void(Connection&)> update;
     std::function<void(Connection&)> remove;
+    // The record's reads for the key the form now holds (RecordReads); empty for a register that does
+    // not check. Read when the record is loaded (or found missing) and again inside each write's
+    // transaction, after the lock: Incluir needs it still missing, Alterar and Excluir still as
+    // loaded, else nothing is written and kRecordChangedMessage is shown.
+    std::function<RecordReads()> record;
     std::function<void()> clearFields; // empties the fields and focuses the key field
     bool clearWhenInclusionCancelled = false;
     bool clearWhenDeletionCancelled = false;
@@ -133,10 +154,16 @@ public:
     void ExcluirClick();
     void AlterarClick();
     void LimparClick();
+    // Keeps the record as the database holds it now, for a form that loads its key by itself.
+    void recordLoaded(Connection& c);
 
 private:
+    // Inside the write's transaction: the record still as loaded; otherwise the message is shown.
+    bool recordUnchanged(Connection& c);
+
     RegisterButtons m_buttons;
     RegisterSteps m_steps;
+    QStringList m_loaded;
 };
 
 } // namespace registers

@@ -1,5 +1,6 @@
 #include "schema/SchemaUpgrade.h"
 
+#include "schema/EntriesBookRows.h"
 #include "schema/Schema.h"
 #include "schema/UpgradeScript.h"
 
@@ -580,6 +581,26 @@ void claimIntegratedEntries(Connection& connection, const QString& protocol)
             ownTransactions);
 }
 
+void signClaimsOfOldDatabase(Connection& connection, const QString& protocol)
+{
+    const std::optional<QStringList> held = heldColumns(connection, QStringLiteral("CTBENTRA_INTEGRADAS"));
+    if (!held || !held->contains(QStringLiteral("E_SIG")) || !heldColumns(connection, QStringLiteral("CTBENTRA_ITEM")))
+        return;
+    const bool ownTransaction = dialectForProtocol(protocol) != Dialect::SqlServer;
+    // Like any step, one that fails is left to the next run, which finds the column and signs nothing:
+    // those rows then count as the user's, the safe side.
+    try {
+        if (ownTransaction) {
+            Transaction tx(connection);
+            SignPostingClaimsOfOldDatabase(connection);
+            tx.commit();
+        } else {
+            SignPostingClaimsOfOldDatabase(connection);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
 void runStepsAfterScript(Connection& connection, const QString& protocol)
 {
     // Like any step, a mark that cannot be written (the write lock held past its wait) is left to
@@ -588,6 +609,8 @@ void runStepsAfterScript(Connection& connection, const QString& protocol)
         connection.markAsThisSystems();
     } catch (const std::exception&) {
     }
+    const std::optional<QStringList> claims = heldColumns(connection, QStringLiteral("CTBENTRA_INTEGRADAS"));
+    const bool claimsUnsigned = !claims || !claims->contains(QStringLiteral("E_SIG"));
     widenColumns(connection, protocol);
     widenVarcharColumns(connection, protocol);
     addMissingColumns(connection, protocol);
@@ -595,6 +618,8 @@ void runStepsAfterScript(Connection& connection, const QString& protocol)
     keySourceLinks(connection, protocol);
     indexImportedNumbers(connection, protocol);
     claimIntegratedEntries(connection, protocol);
+    if (claimsUnsigned)
+        signClaimsOfOldDatabase(connection, protocol);
 }
 
 UpgradeCounters createCompleteSchema(Connection& connection)

@@ -117,10 +117,15 @@ QString importedNumberIndexSql();
 // claims written since, is left as it is. Not counted, like widenColumns.
 void claimIntegratedEntries(Connection& connection, const QString& protocol);
 
+// Signs the claims of a database made before claims carried signatures (SignPostingClaimsOfOldDatabase),
+// once: runStepsAfterScript calls it only in the run that adds the signature column or the claims'
+// table. Not counted.
+void signClaimsOfOldDatabase(Connection& connection, const QString& protocol);
+
 // What the upgrade does after its script: marks a SQLite database made before its files carried this
 // system's mark (Connection::markAsThisSystems), then widenColumns, widenVarcharColumns,
-// addMissingColumns, reshapeWorkTables, keySourceLinks, indexImportedNumbers and
-// claimIntegratedEntries.
+// addMissingColumns, reshapeWorkTables, keySourceLinks, indexImportedNumbers,
+// claimIntegratedEntries and, where the claims had no signatures, signClaimsOfOldDatabase.
 void runStepsAfterScript(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's

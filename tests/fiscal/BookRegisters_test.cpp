@@ -638,3 +638,52 @@ TEST_F(ExitsRegisterTest, LookupAnswersFillTheRegisters)
     EXPECT_EQ(exits.fis_jur->text(), QStringLiteral("F"));
     frame::setFormInstance(QStringLiteral("TT_livros"), nullptr);
 }
+
+// Two desks on one exits document: desk B loaded it, desk A then replaced its item and observation.
+// Desk B's Alterar and Excluir are refused with the message; the header and items stay desk A's.
+TEST_F(ExitsRegisterTest, AlterarAndExcluirRefuseADocumentChangedOnAnotherDesk)
+{
+    TT_livros f;
+    show(f);
+    const QString key = accessKey("33", "55", "000000123");
+    typeExit(f, key, "C-0001");
+    addItem(f, "P1", "4", "25", 0);
+    f.IncluirClick();
+    ASSERT_EQ(countRows(c(), QStringLiteral("CTBSAIDA")), 1);
+
+    rec->clear();
+    typeAndLeave(f.dat, QStringLiteral("12032024"), f.num);
+    typeAndLeave(f.num, QStringLiteral("000000123"), f.cha);
+    ASSERT_TRUE(f.buttons().Alterar->isEnabled());
+    // Leaving the key's last field loads the document: desk B's own change comes after it.
+    typeAndLeave(f.reba, QStringLiteral("90"), f.bdc2);
+
+    Connection other(QStringLiteral("other-desk"));
+    other.open(db.params());
+    fiscal::ExitDocumentKey stored {QStringLiteral("001"), QDate(2024, 3, 12), QStringLiteral("000000123")};
+    fiscal::ExitDocument deskA = *fiscal::LoadExitDocument(other, stored);
+    deskA.observations = QStringLiteral("MESA A");
+    deskA.items.first().code = QStringLiteral("P9");
+    fiscal::UpdateExitDocument(other, deskA);
+    const auto rows = [this] {
+        QStringList all;
+        for (const char* table : {"CTBSAIDA", "CTBSAIDA_ITEM"}) {
+            Query q = c().query(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(table)));
+            while (q.next())
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    all << Query::asText(q.value(i));
+        }
+        return all;
+    };
+    const QStringList afterA = rows();
+
+    const QString changed = QStringLiteral("Este registro foi alterado em outra estação depois de carregado. Nada foi "
+                                           "gravado: carregue-o novamente.");
+    f.buttons().Alterar->click();
+    EXPECT_EQ(rec->texts(), QStringList {changed});
+    rec->clear();
+    f.buttons().Excluir->click();
+    EXPECT_EQ(rec->texts(), (QStringList {QStringLiteral("Você Confirma a Exclusão ?"), changed}));
+    EXPECT_EQ(rows(), afterA);
+    EXPECT_EQ(fiscal::LoadExitDocument(c(), stored), deskA);
+}

@@ -145,19 +145,7 @@ protected:
     }
 
     // Every column of every row of one of the book's tables, one text a row; `order` is a literal.
-    QStringList tableRows(const char* table, const char* order)
-    {
-        QStringList rows;
-        Query q = c().query(
-            QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QString::fromLatin1(table), QString::fromLatin1(order)));
-        while (q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                fields << Query::asText(q.value(i));
-            rows << fields.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    QStringList tableRows(const char* table, const char* order) { return testsupport::tableRows(c(), table, order); }
     QStringList book()
     {
         return tableRows("CTBENTRA", "E_NUM, E_DAT, E_FIL") + tableRows("CTBENTRA_ITEM", "X_NUM, X_DAT, X_SEQ") +

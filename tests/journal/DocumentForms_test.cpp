@@ -1,6 +1,7 @@
 #include "EntryFormFixture.h"
 
 #include "journal/Doc2.h"
+#include "journal/EntryMaintenance.h"
 #include "journal/Exc.h"
 #include "journal/Exc2.h"
 #include "journal/PostJournalDocument.h"
@@ -600,4 +601,91 @@ TEST_F(DocumentFormsTest, UserMaintainsAndDeletesADocumentFromTheMenu)
     for (const char* code : {"2101", "0013", "0010"})
         EXPECT_EQ(balance(code, "S_CRE03"), Currency::fromUnits(10)) << code;
     EXPECT_EQ(testsupport::countRows(c(), QStringLiteral("CTBLANC2")), 2);
+}
+
+using testsupport::tableRows;
+
+// A document numbered "000" (stored before postings refused the number) is deleted without a single
+// entries-book row: every row of the month under "000" was typed or copied into the book, none
+// posted, and they stay with their items and claims to the last column.
+TEST_F(DocumentFormsTest, DeletingDocumentZeroLeavesTheTypedEntriesBookAsItWas)
+{
+    testsupport::insertDocument(c(), {kCompany, kBranch, QDate(2024, 3, 12), QStringLiteral("000")});
+    for (int n = 1; n <= 3; ++n) {
+        const QVariantList key = {
+            kCompany, sqlDate(QDate(2024, 3, n)), QStringLiteral("B-0001"), QStringLiteral("%1").arg(n, -10)};
+        c().exec(QStringLiteral("INSERT INTO CTBENTRA (E_EMP, E_DAT, E_FOR, E_NUM, E_ESP, E_VAL, E_ANO, E_MES, E_DOC, "
+                                "E_SIT, E_FIL) VALUES (?, ?, ?, ?, '01', 100, 2024, 3, '000', 'N', ?)"),
+                 key + QVariantList {kBranch});
+        for (int seq = 1; seq <= 2; ++seq)
+            c().exec(
+                QStringLiteral("INSERT INTO CTBENTRA_ITEM (X_EMP, X_DAT, X_FOR, X_NUM, X_SEQ, X_CST, X_COD, X_VAL) "
+                               "VALUES (?, ?, ?, ?, ?, 0, 'P1', 50)"),
+                key + QVariantList {seq});
+    }
+    // The third row as the entries-book copy claims its rows.
+    c().exec(QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS (E_EMP, E_FOR, E_NUM, E_DAT, E_ANO, E_MES, E_DOC, E_FIL) "
+                            "VALUES (?, 'B-0001', '3         ', ?, 2024, 3, '000', ?)"),
+             {kCompany, sqlDate(QDate(2024, 3, 3)), kBranch});
+    const auto book = [this] {
+        return tableRows(c(), "CTBENTRA", "E_NUM") + tableRows(c(), "CTBENTRA_ITEM", "X_NUM, X_SEQ") +
+            tableRows(c(), "CTBENTRA_INTEGRADAS", "E_NUM");
+    };
+    const QStringList typed = book();
+    ASSERT_EQ(typed.size(), 3 + 6 + 1);
+
+    show(deletion);
+    identify(QStringLiteral("12032024"), QStringLiteral("000"));
+    ASSERT_TRUE(deletion->Fechar->isEnabled());
+    deletion->Fechar->click();
+    EXPECT_EQ(rec->texts(), QStringList {kConfirmDeletion});
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBDOCUM WHERE D_DOC = '000'")).toInt(), 0);
+    EXPECT_EQ(book(), typed);
+}
+
+// Two desks on one line: after desk A altered line 1 (its history), desk B, which had listed the
+// document before, can neither alter nor delete it: each is refused with the message, and the line
+// and the balances stay as desk A left them.
+TEST_F(MaintenanceFormTest, ALineAlteredOnAnotherDeskSinceTheListingIsNeitherOverwrittenNorDeleted)
+{
+    open(1);
+    Connection other(QStringLiteral("other-desk"));
+    other.open(db.params());
+    const journal::PostedDocumentKey key {kCompany, kBranch, kYear, 3, QStringLiteral("001")};
+    journal::AlterEntryLine(other,
+                            key,
+                            {QDate(2024, 3, 12), QStringLiteral("05")},
+                            {QStringLiteral("1101"), 1, Side::Debit},
+                            {QStringLiteral("1101"),
+                             Side::Debit,
+                             Currency::fromUnits(10),
+                             QStringLiteral("HISTORICO DA MESA A"),
+                             {},
+                             {},
+                             QStringLiteral("0100")},
+                            {kPlan, QStringLiteral("9.9.99.99.9999"), QStringLiteral("001")});
+    const QStringList deskA = tableRows(c(), "CTBLANC2", "L_SEQ, L_D_C");
+    const QString changed = QStringLiteral("Este lançamento foi alterado em outra estação depois de listado. Nada foi "
+                                           "gravado: liste o Documento novamente.");
+
+    retype(maintenance->his_n, QStringLiteral("HISTORICO DA MESA B"));
+    maintenance->Alterar->click();
+    EXPECT_EQ(rec->texts(), QStringList {changed});
+    rec->clear();
+    maintenance->Excluir->click();
+    EXPECT_EQ(rec->texts(), (QStringList {kDeletionDifference, changed}));
+    EXPECT_EQ(tableRows(c(), "CTBLANC2", "L_SEQ, L_D_C"), deskA);
+    EXPECT_EQ(balance("1101", "S_DEB03"), Currency::fromUnits(10));
+    EXPECT_EQ(balance("0001", "S_DEB03"), Currency::fromUnits(10));
+
+    // Listed again, the line is desk A's and may be altered.
+    rec->clear();
+    maintenance->LimparClick();
+    identify(QStringLiteral("12032024"));
+    open(1);
+    retype(maintenance->his_n, QStringLiteral("HISTORICO DA MESA B"));
+    maintenance->Alterar->click();
+    EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT L_HIS FROM CTBLANC2 WHERE L_SEQ = 1")).toString().trimmed(),
+              QStringLiteral("HISTORICO DA MESA B"));
 }

@@ -459,3 +459,21 @@ TEST_F(JournalEntryFormTest, MessagesQuestionsAndLookupsOpenOverTheForm)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->lineCount(), 2);
 }
+
+// "0" typed as the number becomes "000", the journal number of the entries-book rows that no posting
+// wrote: the posting refuses it, and the lines stay in the grid unsaved.
+TEST_F(JournalEntryFormTest, NumberZeroIsRefusedAndNothingIsPosted)
+{
+    typeHeader(QStringLiteral("12032024"), QStringLiteral("0"));
+    EXPECT_EQ(form->D_LAN->text(), QStringLiteral("000"));
+    typeLine(QStringLiteral("1101"), QStringLiteral("10"), true, QStringLiteral("Z"));
+    typeLine(QStringLiteral("2101"), QStringLiteral("10"), false, QStringLiteral("Z"));
+    rec->clear();
+    form->Fechar->click();
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Nº do Documento de Lançamento não pode ser 000")});
+    EXPECT_EQ(form->lineCount(), 2);
+    for (const char* table : {"CTBDOCUM", "CTBLANC2"})
+        EXPECT_EQ(countRows(c(), QString::fromLatin1(table)), 0) << table;
+    EXPECT_EQ(balance("1101", "S_DEB03"), Currency());
+    EXPECT_EQ(balance("2101", "S_CRE03"), Currency());
+}

@@ -520,3 +520,95 @@ TEST_F(AccountsRegisterTest, ActivationReloadsTheActivitiesAndCprbClearsTheChoic
     form->FormActivate();
     EXPECT_EQ(form->ati1->currentIndex(), -1);
 }
+
+// An account whose balance rows hold any amount (an opening balance, a month's debit or credit) is
+// not deleted: its parents hold the same amount. Only rows all at zero go with the account.
+TEST_F(AccountsRegisterTest, ExcluirIsRefusedForAnAccountWhoseBalanceRowsHoldAnAmount)
+{
+    const QString refused = QStringLiteral("Existem saldos registrados nesta conta (saldo inicial ou movimento)");
+    const struct
+    {
+        const char* name;
+        BalanceRowValues row;
+    } cases[] = {
+        {"opening",
+         {QStringLiteral("001"), QStringLiteral("000"), 2024, QStringLiteral("0005"), Currency::fromUnits(5000)}},
+        {"a cent of debit in July",
+         {QStringLiteral("001"),
+          QStringLiteral("000"),
+          2024,
+          QStringLiteral("0005"),
+          {},
+          {{7, Currency::fromCents(1)}}}},
+        {"a credit in December",
+         {QStringLiteral("001"),
+          QStringLiteral("000"),
+          2024,
+          QStringLiteral("0005"),
+          {},
+          {},
+          {{12, Currency::fromUnits(3)}}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(QStringLiteral("DELETE FROM CTBSALD2"));
+        c().exec(QStringLiteral("DELETE FROM CTBCONTA"));
+        insertAccount(c(), {Plan, QStringLiteral("0005"), QStringLiteral("1.1.01.01.0005"), QStringLiteral("BANCO")});
+        insertBalance(c(), k.row);
+        rec->clear();
+        form->LimparClick();
+        type(form->exercicio, QStringLiteral("2024"));
+        type(form->Ecco, QStringLiteral("5"));
+        ASSERT_TRUE(form->buttons.Excluir->isEnabled());
+        form->buttons.Excluir->click();
+        EXPECT_EQ(rec->texts(), QStringList {refused});
+        EXPECT_TRUE(FindAccount(c(), Plan, QStringLiteral("0005")));
+        EXPECT_EQ(balanceRows(QStringLiteral("0005"), 2024), 1);
+    }
+
+    // Back to zero (the amounts moved away): the deletion goes through with its rows.
+    c().exec(QStringLiteral("UPDATE CTBSALD2 SET S_CRE12 = 0"));
+    rec->clear();
+    form->buttons.Excluir->click();
+    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Você Confirma a Exclusão ?")});
+    EXPECT_FALSE(FindAccount(c(), Plan, QStringLiteral("0005")));
+    EXPECT_EQ(balanceRows(QStringLiteral("0005"), 2024), 0);
+}
+
+// Two desks on one account: desk B loaded it, desk A then renamed it. Desk B's Alterar and Excluir
+// are refused with the message and write nothing; loaded again, desk B's Alterar is saved.
+TEST_F(AccountsRegisterTest, AlterarAndExcluirRefuseAnAccountChangedOnAnotherDeskSinceItWasLoaded)
+{
+    insertAccount(c(), {Plan, QStringLiteral("0003"), QStringLiteral("1.1.01.00.0000"), QStringLiteral("CAIXA")});
+    type(form->exercicio, QStringLiteral("2024"));
+    type(form->Ecco, QStringLiteral("3"));
+    ASSERT_TRUE(form->buttons.Alterar->isEnabled());
+
+    Connection other(QStringLiteral("other-desk"));
+    other.open(db.params());
+    other.exec(QStringLiteral("UPDATE CTBCONTA SET C_DE = 'CAIXA GERAL' WHERE C_PC = ? AND C_CO = '0003'"), {Plan});
+
+    const QString changed = QStringLiteral("Este registro foi alterado em outra estação depois de carregado. Nada foi "
+                                           "gravado: carregue-o novamente.");
+    form->Enat5->setCurrentIndex(5);
+    form->buttons.Alterar->click();
+    EXPECT_EQ(rec->texts(), QStringList {changed});
+    rec->clear();
+    form->buttons.Excluir->click();
+    EXPECT_EQ(rec->texts(), (QStringList {QStringLiteral("Você Confirma a Exclusão ?"), changed}));
+    const std::optional<AccountRecord> stored = FindAccount(c(), Plan, QStringLiteral("0003"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->description, QStringLiteral("CAIXA GERAL"));
+    EXPECT_NE(stored->cstCofins, 5);
+    EXPECT_FALSE(c().inTransaction());
+
+    rec->clear();
+    form->LimparClick();
+    type(form->exercicio, QStringLiteral("2024"));
+    type(form->Ecco, QStringLiteral("3"));
+    EXPECT_EQ(form->Edco->text(), QStringLiteral("CAIXA GERAL"));
+    form->Enat5->setCurrentIndex(5);
+    form->buttons.Alterar->click();
+    EXPECT_TRUE(rec->texts().isEmpty());
+    EXPECT_EQ(FindAccount(c(), Plan, QStringLiteral("0003"))->cstCofins, 5);
+}

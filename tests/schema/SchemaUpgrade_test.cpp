@@ -1,4 +1,5 @@
 #include "reports/StockPosition.h"
+#include "schema/EntriesBookRows.h"
 #include "schema/Schema.h"
 #include "schema/SchemaUpgrade.h"
 #include "schema/UpgradeScript.h"
@@ -824,7 +825,8 @@ TEST(SchemaUpgrade, EntriesBookClaimsAreMadeFromTheRowsOfStockPostings)
     EXPECT_FALSE(c.inTransaction());
     EXPECT_EQ(claims(), expected);
     try {
-        c.exec(QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        c.exec(QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS (E_EMP, E_FOR, E_NUM, E_DAT, E_ANO, E_MES, E_DOC, "
+                              "E_FIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                {QStringLiteral("001"),
                 QStringLiteral("B-0001"),
                 QStringLiteral("101"),
@@ -840,4 +842,81 @@ TEST(SchemaUpgrade, EntriesBookClaimsAreMadeFromTheRowsOfStockPostings)
     c.exec(QStringLiteral("DELETE FROM CTBENTRA_INTEGRADAS WHERE E_EMP = '002'"));
     schema::runUpgrade(c, c.protocol());
     EXPECT_EQ(claims(), expected.mid(0, 4));
+}
+
+// A database whose claims were kept before they carried the signature of their row: the upgrade adds
+// the column and signs, once, the claims of stock postings whose row still holds what a posting
+// writes, so that those rows go with their document's deletion; a posting's row with an observation
+// or items, and every row of the entries-book copy, stay unsigned and count as the user's. A later
+// run signs nothing again, not even a claim whose signature the register dropped since.
+TEST(SchemaUpgrade, EntriesBookClaimsWithoutSignaturesGetThemForUntouchedPostingRowsOnce)
+{
+    TestDatabase db;
+    Connection& c = db.connection();
+    schema::Table old = *schema::findBaseTable(QStringLiteral("CTBENTRA_INTEGRADAS"));
+    old.columns.removeIf([](const schema::Column& column) { return column.name == QLatin1String("E_SIG"); });
+    ASSERT_EQ(old.columns.size(), 8);
+    c.exec(QStringLiteral("DROP TABLE CTBENTRA_INTEGRADAS"));
+    c.exec(schema::renderCreateTable(old, c.dialect()));
+    const schema::Table& book = *schema::findBaseTable(QStringLiteral("CTBENTRA"));
+    QStringList marks;
+    for (qsizetype i = 0; i < book.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QDate date(2024, 1, 15);
+    const auto claimedRow = [&](const char* number, const char* journal, const char* observation) {
+        const QString padded = QString::fromLatin1(number).leftJustified(10);
+        const QMap<QString, QVariant> named {{QStringLiteral("E_EMP"), QStringLiteral("001")},
+                                             {QStringLiteral("E_FOR"), QStringLiteral("B-0001")},
+                                             {QStringLiteral("E_NUM"), padded},
+                                             {QStringLiteral("E_DAT"), sqlDate(date)},
+                                             {QStringLiteral("E_ANO"), 2024},
+                                             {QStringLiteral("E_MES"), 1},
+                                             {QStringLiteral("E_VAL"), 1000},
+                                             {QStringLiteral("E_DOC"), QString::fromLatin1(journal)},
+                                             {QStringLiteral("E_SIT"), QStringLiteral("N")},
+                                             {QStringLiteral("E_OBS"), QString::fromLatin1(observation)},
+                                             {QStringLiteral("E_FIL"), QStringLiteral("000")}};
+        QVariantList values;
+        for (const schema::Column& column : book.columns)
+            values << named.value(column.name, column.type == schema::Type::Number ? QVariant(0) : QVariant(QString()));
+        c.exec(QStringLiteral("INSERT INTO CTBENTRA VALUES (%1)").arg(marks.join(u',')), values);
+        c.exec(QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {QStringLiteral("001"),
+                QStringLiteral("B-0001"),
+                padded,
+                sqlDate(date),
+                2024,
+                1,
+                QString::fromLatin1(journal),
+                QStringLiteral("000")});
+    };
+    claimedRow("101", "002", "");          // as the posting wrote it
+    claimedRow("102", "002", "CONFERIDA"); // completed in the register
+    claimedRow("103", "002", "");          // items typed into it
+    claimedRow("104", "000", "");          // the entries-book copy's
+    c.exec(QStringLiteral("INSERT INTO CTBENTRA_ITEM (X_EMP, X_DAT, X_FOR, X_NUM, X_SEQ, X_CST, X_COD) VALUES ('001', "
+                          "?, 'B-0001', '103       ', 1, 0, 'M1')"),
+           {sqlDate(date)});
+    const auto own = [&] {
+        QStringList numbers;
+        for (const char* number : {"101", "102", "103", "104"}) {
+            const QList<schema::EntriesBookRow> rows = schema::EntriesBookRowsOfInvoice(
+                c, QStringLiteral("001"), QStringLiteral("B-0001"), QString::fromLatin1(number));
+            EXPECT_EQ(rows.size(), 1) << number;
+            if (!rows.isEmpty() && rows.first().claimed && rows.first().own)
+                numbers << QString::fromLatin1(number);
+        }
+        return numbers;
+    };
+
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_TRUE(columnsOf(c, QStringLiteral("CTBENTRA_INTEGRADAS")).contains(QStringLiteral("E_SIG")));
+    EXPECT_EQ(own(), QStringList {QStringLiteral("101")});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA_INTEGRADAS")).toInt(), 4);
+
+    schema::ReleaseIntegratedEntry(
+        c, QStringLiteral("001"), date, QStringLiteral("B-0001"), QStringLiteral("101       "));
+    schema::runUpgrade(c, c.protocol());
+    EXPECT_EQ(own(), QStringList {});
 }

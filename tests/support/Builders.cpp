@@ -173,6 +173,20 @@ int countRows(Connection& c, const QString& table)
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
 }
 
+QStringList tableRows(Connection& c, const char* table, const char* order)
+{
+    QStringList rows;
+    Query q = c.query(
+        QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QString::fromLatin1(table), QString::fromLatin1(order)));
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            fields << Query::asText(q.value(i));
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 } // namespace testsupport
 
 namespace testsupport {

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -162,6 +163,9 @@ struct EntryLineRow
 void insertEntryLine(Connection& c, const EntryLineRow& row);
 
 int countRows(Connection& c, const QString& table);
+// Every column of every row of a table, one text a row (columns joined by '|'), in the order of the
+// given column list; table and order are the tests' own literals.
+QStringList tableRows(Connection& c, const char* table, const char* order);
 
 } // namespace testsupport
 
