@@ -283,8 +283,8 @@ TEST(StatutoryFileWriter, FullDiskNamesTheFileAndTheReason)
             writer.finish();
         });
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << label << ": " << message.toStdString();
-        EXPECT_TRUE(message.contains(QLatin1String("No space left on device")))
-            << label << ": " << message.toStdString();
+        // The system's text for the error, in the program's language.
+        EXPECT_TRUE(message.contains(qt_error_string(ENOSPC))) << label << ": " << message.toStdString();
         EXPECT_FALSE(message.contains(QLatin1String("Unknown error"))) << label;
         EXPECT_EQ(bytesOf(target), QByteArray("EARLIER\r\n")) << label;
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -607,13 +607,13 @@ TEST(StatutoryFileWriter, AFailureBeforeTheRenameFailsTheRun)
 namespace {
 
 // The warning of a file in place whose folder could not be forced to disk.
-QString notForcedWarning(const QString& target, const QString& folder, const char* reason)
+QString notForcedWarning(const QString& target, const QString& folder, int reason)
 {
     return QStringLiteral("O arquivo %1 foi gravado por inteiro e está no lugar, mas não foi possível forçar a "
                           "gravação da pasta %2 no disco (%3): se o computador for desligado sem aviso antes de o "
                           "sistema gravá-la, o arquivo pode voltar a ser o anterior, ou sumir. Nesse caso, gere-o "
                           "novamente.")
-        .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(folder), QString::fromLatin1(reason));
+        .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(folder), qt_error_string(reason));
 }
 
 } // namespace
@@ -628,14 +628,14 @@ TEST(StatutoryFileWriter, AFolderNotForcedAfterTheRenameLeavesTheFileInPlaceAndS
     const struct
     {
         const char* name;
-        int openError;      // of the folder; 0 when it opens
-        int syncError;      // of the folder's sync, or of its file system's when it does not open
-        const char* reason; // of the warning; null for none
+        int openError; // of the folder; 0 when it opens
+        int syncError; // of the folder's sync, or of its file system's when it does not open
+        int reason;    // the error the warning names; 0 for no warning
     } cases[] = {
-        {"the folder's sync fails", 0, EIO, "Input/output error"},
-        {"the folder cannot be forced", 0, EINVAL, nullptr},
-        {"the folder cannot be opened, its file system is forced", EACCES, 0, nullptr},
-        {"the folder cannot be opened, nor its file system forced", EACCES, EIO, "Permission denied"},
+        {"the folder's sync fails", 0, EIO, EIO},
+        {"the folder cannot be forced", 0, EINVAL, 0},
+        {"the folder cannot be opened, its file system is forced", EACCES, 0, 0},
+        {"the folder cannot be opened, nor its file system forced", EACCES, EIO, EACCES},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
