@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The general journal ("Diário Geral"): the entry lines of a fiscal year's range of months in date
@@ -51,6 +52,21 @@ struct JournalLine
 // The lines of the period ordered by month, date, document and batch (by branch first unless
 // consolidated); the lines of one document come in the database's order.
 std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s);
+
+// The same lines one at a time, from one query, so that a long journal is never held whole.
+class JournalLineReader
+{
+public:
+    JournalLineReader(Connection& c, const JournalSelection& s);
+    ~JournalLineReader();
+    JournalLineReader(const JournalLineReader&) = delete;
+    JournalLineReader& operator=(const JournalLineReader&) = delete;
+    // The next line; false after the last.
+    bool next(JournalLine& line);
+
+private:
+    std::unique_ptr<Query> m_query;
+};
 
 // What the text journal prints besides its lines.
 struct TextJournalParams
