@@ -6,6 +6,8 @@
 #include "frame/TextReportWriter.h"
 #include "platform/DatabaseErrors.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgressPacer.h"
+#include "platform/RunEvents.h"
 #include "registers/FormBehaviour.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -85,7 +88,13 @@ ReportDialog::ReportDialog(const QString& className,
 
     connect(visualizar, &QPushButton::clicked, this, [this] { ButtonClick(visualizar); });
     connect(imprimir, &QPushButton::clicked, this, [this] { ButtonClick(imprimir); });
-    connect(cancelar, &QPushButton::clicked, this, &QWidget::close);
+    connect(cancelar, &QPushButton::clicked, this, [this] {
+        // During a graphic run the button stops the run; the dialog stays.
+        if (m_running)
+            m_cancelRequested = true;
+        else
+            close();
+    });
 }
 
 void ReportDialog::setReportRunnerForTests(ReportRunner runner)
@@ -126,7 +135,7 @@ void ReportDialog::showPage(int page)
 
 void ReportDialog::ButtonClick(QObject* Sender)
 {
-    if (!checkBeforePrint())
+    if (m_running || !checkBeforePrint())
         return;
     const bool show = Sender == visualizar;
     if (tipo_imp->currentIndex() != 1) {
@@ -134,6 +143,15 @@ void ReportDialog::ButtonClick(QObject* Sender)
         choices.destination = report::destinationFor(Sender, visualizar);
         choices.firstPageNumber = firstPageNumber();
         const std::unique_ptr<report::ReportForm> form = graphicReport();
+        form->setProgress([this, pacer = ProgressPacer()](const report::Page&, int pages) mutable {
+            showPage(pages);
+            if (pacer.due())
+                ProcessRunEvents(this, sharedConnection());
+            return !m_cancelRequested;
+        });
+        m_running = true;
+        m_cancelRequested = false;
+        const auto finished = qScopeGuard([this] { m_running = false; });
         if (reportRunner())
             reportRunner()(*form, choices);
         else
@@ -171,6 +189,12 @@ QString ReportDialog::writeText()
 
 void ReportDialog::closeEvent(QCloseEvent* event)
 {
+    if (m_running) {
+        // Closing stops the run first; the dialog closes once asked again.
+        m_cancelRequested = true;
+        event->ignore();
+        return;
+    }
     FormCloseQuery();
     QWidget::closeEvent(event);
     if (!event->isAccepted())

@@ -53,7 +53,8 @@ public:
     // Copies and selects the company and branch lists; a dialog adds its own steps.
     virtual void FormActivate();
     // The preview and print buttons: the sender decides between showing and printing. Nothing
-    // happens when the dialog's own check refuses.
+    // happens when the dialog's own check refuses, or while a run is on. A graphic run shows its
+    // pages in the page label as they go, keeps the windows answering, and "Cancelar" stops it.
     void ButtonClick(QObject* Sender);
     void setPrintEnabled(bool enabled);
     void showPage(int page);
@@ -90,6 +91,8 @@ protected:
 
 private:
     QString m_className;
+    bool m_running = false;
+    bool m_cancelRequested = false;
     QFormLayout* m_fields;
     CompanyBranchSelector* m_selector;
 };

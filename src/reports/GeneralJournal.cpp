@@ -50,31 +50,49 @@ int journalFinalMonth(const QString& typed)
     return monthOr(typed, 12);
 }
 
+JournalLineReader::JournalLineReader(Connection& c, const JournalSelection& s)
+    : m_query(std::make_unique<Query>(
+          s.consolidate ? c.query(LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth, s.plan})
+                        : c.query(LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth, s.plan})))
+{
+}
+
+JournalLineReader::~JournalLineReader() = default;
+
+bool JournalLineReader::next(JournalLine& l)
+{
+    Query& q = *m_query;
+    if (!q.next())
+        return false;
+    l.branch = q.text(QStringLiteral("L_FIL"));
+    l.month = int(q.integer(QStringLiteral("L_MES")));
+    l.date = q.date(QStringLiteral("L_DAT"));
+    l.account = q.text(QStringLiteral("L_CON")).trimmed();
+    l.description = q.text(QStringLiteral("C_DE"));
+    l.history = q.text(QStringLiteral("L_HIS"));
+    l.history2 = q.text(QStringLiteral("L_HIS2"));
+    l.history3 = q.text(QStringLiteral("L_HIS3"));
+    l.counterpart = q.text(QStringLiteral("L_PAR"));
+    l.debit = q.text(QStringLiteral("L_D_C")) == QLatin1String("1");
+    l.amount = q.money(QStringLiteral("L_VAL"));
+    return true;
+}
+
 void forEachJournalLine(Connection& c, const JournalSelection& s, const std::function<void(const JournalLine&)>& each)
 {
-    Query q = s.consolidate ? c.query(LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth, s.plan})
-                            : c.query(LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth, s.plan});
+    JournalLineReader reader(c, s);
     JournalLine l;
-    while (q.next()) {
-        l.branch = q.text(QStringLiteral("L_FIL"));
-        l.month = int(q.integer(QStringLiteral("L_MES")));
-        l.date = q.date(QStringLiteral("L_DAT"));
-        l.account = q.text(QStringLiteral("L_CON")).trimmed();
-        l.description = q.text(QStringLiteral("C_DE"));
-        l.history = q.text(QStringLiteral("L_HIS"));
-        l.history2 = q.text(QStringLiteral("L_HIS2"));
-        l.history3 = q.text(QStringLiteral("L_HIS3"));
-        l.counterpart = q.text(QStringLiteral("L_PAR"));
-        l.debit = q.text(QStringLiteral("L_D_C")) == QLatin1String("1");
-        l.amount = q.money(QStringLiteral("L_VAL"));
+    while (reader.next(l))
         each(l);
-    }
 }
 
 std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s)
 {
+    JournalLineReader reader(c, s);
     std::vector<JournalLine> lines;
-    forEachJournalLine(c, s, [&lines](const JournalLine& l) { lines.push_back(l); });
+    JournalLine l;
+    while (reader.next(l))
+        lines.push_back(l);
     return lines;
 }
 

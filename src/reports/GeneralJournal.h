@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The general journal ("Diário Geral"): the entry lines of a fiscal year's range of months in date
@@ -54,6 +55,21 @@ std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s);
 // The same lines handed to each one at a time as the database returns them, so that a year's book is
 // never held whole. The line is valid only during the call.
 void forEachJournalLine(Connection& c, const JournalSelection& s, const std::function<void(const JournalLine&)>& each);
+
+// The same lines one at a time, from one query, so that a long journal is never held whole.
+class JournalLineReader
+{
+public:
+    JournalLineReader(Connection& c, const JournalSelection& s);
+    ~JournalLineReader();
+    JournalLineReader(const JournalLineReader&) = delete;
+    JournalLineReader& operator=(const JournalLineReader&) = delete;
+    // The next line; false after the last.
+    bool next(JournalLine& line);
+
+private:
+    std::unique_ptr<Query> m_query;
+};
 
 // What the text journal prints besides its lines.
 struct TextJournalParams

@@ -7,9 +7,47 @@
 #include <QLineF>
 #include <QRectF>
 
+#include <deque>
+#include <memory>
+
 namespace reports {
 
 using namespace report;
+
+// The journal's lines as the report's rows, read as the layout asks for them: a row holds the line's
+// number, and the source keeps only the lines the layout can still look at (the row read ahead, the
+// row in hand and the one before, which a group footer sees).
+class JournalLineSource : public DataSource
+{
+public:
+    JournalLineSource(Connection& db, const JournalSelection& selection)
+        : m_reader(db, selection)
+        , m_fields(std::make_shared<const QStringList>(QStringList {QStringLiteral("ROW")}))
+    {
+    }
+
+    std::optional<Row> fetch() override
+    {
+        JournalLine line;
+        if (!m_reader.next(line))
+            return std::nullopt;
+        m_window.push_back(std::move(line));
+        if (m_window.size() > Kept) {
+            m_window.pop_front();
+            ++m_first;
+        }
+        return Row(m_fields, QVariantList {qlonglong(m_first + qint64(m_window.size()) - 1)});
+    }
+
+    const JournalLine& line(qint64 number) const { return m_window.at(std::size_t(number - m_first)); }
+
+private:
+    static constexpr std::size_t Kept = 4;
+    JournalLineReader m_reader;
+    std::shared_ptr<const QStringList> m_fields;
+    std::deque<JournalLine> m_window;
+    qint64 m_first = 0; // the number of the window's first line
+};
 
 namespace {
 
@@ -219,7 +257,7 @@ GraphicJournal::GraphicJournal(Connection& db, GraphicJournalParams params, Layo
     for (double x : rules)
         det.addLine(QStringLiteral("s%1").arg(++n), QLineF(x - 1, 0, x - 1, JournalRowHeight)).stretchToBand = true;
     det.beforePrint = [this, landscape, k](BandContext& ctx) {
-        const JournalLine& l = m_lines.at(std::size_t(ctx.row.value(0).toLongLong()));
+        const JournalLine& l = m_source->line(ctx.row.value(0).toLongLong());
         Band& b = ctx.band;
         b.element(QStringLiteral("L_FIL")).text = l.branch;
         if (landscape)
@@ -276,12 +314,9 @@ GraphicJournal::GraphicJournal(Connection& db, GraphicJournalParams params, Layo
     r.beforeReport = [this, &db](Report& rep) {
         m_debit = Currency();
         m_credit = Currency();
-        m_lines = JournalLines(db, m_params.selection);
-        QList<QVariantList> rows;
-        rows.reserve(qsizetype(m_lines.size()));
-        for (std::size_t i = 0; i < m_lines.size(); ++i)
-            rows.append(QVariantList {qlonglong(i)});
-        rep.setDataSource(std::make_unique<ListDataSource>(QStringList {QStringLiteral("ROW")}, rows));
+        auto source = std::make_unique<JournalLineSource>(db, m_params.selection);
+        m_source = source.get();
+        rep.setDataSource(std::move(source));
     };
 }
 

@@ -35,6 +35,8 @@ inline constexpr double JournalRowHeight = 16;
 // the running totals reach 1.00 on a side; one detail per entry line; "TOTAL GERAL"; and "À
 // TRANSPORTAR" at the foot of every page another follows. The carried lines show the totals of the
 // entries placed so far, so an entry that moves to the next page counts there.
+class JournalLineSource;
+
 class GraphicJournal : public report::ReportForm
 {
 public:
@@ -43,8 +45,8 @@ public:
 
 private:
     GraphicJournalParams m_params;
-    std::vector<JournalLine> m_lines;
-    Currency m_debit; // the running totals, with the entry prepared last
+    const JournalLineSource* m_source = nullptr; // the run's, owned by the report
+    Currency m_debit;                            // the running totals, with the entry prepared last
     Currency m_credit;
 };
 

@@ -17,8 +17,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -340,4 +342,56 @@ TEST_F(JournalFormTest, FromTheMenuTheUserPrintsTheTextJournal)
     EXPECT_EQ(rec->texts(), QStringList({QStringLiteral("Fim de impressão.")}));
     menuForm->close();
     frame::unregisterForm(QStringLiteral("Tctb_diario"));
+}
+
+// "Cancelar" pressed while a graphic journal prints stops it after the page it was pressed on: the
+// PDF printed before to the same file stays as it was, no work file is left beside it, and the
+// dialog stays open with the pages so far in its label.
+TEST_F(JournalFormTest, CancelStopsAGraphicPrintAndKeepsTheEarlierPdf)
+{
+    // Enough lines in June for a few pages.
+    for (int i = 0; i < 200; ++i) {
+        JournalFixtureLine l;
+        l.date = QDate(2024, 6, 1 + i / 10);
+        l.document = QStringLiteral("%1").arg(i / 2 + 1, 3, 10, QLatin1Char('0'));
+        l.sequence = i % 2 + 1;
+        l.account = i % 2 ? QStringLiteral("3101") : QStringLiteral("1101");
+        l.debit = i % 2 == 0;
+        l.amount = Currency::fromCents(100 * (i / 2 + 1));
+        l.history = QStringLiteral("VENDA %1").arg(i / 2 + 1);
+        insertJournalLine(session.connection(), l);
+    }
+    const QString pdf = folder.filePath(QStringLiteral("diario.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QList<report::RunResult> results;
+    registers::ReportDialog::setReportRunnerForTests([&](report::ReportForm& f, const report::PrintChoices& choices) {
+        results.append(f.run(choices, nullptr, &printer));
+    });
+    type(form->exerc, QStringLiteral("2024"));
+    form->tipo_imp->setCurrentIndex(0);
+    form->imprimir->click();
+    ASSERT_EQ(results.size(), 1);
+    ASSERT_TRUE(results[0].completed);
+    ASSERT_GE(results[0].pages, 3);
+    EXPECT_EQ(form->pagi->text(), QStringLiteral("Imprimindo Página:     ") + QString::number(results[0].pages));
+    const QByteArray earlier = spoolBytes(pdf);
+    ASSERT_FALSE(earlier.isEmpty());
+
+    // The click waits in the queue until the run first lets the windows answer, after its first page.
+    QMetaObject::invokeMethod(form->cancelar, &QPushButton::click, Qt::QueuedConnection);
+    form->imprimir->click();
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[1], (report::RunResult {1, false}));
+    EXPECT_EQ(spoolBytes(pdf), earlier);
+    EXPECT_EQ(form->pagi->text(), QStringLiteral("Imprimindo Página:     1"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral(".diario*")}, QDir::Files | QDir::Hidden), QStringList());
+
+    // Once stopped, the button closes the dialog again.
+    QPointer<Tctb_diario> dialog = form.release();
+    dialog->cancelar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
 }

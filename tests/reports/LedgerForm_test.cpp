@@ -410,9 +410,9 @@ TEST_F(LedgerFormTest, SpreadsheetExportAndAnEmptyPeriod)
     period(QStringLiteral("2024"), QStringLiteral("01032024"), QStringLiteral("31032024"));
     const QString xlsx = spool.filePath(QStringLiteral("razao.xlsx"));
     Tqr_razao ledger(session.connection(), form->reportParams());
-    const report::PageModel pages = ledger.run({report::Destination::SpreadsheetFile, 1, xlsx});
+    const report::RunResult run = ledger.run({report::Destination::SpreadsheetFile, 1, xlsx});
     EXPECT_GT(QFileInfo(xlsx).size(), 0);
-    EXPECT_EQ(pages.pages.size(), 1);
+    EXPECT_EQ(run.pages, 1);
     EXPECT_THROW(ledger.run({report::Destination::PdfFile, 1, spool.filePath(QStringLiteral("razao.pdf"))}),
                  std::logic_error);
 

@@ -52,8 +52,16 @@ protected:
                 runs.append(choices);
                 if (pdfPath.isEmpty())
                     models.append(f.report().layout());
-                else
-                    models.append(f.run({report::Destination::PdfFile, choices.firstPageNumber, pdfPath}));
+                else {
+                    // The pages the PDF was painted from, as they went to it.
+                    report::PageModel painted;
+                    f.setProgress([&painted](const report::Page& page, int) {
+                        painted.pages.append(page);
+                        return true;
+                    });
+                    f.run({report::Destination::PdfFile, choices.firstPageNumber, pdfPath});
+                    models.append(painted);
+                }
             });
         form = std::make_unique<Tctb_demonstra_RD>();
         form->show();

@@ -46,8 +46,16 @@ protected:
                 workRowsDuringRun.append(countRows(session.connection(), QStringLiteral("CTBANALITICO_TEMP")));
                 if (pdfPath.isEmpty())
                     models.append(f.report().layout());
-                else
-                    models.append(f.run({report::Destination::PdfFile, 1, pdfPath}));
+                else {
+                    // The pages the PDF was painted from, as they went to it.
+                    report::PageModel painted;
+                    f.setProgress([&painted](const report::Page& page, int) {
+                        painted.pages.append(page);
+                        return true;
+                    });
+                    f.run({report::Destination::PdfFile, 1, pdfPath});
+                    models.append(painted);
+                }
             });
         form = std::make_unique<Tctb_posicao_financeira>();
         form->setToday(QDate(2025, 6, 10));

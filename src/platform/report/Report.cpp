@@ -240,15 +240,19 @@ void Report::setDataSource(std::unique_ptr<DataSource> source)
 class Layouter
 {
 public:
-    explicit Layouter(Report& report)
+    Layouter(Report& report, PageSink& sink)
         : m_report(report)
+        , m_sink(sink)
     {
     }
 
-    PageModel run();
+    bool run();
 
 private:
+    void layOut();
     void startPage();
+    // Hands the page in hand to the sink; throws Stopped when the sink says no more.
+    void emitPage();
     void breakPage();
     void finishLastPage();
     // A band of the page frame: never moves to another page. False when it is left out.
@@ -258,8 +262,14 @@ private:
     void place(Band& band, double y);
     double reservedAtFoot() const;
 
+    struct Stopped
+    {
+    };
+
     Report& m_report;
-    PageModel m_model;
+    PageSink& m_sink;
+    Page m_page;
+    int m_pageCount = 0; // pages started so far
     Row m_row;
     bool m_lastRow = false;
     double m_left = 0;
@@ -308,14 +318,14 @@ void Layouter::place(Band& band, double y)
         p.amount = e.amount;
         placed.elements.append(p);
     }
-    m_model.pages.last().bands.append(placed);
+    m_page.bands.append(std::move(placed));
 }
 
 bool Layouter::placeFixed(Band* band, double y, bool lastPage)
 {
     if (!band)
         return false;
-    BandContext ctx {*band, m_row, m_model.pages.last().number, lastPage, m_lastRow, m_report.carried()};
+    BandContext ctx {*band, m_row, m_page.number, lastPage, m_lastRow, m_report.carried()};
     if (band->beforePrint)
         band->beforePrint(ctx);
     m_report.carried().commit();
@@ -334,12 +344,20 @@ void Layouter::placeAtTop(Band* band)
         m_y += band->height;
 }
 
+void Layouter::emitPage()
+{
+    if (!m_sink.page(std::move(m_page)))
+        throw Stopped {};
+    m_page = Page();
+}
+
 void Layouter::startPage()
 {
-    const bool first = m_model.pages.isEmpty();
-    Page page;
-    page.number = m_report.firstPageNumber + int(m_model.pages.size());
-    m_model.pages.append(page);
+    const bool first = m_pageCount == 0;
+    if (!first)
+        emitPage();
+    m_page.number = m_report.firstPageNumber + m_pageCount;
+    ++m_pageCount;
     m_y = m_top;
     m_pageHasBody = false;
     placeAtTop(m_report.band(BandKind::PageHeader));
@@ -375,7 +393,7 @@ void Layouter::placeFlowing(Band* band)
 {
     if (!band)
         return;
-    BandContext ctx {*band, m_row, m_model.pages.last().number, false, m_lastRow, m_report.carried()};
+    BandContext ctx {*band, m_row, m_page.number, false, m_lastRow, m_report.carried()};
     if (band->beforePrint)
         band->beforePrint(ctx);
     if (!ctx.print) {
@@ -390,7 +408,7 @@ void Layouter::placeFlowing(Band* band)
         carried.dropPending();
         breakPage();
         carried.m_pending = held;
-        ctx.pageNumber = m_model.pages.last().number;
+        ctx.pageNumber = m_page.number;
     }
     place(*band, m_y);
     m_y += band->height;
@@ -402,7 +420,7 @@ void Layouter::placeFlowing(Band* band)
     m_report.carried().commit();
 }
 
-PageModel Layouter::run()
+bool Layouter::run()
 {
     m_report.carried().reset();
     if (m_report.beforeReport)
@@ -410,14 +428,31 @@ PageModel Layouter::run()
 
     const QSizeF size = a4SizeUnits(m_report.page.orientation);
     const QMarginsF& mm = m_report.page.marginsMm;
-    m_model.title = m_report.title;
-    m_model.pageSize = size;
-    m_model.landscape = m_report.page.orientation == Orientation::Landscape;
+    PageModel sheet;
+    sheet.title = m_report.title;
+    sheet.pageSize = size;
+    sheet.landscape = m_report.page.orientation == Orientation::Landscape;
+    m_sink.begin(sheet);
     m_left = mm.left() * UnitsPerMm;
     m_width = size.width() - (mm.left() + mm.right()) * UnitsPerMm;
     m_top = mm.top() * UnitsPerMm;
     m_bottom = size.height() - mm.bottom() * UnitsPerMm;
 
+    try {
+        layOut();
+    } catch (const Stopped&) {
+        // A stopped run never finished the report: its closing event does not run.
+        m_report.m_source.reset();
+        return false;
+    }
+    if (m_report.afterReport)
+        m_report.afterReport(m_report);
+    m_report.m_source.reset();
+    return true;
+}
+
+void Layouter::layOut()
+{
     DataSource* source = m_report.m_source.get();
     std::optional<Row> next = source ? source->fetch() : std::nullopt;
     if (next)
@@ -469,16 +504,35 @@ PageModel Layouter::run()
     }
     placeFlowing(m_report.band(BandKind::Summary));
     finishLastPage();
-
-    if (m_report.afterReport)
-        m_report.afterReport(m_report);
-    m_report.m_source.reset();
-    return m_model;
+    emitPage();
 }
+
+bool Report::layoutPages(PageSink& sink)
+{
+    return Layouter(*this, sink).run();
+}
+
+namespace {
+
+class Collector : public PageSink
+{
+public:
+    void begin(const PageModel& sheet) override { model = sheet; }
+    bool page(Page&& page) override
+    {
+        model.pages.append(std::move(page));
+        return true;
+    }
+    PageModel model;
+};
+
+} // namespace
 
 PageModel Report::layout()
 {
-    return Layouter(*this).run();
+    Collector collector;
+    layoutPages(collector);
+    return std::move(collector.model);
 }
 
 // ---- page model

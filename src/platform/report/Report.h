@@ -5,9 +5,11 @@
 // A report form builds a Report: its page set-up, its bands (title, page header, column header,
 // the carried-forward header and footer, group headers and footers, detail, summary, page footer)
 // with their elements, its groups, its events, and a DataSource that feeds the detail rows.
-// Report::layout() runs the report once and returns a PageModel (pages of placed bands of placed
-// elements with rectangles and texts); ReportPainter paints a page of it on any paged device, and
-// ReportExport turns it into text, PDF or a spreadsheet.
+// Report::layoutPages() runs the report once and hands each page (placed bands of placed elements
+// with rectangles and texts) to a PageSink as soon as the page is complete, then lets it go, so a
+// book of any length is printed or exported in the memory of one page. Report::layout() collects
+// the pages into a PageModel. ReportPainter paints a page on any paged device, and ReportExport
+// turns pages into text, PDF or a spreadsheet.
 //
 // Units: band heights and element rectangles are in report units of 1/96 inch (an A4 portrait page
 // is about 794 x 1123 units; margins are given in millimetres). Font sizes are in points.
@@ -17,8 +19,8 @@
 // whatever its event added still counts), and its afterPrint once placed; afterReport at the end.
 // Changes an event makes to a band or an element persist until an event changes them again.
 //
-// Layout runs upfront (every event in order, so totals and the page count are known); painting is
-// lazy, one page at a time.
+// Layout runs every event in order; a page goes to the sink once the next one starts (or the report
+// ends), so a page's events never see how many pages follow it.
 
 #include "platform/Currency.h"
 #include "platform/report/PageModel.h"
@@ -229,6 +231,19 @@ private:
     QHash<QString, Currency> m_pending;
 };
 
+// Receives the pages of a run as they are completed.
+class PageSink
+{
+public:
+    virtual ~PageSink() = default;
+    // Before the first page, once the report has opened its data: the title, the sheet and its
+    // orientation (the model holds no pages).
+    virtual void begin(const PageModel& sheet) { Q_UNUSED(sheet); }
+    // One complete page; false stops the run (no further page is laid out, and neither the summary
+    // nor afterReport is reached).
+    virtual bool page(Page&& page) = 0;
+};
+
 class Report
 {
 public:
@@ -258,7 +273,10 @@ public:
     void setDataSource(std::unique_ptr<DataSource> source);
     CarriedTotals& carried() { return m_carried; }
 
-    // Runs the report: every event in order, every band placed on its page.
+    // Runs the report: every event in order, every band placed on its page, each page handed to
+    // the sink when complete. Returns false when the sink stopped the run.
+    bool layoutPages(PageSink& sink);
+    // The whole run held as one model (small reports, tests and comparisons).
     PageModel layout();
 
 private:

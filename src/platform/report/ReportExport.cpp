@@ -1,6 +1,7 @@
 #include "platform/report/ReportExport.h"
 
 #include "platform/Windows1252.h"
+#include "platform/report/PageStore.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
 
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <stdexcept>
 
 namespace report {
@@ -33,6 +36,25 @@ std::runtime_error writeFailure(const QString& path, const QString& reason)
 }
 
 using TextRow = QList<const PlacedElement*>;
+using PageVisitor = std::function<void(const Page&)>;
+// Visits a book's pages in order, wherever they are held.
+using PageWalk = std::function<void(const PageVisitor&)>;
+
+PageWalk walkOf(const PageModel& model)
+{
+    return [&model](const PageVisitor& visit) {
+        for (const Page& page : model.pages)
+            visit(page);
+    };
+}
+
+PageWalk walkOf(const PageStore& store)
+{
+    return [&store](const PageVisitor& visit) {
+        for (qsizetype i = 0; i < store.size(); ++i)
+            visit(store.page(i));
+    };
+}
 
 // The page's non-empty texts in lines, top to bottom, each line left to right.
 QList<TextRow> textRows(const Page& page)
@@ -76,17 +98,17 @@ QString flat(const QString& text)
     return t.trimmed();
 }
 
-double leftmostText(const PageModel& model)
+double leftmostText(const PageWalk& walk, double sheetWidth)
 {
-    double left = model.pageSize.width();
-    for (const Page& page : model.pages) {
+    double left = sheetWidth;
+    walk([&left](const Page& page) {
         for (const PlacedBand& band : page.bands) {
             for (const PlacedElement& e : band.elements) {
                 if (e.kind == ElementKind::Text && !e.text.trimmed().isEmpty())
                     left = std::min(left, e.rect.left());
             }
         }
-    }
+    });
     return left;
 }
 
@@ -112,18 +134,18 @@ QString lineOf(const TextRow& row, double origin)
 }
 
 // The distinct left edges of the report's texts, close ones merged: the spreadsheet's columns.
-QList<double> columnEdges(const PageModel& model)
+QList<double> columnEdges(const PageWalk& walk)
 {
-    QList<double> lefts;
-    for (const Page& page : model.pages) {
+    // Distinct edges only: the merge below gives the same columns, and a long book holds few.
+    std::set<double> lefts;
+    walk([&lefts](const Page& page) {
         for (const PlacedBand& band : page.bands) {
             for (const PlacedElement& e : band.elements) {
                 if (e.kind == ElementKind::Text)
-                    lefts.append(e.rect.left());
+                    lefts.insert(e.rect.left());
             }
         }
-    }
-    std::sort(lefts.begin(), lefts.end());
+    });
     QList<double> edges;
     for (double x : lefts) {
         if (edges.isEmpty() || x - edges.last() > ColumnTolerance)
@@ -146,59 +168,39 @@ void commitSaveFile(QSaveFile& file, const QString& path)
 
 } // namespace
 
-QStringList textLines(const PageModel& model)
+namespace {
+
+// The lines of textLines, one at a time.
+void forEachTextLine(const PageWalk& walk, double sheetWidth, const std::function<void(const QString&)>& line)
 {
-    const double origin = leftmostText(model);
-    QStringList lines;
-    for (qsizetype p = 0; p < model.pages.size(); ++p) {
-        if (p > 0)
-            lines.append(QString(QChar(12)));
-        const QList<TextRow> rows = textRows(model.pages[p]);
+    const double origin = leftmostText(walk, sheetWidth);
+    bool first = true;
+    walk([&](const Page& page) {
+        if (!first)
+            line(QString(QChar(12)));
+        first = false;
+        const QList<TextRow> rows = textRows(page);
         for (const TextRow& row : rows)
-            lines.append(lineOf(row, origin));
-    }
-    return lines;
+            line(lineOf(row, origin));
+    });
 }
 
-void writeText(const PageModel& model, const QString& path)
+void writeTextOf(const PageWalk& walk, double sheetWidth, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw writeFailure(path, file.errorString());
-    const QStringList lines = textLines(model);
-    for (const QString& line : lines) {
+    forEachTextLine(walk, sheetWidth, [&file, &path](const QString& line) {
         const QByteArray bytes = encoding::EncodeWindows1252(line) + QByteArrayLiteral("\r\n");
         if (file.write(bytes) != bytes.size())
             throw writeFailure(path, file.errorString());
-    }
+    });
     commitSaveFile(file, path);
 }
 
-void writePdf(const PageModel& model, const QString& path)
+void writeSpreadsheetOf(const PageWalk& walk, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeFailure(path, file.errorString());
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(model.title);
-        writer.setCreator(QStringLiteral("Contabilidade"));
-        preparePagedDevice(writer, model);
-        paintModel(writer, model);
-    }
-    commitSaveFile(file, path);
-}
-
-void writeSpreadsheet(const PageModel& model, const QString& path)
-{
-    const QFileInfo target(path);
-    QTemporaryFile reserved(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                            QStringLiteral(".XXXXXX"));
-    reserved.setAutoRemove(false);
-    if (!reserved.open())
-        throw writeFailure(path, reserved.errorString());
-    const QString temporary = reserved.fileName();
-    reserved.close();
+    const QString temporary = workFileBeside(path);
 
     lxw_workbook_options options {};
     options.constant_memory = LXW_TRUE;
@@ -217,10 +219,12 @@ void writeSpreadsheet(const PageModel& model, const QString& path)
     format_set_num_format(boldMoney, "#,##0.00");
     format_set_bold(boldMoney);
 
-    const QList<double> edges = columnEdges(model);
+    const QList<double> edges = columnEdges(walk);
     lxw_row_t rowIndex = 0;
     lxw_error error = LXW_NO_ERROR;
-    for (const Page& page : model.pages) {
+    walk([&](const Page& page) {
+        if (error != LXW_NO_ERROR)
+            return;
         const QList<TextRow> rows = textRows(page);
         for (const TextRow& row : rows) {
             // Texts that fall into one column share its cell.
@@ -252,9 +256,7 @@ void writeSpreadsheet(const PageModel& model, const QString& path)
                 break;
             ++rowIndex;
         }
-        if (error != LXW_NO_ERROR)
-            break;
-    }
+    });
     const lxw_error closed = workbook_close(book);
     if (error == LXW_NO_ERROR)
         error = closed;
@@ -262,11 +264,122 @@ void writeSpreadsheet(const PageModel& model, const QString& path)
         QFile::remove(temporary);
         throw writeFailure(path, QString::fromUtf8(lxw_strerror(error)));
     }
+    replaceWith(temporary, path);
+}
+
+} // namespace
+
+QStringList textLines(const PageModel& model)
+{
+    QStringList lines;
+    forEachTextLine(walkOf(model), model.pageSize.width(), [&lines](const QString& line) { lines.append(line); });
+    return lines;
+}
+
+void writeText(const PageModel& model, const QString& path)
+{
+    writeTextOf(walkOf(model), model.pageSize.width(), path);
+}
+
+void writeText(const PageStore& store, const QString& path)
+{
+    writeTextOf(walkOf(store), store.sheet().pageSize.width(), path);
+}
+
+PdfFileWriter::PdfFileWriter(const QString& path)
+    : m_path(path)
+    , m_file(std::make_unique<QSaveFile>(path))
+{
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw writeFailure(path, m_file->errorString());
+}
+
+PdfFileWriter::~PdfFileWriter()
+{
+    // Not committed: the target keeps what it held before.
+    if (m_painter)
+        m_painter->abandon();
+    m_painter.reset();
+    m_writer.reset();
+    if (m_file)
+        m_file->cancelWriting();
+}
+
+void PdfFileWriter::begin(const PageModel& sheet)
+{
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer->setTitle(sheet.title);
+    m_writer->setCreator(QStringLiteral("Contabilidade"));
+    m_painter = std::make_unique<DevicePainter>(*m_writer);
+    m_painter->begin(sheet);
+}
+
+bool PdfFileWriter::page(Page&& page)
+{
+    paint(page);
+    return true;
+}
+
+void PdfFileWriter::paint(const Page& page)
+{
+    m_painter->paint(page);
+}
+
+void PdfFileWriter::commit()
+{
+    if (m_painter)
+        m_painter->finish();
+    m_painter.reset();
+    m_writer.reset();
+    commitSaveFile(*m_file, m_path);
+    m_file.reset();
+}
+
+void writePdf(const PageModel& model, const QString& path)
+{
+    PdfFileWriter writer(path);
+    writer.begin(model);
+    for (const Page& page : model.pages)
+        writer.paint(page);
+    writer.commit();
+}
+
+void writePdf(const PageStore& store, const QString& path)
+{
+    PdfFileWriter writer(path);
+    writer.begin(store.sheet());
+    for (qsizetype i = 0; i < store.size(); ++i)
+        writer.paint(store.page(i));
+    writer.commit();
+}
+
+void writeSpreadsheet(const PageModel& model, const QString& path)
+{
+    writeSpreadsheetOf(walkOf(model), path);
+}
+
+void writeSpreadsheet(const PageStore& store, const QString& path)
+{
+    writeSpreadsheetOf(walkOf(store), path);
+}
+
+QString workFileBeside(const QString& path)
+{
+    const QFileInfo target(path);
+    QTemporaryFile reserved(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                            QStringLiteral(".XXXXXX"));
+    reserved.setAutoRemove(false);
+    if (!reserved.open())
+        throw writeFailure(path, reserved.errorString());
+    return reserved.fileName();
+}
+
+void replaceWith(const QString& work, const QString& path)
+{
     std::error_code renameError;
-    std::filesystem::rename(
-        QFile::encodeName(temporary).toStdString(), QFile::encodeName(path).toStdString(), renameError);
+    std::filesystem::rename(QFile::encodeName(work).toStdString(), QFile::encodeName(path).toStdString(), renameError);
     if (renameError) {
-        QFile::remove(temporary);
+        QFile::remove(work);
         throw writeFailure(path, QString::fromStdString(renameError.message()));
     }
 }
@@ -284,21 +397,36 @@ bool carriesFilter(const ExportFilters& filters, ExportFormat format)
     return false;
 }
 
-void exportModel(const PageModel& model, const ExportFilters& filters, ExportFormat format, const QString& path)
+namespace {
+
+template <typename Pages>
+void exportPages(const Pages& pages, const ExportFilters& filters, ExportFormat format, const QString& path)
 {
     if (!carriesFilter(filters, format))
         throw std::logic_error("the report does not carry this export filter");
     switch (format) {
     case ExportFormat::Text:
-        writeText(model, path);
+        writeText(pages, path);
         break;
     case ExportFormat::Pdf:
-        writePdf(model, path);
+        writePdf(pages, path);
         break;
     case ExportFormat::Spreadsheet:
-        writeSpreadsheet(model, path);
+        writeSpreadsheet(pages, path);
         break;
     }
+}
+
+} // namespace
+
+void exportModel(const PageModel& model, const ExportFilters& filters, ExportFormat format, const QString& path)
+{
+    exportPages(model, filters, format, path);
+}
+
+void exportStore(const PageStore& store, const ExportFilters& filters, ExportFormat format, const QString& path)
+{
+    exportPages(store, filters, format, path);
 }
 
 } // namespace report

@@ -1,13 +1,16 @@
 #include "platform/report/ReportForm.h"
 
+#include "platform/report/PageStore.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPreview.h"
 
+#include <QFile>
 #include <QObject>
 #include <QPrinter>
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 namespace report {
 
@@ -28,15 +31,106 @@ int firstPageNumberFrom(const QString& typed, int whenEmpty, int minimum)
     return std::max(n, minimum);
 }
 
-PageModel ReportForm::run(const PrintChoices& choices, QWidget* parent, QPrinter* printer)
+namespace {
+
+// Counts the pages it passes on and stops the run when the progress says so.
+class Relay : public PageSink
+{
+public:
+    Relay(PageSink& target, const RunProgress& progress)
+        : m_target(target)
+        , m_progress(progress)
+    {
+    }
+    void begin(const PageModel& sheet) override { m_target.begin(sheet); }
+    bool page(Page&& page) override
+    {
+        if (!m_progress) {
+            ++pages;
+            return m_target.page(std::move(page));
+        }
+        // The progress sees the page after the destination has taken it.
+        const Page done = page;
+        if (!m_target.page(std::move(page)))
+            return false;
+        ++pages;
+        return m_progress(done, pages);
+    }
+    int pages = 0;
+
+private:
+    PageSink& m_target;
+    const RunProgress& m_progress;
+};
+
+class StoreSink : public PageSink
+{
+public:
+    explicit StoreSink(PageStore& store)
+        : m_store(store)
+    {
+    }
+    void begin(const PageModel& sheet) override { m_store.setSheet(sheet); }
+    bool page(Page&& page) override
+    {
+        m_store.append(page);
+        return true;
+    }
+
+private:
+    PageStore& m_store;
+};
+
+} // namespace
+
+RunResult ReportForm::printTo(QPrinter& printer)
+{
+    // A printer writing a PDF file writes a work file first, so that a stopped or failed run leaves
+    // the earlier file as it was.
+    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    QString work;
+    if (!target.isEmpty()) {
+        work = workFileBeside(target);
+        printer.setOutputFileName(work);
+    }
+    const auto restore = [&] {
+        if (!work.isEmpty())
+            printer.setOutputFileName(target);
+    };
+    RunResult result;
+    try {
+        PrinterPainter painter(printer);
+        Relay relay(painter, m_progress);
+        result.completed = m_report.layoutPages(relay);
+        result.pages = relay.pages;
+        if (result.completed)
+            painter.finish();
+        else
+            painter.abandon();
+    } catch (...) {
+        if (!work.isEmpty())
+            QFile::remove(work);
+        restore();
+        throw;
+    }
+    restore();
+    if (work.isEmpty())
+        return result;
+    if (!result.completed) {
+        QFile::remove(work);
+        return result;
+    }
+    replaceWith(work, target);
+    return result;
+}
+
+RunResult ReportForm::run(const PrintChoices& choices, QWidget* parent, QPrinter* printer)
 {
     m_report.firstPageNumber = choices.firstPageNumber;
-    PageModel model = m_report.layout();
     switch (choices.destination) {
     case Destination::Preview: {
-        ReportPreview preview(model, m_report.exports, parent);
-        preview.exec();
-        break;
+        ReportPreview preview(m_report.exports, parent);
+        return preview.run(m_report, m_progress);
     }
     case Destination::Printer: {
         std::unique_ptr<QPrinter> defaultPrinter;
@@ -44,20 +138,40 @@ PageModel ReportForm::run(const PrintChoices& choices, QWidget* parent, QPrinter
             defaultPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer = defaultPrinter.get();
         }
-        printModel(model, *printer);
-        break;
+        return printTo(*printer);
+    }
+    case Destination::PdfFile: {
+        if (!carriesFilter(m_report.exports, ExportFormat::Pdf))
+            throw std::logic_error("the report does not carry this export filter");
+        PdfFileWriter writer(choices.filePath);
+        Relay relay(writer, m_progress);
+        RunResult result;
+        result.completed = m_report.layoutPages(relay);
+        result.pages = relay.pages;
+        if (result.completed)
+            writer.commit();
+        return result;
     }
     case Destination::TextFile:
-        exportModel(model, m_report.exports, ExportFormat::Text, choices.filePath);
-        break;
-    case Destination::PdfFile:
-        exportModel(model, m_report.exports, ExportFormat::Pdf, choices.filePath);
-        break;
-    case Destination::SpreadsheetFile:
-        exportModel(model, m_report.exports, ExportFormat::Spreadsheet, choices.filePath);
-        break;
+    case Destination::SpreadsheetFile: {
+        const ExportFormat format =
+            choices.destination == Destination::TextFile ? ExportFormat::Text : ExportFormat::Spreadsheet;
+        if (!carriesFilter(m_report.exports, format))
+            throw std::logic_error("the report does not carry this export filter");
+        // Both place texts by measures of the whole book (its leftmost text, its columns): the pages
+        // wait in a page file, not in memory, until the last one is known.
+        PageStore store;
+        StoreSink sink(store);
+        Relay relay(sink, m_progress);
+        RunResult result;
+        result.completed = m_report.layoutPages(relay);
+        result.pages = relay.pages;
+        if (result.completed)
+            exportStore(store, m_report.exports, format, choices.filePath);
+        return result;
     }
-    return model;
+    }
+    return {};
 }
 
 } // namespace report

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
 class QPrinter;
 class QWidget;
@@ -33,6 +35,17 @@ Destination destinationFor(const QObject* sender, const QObject* previewButton);
 // A typed first page number: whenEmpty for a blank text, otherwise the number, raised to minimum.
 int firstPageNumberFrom(const QString& typed, int whenEmpty, int minimum);
 
+// How a run ended.
+struct RunResult
+{
+    int pages = 0;         // laid out and sent to the destination
+    bool completed = true; // false: stopped before its end, and nothing was put in place of a file
+    bool operator==(const RunResult&) const = default;
+};
+
+// Told of each page a run has sent to its destination, with the count so far; false stops the run.
+using RunProgress = std::function<bool(const Page& page, int pagesSoFar)>;
+
 // Base of the report forms. A report form's constructor takes its parameter struct and defines the
 // bands of report(); run() lays it out and sends it where the choices say.
 class ReportForm
@@ -47,11 +60,20 @@ public:
 
     // Preview shows the modal preview under parent; Printer prints on printer, or on the default
     // printer when it is null; the file destinations export (only those the report carries: another
-    // throws std::logic_error). Returns the laid-out pages.
-    PageModel run(const PrintChoices& choices, QWidget* parent = nullptr, QPrinter* printer = nullptr);
+    // throws std::logic_error). Pages are laid out, sent and let go one at a time; a file (an export,
+    // or a printer's PDF output) is written beside its target and put in place only when the run
+    // completes.
+    RunResult run(const PrintChoices& choices, QWidget* parent = nullptr, QPrinter* printer = nullptr);
+    // Called after each page of the next runs (none: the run goes to its end).
+    void setProgress(RunProgress progress) { m_progress = std::move(progress); }
+    const RunProgress& progress() const { return m_progress; }
 
 protected:
     Report m_report;
+
+private:
+    RunResult printTo(QPrinter& printer);
+    RunProgress m_progress;
 };
 
 } // namespace report

@@ -1,5 +1,7 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/report/PageStore.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -67,30 +69,91 @@ void preparePagedDevice(QPagedPaintDevice& device, const PageModel& model)
     device.setPageLayout(layout);
 }
 
+DevicePainter::DevicePainter(QPagedPaintDevice& device)
+    : m_device(device)
+{
+}
+
+DevicePainter::~DevicePainter()
+{
+    abandon();
+}
+
+void DevicePainter::begin(const PageModel& sheet)
+{
+    preparePagedDevice(m_device, sheet);
+    if (!m_painter.begin(&m_device))
+        throw std::runtime_error("Não foi possível iniciar a impressão do relatório.");
+    m_scale = m_device.logicalDpiX() / 96.0;
+}
+
+bool DevicePainter::page(Page&& page)
+{
+    paint(page);
+    return true;
+}
+
+void DevicePainter::paint(const Page& page)
+{
+    if (m_pages > 0 && !m_device.newPage()) {
+        m_painter.end();
+        throw std::runtime_error(
+            QStringLiteral("Falha ao iniciar a página %1 do relatório.").arg(m_pages + 1).toStdString());
+    }
+    paintPage(m_painter, page, m_scale);
+    ++m_pages;
+}
+
+void DevicePainter::finish()
+{
+    if (m_painter.isActive() && !m_painter.end())
+        throw std::runtime_error("Falha ao concluir a impressão do relatório.");
+}
+
+void DevicePainter::abandon()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+PrinterPainter::PrinterPainter(QPrinter& printer)
+    : DevicePainter(printer)
+    , m_printer(printer)
+{
+}
+
+void PrinterPainter::begin(const PageModel& sheet)
+{
+    m_printer.setFullPage(true);
+    m_printer.setDocName(sheet.title);
+    DevicePainter::begin(sheet);
+}
+
 void paintModel(QPagedPaintDevice& device, const PageModel& model)
 {
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw std::runtime_error("Não foi possível iniciar a impressão do relatório.");
-    const double scale = device.logicalDpiX() / 96.0;
-    for (qsizetype i = 0; i < model.pages.size(); ++i) {
-        if (i > 0 && !device.newPage()) {
-            painter.end();
-            throw std::runtime_error(
-                QStringLiteral("Falha ao iniciar a página %1 do relatório.").arg(i + 1).toStdString());
-        }
-        paintPage(painter, model.pages[i], scale);
-    }
-    if (!painter.end())
-        throw std::runtime_error("Falha ao concluir a impressão do relatório.");
+    DevicePainter painter(device);
+    painter.begin(model);
+    for (const Page& page : model.pages)
+        painter.paint(page);
+    painter.finish();
 }
 
 void printModel(const PageModel& model, QPrinter& printer)
 {
-    printer.setFullPage(true);
-    printer.setDocName(model.title);
-    preparePagedDevice(printer, model);
-    paintModel(printer, model);
+    PrinterPainter painter(printer);
+    painter.begin(model);
+    for (const Page& page : model.pages)
+        painter.paint(page);
+    painter.finish();
+}
+
+void printStore(const PageStore& store, QPrinter& printer)
+{
+    PrinterPainter painter(printer);
+    painter.begin(store.sheet());
+    for (qsizetype i = 0; i < store.size(); ++i)
+        painter.paint(store.page(i));
+    painter.finish();
 }
 
 } // namespace report

@@ -1,9 +1,11 @@
 #include "platform/report/ReportPreview.h"
 
 #include "platform/Dialogs.h"
+#include "platform/ProgressPacer.h"
 #include "platform/WindowPlacement.h"
 #include "platform/report/ReportPainter.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -16,9 +18,9 @@
 
 namespace report {
 
-PageView::PageView(const PageModel& model, QWidget* parent)
+PageView::PageView(const PageStore& store, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_store(store)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -31,10 +33,11 @@ void PageView::setPageIndex(int index)
 
 void PageView::fitWidth(int width)
 {
-    if (m_model.pageSize.width() <= 0)
+    const QSizeF sheet = m_store.sheet().pageSize;
+    if (sheet.width() <= 0)
         return;
-    m_scale = width / m_model.pageSize.width();
-    setFixedSize(width, qRound(m_model.pageSize.height() * m_scale));
+    m_scale = width / sheet.width();
+    setFixedSize(width, qRound(sheet.height() * m_scale));
     update();
 }
 
@@ -42,23 +45,117 @@ void PageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (m_index < 0 || m_index >= m_model.pages.size())
+    if (m_index < 0 || m_index >= m_store.size())
         return;
+    if (m_shownIndex != m_index) {
+        m_shown = m_store.page(m_index);
+        m_shownIndex = m_index;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintPage(painter, m_model.pages[m_index], m_scale);
+    paintPage(painter, m_shown, m_scale);
     m_painted.append(m_index);
 }
 
-ReportPreview::ReportPreview(PageModel model, ExportFilters filters, QWidget* parent)
+ReportPreview::ReportPreview(const PageModel& model, ExportFilters filters, QWidget* parent)
     : QDialog(parent)
-    , m_model(std::move(model))
+    , m_store(PageStore::of(model))
     , m_filters(filters)
 {
+    build();
+}
+
+ReportPreview::ReportPreview(ExportFilters filters, QWidget* parent)
+    : QDialog(parent)
+    , m_store(std::make_unique<PageStore>())
+    , m_filters(filters)
+{
+    build();
+}
+
+namespace {
+
+// Puts each page in the preview's store as it comes, shows the first at once, and turns the event
+// loop now and then so the window answers; a closed window stops the run.
+class PreviewSink : public PageSink
+{
+public:
+    PreviewSink(ReportPreview& preview, PageStore& store, const RunProgress& progress)
+        : m_preview(preview)
+        , m_store(store)
+        , m_progress(progress)
+    {
+    }
+    void begin(const PageModel& sheet) override
+    {
+        m_store.setSheet(sheet);
+        m_preview.setWindowTitle(sheet.title);
+    }
+    bool page(Page&& page) override
+    {
+        m_store.append(page);
+        ++pages;
+        if (m_progress && !m_progress(page, pages))
+            return false;
+        if (pages == 1 || m_pacer.due()) {
+            if (pages == 1)
+                m_preview.showPage(0);
+            else
+                m_preview.showPage(m_preview.view->pageIndex());
+            QCoreApplication::processEvents();
+        }
+        return m_preview.isVisible();
+    }
+    int pages = 0;
+
+private:
+    ReportPreview& m_preview;
+    PageStore& m_store;
+    const RunProgress& m_progress;
+    ProgressPacer m_pacer {50};
+};
+
+} // namespace
+
+RunResult ReportPreview::run(Report& report, const RunProgress& progress)
+{
+    const RunResult result = fill(report, progress);
+    if (result.completed && isVisible())
+        exec();
+    return result;
+}
+
+RunResult ReportPreview::fill(Report& report, const RunProgress& progress)
+{
+    setComplete(false);
+    show();
+    fit();
+    QCoreApplication::processEvents();
+    PreviewSink sink(*this, *m_store, progress);
+    RunResult result;
+    result.completed = report.layoutPages(sink);
+    result.pages = sink.pages;
+    setComplete(true);
+    fit();
+    showPage(view->pageIndex());
+    return result;
+}
+
+void ReportPreview::setComplete(bool complete)
+{
+    m_complete = complete;
+    Imprimir->setEnabled(complete);
+    SalvarTexto->setEnabled(complete);
+    SalvarPdf->setEnabled(complete);
+    SalvarPlanilha->setEnabled(complete);
+}
+
+void ReportPreview::build()
+{
     setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(m_model.title);
+    setWindowTitle(m_store->sheet().title);
     // A report dialog that stays on top keeps its preview above it too.
-    placement::stackOver(this, parent);
+    placement::stackOver(this, parentWidget());
     setModal(true);
     setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -86,7 +183,7 @@ ReportPreview::ReportPreview(PageModel model, ExportFilters filters, QWidget* pa
     SalvarPdf->setVisible(m_filters.pdf);
     SalvarPlanilha->setVisible(m_filters.spreadsheet);
 
-    view = new PageView(m_model);
+    view = new PageView(*m_store);
     view->setObjectName(QStringLiteral("view"));
     area = new QScrollArea(this);
     area->setObjectName(QStringLiteral("area"));
@@ -103,7 +200,7 @@ ReportPreview::ReportPreview(PageModel model, ExportFilters filters, QWidget* pa
     connect(Primeira, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(Anterior, &QPushButton::clicked, this, [this] { showPage(view->pageIndex() - 1); });
     connect(Proxima, &QPushButton::clicked, this, [this] { showPage(view->pageIndex() + 1); });
-    connect(Ultima, &QPushButton::clicked, this, [this] { showPage(int(m_model.pages.size()) - 1); });
+    connect(Ultima, &QPushButton::clicked, this, [this] { showPage(pageCount() - 1); });
     connect(Imprimir, &QPushButton::clicked, this, &ReportPreview::ImprimirClick);
     connect(SalvarTexto, &QPushButton::clicked, this, [this] { exportClick(ExportFormat::Text); });
     connect(SalvarPdf, &QPushButton::clicked, this, [this] { exportClick(ExportFormat::Pdf); });
@@ -115,15 +212,21 @@ ReportPreview::ReportPreview(PageModel model, ExportFilters filters, QWidget* pa
 
 void ReportPreview::showPage(int index)
 {
-    const int count = int(m_model.pages.size());
+    const int count = pageCount();
     index = std::clamp(index, 0, std::max(0, count - 1));
+    const bool moved = index != view->pageIndex();
     view->setPageIndex(index);
-    pagina->setText(QStringLiteral("Página %1 de %2").arg(index + 1).arg(count));
+    // While pages still come, the count is only so far.
+    pagina->setText(QStringLiteral("Página %1 de %2%3")
+                        .arg(index + 1)
+                        .arg(count)
+                        .arg(m_complete ? QString() : QStringLiteral("...")));
     Primeira->setEnabled(index > 0);
     Anterior->setEnabled(index > 0);
     Proxima->setEnabled(index + 1 < count);
     Ultima->setEnabled(index + 1 < count);
-    area->verticalScrollBar()->setValue(0);
+    if (moved)
+        area->verticalScrollBar()->setValue(0);
 }
 
 void ReportPreview::fit()
@@ -151,7 +254,7 @@ void ReportPreview::ImprimirClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {
-        printModel(m_model, printer);
+        printStore(*m_store, printer);
     } catch (const std::exception& e) {
         dialogs::showMessage(QString::fromUtf8(e.what()));
     }
@@ -175,7 +278,7 @@ void ReportPreview::exportClick(ExportFormat format)
     if (path.isEmpty())
         return;
     try {
-        exportModel(m_model, m_filters, format, path);
+        exportStore(*m_store, m_filters, format, path);
     } catch (const std::exception& e) {
         dialogs::showMessage(QString::fromUtf8(e.what()));
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/report/PageModel.h"
+#include "platform/report/PageStore.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportForm.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -10,16 +12,18 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <memory>
+
 namespace report {
 
 // Shows one page of a laid-out report, fitted to the width it is given. Only the page on show is
-// painted.
+// read back from the store and painted.
 class PageView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit PageView(const PageModel& model, QWidget* parent = nullptr);
+    explicit PageView(const PageStore& store, QWidget* parent = nullptr);
 
     void setPageIndex(int index);
     int pageIndex() const { return m_index; }
@@ -32,20 +36,32 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const PageModel& m_model;
+    const PageStore& m_store;
     int m_index = 0;
     double m_scale = 1;
     QList<int> m_painted;
+    Page m_shown; // the page on show, read back once
+    int m_shownIndex = -1;
 };
 
 // The preview window: modal, maximised, zoomed to the page width, with page navigation, printing
-// and the exports the report carries.
+// and the exports the report carries. Its pages are held in a PageStore, not in memory.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
 
 public:
-    ReportPreview(PageModel model, ExportFilters filters, QWidget* parent = nullptr);
+    // A preview of pages laid out already.
+    ReportPreview(const PageModel& model, ExportFilters filters, QWidget* parent = nullptr);
+    // A preview that run() fills.
+    explicit ReportPreview(ExportFilters filters, QWidget* parent = nullptr);
+
+    // Shows the window and lays the report out into it: the first page is on show as soon as it is
+    // laid out, the window keeps answering and its page count grows as the pages come. Closing it
+    // before the last page stops the run.
+    RunResult fill(Report& report, const RunProgress& progress = {});
+    // fill, then waits until the window is closed (unless it was closed already).
+    RunResult run(Report& report, const RunProgress& progress = {});
 
     QPushButton* Primeira = nullptr;
     QPushButton* Anterior = nullptr;
@@ -60,7 +76,10 @@ public:
     QScrollArea* area = nullptr;
     PageView* view = nullptr;
 
-    const PageModel& model() const { return m_model; }
+    int pageCount() const { return int(m_store->size()); }
+    // False while the run still lays pages out.
+    bool complete() const { return m_complete; }
+    const PageStore& store() const { return *m_store; }
     void showPage(int index);
     void ImprimirClick();
     // Asks for a file name and writes the export there; a failure is shown as a message.
@@ -71,10 +90,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void build();
     void fit();
+    void setComplete(bool complete);
 
-    PageModel m_model;
+    std::unique_ptr<PageStore> m_store;
     ExportFilters m_filters;
+    bool m_complete = true;
 };
 
 } // namespace report

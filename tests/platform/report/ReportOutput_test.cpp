@@ -147,8 +147,8 @@ TEST(ReportOutput, APdfHoldsTheReportsTextsOnItsPages)
     QTemporaryDir dir;
     const QString pdf = dir.filePath("relatorio.pdf");
     Listing form(70);
-    const PageModel m = form.run({Destination::PdfFile, 3, pdf});
-    ASSERT_EQ(m.pages.size(), 2);
+    const RunResult m = form.run({Destination::PdfFile, 3, pdf});
+    ASSERT_EQ(m, (RunResult {2, true}));
 
     const QString text = pdfText(pdf);
     const QStringList pages = text.split(QChar(12), Qt::SkipEmptyParts);
@@ -253,12 +253,12 @@ TEST(ReportOutput, ThePreviewPaintsOnlyThePageOnShow)
 {
     Listing form(2000);
     ReportPreview preview(form.report().layout(), form.report().exports);
-    ASSERT_GT(preview.model().pages.size(), 30);
+    ASSERT_GT(preview.pageCount(), 30);
     preview.resize(900, 700);
     preview.show();
     preview.view->grab();
     EXPECT_EQ(preview.view->paintedPages(), QList<int> {0});
-    EXPECT_EQ(preview.pagina->text(), QStringLiteral("Página 1 de %1").arg(preview.model().pages.size()));
+    EXPECT_EQ(preview.pagina->text(), QStringLiteral("Página 1 de %1").arg(preview.pageCount()));
     // Zoomed to the page width.
     EXPECT_EQ(preview.view->width(), preview.area->viewport()->width());
     EXPECT_FALSE(preview.Anterior->isEnabled());
@@ -268,7 +268,7 @@ TEST(ReportOutput, ThePreviewPaintsOnlyThePageOnShow)
     EXPECT_EQ(preview.view->paintedPages().last(), 1);
     preview.Ultima->click();
     preview.view->grab();
-    EXPECT_EQ(preview.view->paintedPages().last(), preview.model().pages.size() - 1);
+    EXPECT_EQ(preview.view->paintedPages().last(), preview.pageCount() - 1);
     EXPECT_FALSE(preview.Proxima->isEnabled());
     EXPECT_FALSE(preview.view->paintedPages().contains(2));
 }
@@ -288,6 +288,87 @@ TEST(ReportOutput, PrintingGoesToTheGivenPrinterOnA4)
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
     EXPECT_TRUE(pdfText(dir.filePath("impresso.pdf")).contains(QRegularExpression("0001\\s+Conta número 1\\s+1\\.25")));
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A run its progress stops after page 3 leaves the file an earlier run wrote as it was, and no work
+// file beside it, whatever the destination; the report's summary is never reached.
+TEST(ReportOutput, AStoppedRunLeavesTheEarlierFileInPlace)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        Destination destination;
+        const char* file;
+    } cases[] = {
+        {Destination::PdfFile, "relatorio.pdf"},
+        {Destination::TextFile, "relatorio.txt"},
+        {Destination::SpreadsheetFile, "relatorio.xlsx"},
+        {Destination::Printer, "impresso.pdf"},
+    };
+    QStringList files;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        files.append(QString::fromLatin1(c.file));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        Listing earlier(100);
+        ASSERT_EQ(earlier.run({c.destination, 1, path}, nullptr, &printer), (RunResult {2, true})) << c.file;
+        const QByteArray before = bytesOf(path);
+        ASSERT_FALSE(before.isEmpty()) << c.file;
+
+        Listing stopped(2000);
+        QList<int> seen;
+        bool summary = false;
+        stopped.report().band(BandKind::Summary)->afterPrint = [&summary](BandContext&) { summary = true; };
+        stopped.setProgress([&seen](const Page& page, int pagesSoFar) {
+            seen.append(page.number);
+            return pagesSoFar < 3;
+        });
+        EXPECT_EQ(stopped.run({c.destination, 1, path}, nullptr, &printer), (RunResult {3, false})) << c.file;
+        EXPECT_EQ(seen, (QList<int> {1, 2, 3})) << c.file;
+        EXPECT_FALSE(summary) << c.file;
+        EXPECT_EQ(bytesOf(path), before) << c.file;
+        EXPECT_EQ(printer.outputFileName(), path);
+    }
+    files.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), files);
+}
+
+// The preview shows the first page as soon as it is laid out, with the count so far and printing
+// held back until the last page; closing it stops the run.
+TEST(ReportOutput, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOut)
+{
+    Listing form(2000);
+    ReportPreview preview(form.report().exports);
+    preview.resize(900, 700);
+    QList<int> painted;
+    QString label;
+    bool printable = true;
+    const RunResult result = preview.run(form.report(), [&](const Page&, int pagesSoFar) {
+        if (pagesSoFar == 2) {
+            preview.view->grab();
+            painted = preview.view->paintedPages();
+            label = preview.pagina->text();
+            printable = preview.Imprimir->isEnabled();
+        }
+        if (pagesSoFar == 5)
+            preview.Fechar->click();
+        return true;
+    });
+    EXPECT_EQ(result, (RunResult {5, false}));
+    // Only the first page was ever painted, by then.
+    EXPECT_FALSE(painted.isEmpty());
+    EXPECT_EQ(painted.count(0), painted.size());
+    EXPECT_EQ(label, QStringLiteral("Página 1 de 1..."));
+    EXPECT_FALSE(printable);
+    EXPECT_EQ(preview.pageCount(), 5);
 }
 
 TEST(ReportFormPair, TheDialogsChoicesMapToDestinationAndFirstPage)

@@ -1,0 +1,315 @@
+// The graphic journal of a year and the ledger of every account, printed to a PDF through their
+// dialogs' print button (the dialog builds the report, shows its pages as they go and keeps the
+// windows answering), against the painting floor: fifty full pages of the same book (its rows,
+// texts, fonts, positions and rules, taken once from the program) drawn in turn until as many pages
+// as the book has are drawn, by the engine's own page painting (paintPage's QPainter calls) on a PDF QPrinter, without
+// the layout or the database. The two run in turns in one process; each run prints both times, their ratio and the peak
+// memory above the start of the run, and `ratio R` is the median of floor time over program time. The journal's preview
+// is timed once per database: to its first page on show, and to its last.
+
+#include "controls/CharEdit.h"
+#include "controls/Data.h"
+#include "controls/MaskEdit.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPreview.h"
+#include "reports/U_diario.h"
+#include "reports/U_raz.h"
+#include "support/BenchData.h"
+#include "support/RunConditions.h"
+#include "support/Session.h"
+#include "support/TestDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int Accounts = 2000;
+constexpr int LinesPerDocument = 10;
+// How many of the book's pages the floor paints in turn: enough that its texts vary as the book's.
+constexpr int SamplePages = 50;
+
+void print(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void type(QLineEdit* edit, const QString& text, QWidget* next)
+{
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    next->setFocus(Qt::TabFocusReason);
+}
+
+QPrinter* pdfPrinter(QPrinter& printer, const QString& path)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return &printer;
+}
+
+// The floor: the sample's pages painted in turn until `pages` sheets are painted, by the engine's own
+// painting of a page.
+void paintFloor(const QList<report::Page>& sample, bool landscape, int pages, const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    pdfPrinter(printer, path);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error("the floor's printer cannot be painted on");
+    const double scale = printer.logicalDpiX() / 96.0;
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0)
+            printer.newPage();
+        report::paintPage(painter, sample[p % sample.size()], scale);
+    }
+    painter.end();
+}
+
+struct Measure
+{
+    double seconds = 0;
+    double cpuSeconds = 0; // of this thread, which the machine's other load disturbs far less
+    double peakMb = 0;     // above the start of the run
+};
+
+Measure measure(const std::function<void()>& work)
+{
+    bench::resetPeakResident();
+    const long start = bench::currentResidentKilobytes();
+    bench::SideClock clock;
+    clock.time(work);
+    Measure m;
+    m.seconds = clock.wallSeconds();
+    m.cpuSeconds = clock.cpuSeconds();
+    m.peakMb = double(bench::peakResidentKilobytes() - start) / 1024.0;
+    return m;
+}
+
+// A book as its dialog prints it: the dialog filled in, the print button clicked.
+struct Book
+{
+    QString name;
+    registers::ReportDialog* dialog = nullptr;
+    // Fills the dialog's fields in, as the user types them (again after the dialog's activation
+    // reset them).
+    std::function<void()> fill;
+
+    void click(QPushButton* button) const
+    {
+        if (!button->isEnabled())
+            fill();
+        if (!button->isEnabled())
+            throw std::runtime_error(name.toStdString() + ": the dialog did not accept its fields");
+        button->click();
+    }
+};
+
+void runBook(const Book& book, const bench::BenchOptions& options, const QString& folder)
+{
+    const QString pdf = folder + QStringLiteral("/") + book.name + QStringLiteral(".pdf");
+    report::RunResult result;
+    bool landscape = false;
+    QList<report::Page> sample;
+    // The dialog's print path, to a PDF printer instead of the default one. The first run, untimed,
+    // also keeps the floor's pages: the book's from the second on (full ones, with the rows' own
+    // texts), beside the dialog's own progress.
+    bool keep = true;
+    registers::ReportDialog::setReportRunnerForTests([&](report::ReportForm& f, const report::PrintChoices& c) {
+        if (keep) {
+            f.setProgress([&sample, dialogs = f.progress()](const report::Page& page, int n) {
+                if (n > 1 && n <= SamplePages + 1)
+                    sample.append(page);
+                return dialogs(page, n);
+            });
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        result = f.run(c, nullptr, pdfPrinter(printer, pdf));
+        landscape = f.report().page.orientation == report::Orientation::Landscape;
+    });
+    const auto program = [&] {
+        book.click(book.dialog->imprimir);
+        if (!result.completed || result.pages < 3)
+            throw std::runtime_error(book.name.toStdString() + ": the book did not print");
+    };
+    program(); // warm-up, the page count and the floor's pages
+    keep = false;
+    const int pages = result.pages;
+    if (sample.size() > pages - 2)
+        sample.removeLast(); // the last page is not a full one
+    const QString floorPdf = folder + QStringLiteral("/floor.pdf");
+    // The program's warm-up has warmed the PDF writing the floor uses too.
+    const auto floor = [&] { paintFloor(sample, landscape, pages, floorPdf); };
+
+    print(QStringLiteral("%1: %2 pages").arg(book.name).arg(pages));
+    std::vector<double> ratios;
+    std::vector<double> cpuRatios;
+    double programPeak = 0;
+    double floorPeak = 0;
+    for (int r = 0; r < options.runs; ++r) {
+        const Measure f = measure(floor);
+        const Measure p = measure(program);
+        ratios.push_back(f.seconds / p.seconds);
+        cpuRatios.push_back(f.cpuSeconds / p.cpuSeconds);
+        programPeak = std::max(programPeak, p.peakMb);
+        floorPeak = std::max(floorPeak, f.peakMb);
+        print(QStringLiteral("  run %1: program %2 s (processor %3 s, peak +%4 MB), floor %5 s (processor %6 s, "
+                             "peak +%7 MB), ratio %8 (processor %9), %10")
+                  .arg(r + 1)
+                  .arg(p.seconds, 0, 'f', 2)
+                  .arg(p.cpuSeconds, 0, 'f', 2)
+                  .arg(p.peakMb, 0, 'f', 1)
+                  .arg(f.seconds, 0, 'f', 2)
+                  .arg(f.cpuSeconds, 0, 'f', 2)
+                  .arg(f.peakMb, 0, 'f', 1)
+                  .arg(ratios.back(), 0, 'f', 3)
+                  .arg(cpuRatios.back(), 0, 'f', 3)
+                  .arg(bench::loadNote()));
+    }
+    print(QStringLiteral("  %1: ratio R %2 (processor time %3), peak memory above the start: program +%4 MB, "
+                         "floor +%5 MB")
+              .arg(book.name)
+              .arg(median(ratios), 0, 'f', 3)
+              .arg(median(cpuRatios), 0, 'f', 3)
+              .arg(programPeak, 0, 'f', 1)
+              .arg(floorPeak, 0, 'f', 1));
+    registers::ReportDialog::setReportRunnerForTests({});
+}
+
+// The journal's preview through its dialog: the time until the first page is on show, and until
+// the last is, with the peak memory above the start.
+void runPreview(const Book& journal)
+{
+    double first = 0;
+    double last = 0;
+    long start = 0;
+    long peak = 0;
+    registers::ReportDialog::setReportRunnerForTests([&](report::ReportForm& f, const report::PrintChoices&) {
+        QElapsedTimer clock;
+        bench::resetPeakResident();
+        start = bench::currentResidentKilobytes();
+        clock.start();
+        report::ReportPreview preview(f.report().exports);
+        preview.resize(1200, 760);
+        // By the second page the first has been put on show and the windows have answered.
+        const report::RunResult r = preview.fill(f.report(), [&](const report::Page&, int n) {
+            if (n == 2) {
+                preview.view->grab();
+                first = clock.elapsed() / 1000.0;
+            }
+            return true;
+        });
+        if (!r.completed)
+            throw std::runtime_error("the preview did not lay the journal out");
+        preview.Ultima->click();
+        preview.view->grab();
+        last = clock.elapsed() / 1000.0;
+        peak = bench::peakResidentKilobytes();
+        print(QStringLiteral("journal preview: %1 pages, first page on show %2 s, last page %3 s, peak +%4 MB")
+                  .arg(preview.pageCount())
+                  .arg(first, 0, 'f', 2)
+                  .arg(last, 0, 'f', 2)
+                  .arg(double(peak - start) / 1024.0, 0, 'f', 1));
+    });
+    journal.click(journal.dialog->visualizar);
+    registers::ReportDialog::setReportRunnerForTests({});
+}
+
+void runOn(const QString& kind, const bench::BenchOptions& options)
+{
+    const std::unique_ptr<testsupport::TestDatabase> db = bench::createBenchDatabase(kind);
+    const int documents = std::max(1, options.lines / LinesPerDocument);
+    const bench::GeneratedCompany company =
+        bench::generateCompany(db->connection(), Accounts, bench::branchesFor(documents), 2024);
+    {
+        const std::vector<bench::GeneratedDocument> docs =
+            bench::generateDocuments(company, documents, LinesPerDocument);
+        bench::bulkInsertDocuments(db->connection(), company, docs);
+    }
+    print(QStringLiteral("== %1: %2 accounts, %3 lines, %4 runs")
+              .arg(kind)
+              .arg(Accounts)
+              .arg(qint64(documents) * LinesPerDocument)
+              .arg(options.runs));
+    testsupport::LoggedInSession session(*db, company.company);
+    dialogs::ScopedRecorder messages;
+    QTemporaryDir folder;
+
+    const auto shown = [](QWidget& dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog))
+            throw std::runtime_error("a dialog did not come up");
+    };
+    Tctb_diario journalDialog;
+    shown(journalDialog);
+    journalDialog.tipo_imp->setCurrentIndex(0);
+    // The whole company's year: every branch (a million lines take several).
+    journalDialog.consolidar->setChecked(true);
+    const Book journal {QStringLiteral("journal"), &journalDialog, [&] {
+                            type(journalDialog.exerc, QString::number(company.year), journalDialog.numero);
+                            journalDialog.exercExit();
+                        }};
+    runBook(journal, options, folder.path());
+    runPreview(journal);
+    journalDialog.hide();
+
+    Tctb_raz ledgerDialog;
+    shown(ledgerDialog);
+    ledgerDialog.tipo_imp->setCurrentIndex(0);
+    ledgerDialog.consolidar->setChecked(true);
+    const Book ledger {QStringLiteral("ledger"), &ledgerDialog, [&] {
+                           type(ledgerDialog.exerc, QString::number(company.year), ledgerDialog.titulo);
+                           type(ledgerDialog.dat1, QStringLiteral("0101%1").arg(company.year), ledgerDialog.titulo);
+                           type(ledgerDialog.dat2, QStringLiteral("3112%1").arg(company.year), ledgerDialog.titulo);
+                       }};
+    runBook(ledger, options, folder.path());
+    ledgerDialog.hide();
+    if (!messages->texts().isEmpty())
+        throw std::runtime_error("the dialogs said: " + messages->texts().join(QLatin1Char('|')).toStdString());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ContabilApplication app(argc, argv);
+    const bench::BenchOptions options = bench::parseBenchOptions(argc, argv, "print", 100000);
+    try {
+        for (const QString& kind : options.databases)
+            runOn(kind, options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "print: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
