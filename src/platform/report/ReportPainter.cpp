@@ -129,24 +129,6 @@ void PrinterPainter::begin(const PageModel& sheet)
     DevicePainter::begin(sheet);
 }
 
-void paintModel(QPagedPaintDevice& device, const PageModel& model)
-{
-    DevicePainter painter(device);
-    painter.begin(model);
-    for (const Page& page : model.pages)
-        painter.paint(page);
-    painter.finish();
-}
-
-void printModel(const PageModel& model, QPrinter& printer)
-{
-    PrinterPainter painter(printer);
-    painter.begin(model);
-    for (const Page& page : model.pages)
-        painter.paint(page);
-    painter.finish();
-}
-
 void printStore(const PageStore& store, QPrinter& printer)
 {
     PrinterPainter painter(printer);

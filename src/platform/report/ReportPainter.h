@@ -22,13 +22,7 @@ void paintPage(QPainter& painter, const Page& page, double scale);
 // model's positions already hold the report's margins).
 void preparePagedDevice(QPagedPaintDevice& device, const PageModel& model);
 
-// Gives the device the model's sheet and paints every page, one sheet each. Throws
-// std::runtime_error when the device cannot be painted on.
-void paintModel(QPagedPaintDevice& device, const PageModel& model);
-
-// Prints the model on the printer under the report's title.
-void printModel(const PageModel& model, QPrinter& printer);
-// The same for pages held in a store.
+// Prints the pages held in a store on the printer under the report's title, one sheet each.
 void printStore(const PageStore& store, QPrinter& printer);
 
 // Paints pages on a prepared paged device as they come, one sheet each, and lets each go.
