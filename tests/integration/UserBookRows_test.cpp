@@ -4,6 +4,7 @@
 #include "controls/CharEdit.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/Data.h"
+#include "controls/MaskEdit.h"
 #include "controls/XStringGrid.h"
 #include "fiscal/EntryDocuments.h"
 #include "fiscal/c_livroe.h"
