@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     cups-client
+    fonts-liberation
 )
 
 missing=()
