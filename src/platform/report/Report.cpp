@@ -297,10 +297,11 @@ void Layouter::place(Band& band, double y)
     placed.kind = band.kind;
     placed.name = band.name;
     placed.rect = QRectF(m_left, y, m_width, band.height);
+    placed.elements.reserve(qsizetype(band.elements().size()));
     for (const Element& e : band.elements()) {
         if (!e.enabled)
             continue;
-        PlacedElement p;
+        PlacedElement& p = placed.elements.emplaceBack();
         p.name = e.name;
         p.kind = e.kind;
         QRectF r = e.rect.translated(m_left + e.indent, y);
@@ -316,7 +317,6 @@ void Layouter::place(Band& band, double y)
         p.penWidth = e.penWidth;
         p.picture = e.picture;
         p.amount = e.amount;
-        placed.elements.append(p);
     }
     m_page.bands.append(std::move(placed));
 }

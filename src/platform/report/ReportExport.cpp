@@ -310,19 +310,18 @@ void PdfFileWriter::begin(const PageModel& sheet)
     m_writer = std::make_unique<QPdfWriter>(m_file.get());
     m_writer->setTitle(sheet.title);
     m_writer->setCreator(QStringLiteral("Contabilidade"));
-    m_painter = std::make_unique<DevicePainter>(*m_writer);
+    m_painter = std::make_unique<BackgroundPainter>(std::make_unique<DevicePainter>(*m_writer));
     m_painter->begin(sheet);
 }
 
 bool PdfFileWriter::page(Page&& page)
 {
-    paint(page);
-    return true;
+    return m_painter->page(std::move(page));
 }
 
 void PdfFileWriter::paint(const Page& page)
 {
-    m_painter->paint(page);
+    m_painter->page(Page(page));
 }
 
 void PdfFileWriter::commit()

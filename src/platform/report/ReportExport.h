@@ -16,7 +16,7 @@ class QSaveFile;
 namespace report {
 
 struct ExportFilters;
-class DevicePainter;
+class BackgroundPainter;
 class PageStore;
 
 enum class ExportFormat { Text, Pdf, Spreadsheet };
@@ -48,6 +48,7 @@ public:
     explicit PdfFileWriter(const QString& path);
     ~PdfFileWriter() override;
     void begin(const PageModel& sheet) override;
+    // The page is painted on a thread of the writer's own while the run goes on.
     bool page(Page&& page) override;
     void paint(const Page& page);
     // Finishes the document and puts it in place of the target.
@@ -57,7 +58,7 @@ private:
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
-    std::unique_ptr<DevicePainter> m_painter;
+    std::unique_ptr<BackgroundPainter> m_painter;
 };
 
 // A name beside path that no other file has, for a work file that replaceWith later puts in place.

@@ -99,7 +99,7 @@ RunResult ReportForm::printTo(QPrinter& printer)
     };
     RunResult result;
     try {
-        PrinterPainter painter(printer);
+        BackgroundPainter painter(std::make_unique<PrinterPainter>(printer));
         Relay relay(painter, m_progress);
         result.completed = m_report.layoutPages(relay);
         result.pages = relay.pages;

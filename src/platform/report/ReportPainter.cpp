@@ -9,6 +9,7 @@
 #include <QPrinter>
 
 #include <stdexcept>
+#include <utility>
 
 namespace report {
 
@@ -131,11 +132,142 @@ void PrinterPainter::begin(const PageModel& sheet)
 
 void printStore(const PageStore& store, QPrinter& printer)
 {
-    PrinterPainter painter(printer);
+    // The store reads the next page back while the last one is painted.
+    BackgroundPainter painter(std::make_unique<PrinterPainter>(printer));
     painter.begin(store.sheet());
     for (qsizetype i = 0; i < store.size(); ++i)
-        painter.paint(store.page(i));
+        painter.page(store.page(i));
     painter.finish();
+}
+
+BackgroundPainter::BackgroundPainter(std::unique_ptr<DevicePainter> painter)
+    : m_painter(std::move(painter))
+{
+}
+
+BackgroundPainter::~BackgroundPainter()
+{
+    stop(false);
+}
+
+void BackgroundPainter::begin(const PageModel& sheet)
+{
+    m_thread = std::thread([this, sheet] {
+        try {
+            m_painter->begin(sheet);
+        } catch (...) {
+            const std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+            m_keep = false;
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_begun = true;
+        }
+        m_changed.notify_all();
+        paintPages();
+    });
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_begun; });
+    if (!m_failure)
+        return;
+    lock.unlock();
+    stop(false);
+    lock.lock();
+    rethrowFailure();
+}
+
+void BackgroundPainter::paintPages()
+{
+    for (;;) {
+        Page next;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_pages.empty() || m_ending || !m_keep; });
+            if (!m_keep || m_pages.empty())
+                break;
+            next = std::move(m_pages.front());
+            m_pages.pop_front();
+        }
+        m_changed.notify_all(); // a place is free
+        try {
+            m_painter->paint(next);
+        } catch (...) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_failure = std::current_exception();
+                m_keep = false;
+                m_pages.clear();
+            }
+            m_changed.notify_all();
+            break;
+        }
+    }
+    bool keep = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        keep = m_keep;
+    }
+    try {
+        if (keep)
+            m_painter->finish();
+        else
+            m_painter->abandon();
+    } catch (...) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_failure)
+            m_failure = std::current_exception();
+    }
+}
+
+bool BackgroundPainter::page(Page&& page)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_pages.size() < Waiting || m_failure || !m_keep; });
+        rethrowFailure();
+        if (!m_thread.joinable() || !m_keep)
+            throw std::logic_error("pages sent to a painter that is not painting");
+        m_pages.push_back(std::move(page));
+    }
+    m_changed.notify_all();
+    return true;
+}
+
+void BackgroundPainter::finish()
+{
+    stop(true);
+    const std::lock_guard lock(m_mutex);
+    rethrowFailure();
+}
+
+void BackgroundPainter::abandon()
+{
+    stop(false);
+    const std::lock_guard lock(m_mutex);
+    m_failure = nullptr;
+}
+
+void BackgroundPainter::stop(bool keep)
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ending = true;
+        if (!keep) {
+            m_keep = false;
+            m_pages.clear();
+        }
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void BackgroundPainter::rethrowFailure()
+{
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
 } // namespace report

@@ -5,6 +5,13 @@
 
 #include <QPainter>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -57,6 +64,48 @@ public:
 
 private:
     QPrinter& m_printer;
+};
+
+// Paints pages on a thread of its own while the run lays out the next ones: painting a page and
+// writing it out is most of a printed book's time, and laying it out the rest, so the two overlap.
+// Qt paints on printers and PDF writers from any one thread at a time; the device is used only by
+// the painting thread from begin() to finish() or abandon(). A few pages wait at most, so a book of
+// any length still takes the memory of a few pages; a run that lays out faster than it paints waits
+// for a free place, never longer than one page's painting. A failure of the painting thread is
+// thrown on the run's thread by the next page(), finish() or begin().
+class BackgroundPainter : public PageSink
+{
+public:
+    explicit BackgroundPainter(std::unique_ptr<DevicePainter> painter);
+    ~BackgroundPainter() override;
+    BackgroundPainter(const BackgroundPainter&) = delete;
+    BackgroundPainter& operator=(const BackgroundPainter&) = delete;
+
+    // Starts the painting thread, which gives the device the sheet and begins painting; waits for
+    // that to succeed and throws what the painter threw when it did not.
+    void begin(const PageModel& sheet) override;
+    bool page(Page&& page) override;
+    // Waits until every page is painted, then ends painting; throws the first failure.
+    void finish();
+    // Drops the pages still waiting and ends painting of a run that will not be kept.
+    void abandon();
+
+private:
+    void paintPages();
+    void stop(bool keep);
+    // Throws the painting thread's failure, once; called with the lock held.
+    void rethrowFailure();
+
+    static constexpr std::size_t Waiting = 4;
+    std::unique_ptr<DevicePainter> m_painter;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Page> m_pages;
+    bool m_begun = false;  // the painting thread has begun painting, or failed to
+    bool m_ending = false; // no more pages come
+    bool m_keep = true;    // false: drop what waits and abandon
+    std::exception_ptr m_failure;
 };
 
 } // namespace report

@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <algorithm>
+#include <memory>
 
 namespace report {
 
@@ -13,6 +15,35 @@ namespace {
 // Measured at a printer's resolution without hinting: the advances of a PDF or a printed page,
 // rather than those of a screen rounded to its pixels.
 constexpr double SheetDpi = 1200;
+
+// The metrics of one type, and the widths measured in it lately: a book measures the same texts
+// (descriptions, amounts, headings) again and again, and a text's advance in a type never changes.
+struct MeasuredType
+{
+    explicit MeasuredType(const QFont& font, const QPaintDevice* device)
+        : metrics(font, device)
+    {
+    }
+    QFontMetricsF metrics;
+    QHash<QString, double> widths;
+};
+
+struct TypeKey
+{
+    QString family;
+    double pointSize;
+    bool bold;
+    bool italic;
+    bool operator==(const TypeKey&) const = default;
+};
+
+size_t qHash(const TypeKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.family, key.pointSize, key.bold, key.italic);
+}
+
+// Enough for the distinct texts of many pages; past it the widths are measured afresh.
+constexpr qsizetype WidthsKept = 16384;
 
 double measure(const QString& family, double pointSize, bool bold, bool italic, const QString& text)
 {
@@ -23,12 +54,25 @@ double measure(const QString& family, double pointSize, bool bold, bool italic, 
         image.setDotsPerMeterY(dotsPerMeter);
         return image;
     }();
-    QFont font(family);
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return QFontMetricsF(font, &sheet).horizontalAdvance(text) * 96.0 / SheetDpi;
+    // Fonts belong to the thread that makes them.
+    thread_local QHash<TypeKey, std::shared_ptr<MeasuredType>> types;
+    std::shared_ptr<MeasuredType>& type = types[TypeKey {family, pointSize, bold, italic}];
+    if (!type) {
+        QFont font(family);
+        font.setPointSizeF(pointSize);
+        font.setBold(bold);
+        font.setItalic(italic);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        type = std::make_shared<MeasuredType>(font, &sheet);
+    }
+    const auto known = type->widths.constFind(text);
+    if (known != type->widths.cend())
+        return *known;
+    if (type->widths.size() >= WidthsKept)
+        type->widths.clear();
+    const double width = type->metrics.horizontalAdvance(text) * 96.0 / SheetDpi;
+    type->widths.insert(text, width);
+    return width;
 }
 
 QString trimmedEnd(const QString& text)

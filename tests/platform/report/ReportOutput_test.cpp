@@ -249,6 +249,22 @@ TEST(ReportOutput, AnExportThatCannotBeWrittenNamesTheFileAndLeavesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
+// A printer that cannot begin (a PDF printer given no file) fails on the run's own thread with the
+// engine's message, though the pages are painted on another one.
+TEST(ReportOutput, APrinterThatCannotBeginFailsTheRun)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString());
+    Listing form(200);
+    try {
+        form.run({Destination::Printer, 1, {}}, nullptr, &printer);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Não foi possível iniciar a impressão do relatório.");
+    }
+}
+
 TEST(ReportOutput, ThePreviewPaintsOnlyThePageOnShow)
 {
     Listing form(2000);
