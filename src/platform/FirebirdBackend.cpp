@@ -214,6 +214,7 @@ public:
     QString text(int index) const override;
     Currency money(int index) const override;
     qint64 integer(int index) const override;
+    QDate date(int index) const override;
     // Closes the cursor, hands the statement back and ends its own transaction; called by the
     // connection before it closes.
     void finish();
@@ -909,6 +910,23 @@ QString FirebirdCursor::text(int index) const
         break;
     }
     return Cursor::text(index);
+}
+
+QDate FirebirdCursor::date(int index) const
+{
+    const XSQLVAR* v = pending(index);
+    if (!v)
+        return Cursor::date(index);
+    if ((v->sqltype & 1) && *v->sqlind < 0)
+        return {};
+    const int type = v->sqltype & ~1;
+    if (type != SQL_TIMESTAMP && type != SQL_TYPE_DATE)
+        return Cursor::date(index);
+    // Both begin with the day as a count from 17 November 1858, the modified Julian day; the date
+    // is read from it without making the local date and time that value() gives.
+    ISC_DATE day = 0;
+    std::memcpy(&day, v->sqldata, sizeof day);
+    return QDate::fromJulianDay(qint64(day) + 2400001);
 }
 
 Currency FirebirdCursor::money(int index) const
