@@ -31,12 +31,17 @@ int lastDayOfFinalMonth(const JournalSelection& s)
     return first.isValid() ? first.daysInMonth() : 0;
 }
 
-const QString LinesOfBranch = QStringLiteral(
-    "Select * FROM CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=? AND L_FIL=? AND L_ANO=? AND L_MES>=? AND L_MES<=?"
-    " AND C_PC=? AND C_CO=L_CON ORDER BY L_EMP,L_FIL,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
-const QString LinesOfCompany =
-    QStringLiteral("Select * FROM CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=? AND L_ANO=? AND L_MES>=? AND L_MES<=?"
-                   " AND C_PC=? AND C_CO=L_CON ORDER BY L_EMP,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
+// The columns the journal prints, in this order, not every column of both tables: the database
+// sorts and hands over a year's lines, and each column left out is work saved on every one of them.
+const QString LineColumns = QStringLiteral("Select L_FIL,L_MES,L_DAT,L_CON,C_DE,L_HIS,L_HIS2,L_HIS3,L_PAR,L_D_C,L_VAL");
+enum LineColumn { Branch, Month, Date, Account, Description, History, History2, History3, Counterpart, Side, Amount };
+
+const QString LinesOfBranch = LineColumns +
+    QStringLiteral(" FROM CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=? AND L_FIL=? AND L_ANO=? AND L_MES>=? AND "
+                   "L_MES<=? AND C_PC=? AND C_CO=L_CON ORDER BY L_EMP,L_FIL,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
+const QString LinesOfCompany = LineColumns +
+    QStringLiteral(" FROM CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=? AND L_ANO=? AND L_MES>=? AND L_MES<=? AND "
+                   "C_PC=? AND C_CO=L_CON ORDER BY L_EMP,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
 
 } // namespace
 
@@ -64,17 +69,17 @@ bool JournalLineReader::next(JournalLine& l)
     Query& q = *m_query;
     if (!q.next())
         return false;
-    l.branch = q.text(QStringLiteral("L_FIL"));
-    l.month = int(q.integer(QStringLiteral("L_MES")));
-    l.date = q.date(QStringLiteral("L_DAT"));
-    l.account = q.text(QStringLiteral("L_CON")).trimmed();
-    l.description = q.text(QStringLiteral("C_DE"));
-    l.history = q.text(QStringLiteral("L_HIS"));
-    l.history2 = q.text(QStringLiteral("L_HIS2"));
-    l.history3 = q.text(QStringLiteral("L_HIS3"));
-    l.counterpart = q.text(QStringLiteral("L_PAR"));
-    l.debit = q.text(QStringLiteral("L_D_C")) == QLatin1String("1");
-    l.amount = q.money(QStringLiteral("L_VAL"));
+    l.branch = q.text(Branch);
+    l.month = int(q.integer(Month));
+    l.date = q.date(Date);
+    l.account = q.text(Account).trimmed();
+    l.description = q.text(Description);
+    l.history = q.text(History);
+    l.history2 = q.text(History2);
+    l.history3 = q.text(History3);
+    l.counterpart = q.text(Counterpart);
+    l.debit = q.text(Side) == QLatin1String("1");
+    l.amount = q.money(Amount);
     return true;
 }
 

@@ -546,17 +546,28 @@ void keySourceLinks(Connection& connection, const QString& protocol)
     execute(connection, sourceLinkKeySql(dialect), ownTransactions);
 }
 
-QString importedNumberIndexSql()
+const QList<LaterIndex>& laterIndexes()
 {
-    return QStringLiteral("CREATE INDEX %1 ON CTBNF (NF_EMP, NF_NUM)").arg(kImportedNumberIndex);
+    static const QList<LaterIndex> indexes = {
+        {kImportedNumberIndex, QStringLiteral("CTBNF"), QStringLiteral("NF_EMP, NF_NUM")},
+        {kJournalOrderIndex,
+         QStringLiteral("CTBLANC2"),
+         QStringLiteral("L_EMP, L_ANO, L_MES, L_DAT, L_DOC, L_LOT, L_SEQ")},
+    };
+    return indexes;
 }
 
-void indexImportedNumbers(Connection& connection, const QString& protocol)
+QString laterIndexSql(const LaterIndex& index)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns);
+}
+
+void addLaterIndexes(Connection& connection, const QString& protocol)
 {
     const Dialect dialect = dialectForProtocol(protocol);
-    if (!heldColumns(connection, QStringLiteral("CTBNF")) || indexExists(connection, dialect, kImportedNumberIndex))
-        return;
-    execute(connection, importedNumberIndexSql(), dialect != Dialect::SqlServer);
+    for (const LaterIndex& index : laterIndexes())
+        if (heldColumns(connection, index.table) && !indexExists(connection, dialect, index.name))
+            execute(connection, laterIndexSql(index), dialect != Dialect::SqlServer);
 }
 
 void claimIntegratedEntries(Connection& connection, const QString& protocol)
@@ -616,7 +627,7 @@ void runStepsAfterScript(Connection& connection, const QString& protocol)
     addMissingColumns(connection, protocol);
     reshapeWorkTables(connection, protocol);
     keySourceLinks(connection, protocol);
-    indexImportedNumbers(connection, protocol);
+    addLaterIndexes(connection, protocol);
     claimIntegratedEntries(connection, protocol);
     if (claimsUnsigned)
         signClaimsOfOldDatabase(connection, protocol);

@@ -103,12 +103,23 @@ void keySourceLinks(Connection& connection, const QString& protocol);
 // The key's creation in the server's dialect.
 QString sourceLinkKeySql(Dialect dialect);
 
-// Gives the imported XML documents (CTBNF) an index on the company and number, by which the EFD
-// finds an entry's access key. Nothing where it exists or the table is missing. Not counted.
+// Indexes added after databases were in use, which the upgrade gives a database lacking them: the
+// imported XML documents' (CTBNF) on company and number, by which the EFD finds an entry's access
+// key, and the journal lines' in the journal's order, by which a year's lines are read as they lie
+// instead of sorted whole before the first one comes. Nothing for an index that exists or a table
+// that is missing. Not counted.
+struct LaterIndex
+{
+    QString name;
+    QString table;
+    QString columns;
+};
 inline const QString kImportedNumberIndex = QStringLiteral("CTBNF_NUM");
-void indexImportedNumbers(Connection& connection, const QString& protocol);
-// The index's creation, the same in every dialect.
-QString importedNumberIndexSql();
+inline const QString kJournalOrderIndex = QStringLiteral("CTBLANC2_02");
+const QList<LaterIndex>& laterIndexes();
+void addLaterIndexes(Connection& connection, const QString& protocol);
+// An index's creation, the same in every dialect.
+QString laterIndexSql(const LaterIndex& index);
 
 // Makes CTBENTRA_INTEGRADAS, the claims of the invoices the integrations put into the entries book,
 // where the database lacks it, and fills it from the book rows that stock postings wrote (E_DOC other
@@ -124,7 +135,7 @@ void signClaimsOfOldDatabase(Connection& connection, const QString& protocol);
 
 // What the upgrade does after its script: marks a SQLite database made before its files carried this
 // system's mark (Connection::markAsThisSystems), then widenColumns, widenVarcharColumns,
-// addMissingColumns, reshapeWorkTables, keySourceLinks, indexImportedNumbers,
+// addMissingColumns, reshapeWorkTables, keySourceLinks, addLaterIndexes,
 // claimIntegratedEntries and, where the claims had no signatures, signClaimsOfOldDatabase.
 void runStepsAfterScript(Connection& connection, const QString& protocol);
 

@@ -712,20 +712,23 @@ TEST(SchemaUpgrade, DoubledSourceLinksKeepTheFirstDocumentsAndTheTableGetsItsKey
     EXPECT_EQ(links().size(), kept.size() + 1);
 }
 
-// A database made before the EFD looked its entries' keys up by number gets the imported
-// documents' index, with its rows kept; a second upgrade leaves it as it is.
-TEST(SchemaUpgrade, ImportedDocumentsGetTheirNumberIndex)
+// A database made before the EFD looked its entries' keys up by number and the journal read its
+// lines in the index's order gets both indexes, with its rows kept; a second upgrade leaves them.
+TEST(SchemaUpgrade, ADatabaseMadeBeforeTheLaterIndexesGetsThem)
 {
     TestDatabase db(SchemaLevel::BaseOnly);
     Connection& c = db.connection();
     schema::runUpgrade(c, c.protocol(), schema::upgradeScriptLines());
     const auto indexes = [&] {
-        return c
-            .scalar(c.dialect() == Dialect::Sqlite
-                        ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?")
-                        : QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
-                    {schema::kImportedNumberIndex})
-            .toInt();
+        int found = 0;
+        for (const QString& name : {schema::kImportedNumberIndex, schema::kJournalOrderIndex})
+            found +=
+                c.scalar(c.dialect() == Dialect::Sqlite
+                             ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?")
+                             : QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
+                         {name})
+                    .toInt();
+        return found;
     };
     ASSERT_EQ(indexes(), 0);
     c.exec(QStringLiteral("INSERT INTO CTBNF (NF_EMP, NF_CHAVE, NF_TIPDOC, NF_UF, NF_ACESSO, NF_NAT, NF_MODEL, "
@@ -741,9 +744,9 @@ TEST(SchemaUpgrade, ImportedDocumentsGetTheirNumberIndex)
             QStringLiteral("7001"),
             QDate(2024, 5, 2)});
     schema::runStepsAfterScript(c, c.protocol());
-    EXPECT_EQ(indexes(), 1);
+    EXPECT_EQ(indexes(), 2);
     schema::runStepsAfterScript(c, c.protocol());
-    EXPECT_EQ(indexes(), 1);
+    EXPECT_EQ(indexes(), 2);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT NF_CHAVE FROM CTBNF WHERE NF_EMP = ? AND NF_NUM = ?"),
                        {QStringLiteral("001"), QStringLiteral("7001")})
                   .toString()

@@ -43,8 +43,11 @@ QString schemaTemplate(SchemaLevel level)
     if (level == SchemaLevel::Complete)
         for (const schema::Table& table : schema::reshapedWorkTables())
             ddl += schema::renderCreateTable(table, d).toUtf8();
-    if (level == SchemaLevel::Complete)
-        ddl += schema::sourceLinkKeySql(d).toUtf8() + schema::importedNumberIndexSql().toUtf8();
+    if (level == SchemaLevel::Complete) {
+        ddl += schema::sourceLinkKeySql(d).toUtf8();
+        for (const schema::LaterIndex& index : schema::laterIndexes())
+            ddl += schema::laterIndexSql(index).toUtf8();
+    }
     if (d == Dialect::Firebird)
         ddl += "forced writes off";
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(ddl, QCryptographicHash::Sha1).toHex().left(12));
