@@ -96,19 +96,23 @@ void paintFloor(const QList<report::Page>& sample, bool landscape, int pages, co
 struct Measure
 {
     double seconds = 0;
-    double cpuSeconds = 0; // of this thread, which the machine's other load disturbs far less
-    double peakMb = 0;     // above the start of the run
+    // Of every thread of the process: the program paints on a thread of its own, and the database
+    // engine may work on others.
+    double cpuSeconds = 0;
+    double peakMb = 0; // above the start of the run
 };
 
 Measure measure(const std::function<void()>& work)
 {
     bench::resetPeakResident();
     const long start = bench::currentResidentKilobytes();
-    bench::SideClock clock;
-    clock.time(work);
+    const double cpu = bench::processCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    work();
     Measure m;
-    m.seconds = clock.wallSeconds();
-    m.cpuSeconds = clock.cpuSeconds();
+    m.seconds = double(clock.nsecsElapsed()) * 1e-9;
+    m.cpuSeconds = bench::processCpuSeconds() - cpu;
     m.peakMb = double(bench::peakResidentKilobytes() - start) / 1024.0;
     return m;
 }

@@ -14,6 +14,9 @@ QString loadNote();
 
 // Processor time (user and system) of the calling thread so far, in seconds.
 double threadCpuSeconds();
+// Processor time of every thread of the process so far, in seconds: for work that runs on more
+// threads than the measuring one.
+double processCpuSeconds();
 
 // Wall-clock and thread processor seconds of pieces of work added up, for two sides timed in turns.
 class SideClock
