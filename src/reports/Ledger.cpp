@@ -234,7 +234,10 @@ QString ledgerRangeBound(const QString& typed, LedgerOrder order)
 LedgerStatement LedgerLinesStatement(const LedgerSelection& s)
 {
     LedgerStatement st;
-    st.sql = QStringLiteral("Select * from CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=?");
+    // The columns the ledgers print and group by, not every column of both tables: the database
+    // sorts and hands over a year's lines, and each column left out is work saved on every one.
+    st.sql = QStringLiteral("Select L_CON,C_CL,C_DE,L_FIL,L_DAT,L_DOC,L_PAR,L_HIS,L_HIS2,L_HIS3,L_D_C,L_VAL"
+                            " from CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=?");
     st.params.append(s.scope.company);
     branchCondition(s.scope, "L_FIL", st.sql, st.params);
     st.sql += QStringLiteral(" AND L_ANO=?");

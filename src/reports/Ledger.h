@@ -70,8 +70,9 @@ struct LedgerStatement
     QVariantList params;
 };
 
-// The period's lines of the accounts in range, joined with their accounts (every column of
-// CTBLANC2 and CTBCONTA), ordered by account (code or classifier), then date, document and line.
+// The period's lines of the accounts in range, joined with their accounts (the columns the ledgers
+// show: L_CON, C_CL, C_DE, L_FIL, L_DAT, L_DOC, L_PAR, L_HIS to L_HIS3, L_D_C and L_VAL), ordered by
+// account (code or classifier), then date, document and line.
 LedgerStatement LedgerLinesStatement(const LedgerSelection& selection);
 
 // What the text ledger shows besides its lines.
