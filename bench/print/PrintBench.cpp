@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,9 +94,42 @@ void paintFloor(const QList<report::Page>& sample, bool landscape, int pages, co
     painter.end();
 }
 
+// The longest time the event loop went without turning while a work ran: a timer that should fire
+// every 10 ms notes the longest wait between two of its firings (and from the start and to the end).
+class PauseWatch
+{
+public:
+    PauseWatch()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    // In milliseconds.
+    double longest()
+    {
+        note();
+        return m_longest;
+    }
+
+private:
+    void note()
+    {
+        const double now = double(m_clock.nsecsElapsed()) * 1e-6;
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_longest = 0;
+};
+
 struct Measure
 {
     double seconds = 0;
+    double longestPauseMs = 0;
     // Of every thread of the process: the program paints on a thread of its own, and the database
     // engine may work on others.
     double cpuSeconds = 0;
@@ -109,8 +143,10 @@ Measure measure(const std::function<void()>& work)
     const double cpu = bench::processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
+    PauseWatch pauses;
     work();
     Measure m;
+    m.longestPauseMs = pauses.longest();
     m.seconds = double(clock.nsecsElapsed()) * 1e-9;
     m.cpuSeconds = bench::processCpuSeconds() - cpu;
     m.peakMb = double(bench::peakResidentKilobytes() - start) / 1024.0;
@@ -177,6 +213,7 @@ void runBook(const Book& book, const bench::BenchOptions& options, const QString
     std::vector<double> cpuRatios;
     double programPeak = 0;
     double floorPeak = 0;
+    double longestPause = 0;
     for (int r = 0; r < options.runs; ++r) {
         const Measure f = measure(floor);
         const Measure p = measure(program);
@@ -184,8 +221,9 @@ void runBook(const Book& book, const bench::BenchOptions& options, const QString
         cpuRatios.push_back(f.cpuSeconds / p.cpuSeconds);
         programPeak = std::max(programPeak, p.peakMb);
         floorPeak = std::max(floorPeak, f.peakMb);
-        print(QStringLiteral("  run %1: program %2 s (processor %3 s, peak +%4 MB), floor %5 s (processor %6 s, "
-                             "peak +%7 MB), ratio %8 (processor %9), %10")
+        longestPause = std::max(longestPause, p.longestPauseMs);
+        print(QStringLiteral("  run %1: program %2 s (processor %3 s, peak +%4 MB, longest pause %11 ms), floor %5 s "
+                             "(processor %6 s, peak +%7 MB), ratio %8 (processor %9), %10")
                   .arg(r + 1)
                   .arg(p.seconds, 0, 'f', 2)
                   .arg(p.cpuSeconds, 0, 'f', 2)
@@ -195,15 +233,17 @@ void runBook(const Book& book, const bench::BenchOptions& options, const QString
                   .arg(f.peakMb, 0, 'f', 1)
                   .arg(ratios.back(), 0, 'f', 3)
                   .arg(cpuRatios.back(), 0, 'f', 3)
-                  .arg(bench::loadNote()));
+                  .arg(bench::loadNote())
+                  .arg(p.longestPauseMs, 0, 'f', 0));
     }
     print(QStringLiteral("  %1: ratio R %2 (processor time %3), peak memory above the start: program +%4 MB, "
-                         "floor +%5 MB")
+                         "floor +%5 MB; the windows' longest pause %6 ms")
               .arg(book.name)
               .arg(median(ratios), 0, 'f', 3)
               .arg(median(cpuRatios), 0, 'f', 3)
               .arg(programPeak, 0, 'f', 1)
-              .arg(floorPeak, 0, 'f', 1));
+              .arg(floorPeak, 0, 'f', 1)
+              .arg(longestPause, 0, 'f', 0));
     registers::ReportDialog::setReportRunnerForTests({});
 }
 
@@ -220,6 +260,7 @@ void runPreview(const Book& journal)
         bench::resetPeakResident();
         start = bench::currentResidentKilobytes();
         clock.start();
+        PauseWatch pauses;
         report::ReportPreview preview(f.report().exports);
         preview.resize(1200, 760);
         // By the second page the first has been put on show and the windows have answered.
@@ -236,11 +277,13 @@ void runPreview(const Book& journal)
         preview.view->grab();
         last = clock.elapsed() / 1000.0;
         peak = bench::peakResidentKilobytes();
-        print(QStringLiteral("journal preview: %1 pages, first page on show %2 s, last page %3 s, peak +%4 MB")
+        print(QStringLiteral("journal preview: %1 pages, first page on show %2 s, last page %3 s, peak +%4 MB, "
+                             "longest pause %5 ms")
                   .arg(preview.pageCount())
                   .arg(first, 0, 'f', 2)
                   .arg(last, 0, 'f', 2)
-                  .arg(double(peak - start) / 1024.0, 0, 'f', 1));
+                  .arg(double(peak - start) / 1024.0, 0, 'f', 1)
+                  .arg(pauses.longest(), 0, 'f', 0));
     });
     journal.click(journal.dialog->visualizar);
     registers::ReportDialog::setReportRunnerForTests({});
