@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -289,7 +290,7 @@ void runPreview(const Book& journal)
     registers::ReportDialog::setReportRunnerForTests({});
 }
 
-void runOn(const QString& kind, const bench::BenchOptions& options)
+void runOn(const QString& kind, const bench::BenchOptions& options, const QStringList& books)
 {
     const std::unique_ptr<testsupport::TestDatabase> db = bench::createBenchDatabase(kind);
     const int documents = std::max(1, options.lines / LinesPerDocument);
@@ -324,8 +325,10 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
                             type(journalDialog.exerc, QString::number(company.year), journalDialog.numero);
                             journalDialog.exercExit();
                         }};
-    runBook(journal, options, folder.path());
-    runPreview(journal);
+    if (books.contains(QStringLiteral("journal")))
+        runBook(journal, options, folder.path());
+    if (books.contains(QStringLiteral("preview")))
+        runPreview(journal);
     journalDialog.hide();
 
     Tctb_raz ledgerDialog;
@@ -337,7 +340,8 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
                            type(ledgerDialog.dat1, QStringLiteral("0101%1").arg(company.year), ledgerDialog.titulo);
                            type(ledgerDialog.dat2, QStringLiteral("3112%1").arg(company.year), ledgerDialog.titulo);
                        }};
-    runBook(ledger, options, folder.path());
+    if (books.contains(QStringLiteral("ledger")))
+        runBook(ledger, options, folder.path());
     ledgerDialog.hide();
     if (!messages->texts().isEmpty())
         throw std::runtime_error("the dialogs said: " + messages->texts().join(QLatin1Char('|')).toStdString());
@@ -350,10 +354,27 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ContabilApplication app(argc, argv);
-    const bench::BenchOptions options = bench::parseBenchOptions(argc, argv, "print", 100000);
+    // `--book journal|preview|ledger`, once or more, runs only those; the others take the common options.
+    QStringList books;
+    std::vector<char*> common {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--book") == 0 && i + 1 < argc)
+            books.append(QString::fromLocal8Bit(argv[++i]));
+        else
+            common.push_back(argv[i]);
+    }
+    for (const QString& book : books) {
+        if (book != QLatin1String("journal") && book != QLatin1String("preview") && book != QLatin1String("ledger")) {
+            std::fprintf(stderr, "print: --book takes journal, preview or ledger\n");
+            return 2;
+        }
+    }
+    if (books.isEmpty())
+        books = {QStringLiteral("journal"), QStringLiteral("preview"), QStringLiteral("ledger")};
+    const bench::BenchOptions options = bench::parseBenchOptions(int(common.size()), common.data(), "print", 100000);
     try {
         for (const QString& kind : options.databases)
-            runOn(kind, options);
+            runOn(kind, options, books);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "print: %s\n", e.what());
         return 1;
