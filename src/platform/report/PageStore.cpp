@@ -158,7 +158,7 @@ quint32 PageStore::shapeIndex(const PlacedElement& e, const QRectF& relative, qu
 void PageStore::append(const Page& page)
 {
     QByteArray& out = m_buffer;
-    out.clear();
+    out.resize(0); // keeps the room of earlier pages, where clear() would give it back
     put(out, qint32(page.number));
     put(out, quint32(page.bands.size()));
     for (const PlacedBand& band : page.bands) {
@@ -188,7 +188,8 @@ void PageStore::append(const Page& page)
                 putRect(out, e.rect);
         }
     }
-    if (!m_file.seek(m_end) || m_file.write(out) != out.size())
+    // Seeking flushes what the file holds back; pages written one after the other need none.
+    if ((m_file.pos() != m_end && !m_file.seek(m_end)) || m_file.write(out) != out.size())
         throw std::runtime_error(
             ("Não foi possível gravar o arquivo temporário do relatório: " + m_file.errorString()).toStdString());
     m_offsets.append(m_end);

@@ -87,6 +87,8 @@ QString trimmedEnd(const QString& text)
 
 double textWidth(const TextStyle& style, const QString& text)
 {
+    if (!text.contains(QLatin1Char('\n')))
+        return measure(style.family, style.pointSize, style.bold, style.italic, text);
     double widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
         widest = std::max(widest, measure(style.family, style.pointSize, style.bold, style.italic, line));
@@ -176,7 +178,7 @@ int showWrapped(Band& band,
     const QRectF box = first.rect;
     const TextStyle style = first.style;
     for (qsizetype i = 1;; ++i) {
-        const QString rowName = name + QStringLiteral("+%1").arg(i);
+        const QString rowName = name + QLatin1Char('+') + QString::number(i);
         Element* row = nullptr;
         for (Element& e : band.elements()) {
             if (e.name == rowName) {
