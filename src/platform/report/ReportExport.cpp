@@ -324,10 +324,10 @@ void PdfFileWriter::paint(const Page& page)
     m_painter->page(Page(page));
 }
 
-void PdfFileWriter::commit()
+void PdfFileWriter::commit(const std::function<void()>& whileWaiting)
 {
     if (m_painter)
-        m_painter->finish();
+        m_painter->finish(whileWaiting);
     m_painter.reset();
     m_writer.reset();
     commitSaveFile(*m_file, m_path);

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QPdfWriter;
@@ -51,8 +52,9 @@ public:
     // The page is painted on a thread of the writer's own while the run goes on.
     bool page(Page&& page) override;
     void paint(const Page& page);
-    // Finishes the document and puts it in place of the target.
-    void commit();
+    // Finishes the document and puts it in place of the target; whileWaiting as for
+    // BackgroundPainter::finish.
+    void commit(const std::function<void()>& whileWaiting = {});
 
 private:
     QString m_path;

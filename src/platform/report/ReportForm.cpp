@@ -4,6 +4,7 @@
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPreview.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QObject>
 #include <QPrinter>
@@ -32,6 +33,12 @@ int firstPageNumberFrom(const QString& typed, int whenEmpty, int minimum)
 }
 
 namespace {
+
+// While the last pages are painted and the document is closed, the windows go on answering.
+void turnEventLoop()
+{
+    QCoreApplication::processEvents();
+}
 
 // Counts the pages it passes on and stops the run when the progress says so.
 class Relay : public PageSink
@@ -104,7 +111,7 @@ RunResult ReportForm::printTo(QPrinter& printer)
         result.completed = m_report.layoutPages(relay);
         result.pages = relay.pages;
         if (result.completed)
-            painter.finish();
+            painter.finish(turnEventLoop);
         else
             painter.abandon();
     } catch (...) {
@@ -149,7 +156,7 @@ RunResult ReportForm::run(const PrintChoices& choices, QWidget* parent, QPrinter
         result.completed = m_report.layoutPages(relay);
         result.pages = relay.pages;
         if (result.completed)
-            writer.commit();
+            writer.commit(turnEventLoop);
         return result;
     }
     case Destination::TextFile:

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -218,6 +219,11 @@ void BackgroundPainter::paintPages()
         if (!m_failure)
             m_failure = std::current_exception();
     }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_done = true;
+    }
+    m_changed.notify_all();
 }
 
 bool BackgroundPainter::page(Page&& page)
@@ -234,8 +240,20 @@ bool BackgroundPainter::page(Page&& page)
     return true;
 }
 
-void BackgroundPainter::finish()
+void BackgroundPainter::finish(const std::function<void()>& whileWaiting)
 {
+    if (whileWaiting && m_thread.joinable()) {
+        std::unique_lock lock(m_mutex);
+        m_ending = true;
+        lock.unlock();
+        m_changed.notify_all();
+        lock.lock();
+        while (!m_changed.wait_for(lock, std::chrono::milliseconds(30), [this] { return m_done; })) {
+            lock.unlock();
+            whileWaiting();
+            lock.lock();
+        }
+    }
     stop(true);
     const std::lock_guard lock(m_mutex);
     rethrowFailure();

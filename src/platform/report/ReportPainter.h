@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -85,8 +86,10 @@ public:
     // that to succeed and throws what the painter threw when it did not.
     void begin(const PageModel& sheet) override;
     bool page(Page&& page) override;
-    // Waits until every page is painted, then ends painting; throws the first failure.
-    void finish();
+    // Waits until every page is painted, then ends painting; throws the first failure. The wait
+    // calls whileWaiting every few hundredths of a second, so that the windows answer while the
+    // last pages are painted and the document is closed.
+    void finish(const std::function<void()>& whileWaiting = {});
     // Drops the pages still waiting and ends painting of a run that will not be kept.
     void abandon();
 
@@ -105,6 +108,7 @@ private:
     bool m_begun = false;  // the painting thread has begun painting, or failed to
     bool m_ending = false; // no more pages come
     bool m_keep = true;    // false: drop what waits and abandon
+    bool m_done = false;   // the painting thread has finished or abandoned the device
     std::exception_ptr m_failure;
 };
 
