@@ -1,9 +1,10 @@
 // Times the text general journal of a year (2,000 accounts, one branch, every month) written to its
-// spool file, and the text-report viewer opening that file up to its first page painted; prints each
-// run's time, the peak resident memory above the start of the step, and the file's size and SHA-256,
-// so that two builds' files can be compared byte for byte.
+// spool file, the text-report viewer opening that file up to its first page painted, and the file
+// printed to a PDF printer; prints each run's time, the peak resident memory above the start of the
+// step, and the file's size and SHA-256, so that two builds' files can be compared byte for byte.
 
 #include "frame/Generic.h"
+#include "frame/TextPrinting.h"
 #include "frame/c_visual.h"
 #include "reports/GeneralJournal.h"
 #include "support/BenchData.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -86,9 +88,13 @@ void runDatabase(const QString& kind, const bench::BenchOptions& options)
     p.bookNumber = QStringLiteral("1");
     session().PageBreakMarker = p.text.pageBreakMarker;
 
-    std::vector<double> journalTimes, viewerTimes;
+    const TextPrintSettings printing {QStringLiteral("0"), QString(), p.text.pageBreakMarker, false};
+    const QString pdf = spoolDir.filePath(QStringLiteral("diario.pdf"));
+
+    std::vector<double> journalTimes, viewerTimes, printTimes;
     QString path;
     int pages = 0;
+    int printedPages = 0;
     for (int run = 0; run < options.runs; ++run) {
         const Step journal = measured([&] { path = reports::writeTextJournal(c, p, [&](int page) { pages = page; }); });
         journalTimes.push_back(journal.seconds);
@@ -102,23 +108,36 @@ void runDatabase(const QString& kind, const bench::BenchOptions& options)
             viewer.Visual->viewport()->repaint();
         });
         viewerTimes.push_back(viewing.seconds);
-        bench::printLine(QStringLiteral("%1 run %2: text journal %3 s, +%4 MB; viewer to its first page %5 s, +%6 MB")
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        const Step print = measured([&] {
+            printedPages = printTextFileWith(path, p.title, printing, &printer).value_or(TextPaintInfo {}).pageCount;
+        });
+        printTimes.push_back(print.seconds);
+        bench::printLine(QStringLiteral("%1 run %2: text journal %3 s, +%4 MB; viewer to its first page %5 s, +%6 MB; "
+                                        "printed to PDF %7 s, +%8 MB")
                              .arg(kind)
                              .arg(run + 1)
                              .arg(journal.seconds, 0, 'f', 2)
                              .arg(journal.riseKb / 1024.0, 0, 'f', 1)
                              .arg(viewing.seconds, 0, 'f', 2)
-                             .arg(viewing.riseKb / 1024.0, 0, 'f', 1));
+                             .arg(viewing.riseKb / 1024.0, 0, 'f', 1)
+                             .arg(print.seconds, 0, 'f', 2)
+                             .arg(print.riseKb / 1024.0, 0, 'f', 1));
     }
-    bench::printLine(QStringLiteral("%1: %2 pages, %3 MB, sha256 %4")
+    bench::printLine(QStringLiteral("%1: %2 pages, %3 printed, %4 MB, sha256 %5")
                          .arg(kind)
                          .arg(pages)
+                         .arg(printedPages)
                          .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 1)
                          .arg(QString::fromLatin1(sha256Of(path))));
-    bench::printLine(QStringLiteral("%1 median: text journal %2 s, viewer %3 s")
+    bench::printLine(QStringLiteral("%1 median: text journal %2 s, viewer %3 s, print %4 s")
                          .arg(kind)
                          .arg(bench::median(journalTimes), 0, 'f', 2)
-                         .arg(bench::median(viewerTimes), 0, 'f', 2));
+                         .arg(bench::median(viewerTimes), 0, 'f', 2)
+                         .arg(bench::median(printTimes), 0, 'f', 2));
 }
 
 } // namespace

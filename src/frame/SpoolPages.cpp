@@ -5,60 +5,76 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr qint64 ChunkSize = 1 << 20;
 
-// The marker line's bytes in one of the encodings the file may turn out to be in, and the lines
-// found equal to it.
-struct MarkerLines
+// A part of the file decoded as decoding the whole file decodes it: in UTF-8 a byte-order mark is
+// dropped only at the file's very start.
+QString decodePart(const QByteArray& bytes, bool utf8, bool atFileStart)
 {
-    QByteArray bytes;
-    std::vector<std::pair<qint64, qint64>> lines; // where each line begins, and where the next one does
-};
+    if (!utf8)
+        return decodeAnsiSpoolText(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           atFileStart ? QStringDecoder::Flag::Default : QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 
-// The inverse of decodeAnsiSpoolText.
-QByteArray ansiBytes(const QString& text)
+bool isAscii(const QByteArray& bytes)
 {
-    QStringEncoder ansi("windows-1252");
-    return ansi.isValid() ? QByteArray(ansi.encode(text)) : text.toLatin1();
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-bool SpoolPages::open(const QString& path, const QString& marker)
+bool SpoolPages::open(const QString& path, const QString& marker, FinalMarker finalMarker)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    return open(file, marker, finalMarker);
+}
 
-    MarkerLines markers[2] = {{marker.toUtf8(), {}}, {ansiBytes(marker), {}}};
-    const bool sameBytes = markers[0].bytes == markers[1].bytes;
-    const qsizetype longestMarker = std::max(markers[0].bytes.size(), markers[1].bytes.size());
+bool SpoolPages::open(QFile& file, const QString& marker, FinalMarker finalMarker)
+{
+    // The lines found equal to the marker when the whole file reads as UTF-8 ([0]) and when it reads
+    // as windows-1252 ([1]): where each one begins, and where the next one does. Lines are compared
+    // as decoded, as layoutTextPages compares them, so that a marker that one encoding cannot write
+    // breaks no page there and a byte-order mark before a first-line marker is no part of it.
+    std::vector<std::pair<qint64, qint64>> markerLines[2];
+    // A line that reads as the marker is at most its UTF-8 bytes, a byte-order mark and a CR long.
+    const qsizetype longestMarkerLine = marker.toUtf8().size() + 3 + 1;
 
     QStringDecoder utf8(QStringDecoder::Utf8);
     bool utf8Valid = true;
 
     // The line being read: where it begins, its first bytes (enough to tell a marker) and whether
-    // it is already longer than any marker line can be.
+    // it is already longer than a marker line can be.
     qint64 lineBegin = 0;
     QByteArray lineHead;
     bool longLine = false;
     const auto endLine = [&](qint64 next) {
         if (!longLine) {
-            QByteArray line = lineHead;
-            if (line.endsWith('\r'))
-                line.chop(1);
-            for (MarkerLines& m : markers) {
-                if (line == m.bytes)
-                    m.lines.emplace_back(lineBegin, next);
-                if (sameBytes)
-                    break;
+            if (lineHead.endsWith('\r'))
+                lineHead.chop(1);
+            // Both encodings read ASCII alike, which spares the decoding of most short lines.
+            if (isAscii(lineHead)) {
+                if (QLatin1StringView(lineHead) == marker) {
+                    markerLines[0].emplace_back(lineBegin, next);
+                    markerLines[1].emplace_back(lineBegin, next);
+                }
+            } else {
+                if (utf8Valid && decodePart(lineHead, true, lineBegin == 0) == marker)
+                    markerLines[0].emplace_back(lineBegin, next);
+                if (decodePart(lineHead, false, lineBegin == 0) == marker)
+                    markerLines[1].emplace_back(lineBegin, next);
             }
         }
         lineBegin = next;
@@ -68,7 +84,7 @@ bool SpoolPages::open(const QString& path, const QString& marker)
     const auto addToLine = [&](const char* bytes, qsizetype size) {
         if (longLine || size == 0)
             return;
-        if (lineHead.size() + size > longestMarker + 1)
+        if (lineHead.size() + size > longestMarkerLine)
             longLine = true;
         else
             lineHead.append(bytes, size);
@@ -107,37 +123,39 @@ bool SpoolPages::open(const QString& path, const QString& marker)
     if (lineBegin < offset)
         endLine(offset);
 
-    m_path = path;
+    m_path = file.fileName();
+    m_size = offset;
+    m_modified = file.fileTime(QFileDevice::FileModificationTime);
     m_utf8 = utf8Valid;
     m_pages.clear();
     qint64 begin = 0;
-    for (const auto& [lineStart, next] : markers[utf8Valid || sameBytes ? 0 : 1].lines) {
+    for (const auto& [lineStart, next] : markerLines[utf8Valid ? 0 : 1]) {
         if (lineStart > 0)
             m_pages.push_back({begin, lineStart});
         begin = next;
     }
-    if (begin < offset || m_pages.empty())
+    if (finalMarker == FinalMarker::OpensEmptyPage || begin < offset || m_pages.empty())
         m_pages.push_back({begin, offset});
     return true;
 }
 
-QString SpoolPages::text(int index) const
+std::optional<QStringList> SpoolPages::lines(int index) const
 {
     if (index < 0 || index >= count())
-        return {};
+        return std::nullopt;
     const Range& r = m_pages[std::size_t(index)];
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(r.begin))
-        return {};
+    if (!file.open(QIODevice::ReadOnly) || file.size() != m_size ||
+        file.fileTime(QFileDevice::FileModificationTime) != m_modified || !file.seek(r.begin))
+        return std::nullopt;
     const QByteArray bytes = file.read(r.end - r.begin);
-    QString decoded;
-    if (m_utf8) {
-        // Decoding the whole file drops a byte-order mark only at its very start.
-        QStringDecoder utf8(QStringDecoder::Utf8,
-                            r.begin > 0 ? QStringDecoder::Flag::ConvertInitialBom : QStringDecoder::Flag::Default);
-        decoded = utf8.decode(bytes);
-    } else {
-        decoded = decodeAnsiSpoolText(bytes);
-    }
-    return splitSpoolLines(decoded).join(QLatin1Char('\n'));
+    if (bytes.size() != r.end - r.begin)
+        return std::nullopt;
+    return splitSpoolLines(decodePart(bytes, m_utf8, r.begin == 0));
+}
+
+QString SpoolPages::text(int index) const
+{
+    const std::optional<QStringList> page = lines(index);
+    return page ? page->join(QLatin1Char('\n')) : QString();
 }

@@ -1,6 +1,7 @@
 #include "frame/TextPrinting.h"
 
 #include "frame/Generic.h"
+#include "frame/SpoolPages.h"
 #include "platform/Dialogs.h"
 #include "platform/RawPrinter.h"
 
@@ -57,19 +58,6 @@ QStringList splitSpoolLines(const QString& text)
     return lines;
 }
 
-QStringList readSpoolLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw failure(QStringLiteral("Não foi possível abrir o arquivo %1 para impressão: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw failure(
-            QStringLiteral("Falha ao ler o arquivo %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    return splitSpoolLines(decodeSpoolText(bytes));
-}
-
 QList<QStringList> layoutTextPages(const QStringList& lines, const QString& marker)
 {
     QList<QStringList> pages(1);
@@ -89,7 +77,7 @@ int textPrintPointSize(bool condensed)
     return condensed ? 7 : 10;
 }
 
-TextPaintInfo paintTextPages(QPagedPaintDevice& device, const QList<QStringList>& pages, int pointSize)
+TextPaintInfo paintTextPages(QPagedPaintDevice& device, const TextPageSource& pages, int pointSize)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -108,13 +96,16 @@ TextPaintInfo paintTextPages(QPagedPaintDevice& device, const QList<QStringList>
     const int step = metrics.height() + LineGap;
     TextPaintInfo info {painter.font().pointSize(), painter.pen().width(), step, 0};
 
-    for (qsizetype p = 0; p < pages.size(); ++p) {
+    for (int p = 0; p < pages.count; ++p) {
+        // Read before the sheet is begun, so that a page that cannot be read adds no blank one; when
+        // it throws, the painter's destructor ends the job with the pages drawn so far.
+        const QStringList lines = pages.lines(p);
         if (p > 0 && !device.newPage()) {
             painter.end();
             throw failure(QStringLiteral("Falha ao iniciar a página %1 da impressão.").arg(p + 1));
         }
         int y = 0;
-        for (const QString& line : pages[p]) {
+        for (const QString& line : lines) {
             // Lines are placed by their top, as the printer's text output places them.
             painter.drawText(QPoint(0, y + metrics.ascent()), line);
             y += step;
@@ -135,8 +126,26 @@ printTextFileWith(const QString& path, const QString& title, const TextPrintSett
         return std::nullopt;
     }
 
-    // Read first: a file that cannot be read must leave no print job behind.
-    const QList<QStringList> pages = layoutTextPages(readSpoolLines(path), settings.pageBreakMarker);
+    // Find the pages first: a file that cannot be read must leave no print job behind. Then one page
+    // at a time is read, so that a long report costs a page of memory, not the file.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw failure(QStringLiteral("Não foi possível abrir o arquivo %1 para impressão: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    SpoolPages spool;
+    if (!spool.open(file, settings.pageBreakMarker, SpoolPages::FinalMarker::OpensEmptyPage))
+        throw failure(
+            QStringLiteral("Falha ao ler o arquivo %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    file.close();
+    const auto pageLines = [&](int index) {
+        std::optional<QStringList> lines = spool.lines(index);
+        if (!lines)
+            throw failure(QStringLiteral("Impressão interrompida: não foi possível ler a página %1 do arquivo %2, que "
+                                         "foi alterado ou removido durante a impressão.")
+                              .arg(index + 1)
+                              .arg(QDir::toNativeSeparators(path)));
+        return *std::move(lines);
+    };
 
     std::unique_ptr<QPrinter> defaultPrinter;
     if (!printer) {
@@ -145,7 +154,7 @@ printTextFileWith(const QString& path, const QString& title, const TextPrintSett
     }
     printer->setPageOrientation(QPageLayout::Portrait);
     printer->setDocName(title);
-    return paintTextPages(*printer, pages, textPrintPointSize(settings.condensedPrint));
+    return paintTextPages(*printer, {spool.count(), pageLines}, textPrintPointSize(settings.condensedPrint));
 }
 
 TextPrintSettings sessionTextPrintSettings()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QPagedPaintDevice;
@@ -40,25 +41,35 @@ QString decodeAnsiSpoolText(const QByteArray& bytes);
 // The lines of a spool text: a line ends at LF, and a CR before it is part of the line end.
 // A text that ends with a line end has no empty line after it.
 QStringList splitSpoolLines(const QString& text);
-// The decoded lines of the file; throws std::runtime_error naming the file when it cannot be read.
-QStringList readSpoolLines(const QString& path);
 
 // Pages of lines: each line equal to marker starts a new page, except on the first line, where it
 // is skipped so that the printout does not begin with a blank sheet. There is always one page.
+// SpoolPages splits a file so, reading one page at a time, for the printout and the viewer.
 QList<QStringList> layoutTextPages(const QStringList& lines, const QString& marker);
 
 // 7 points when condensed, else 10.
 int textPrintPointSize(bool condensed);
 
+// The pages to draw: how many, and the lines of page index (from 0), asked for once each, in order,
+// just before the page is drawn. lines throws to stop the printing.
+struct TextPageSource
+{
+    int count = 0;
+    std::function<QStringList(int index)> lines;
+};
+
 // Draws the pages in Courier New of pointSize with a pen 3 wide: each line at x = 0, the next one
 // the font height in device pixels plus 6 lower, a new page for each page after the first.
-// Throws std::runtime_error when the device cannot be painted on.
-TextPaintInfo paintTextPages(QPagedPaintDevice& device, const QList<QStringList>& pages, int pointSize);
+// Throws std::runtime_error when the device cannot be painted on; what pages.lines throws ends the
+// painting with the pages drawn before.
+TextPaintInfo paintTextPages(QPagedPaintDevice& device, const TextPageSource& pages, int pointSize);
 
 // PrintTextFile with its settings and printer given. Raw mode copies the file to the route and then
 // shows "Fim de impressão."; a failure throws std::runtime_error and shows nothing. Any other mode
-// reads the file before the job begins and prints it portrait on printer under title, or on the
-// default printer when printer is null; the result then says what was drawn.
+// finds the file's pages before the job begins (a file that cannot be read begins none), then reads
+// and prints one page at a time, portrait, on printer under title, or on the default printer when
+// printer is null; the result then says what was drawn. A page that can no longer be read (the file
+// changed or went away) stops the printing with std::runtime_error.
 std::optional<TextPaintInfo>
 printTextFileWith(const QString& path, const QString& title, const TextPrintSettings& settings, QPrinter* printer);
 

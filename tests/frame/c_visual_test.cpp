@@ -219,8 +219,8 @@ QByteArray acrossTheReadChunk()
 } // namespace
 
 // Page by page, the viewer shows exactly the text the whole file gives: in windows-1252 and in
-// UTF-8, with a marker on the first or the last line, without a final line end, with lines that
-// only look like the marker, and with a marker line across the read chunk.
+// UTF-8 (a byte-order mark too), with a marker on the first or the last line, without a final line
+// end, with lines that only look like the marker, and with a marker line across the read chunk.
 TEST(SpoolPagesTest, EachPageIsTheTextOfTheWholeFile)
 {
     const struct
@@ -234,6 +234,7 @@ TEST(SpoolPagesTest, EachPageIsTheTextOfTheWholeFile)
          "CONTABILIDADE\r\nA\xc7\xc3O\r\n\f\r\nP\xc1GINA 2\r\n\f\r\nFIM\r\n",
          3},
         {"utf-8", "A\xc3\x87\xc3\x83O\r\n\f\r\nP\xc3\x81GINA 2\r\n", 2},
+        {"utf-8, a byte-order mark before a first-line marker", "\xef\xbb\xbf\f\r\nUM\r\n\f\r\nDOIS\r\n", 2},
         // Valid UTF-8 on the first page, windows-1252 on the second: the whole file is windows-1252.
         {"mixed", "A\xc3\x87\xc3\x83O\r\n\f\r\nP\xc1GINA 2\r\n", 2},
         {"marker first and last", "\f\r\nUM\r\n\f\r\nDOIS\r\n\f\r\n", 2},
