@@ -51,6 +51,28 @@ private:
 
 namespace {
 
+// dd/MM/yyyy (or dd/MM), as QDate::toString writes them, set down directly: the locale's date
+// formatting would be gone through for every line of the year.
+QString dayMonthYear(const QDate& date, bool withYear)
+{
+    if (!date.isValid() || (withYear && (date.year() < 1 || date.year() > 9999)))
+        return date.toString(withYear ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM"));
+    QChar out[10];
+    const auto two = [&out](int at, int value) {
+        out[at] = QChar(u'0' + value / 10);
+        out[at + 1] = QChar(u'0' + value % 10);
+    };
+    two(0, date.day());
+    out[2] = u'/';
+    two(3, date.month());
+    if (!withYear)
+        return QString(out, 5);
+    out[5] = u'/';
+    two(6, date.year() / 100);
+    two(8, date.year() % 100);
+    return QString(out, 10);
+}
+
 // Left edges and widths of the columns, in report units, for one layout.
 struct JournalColumns
 {
@@ -261,9 +283,9 @@ GraphicJournal::GraphicJournal(Connection& db, GraphicJournalParams params, Layo
         Band& b = ctx.band;
         b.element(QStringLiteral("L_FIL")).text = l.branch;
         if (landscape)
-            b.element(QStringLiteral("L_DAT")).text = l.date.toString(QStringLiteral("dd/MM/yyyy"));
+            b.element(QStringLiteral("L_DAT")).text = dayMonthYear(l.date, true);
         else
-            b.element(QStringLiteral("mes_ano")).text = l.date.toString(QStringLiteral("dd/MM"));
+            b.element(QStringLiteral("mes_ano")).text = dayMonthYear(l.date, false);
         b.element(QStringLiteral("L_CON")).text = l.account;
         b.element(QStringLiteral("part2")).text = l.counterpart;
         const int descriptionRows = showWrapped(b, QStringLiteral("C_DE"), l.description, 0, rowTop);

@@ -29,9 +29,18 @@ namespace {
 
 enum ElementFlag : quint8 { HasAmount = 1, AbsoluteRect = 2 };
 
+void putBytes(QByteArray& out, const char* bytes, qsizetype size)
+{
+    // Grown by resizing, which keeps the buffer's room, and copied in: a page is some thousand small
+    // values, which append() would each pass through its general insertion.
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    std::memcpy(out.data() + at, bytes, std::size_t(size));
+}
+
 template <typename T> void put(QByteArray& out, T value)
 {
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    putBytes(out, reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 void putRect(QByteArray& out, const QRectF& r)
@@ -181,7 +190,7 @@ void PageStore::append(const Page& page)
             put(out, flags);
             const QByteArray text = e.text.toUtf8();
             put(out, quint32(text.size()));
-            out.append(text);
+            putBytes(out, text.constData(), text.size());
             if (e.amount)
                 put(out, e.amount->raw());
             if (flags & AbsoluteRect)

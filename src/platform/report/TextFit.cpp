@@ -6,7 +6,11 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace report {
 
@@ -16,16 +20,53 @@ namespace {
 // rather than those of a screen rounded to its pixels.
 constexpr double SheetDpi = 1200;
 
+// The characters of amounts, numbers and dates.
+constexpr char16_t Figures[] = u"0123456789.,-()/ ";
+
+bool isFigure(QChar c)
+{
+    return c.unicode() < 128 && std::char_traits<char16_t>::find(Figures, std::size(Figures) - 1, c.unicode());
+}
+
 // The metrics of one type, and the widths measured in it lately: a book measures the same texts
-// (descriptions, amounts, headings) again and again, and a text's advance in a type never changes.
+// (descriptions, headings) again and again, and a text's advance in a type never changes.
 struct MeasuredType
 {
     explicit MeasuredType(const QFont& font, const QPaintDevice* device)
         : metrics(font, device)
     {
     }
+
+    // The advance of each figure where the type sets every two of them side by side as the sum of
+    // their advances (no kerning, no substitution between them); none where it does not. Then a
+    // text of figures alone, an amount, of which a book shows thousands and seldom one twice, is
+    // measured by adding its characters' advances: the sum the type's own measure adds up.
+    const std::array<double, 128>* figureAdvances()
+    {
+        if (!m_figuresChecked) {
+            m_figuresChecked = true;
+            std::array<double, 128> advances {};
+            for (const char16_t c : std::u16string_view(Figures))
+                advances[c] = metrics.horizontalAdvance(QString(QChar(c)));
+            bool alone = true;
+            for (const char16_t a : std::u16string_view(Figures)) {
+                for (const char16_t b : std::u16string_view(Figures)) {
+                    const QChar pair[] = {QChar(a), QChar(b)};
+                    alone = alone && metrics.horizontalAdvance(QString(pair, 2)) == advances[a] + advances[b];
+                }
+            }
+            if (alone)
+                m_figures = advances;
+        }
+        return m_figures ? &*m_figures : nullptr;
+    }
+
     QFontMetricsF metrics;
     QHash<QString, double> widths;
+
+private:
+    bool m_figuresChecked = false;
+    std::optional<std::array<double, 128>> m_figures;
 };
 
 struct TypeKey
@@ -64,6 +105,14 @@ double measure(const QString& family, double pointSize, bool bold, bool italic, 
         font.setItalic(italic);
         font.setHintingPreference(QFont::PreferNoHinting);
         type = std::make_shared<MeasuredType>(font, &sheet);
+    }
+    if (!text.isEmpty() && std::all_of(text.cbegin(), text.cend(), isFigure)) {
+        if (const std::array<double, 128>* advances = type->figureAdvances()) {
+            double width = 0;
+            for (const QChar c : text)
+                width += (*advances)[c.unicode()];
+            return width * 96.0 / SheetDpi;
+        }
     }
     const auto known = type->widths.constFind(text);
     if (known != type->widths.cend())

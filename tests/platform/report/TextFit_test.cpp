@@ -1,5 +1,9 @@
 #include "platform/report/TextFit.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -120,4 +124,33 @@ TEST(TextFit, FittedFieldType)
     EXPECT_DOUBLE_EQ(e.style.pointSize, 7);
     showFitted(e, QString(200, QLatin1Char('9')), 7, 4);
     EXPECT_DOUBLE_EQ(e.style.pointSize, 4);
+}
+
+// Amounts, numbers and dates are measured from their characters' advances where the type sets
+// them apart: the widths are the type's own measure of the whole text, to the last fraction.
+TEST(TextFit, FiguresMeasureAsTheTypeMeasuresThem)
+{
+    QImage sheet(1, 1, QImage::Format_RGB32);
+    sheet.setDotsPerMeterX(qRound(1200 / 0.0254));
+    sheet.setDotsPerMeterY(qRound(1200 / 0.0254));
+    const QStringList texts = {QStringLiteral("0,00"),
+                               QStringLiteral("1.234.567,89"),
+                               QStringLiteral("-98.765,43"),
+                               QStringLiteral("(1.000,00)"),
+                               QStringLiteral("31/12/2024"),
+                               QStringLiteral("11 111 111"),
+                               QStringLiteral("7"),
+                               QStringLiteral("1.1.01.001")};
+    for (const double points : {7.0, 8.0, 10.5}) {
+        for (const bool bold : {false, true}) {
+            QFont font(QStringLiteral("Arial"));
+            font.setPointSizeF(points);
+            font.setBold(bold);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            const QFontMetricsF metrics(font, &sheet);
+            for (const QString& text : texts)
+                EXPECT_EQ(textWidth(arial(points, bold), text), metrics.horizontalAdvance(text) * 96.0 / 1200)
+                    << qPrintable(text) << " " << points << (bold ? " bold" : "");
+        }
+    }
 }
