@@ -36,12 +36,18 @@ int lastDayOfFinalMonth(const JournalSelection& s)
 const QString LineColumns = QStringLiteral("Select L_FIL,L_MES,L_DAT,L_CON,C_DE,L_HIS,L_HIS2,L_HIS3,L_PAR,L_D_C,L_VAL");
 enum LineColumn { Branch, Month, Date, Account, Description, History, History2, History3, Counterpart, Side, Amount };
 
-const QString LinesOfBranch = LineColumns +
-    QStringLiteral(" FROM CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=? AND L_FIL=? AND L_ANO=? AND L_MES>=? AND "
-                   "L_MES<=? AND C_PC=? AND C_CO=L_CON ORDER BY L_EMP,L_FIL,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
-const QString LinesOfCompany = LineColumns +
-    QStringLiteral(" FROM CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=? AND L_ANO=? AND L_MES>=? AND L_MES<=? AND "
-                   "C_PC=? AND C_CO=L_CON ORDER BY L_EMP,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
+// The lines are the outer table of the join, written as an outer join that keeps only the lines
+// with an account: the database then walks them in the book's order, as their index holds them,
+// and looks each account up, instead of reading the accounts first and sorting the whole period
+// before the first line comes (as Firebird does once its statistics are computed), which holds
+// the window still for seconds.
+const QString LinesFrom = QStringLiteral(" FROM CTBLANC2 LEFT JOIN CTBCONTA NOHOLDLOCK ON C_PC=? AND C_CO=L_CON");
+const QString LinesOfBranch = LineColumns + LinesFrom +
+    QStringLiteral(" WHERE L_EMP=? AND L_FIL=? AND L_ANO=? AND L_MES>=? AND L_MES<=? AND C_CO IS NOT NULL"
+                   " ORDER BY L_EMP,L_FIL,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
+const QString LinesOfCompany = LineColumns + LinesFrom +
+    QStringLiteral(" WHERE L_EMP=? AND L_ANO=? AND L_MES>=? AND L_MES<=? AND C_CO IS NOT NULL"
+                   " ORDER BY L_EMP,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
 
 } // namespace
 
@@ -57,8 +63,8 @@ int journalFinalMonth(const QString& typed)
 
 JournalLineReader::JournalLineReader(Connection& c, const JournalSelection& s)
     : m_query(std::make_unique<Query>(
-          s.consolidate ? c.query(LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth, s.plan})
-                        : c.query(LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth, s.plan})))
+          s.consolidate ? c.query(LinesOfCompany, {s.plan, s.company, s.year, s.startMonth, s.finalMonth})
+                        : c.query(LinesOfBranch, {s.plan, s.company, s.branch, s.year, s.startMonth, s.finalMonth})))
 {
 }
 

@@ -234,10 +234,13 @@ QString ledgerRangeBound(const QString& typed, LedgerOrder order)
 LedgerStatement LedgerLinesStatement(const LedgerSelection& s)
 {
     LedgerStatement st;
-    // The columns the ledgers print and group by, not every column of both tables: the database
-    // sorts and hands over a year's lines, and each column left out is work saved on every one.
+    // The columns the ledgers print and group by, not every column of both tables: each one left
+    // out is work saved on every line of the year. The lines are the outer table of the join, as in
+    // the journal (an outer join that keeps only the lines with an account), so that they are walked
+    // in their index's order where the order is the account code, not sorted first.
     st.sql = QStringLiteral("Select L_CON,C_CL,C_DE,L_FIL,L_DAT,L_DOC,L_PAR,L_HIS,L_HIS2,L_HIS3,L_D_C,L_VAL"
-                            " from CTBLANC2,CTBCONTA NOHOLDLOCK WHERE L_EMP=?");
+                            " from CTBLANC2 LEFT JOIN CTBCONTA NOHOLDLOCK ON C_PC=? AND C_CO=L_CON WHERE L_EMP=?");
+    st.params.append(s.plan);
     st.params.append(s.scope.company);
     branchCondition(s.scope, "L_FIL", st.sql, st.params);
     st.sql += QStringLiteral(" AND L_ANO=?");
@@ -251,17 +254,18 @@ LedgerStatement LedgerLinesStatement(const LedgerSelection& s)
         st.sql += QStringLiteral(" AND ") + column + QStringLiteral("<=?");
         st.params.append(s.to);
     }
-    st.sql += QStringLiteral(" AND L_DAT>=? AND L_DAT<=? AND C_PC=? AND C_CO=L_CON");
+    st.sql += QStringLiteral(" AND L_DAT>=? AND L_DAT<=? AND C_CO IS NOT NULL");
     st.params.append(sqlDate(s.start));
     st.params.append(sqlDate(s.end));
-    st.params.append(s.plan);
     if (s.analyticOnly) {
         st.sql += QStringLiteral(" AND C_LA=?");
         st.params.append(QStringLiteral("0"));
     }
-    // Within a day the lines follow their documents, so that every run lists them alike.
-    st.sql += QStringLiteral(" ORDER BY L_EMP,") + (s.scope.consolidated ? QString() : QStringLiteral("L_FIL,")) +
-        column + QStringLiteral(",L_ANO,L_DAT,L_FIL,L_DOC,L_SEQ");
+    // Within a day the lines follow their documents, so that every run lists them alike. The year is
+    // one, so that it goes before the account orders nothing differently; there it lets the whole
+    // company's ledger read its lines as they lie in their index (CTBLANC2_03), unsorted.
+    st.sql += QStringLiteral(" ORDER BY L_EMP,L_ANO,") + (s.scope.consolidated ? QString() : QStringLiteral("L_FIL,")) +
+        column + QStringLiteral(",L_DAT,L_FIL,L_DOC,L_SEQ");
     return st;
 }
 

@@ -555,7 +555,7 @@ const QList<LaterIndex>& laterIndexes()
          QStringLiteral("L_EMP, L_ANO, L_MES, L_DAT, L_DOC, L_LOT, L_SEQ")},
         {kLedgerOrderIndex,
          QStringLiteral("CTBLANC2"),
-         QStringLiteral("L_EMP, L_CON, L_ANO, L_DAT, L_FIL, L_DOC, L_SEQ")},
+         QStringLiteral("L_EMP, L_ANO, L_CON, L_DAT, L_FIL, L_DOC, L_SEQ")},
     };
     return indexes;
 }
