@@ -3,6 +3,8 @@
 #include "frame/Generic.h"
 #include "reports/CarryOverTotals.h"
 
+#include <QHash>
+
 namespace reports {
 
 namespace {
@@ -31,23 +33,56 @@ int lastDayOfFinalMonth(const JournalSelection& s)
     return first.isValid() ? first.daysInMonth() : 0;
 }
 
-// The columns the journal prints, in this order, not every column of both tables: the database
-// sorts and hands over a year's lines, and each column left out is work saved on every one of them.
-const QString LineColumns = QStringLiteral("Select L_FIL,L_MES,L_DAT,L_CON,C_DE,L_HIS,L_HIS2,L_HIS3,L_PAR,L_D_C,L_VAL");
-enum LineColumn { Branch, Month, Date, Account, Description, History, History2, History3, Counterpart, Side, Amount };
+// The columns the journal prints, in this order, not every column of the table: the database hands
+// over a year's lines, and each column left out is work saved on every one of them.
+const QString LineColumns = QStringLiteral("Select L_FIL,L_MES,L_DAT,L_CON,L_HIS,L_HIS2,L_HIS3,L_PAR,L_D_C,L_VAL");
+enum LineColumn { Branch, Month, Date, Account, History, History2, History3, Counterpart, Side, Amount };
 
-// The lines are the outer table of the join, written as an outer join that keeps only the lines
-// with an account: the database then walks them in the book's order, as their index holds them,
-// and looks each account up, instead of reading the accounts first and sorting the whole period
-// before the first line comes (as Firebird does once its statistics are computed), which holds
-// the window still for seconds.
-const QString LinesFrom = QStringLiteral(" FROM CTBLANC2 LEFT JOIN CTBCONTA NOHOLDLOCK ON C_PC=? AND C_CO=L_CON");
-const QString LinesOfBranch = LineColumns + LinesFrom +
-    QStringLiteral(" WHERE L_EMP=? AND L_FIL=? AND L_ANO=? AND L_MES>=? AND L_MES<=? AND C_CO IS NOT NULL"
+// The lines alone, walked in the book's order as their index holds them. The accounts' descriptions
+// are read once, before them: looking each line's account up in the database cost Firebird a third
+// of the read.
+const QString LinesOfBranch = LineColumns +
+    QStringLiteral(" FROM CTBLANC2 WHERE L_EMP=? AND L_FIL=? AND L_ANO=? AND L_MES>=? AND L_MES<=?"
                    " ORDER BY L_EMP,L_FIL,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
-const QString LinesOfCompany = LineColumns + LinesFrom +
-    QStringLiteral(" WHERE L_EMP=? AND L_ANO=? AND L_MES>=? AND L_MES<=? AND C_CO IS NOT NULL"
+const QString LinesOfCompany = LineColumns +
+    QStringLiteral(" FROM CTBLANC2 WHERE L_EMP=? AND L_ANO=? AND L_MES>=? AND L_MES<=?"
                    " ORDER BY L_EMP,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
+const QString PlanAccounts = QStringLiteral("Select C_CO,C_DE FROM CTBCONTA WHERE C_PC=?");
+
+// Reads the selection's lines on c: only those whose account is in the plan, as a join on the
+// account's code would give them (the codes compared as the database returns them).
+QueryReadAhead<JournalLine>::Reader readLines(Connection& c, const JournalSelection& s)
+{
+    auto descriptions = std::make_shared<QHash<QString, QString>>();
+    Query accounts = c.query(PlanAccounts, {s.plan});
+    while (accounts.next())
+        descriptions->insert(accounts.text(0), accounts.text(1));
+    auto q = std::make_shared<Query>(
+        s.consolidate ? c.query(LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth})
+                      : c.query(LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth}));
+    return [q, descriptions](JournalLine& l) {
+        for (;;) {
+            if (!q->next())
+                return false;
+            const QString account = q->text(Account);
+            const auto found = descriptions->constFind(account);
+            if (found == descriptions->cend() || (account.isEmpty() && q->value(Account).isNull()))
+                continue;
+            l.branch = q->text(Branch);
+            l.month = int(q->integer(Month));
+            l.date = q->date(Date);
+            l.account = account.trimmed();
+            l.description = found.value();
+            l.history = q->text(History);
+            l.history2 = q->text(History2);
+            l.history3 = q->text(History3);
+            l.counterpart = q->text(Counterpart);
+            l.debit = q->text(Side) == QLatin1String("1");
+            l.amount = q->money(Amount);
+            return true;
+        }
+    };
+}
 
 } // namespace
 
@@ -62,9 +97,7 @@ int journalFinalMonth(const QString& typed)
 }
 
 JournalLineReader::JournalLineReader(Connection& c, const JournalSelection& s)
-    : m_query(std::make_unique<Query>(
-          s.consolidate ? c.query(LinesOfCompany, {s.plan, s.company, s.year, s.startMonth, s.finalMonth})
-                        : c.query(LinesOfBranch, {s.plan, s.company, s.branch, s.year, s.startMonth, s.finalMonth})))
+    : m_lines(c, [s](Connection& on) { return readLines(on, s); })
 {
 }
 
@@ -72,21 +105,7 @@ JournalLineReader::~JournalLineReader() = default;
 
 bool JournalLineReader::next(JournalLine& l)
 {
-    Query& q = *m_query;
-    if (!q.next())
-        return false;
-    l.branch = q.text(Branch);
-    l.month = int(q.integer(Month));
-    l.date = q.date(Date);
-    l.account = q.text(Account).trimmed();
-    l.description = q.text(Description);
-    l.history = q.text(History);
-    l.history2 = q.text(History2);
-    l.history3 = q.text(History3);
-    l.counterpart = q.text(Counterpart);
-    l.debit = q.text(Side) == QLatin1String("1");
-    l.amount = q.money(Amount);
-    return true;
+    return m_lines.next(l);
 }
 
 void forEachJournalLine(Connection& c, const JournalSelection& s, const std::function<void(const JournalLine&)>& each)

@@ -2,6 +2,7 @@
 
 #include "frame/TextReportWriter.h"
 #include "platform/Connection.h"
+#include "platform/QueryReadAhead.h"
 
 #include <QDate>
 #include <QString>
@@ -50,13 +51,14 @@ struct JournalLine
 };
 
 // The lines of the period ordered by month, date, document and batch (by branch first unless
-// consolidated); the lines of one document come in the database's order.
+// consolidated); the lines of one document in their sequence.
 std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s);
 // The same lines handed to each one at a time as the database returns them, so that a year's book is
 // never held whole. The line is valid only during the call.
 void forEachJournalLine(Connection& c, const JournalSelection& s, const std::function<void(const JournalLine&)>& each);
 
-// The same lines one at a time, from one query, so that a long journal is never held whole.
+// The same lines one at a time, from one query, so that a long journal is never held whole; read
+// ahead on a thread of their own while the caller lays out the lines before.
 class JournalLineReader
 {
 public:
@@ -68,7 +70,7 @@ public:
     bool next(JournalLine& line);
 
 private:
-    std::unique_ptr<Query> m_query;
+    QueryReadAhead<JournalLine> m_lines;
 };
 
 // What the text journal prints besides its lines.

@@ -192,3 +192,41 @@ TEST(GeneralJournalLines, WideAmountKeepsEveryDigit)
     EXPECT_TRUE(line.endsWith(QLatin1String(" 12,345,678,901.23"))) << line.toStdString();
     EXPECT_EQ(line.size(), 104 + 13 + 17);
 }
+
+// The accounts' descriptions come from the selection's plan, and a line whose account that plan does
+// not hold is no line of its journal.
+TEST_F(GeneralJournalTextTest, LinesTakeTheirAccountsFromThePlanAndLeaveOutThoseItDoesNotHold)
+{
+    Connection& c = db.connection();
+    const QDate day(2024, 2, 5);
+    insertJournalLine(c,
+                      {.date = day,
+                       .document = QStringLiteral("001"),
+                       .sequence = 1,
+                       .account = QStringLiteral("1101"),
+                       .amount = Currency::fromUnits(10)});
+    insertJournalLine(c,
+                      {.date = day,
+                       .document = QStringLiteral("001"),
+                       .sequence = 2,
+                       .account = QStringLiteral("11010"),
+                       .debit = false,
+                       .amount = Currency::fromUnits(10)});
+    insertJournalLine(c,
+                      {.date = day,
+                       .document = QStringLiteral("001"),
+                       .sequence = 3,
+                       .account = QStringLiteral("2101"),
+                       .debit = false,
+                       .amount = Currency::fromUnits(10)});
+    const auto accountsOf = [&](const QString& plan) {
+        JournalSelection s = params(2024, 1, 12, plan).selection;
+        QStringList accounts;
+        for (const JournalLine& l : JournalLines(c, s))
+            accounts << l.account + QLatin1Char(' ') + l.description;
+        return accounts;
+    };
+    EXPECT_EQ(accountsOf(QStringLiteral("000")),
+              QStringList({QStringLiteral("1101 CAIXA GERAL"), QStringLiteral("2101 FORNECEDORES")}));
+    EXPECT_EQ(accountsOf(QStringLiteral("005")), QStringList({QStringLiteral("11010 CAIXA")}));
+}
