@@ -43,6 +43,18 @@ template <typename T> void put(QByteArray& out, T value)
     putBytes(out, reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+// A text as its length in bytes and its UTF-8, encoded straight into the page's bytes: no string of
+// its own for each of a page's thousand texts.
+void putText(QByteArray& out, QStringEncoder& utf8, const QString& text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(sizeof(quint32)) + utf8.requiredSpace(text.size()));
+    char* const start = out.data() + at + sizeof(quint32);
+    const quint32 size = quint32(utf8.appendToBuffer(start, text) - start);
+    std::memcpy(out.data() + at, &size, sizeof size);
+    out.resize(at + qsizetype(sizeof size) + qsizetype(size));
+}
+
 void putRect(QByteArray& out, const QRectF& r)
 {
     put(out, r.x());
@@ -188,9 +200,7 @@ void PageStore::append(const Page& page)
             }
             put(out, shapeIndex(e, relative, slot));
             put(out, flags);
-            const QByteArray text = e.text.toUtf8();
-            put(out, quint32(text.size()));
-            putBytes(out, text.constData(), text.size());
+            putText(out, m_utf8, e.text);
             if (e.amount)
                 put(out, e.amount->raw());
             if (flags & AbsoluteRect)

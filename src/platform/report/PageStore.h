@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <memory>
@@ -71,6 +72,7 @@ private:
     QStringList m_strings;                 // band names
     QHash<QString, quint32> m_stringIndex;
     QByteArray m_buffer;
+    QStringEncoder m_utf8 {QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 } // namespace report

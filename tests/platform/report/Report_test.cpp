@@ -1,3 +1,4 @@
+#include "platform/report/PageStore.h"
 #include "platform/report/Report.h"
 
 #include <gtest/gtest.h>
@@ -362,4 +363,49 @@ TEST(ReportLayout, AMisspeltFieldOrElementFailsLoudly)
     EXPECT_THROW(r.layout(), std::out_of_range);
     EXPECT_THROW(r.band(BandKind::Detail)->element("nenhum"), std::out_of_range);
     EXPECT_THROW(r.addBand(BandKind::Detail, QStringLiteral("outro"), 10), std::logic_error);
+}
+
+// What the preview keeps of a page comes back as it was laid out: texts of every kind, amounts,
+// and an element placed away from its band's origin.
+TEST(PageStore, APageComesBackAsItWasStored)
+{
+    Page page;
+    page.number = 7;
+    PlacedBand& band = page.bands.emplace_back();
+    band.name = QStringLiteral("Detalhe");
+    band.rect = QRectF(10, 40, 500, 13);
+    const QString texts[] = {QString(),
+                             QStringLiteral("12.345,67"),
+                             QStringLiteral("AÇÃO DE COBRANÇA - HISTÓRICO Nº 5 µ"),
+                             QStringLiteral("€ 1.000 — ²³ ½"),
+                             QString::fromUtf8("\xF0\x9F\x93\x92 livro")};
+    double x = 10;
+    for (const QString& text : texts) {
+        PlacedElement& e = band.elements.emplace_back();
+        e.name = QStringLiteral("campo");
+        e.rect = QRectF(x, 40, 90, 13);
+        e.text = text;
+        e.family = QStringLiteral("Arial");
+        x += 100;
+    }
+    band.elements[1].amount = Currency::fromCents(1234567);
+    band.elements[2].rect = QRectF(10.25, 41.5, 90, 26);
+
+    PageModel model;
+    model.pages = {page, page};
+    const std::unique_ptr<PageStore> store = PageStore::of(model);
+    ASSERT_EQ(store->size(), 2);
+    for (qsizetype p = 0; p < store->size(); ++p) {
+        const Page back = store->page(p);
+        EXPECT_EQ(back.number, 7);
+        ASSERT_EQ(back.bands.size(), 1);
+        ASSERT_EQ(back.bands[0].elements.size(), std::size(texts));
+        for (qsizetype i = 0; i < back.bands[0].elements.size(); ++i) {
+            const PlacedElement& e = back.bands[0].elements[i];
+            EXPECT_EQ(e.text, texts[i]);
+            EXPECT_EQ(e.rect, band.elements[i].rect);
+            EXPECT_EQ(e.amount, band.elements[i].amount);
+            EXPECT_EQ(e.family, QStringLiteral("Arial"));
+        }
+    }
 }
