@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace report {
 
@@ -226,19 +227,28 @@ int showWrapped(Band& band,
     first.rect.moveTop(rowTop(firstRow));
     const QRectF box = first.rect;
     const TextStyle style = first.style;
-    for (qsizetype i = 1;; ++i) {
-        const QString rowName = name + QLatin1Char('+') + QString::number(i);
-        Element* row = nullptr;
-        for (Element& e : band.elements()) {
-            if (e.name == rowName) {
-                row = &e;
-                break;
-            }
-        }
+    // The rows below the first that earlier texts made ("C_DE+1", "C_DE+2", ...), found by one look
+    // at the band's elements: their names are not built for each text of the book.
+    std::vector<Element*> below;
+    for (Element& e : band.elements()) {
+        if (e.name.size() <= name.size() + 1 || e.name.at(name.size()) != QLatin1Char('+') || !e.name.startsWith(name))
+            continue;
+        bool number = false;
+        const int i = QStringView(e.name).mid(name.size() + 1).toInt(&number);
+        if (!number || i < 1)
+            continue;
+        if (below.size() < std::size_t(i))
+            below.resize(std::size_t(i), nullptr);
+        if (!below[std::size_t(i) - 1])
+            below[std::size_t(i) - 1] = &e;
+    }
+    const qsizetype count = std::max(qsizetype(below.size()) + 1, rows.size());
+    for (qsizetype i = 1; i < count; ++i) {
+        Element* row = std::size_t(i) <= below.size() ? below[std::size_t(i) - 1] : nullptr;
         if (!row && i >= rows.size())
-            break;
+            continue;
         if (!row)
-            row = &band.addText(rowName, box, {}, style);
+            row = &band.addText(name + QLatin1Char('+') + QString::number(i), box, {}, style);
         row->enabled = i < rows.size();
         row->text = rows.value(i);
         row->style = style;

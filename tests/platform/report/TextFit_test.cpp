@@ -102,9 +102,14 @@ TEST(TextFit, WrappedFieldRows)
     EXPECT_FALSE(band.element(QStringLiteral("h+1")).enabled);
     EXPECT_FALSE(band.element(QStringLiteral("h+2")).enabled);
 
+    // Another field whose name begins with this one's keeps its own rows.
+    band.addText(QStringLiteral("h2"), QRectF(10, 0, width, 16), {}, s);
+    EXPECT_EQ(showWrapped(band, QStringLiteral("h2"), QStringLiteral("WWWWWWW"), 0, top), 2);
     EXPECT_EQ(showWrapped(band, QStringLiteral("h"), QStringLiteral("WWWWWWW"), 0, top, false), 0);
     EXPECT_FALSE(band.element(QStringLiteral("h")).enabled);
     EXPECT_FALSE(band.element(QStringLiteral("h+1")).enabled);
+    EXPECT_TRUE(band.element(QStringLiteral("h2+1")).enabled);
+    EXPECT_EQ(band.element(QStringLiteral("h2+1")).text, QStringLiteral("WW"));
 }
 
 // A one-row field takes a smaller type only while its text needs it, never below the minimum.
