@@ -230,3 +230,47 @@ TEST_F(GeneralJournalTextTest, LinesTakeTheirAccountsFromThePlanAndLeaveOutThose
               QStringList({QStringLiteral("1101 CAIXA GERAL"), QStringLiteral("2101 FORNECEDORES")}));
     EXPECT_EQ(accountsOf(QStringLiteral("005")), QStringList({QStringLiteral("11010 CAIXA")}));
 }
+
+// Every line of the period comes once, in the book's order, whatever its date: none, outside its
+// month's calendar, on the month's first or last day, or in a month no calendar has.
+TEST_F(GeneralJournalTextTest, EveryLineComesOnceInTheBooksOrderWhateverItsDate)
+{
+    Connection& c = db.connection();
+    const struct
+    {
+        const char* document;
+        int month;
+        QDate date;
+        const char* history;
+    } lines[] = {
+        {"001", 2, QDate(2024, 2, 10), "A"},
+        {"002", 2, QDate(2024, 2, 1), "B"},
+        {"003", 2, QDate(2024, 2, 29), "C"},
+        {"004", 2, QDate(), "D"},
+        {"005", 2, QDate(2024, 1, 31), "E"},
+        {"006", 2, QDate(2024, 3, 1), "F"},
+        {"007", 2, QDate(2024, 2, 10), "G"},
+        {"008", 13, QDate(2024, 12, 31), "H"},
+        {"009", 3, QDate(2024, 3, 5), "I"},
+        {"010", 13, QDate(), "J"},
+    };
+    for (const auto& l : lines) {
+        const QString document = QString::fromLatin1(l.document);
+        insertJournalLine(c, {.date = QDate(2024, 2, 10), .document = document, .account = QStringLiteral("1101"),
+                              .amount = Currency::fromUnits(1), .history = QString::fromLatin1(l.history)});
+        c.exec(QStringLiteral("UPDATE CTBLANC2 SET L_MES=?, L_DAT=? WHERE L_DOC=?"),
+               {l.month, sqlDate(l.date), document});
+    }
+    for (const bool consolidate : {false, true}) {
+        SCOPED_TRACE(consolidate);
+        JournalSelection s = params(2024, 1, 13).selection;
+        s.consolidate = consolidate;
+        QString order;
+        for (const JournalLine& l : JournalLines(c, s))
+            order += l.history;
+        EXPECT_EQ(order, QStringLiteral("DEBAGCFIJH"));
+        s.startMonth = 3;
+        s.finalMonth = 3;
+        EXPECT_EQ(JournalLines(c, s).size(), 1u);
+    }
+}
