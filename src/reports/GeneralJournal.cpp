@@ -38,103 +38,29 @@ int lastDayOfFinalMonth(const JournalSelection& s)
 const QString LineColumns = QStringLiteral("Select L_FIL,L_MES,L_DAT,L_CON,L_HIS,L_HIS2,L_HIS3,L_PAR,L_D_C,L_VAL");
 enum LineColumn { Branch, Month, Date, Account, History, History2, History3, Counterpart, Side, Amount };
 
-const QString PlanAccounts = QStringLiteral("Select C_CO,C_DE FROM CTBCONTA WHERE C_PC=?");
-
-// A part of the period's lines, read by a statement of its own: the whole period, or within one
-// month the lines without a date, those with one (a month no calendar has), those before a day,
-// those of one day, or those from a day on. A month's parts in that order are the month's lines in
-// the book's order, every line in exactly one of them.
-struct LinePart
-{
-    enum class Dates { WholePeriod, Undated, Dated, Before, Between, From };
-    Dates dates = Dates::WholePeriod;
-    int month = 0;
-    QDate from;
-    QDate to; // not included
-};
-
-std::vector<LinePart> dayParts(const JournalSelection& s)
-{
-    using D = LinePart::Dates;
-    std::vector<LinePart> parts;
-    for (int month = s.startMonth; month <= s.finalMonth; ++month) {
-        parts.push_back({D::Undated, month, {}, {}});
-        const QDate first(s.year, month, 1);
-        if (!first.isValid()) {
-            parts.push_back({D::Dated, month, {}, {}});
-            continue;
-        }
-        parts.push_back({D::Before, month, {}, first});
-        const QDate next = first.addMonths(1);
-        for (QDate day = first; day < next; day = day.addDays(1))
-            parts.push_back({D::Between, month, day, day.addDays(1)});
-        parts.push_back({D::From, month, next, {}});
-    }
-    return parts;
-}
-
 // The lines alone, walked in the book's order as their index holds them. The accounts' descriptions
 // are read once, before them: looking each line's account up in the database cost Firebird a third
 // of the read.
-QString partSql(const JournalSelection& s, LinePart::Dates dates)
-{
-    using D = LinePart::Dates;
-    QString sql = LineColumns +
-        (s.consolidate ? QStringLiteral(" FROM CTBLANC2 WHERE L_EMP=? AND L_ANO=?")
-                       : QStringLiteral(" FROM CTBLANC2 WHERE L_EMP=? AND L_FIL=? AND L_ANO=?"));
-    switch (dates) {
-    case D::WholePeriod:
-        sql += QStringLiteral(" AND L_MES>=? AND L_MES<=?");
-        break;
-    case D::Undated:
-        sql += QStringLiteral(" AND L_MES=? AND L_DAT IS NULL");
-        break;
-    case D::Dated:
-        sql += QStringLiteral(" AND L_MES=? AND L_DAT IS NOT NULL");
-        break;
-    case D::Before:
-        sql += QStringLiteral(" AND L_MES=? AND L_DAT<?");
-        break;
-    case D::Between:
-        sql += QStringLiteral(" AND L_MES=? AND L_DAT>=? AND L_DAT<?");
-        break;
-    case D::From:
-        sql += QStringLiteral(" AND L_MES=? AND L_DAT>=?");
-        break;
-    }
-    return sql +
-        (s.consolidate ? QStringLiteral(" ORDER BY L_EMP,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ")
-                       : QStringLiteral(" ORDER BY L_EMP,L_FIL,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ"));
-}
+const QString LinesOfBranch = LineColumns +
+    QStringLiteral(" FROM CTBLANC2 WHERE L_EMP=? AND L_FIL=? AND L_ANO=? AND L_MES>=? AND L_MES<=?"
+                   " ORDER BY L_EMP,L_FIL,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
+const QString LinesOfCompany = LineColumns +
+    QStringLiteral(" FROM CTBLANC2 WHERE L_EMP=? AND L_ANO=? AND L_MES>=? AND L_MES<=?"
+                   " ORDER BY L_EMP,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
+const QString PlanAccounts = QStringLiteral("Select C_CO,C_DE FROM CTBCONTA WHERE C_PC=?");
 
-QVariantList partParams(const JournalSelection& s, const LinePart& part)
+// Reads the selection's lines on c: only those whose account is in the plan, as a join on the
+// account's code would give them (the codes compared as the database returns them).
+QueryReadAhead<JournalLine>::Reader readLines(Connection& c, const JournalSelection& s)
 {
-    using D = LinePart::Dates;
-    QVariantList params {s.company};
-    if (!s.consolidate)
-        params << s.branch;
-    params << s.year;
-    if (part.dates == D::WholePeriod)
-        return params << s.startMonth << s.finalMonth;
-    params << part.month;
-    if (part.dates == D::Between || part.dates == D::From)
-        params << sqlDate(part.from);
-    if (part.dates == D::Before || part.dates == D::Between)
-        params << sqlDate(part.to);
-    return params;
-}
-
-using Descriptions = QHash<QString, QString>;
-
-// Reads a part's lines on c: only those whose account is in the plan, as a join on the account's
-// code would give them (the codes compared as the database returns them).
-QueryReadAhead<JournalLine>::Reader readPart(Connection& c,
-                                             const JournalSelection& s,
-                                             const LinePart& part,
-                                             std::shared_ptr<const Descriptions> descriptions)
-{
-    auto q = std::make_shared<Query>(c.query(partSql(s, part.dates), partParams(s, part)));
-    return [q, descriptions = std::move(descriptions)](JournalLine& l) {
+    auto descriptions = std::make_shared<QHash<QString, QString>>();
+    Query accounts = c.query(PlanAccounts, {s.plan});
+    while (accounts.next())
+        descriptions->insert(accounts.text(0), accounts.text(1));
+    auto q = std::make_shared<Query>(
+        s.consolidate ? c.query(LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth})
+                      : c.query(LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth}));
+    return [q, descriptions](JournalLine& l) {
         for (;;) {
             if (!q->next())
                 return false;
@@ -158,28 +84,6 @@ QueryReadAhead<JournalLine>::Reader readPart(Connection& c,
     };
 }
 
-QueryReadAhead<JournalLine> lineReadAhead(Connection& c, const JournalSelection& s)
-{
-    auto descriptions = std::make_shared<Descriptions>();
-    Query accounts = c.query(PlanAccounts, {s.plan});
-    while (accounts.next())
-        descriptions->insert(accounts.text(0), accounts.text(1));
-    // Firebird hands over each row of a walk along an index slowly, more slowly than the book is
-    // laid out: two connections read alternate days of the period. Each row is read as last
-    // committed when it is reached, in parts or in one statement alike (read committed), so the
-    // parts show what one statement would. SQLite reads the period faster than it is laid out, in
-    // one statement that sees one state of the database.
-    auto parts = std::make_shared<const std::vector<LinePart>>(
-        c.dialect() == Dialect::Firebird ? dayParts(s) : std::vector<LinePart> {LinePart {}});
-    const int readers = c.dialect() == Dialect::Firebird ? 2 : 1;
-    return QueryReadAhead<JournalLine>(
-        c,
-        [s, parts, descriptions = std::shared_ptr<const Descriptions>(std::move(descriptions))](
-            Connection& on, int part) { return readPart(on, s, parts->at(std::size_t(part)), descriptions); },
-        int(parts->size()),
-        readers);
-}
-
 } // namespace
 
 int journalStartMonth(const QString& typed)
@@ -193,7 +97,7 @@ int journalFinalMonth(const QString& typed)
 }
 
 JournalLineReader::JournalLineReader(Connection& c, const JournalSelection& s)
-    : m_lines(lineReadAhead(c, s))
+    : m_lines(c, [s](Connection& on) { return readLines(on, s); })
 {
 }
 
