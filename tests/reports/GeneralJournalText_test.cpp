@@ -256,8 +256,12 @@ TEST_F(GeneralJournalTextTest, EveryLineComesOnceInTheBooksOrderWhateverItsDate)
     };
     for (const auto& l : lines) {
         const QString document = QString::fromLatin1(l.document);
-        insertJournalLine(c, {.date = QDate(2024, 2, 10), .document = document, .account = QStringLiteral("1101"),
-                              .amount = Currency::fromUnits(1), .history = QString::fromLatin1(l.history)});
+        insertJournalLine(c,
+                          {.date = QDate(2024, 2, 10),
+                           .document = document,
+                           .account = QStringLiteral("1101"),
+                           .amount = Currency::fromUnits(1),
+                           .history = QString::fromLatin1(l.history)});
         c.exec(QStringLiteral("UPDATE CTBLANC2 SET L_MES=?, L_DAT=? WHERE L_DOC=?"),
                {l.month, sqlDate(l.date), document});
     }
