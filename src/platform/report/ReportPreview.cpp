@@ -86,11 +86,7 @@ public:
         , m_progress(progress)
     {
     }
-    void begin(const PageModel& sheet) override
-    {
-        m_store.setSheet(sheet);
-        m_preview.setWindowTitle(sheet.title);
-    }
+    void begin(const PageModel& sheet) override { m_preview.beginPages(sheet); }
     bool page(Page&& page) override
     {
         m_store.append(page);
@@ -139,6 +135,15 @@ RunResult ReportPreview::fill(Report& report, const RunProgress& progress)
     fit();
     showPage(view->pageIndex());
     return result;
+}
+
+void ReportPreview::beginPages(const PageModel& sheet)
+{
+    m_store->setSheet(sheet);
+    setWindowTitle(sheet.title);
+    // Until now the page had no size to fit: the window may have been laid out and maximised before
+    // the run began, and no resize will come again to fit it.
+    fit();
 }
 
 void ReportPreview::setComplete(bool complete)

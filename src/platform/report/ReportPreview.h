@@ -80,6 +80,8 @@ public:
     // False while the run still lays pages out.
     bool complete() const { return m_complete; }
     const PageStore& store() const { return *m_store; }
+    // The sheet of the pages a run is about to lay out: its title, and the page fitted to the width.
+    void beginPages(const PageModel& sheet);
     void showPage(int index);
     void ImprimirClick();
     // Asks for a file name and writes the export there; a failure is shown as a message.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -385,6 +386,39 @@ TEST(ReportOutput, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOut)
     EXPECT_EQ(label, QStringLiteral("Página 1 de 1..."));
     EXPECT_FALSE(printable);
     EXPECT_EQ(preview.pageCount(), 5);
+}
+
+// A preview window already on the screen, laid out before its run begins, gets no resize once the
+// sheet is known: the page must be fitted to the width as soon as the first one is laid out (on a
+// real screen it stayed grey until the last page).
+TEST(ReportOutput, APreviewShownBeforeItsRunFitsTheFirstPage)
+{
+    Listing form(2000);
+    ReportPreview preview(form.report().exports);
+    preview.setWindowState(Qt::WindowNoState);
+    preview.resize(900, 700);
+    preview.show();
+    QCoreApplication::processEvents();
+    QSize fitted;
+    int width = 0;
+    QList<int> painted;
+    const RunResult result = preview.run(form.report(), [&](const Page&, int pagesSoFar) {
+        if (pagesSoFar == 1) {
+            fitted = preview.view->size();
+            width = preview.area->viewport()->width();
+        }
+        if (pagesSoFar == 2) {
+            preview.view->grab();
+            painted = preview.view->paintedPages();
+            preview.Fechar->click();
+        }
+        return true;
+    });
+    EXPECT_EQ(result, (RunResult {2, false}));
+    EXPECT_EQ(fitted.width(), width);
+    EXPECT_GT(fitted.height(), fitted.width()); // a portrait sheet
+    EXPECT_FALSE(painted.isEmpty());
+    EXPECT_EQ(painted.count(0), painted.size());
 }
 
 TEST(ReportFormPair, TheDialogsChoicesMapToDestinationAndFirstPage)
