@@ -376,6 +376,9 @@ TEST_F(TextPrinting, PrinterModeStopsAtAPageThatCanNoLongerBeRead)
              QFile f(spool);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              ASSERT_EQ(f.write(QByteArray(bytes.size(), '\n')), bytes.size());
+             // Written out before the time is set: flushed at closing, the bytes would set it to now,
+             // which the file system's clock may not tell from the first writing's.
+             ASSERT_TRUE(f.flush());
              ASSERT_TRUE(f.setFileTime(written.addSecs(60), QFileDevice::FileModificationTime));
          }},
     };
