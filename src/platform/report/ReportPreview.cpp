@@ -27,6 +27,9 @@ PageView::PageView(const PageStore& store, QWidget* parent)
 
 void PageView::setPageIndex(int index)
 {
+    // The page on show is painted already: while the run adds pages, it is asked for again and again.
+    if (index == m_index && index == m_shownIndex)
+        return;
     m_index = index;
     update();
 }
