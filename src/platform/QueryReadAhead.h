@@ -128,6 +128,10 @@ private:
         Connection connection(readAheadConnectionName());
         try {
             connection.open(params);
+            // The read goes through its pages once: SQLite's page cache, 64 MB on a connection that
+            // lives long, would only hold them until the connection closes.
+            if (connection.dialect() == Dialect::Sqlite)
+                connection.exec(QStringLiteral("PRAGMA cache_size=-4096"));
         } catch (const std::exception&) {
             settle(State::Unconnected);
             return;
