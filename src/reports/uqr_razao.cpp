@@ -251,7 +251,7 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
         // Every account's opening balance in one read, rather than one read per group.
         m_openings = LedgerOpeningBalances(db, m_params.selection.scope, m_params.selection.start);
         const LedgerStatement st = LedgerLinesStatement(m_params.selection);
-        rep.setDataSource(std::make_unique<QueryDataSource>(db.query(st.sql, st.params)));
+        rep.setDataSource(std::make_unique<ReadAheadDataSource>(db, st.sql, st.params));
     };
 }
 

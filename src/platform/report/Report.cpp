@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/Connection.h"
+#include "platform/QueryReadAhead.h"
 
 #include <stdexcept>
 
@@ -51,13 +52,22 @@ std::optional<Row> ListDataSource::fetch()
     return Row(m_fields, m_rows[m_next++]);
 }
 
-QueryDataSource::QueryDataSource(Query query)
-    : m_query(std::make_unique<Query>(std::move(query)))
+namespace {
+
+QStringList fieldNames(const Query& q)
 {
     QStringList fields;
-    for (int i = 0; i < m_query->fieldCount(); ++i)
-        fields.append(m_query->fieldName(i));
-    m_fields = std::make_shared<const QStringList>(fields);
+    for (int i = 0; i < q.fieldCount(); ++i)
+        fields.append(q.fieldName(i));
+    return fields;
+}
+
+} // namespace
+
+QueryDataSource::QueryDataSource(Query query)
+    : m_query(std::make_unique<Query>(std::move(query)))
+    , m_fields(std::make_shared<const QStringList>(fieldNames(*m_query)))
+{
 }
 
 QueryDataSource::~QueryDataSource() = default;
@@ -71,6 +81,37 @@ std::optional<Row> QueryDataSource::fetch()
     for (int i = 0; i < m_query->fieldCount(); ++i)
         values.append(m_query->value(i));
     return Row(m_fields, values);
+}
+
+ReadAheadDataSource::ReadAheadDataSource(Connection& c, const QString& sql, const QVariantList& params)
+{
+    // Filled in by the reading thread once the statement runs, before the constructor below returns.
+    auto fields = std::make_shared<std::shared_ptr<const QStringList>>();
+    m_rows = std::make_unique<QueryReadAhead<QVariantList>>(c, [sql, params, fields](Connection& on) {
+        auto q = std::make_shared<Query>(on.query(sql, params));
+        *fields = std::make_shared<const QStringList>(fieldNames(*q));
+        const int count = q->fieldCount();
+        return QueryReadAhead<QVariantList>::Reader([q, count](QVariantList& values) {
+            if (!q->next())
+                return false;
+            values.clear();
+            values.reserve(count);
+            for (int i = 0; i < count; ++i)
+                values.append(q->value(i));
+            return true;
+        });
+    });
+    m_fields = *fields;
+}
+
+ReadAheadDataSource::~ReadAheadDataSource() = default;
+
+std::optional<Row> ReadAheadDataSource::fetch()
+{
+    QVariantList values;
+    if (!m_rows->next(values))
+        return std::nullopt;
+    return Row(m_fields, std::move(values));
 }
 
 QSizeF a4SizeUnits(Orientation orientation)

@@ -40,7 +40,9 @@
 #include <optional>
 #include <vector>
 
+class Connection;
 class Query;
+template <class Item> class QueryReadAhead;
 
 namespace report {
 
@@ -97,6 +99,20 @@ public:
 private:
     std::unique_ptr<Query> m_query;
     std::shared_ptr<const QStringList> m_fields;
+};
+
+// Rows of a long query read ahead on a connection and thread of their own (QueryReadAhead) while
+// the report lays out those read before; on the caller's connection where that cannot be.
+class ReadAheadDataSource : public DataSource
+{
+public:
+    ReadAheadDataSource(Connection& c, const QString& sql, const QVariantList& params);
+    ~ReadAheadDataSource() override;
+    std::optional<Row> fetch() override;
+
+private:
+    std::shared_ptr<const QStringList> m_fields;
+    std::unique_ptr<QueryReadAhead<QVariantList>> m_rows;
 };
 
 enum class Orientation { Portrait, Landscape };
