@@ -479,16 +479,21 @@ bool Layouter::run()
     m_top = mm.top() * UnitsPerMm;
     m_bottom = size.height() - mm.bottom() * UnitsPerMm;
 
+    // The data goes with the run however it ends: a source may hold a connection and a thread that
+    // reads ahead.
+    struct ReleaseSource
+    {
+        Report& report;
+        ~ReleaseSource() { report.m_source.reset(); }
+    } release {m_report};
     try {
         layOut();
     } catch (const Stopped&) {
         // A stopped run never finished the report: its closing event does not run.
-        m_report.m_source.reset();
         return false;
     }
     if (m_report.afterReport)
         m_report.afterReport(m_report);
-    m_report.m_source.reset();
     return true;
 }
 

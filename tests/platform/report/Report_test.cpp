@@ -365,6 +365,53 @@ TEST(ReportLayout, AMisspeltFieldOrElementFailsLoudly)
     EXPECT_THROW(r.addBand(BandKind::Detail, QStringLiteral("outro"), 10), std::logic_error);
 }
 
+// A source that may hold a connection and a reading thread is let go when its run ends, however it
+// ends; a failed run would otherwise keep it until the report is run again.
+TEST(ReportLayout, ARunLetsItsDataGoWhetherItEndsStopsOrFails)
+{
+    class Watched : public DataSource
+    {
+    public:
+        explicit Watched(bool& released)
+            : m_released(released)
+        {
+        }
+        ~Watched() override { m_released = true; }
+        std::optional<Row> fetch() override { return m_rows->fetch(); }
+
+    private:
+        bool& m_released;
+        std::unique_ptr<DataSource> m_rows = numberedRows(200);
+    };
+    struct Case
+    {
+        const char* name;
+        bool stop;
+        bool fail;
+    };
+    for (const Case& c : {Case {"ends", false, false}, Case {"stops", true, false}, Case {"fails", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Report r;
+        basicBands(r);
+        if (c.fail)
+            r.band(BandKind::Detail)->addFieldOf(QStringLiteral("x"), QRectF(), QStringLiteral("NAO_EXISTE"));
+        bool released = false;
+        r.setDataSource(std::make_unique<Watched>(released));
+        // 200 rows fill several pages: a stopped run stops after its first.
+        struct Sink : PageSink
+        {
+            bool stop = false;
+            bool page(Page&&) override { return !stop; }
+        } sink;
+        sink.stop = c.stop;
+        if (c.fail)
+            EXPECT_THROW(r.layoutPages(sink), std::out_of_range);
+        else
+            EXPECT_EQ(r.layoutPages(sink), !c.stop);
+        EXPECT_TRUE(released);
+    }
+}
+
 // What the preview keeps of a page comes back as it was laid out: texts of every kind, amounts,
 // and an element placed away from its band's origin.
 TEST(PageStore, APageComesBackAsItWasStored)
