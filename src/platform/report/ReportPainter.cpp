@@ -180,17 +180,24 @@ void BackgroundPainter::begin(const PageModel& sheet)
 
 void BackgroundPainter::paintPages()
 {
+    Page next;
+    bool painted = false;
     for (;;) {
-        Page next;
+        bool refill = false;
         {
             std::unique_lock lock(m_mutex);
+            if (painted)
+                m_painted.push_back(std::move(next));
             m_changed.wait(lock, [this] { return !m_pages.empty() || m_ending || !m_keep; });
             if (!m_keep || m_pages.empty())
                 break;
             next = std::move(m_pages.front());
             m_pages.pop_front();
+            refill = m_pages.size() == Refill;
         }
-        m_changed.notify_all(); // a place is free
+        painted = false;
+        if (refill)
+            m_changed.notify_all();
         try {
             m_painter->paint(next);
         } catch (...) {
@@ -203,6 +210,7 @@ void BackgroundPainter::paintPages()
             m_changed.notify_all();
             break;
         }
+        painted = true;
     }
     bool keep = false;
     {
@@ -228,9 +236,11 @@ void BackgroundPainter::paintPages()
 
 bool BackgroundPainter::page(Page&& page)
 {
+    std::deque<Page> painted; // let go here, after the lock
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_pages.size() < Waiting || m_failure || !m_keep; });
+        painted.swap(m_painted);
         rethrowFailure();
         if (!m_thread.joinable() || !m_keep)
             throw std::logic_error("pages sent to a painter that is not painting");

@@ -99,12 +99,18 @@ private:
     // Throws the painting thread's failure, once; called with the lock held.
     void rethrowFailure();
 
-    static constexpr std::size_t Waiting = 4;
+    // At most this many pages wait to be painted. The layout, held when they are all there, is woken
+    // once only a few are left, not each time one is taken: waking it costs the painting thread.
+    static constexpr std::size_t Waiting = 8;
+    static constexpr std::size_t Refill = 4;
     std::unique_ptr<DevicePainter> m_painter;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Page> m_pages;
+    // Pages painted, given back to be let go on the thread that made them: freeing them here would
+    // cost the painting thread its allocator's locks.
+    std::deque<Page> m_painted;
     bool m_begun = false;  // the painting thread has begun painting, or failed to
     bool m_ending = false; // no more pages come
     bool m_keep = true;    // false: drop what waits and abandon
