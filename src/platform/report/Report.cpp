@@ -4,6 +4,7 @@
 #include "platform/QueryReadAhead.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace report {
 
@@ -203,26 +204,50 @@ GroupKey byField(const QString& field)
 
 void CarriedTotals::add(const QString& name, Currency amount)
 {
-    m_pending[name] += amount;
-    m_committed.insert(name, m_committed.value(name)); // the name exists from its first amount on
+    for (Total& t : m_totals) {
+        if (t.name == name) {
+            t.pending += amount;
+            return;
+        }
+    }
+    m_totals.push_back({name, Currency(), amount});
+}
+
+Currency CarriedTotals::value(const QString& name) const
+{
+    for (const Total& t : m_totals) {
+        if (t.name == name)
+            return t.committed;
+    }
+    return Currency();
 }
 
 void CarriedTotals::reset()
 {
-    m_committed.clear();
-    m_pending.clear();
+    m_totals.clear();
 }
 
 void CarriedTotals::commit()
 {
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-        m_committed[it.key()] += it.value();
-    m_pending.clear();
+    for (Total& t : m_totals) {
+        t.committed += t.pending;
+        t.pending = Currency();
+    }
 }
 
-void CarriedTotals::dropPending()
+std::vector<Currency> CarriedTotals::takePending()
 {
-    m_pending.clear();
+    std::vector<Currency> pending;
+    pending.reserve(m_totals.size());
+    for (Total& t : m_totals)
+        pending.push_back(std::exchange(t.pending, Currency()));
+    return pending;
+}
+
+void CarriedTotals::putBackPending(const std::vector<Currency>& pending)
+{
+    for (std::size_t i = 0; i < m_totals.size(); ++i)
+        m_totals[i].pending = i < pending.size() ? pending[i] : Currency();
 }
 
 // ---- report
@@ -445,10 +470,9 @@ void Layouter::placeFlowing(Band* band)
     if (m_y + band->height > m_bodyBottom && m_pageHasBody) {
         // The amounts this band added belong to the page it moves to, after the carried lines.
         CarriedTotals& carried = m_report.carried();
-        const QHash<QString, Currency> held = carried.m_pending;
-        carried.dropPending();
+        const std::vector<Currency> held = carried.takePending();
         breakPage();
-        carried.m_pending = held;
+        carried.putBackPending(held);
         ctx.pageNumber = m_page.number;
     }
     place(*band, m_y);

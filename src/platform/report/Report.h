@@ -236,15 +236,24 @@ class CarriedTotals
 public:
     void add(const QString& name, Currency amount);
     // The amounts of every band placed so far.
-    Currency value(const QString& name) const { return m_committed.value(name); }
+    Currency value(const QString& name) const;
     void reset();
 
 private:
     friend class Layouter;
+    struct Total
+    {
+        QString name;
+        Currency committed;
+        Currency pending; // added by the band being prepared
+    };
     void commit();
-    void dropPending();
-    QHash<QString, Currency> m_committed;
-    QHash<QString, Currency> m_pending;
+    // The pending amounts, taken out while a page break places its own bands, and put back.
+    std::vector<Currency> takePending();
+    void putBackPending(const std::vector<Currency>& pending);
+    // A report carries a few totals, each added to on every row: a short list looked through by name
+    // costs less than hashing the name each time.
+    std::vector<Total> m_totals;
 };
 
 // Receives the pages of a run as they are completed.
