@@ -49,14 +49,24 @@ const QString LinesOfCompany = LineColumns +
                    " ORDER BY L_EMP,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
 const QString PlanAccounts = QStringLiteral("Select C_CO,C_DE FROM CTBCONTA WHERE C_PC=?");
 
+// A code as the database's own comparison sees it: trailing blanks do not count (the servers pad
+// the shorter text; SQLite's text columns are made with the RTRIM collation).
+QString comparedCode(const QString& code)
+{
+    qsizetype size = code.size();
+    while (size > 0 && code.at(size - 1) == QLatin1Char(' '))
+        --size;
+    return size == code.size() ? code : code.left(size);
+}
+
 // Reads the selection's lines on c: only those whose account is in the plan, as a join on the
-// account's code would give them (the codes compared as the database returns them).
+// account's code gives them.
 QueryReadAhead<JournalLine>::Reader readLines(Connection& c, const JournalSelection& s)
 {
     auto descriptions = std::make_shared<QHash<QString, QString>>();
     Query accounts = c.query(PlanAccounts, {s.plan});
     while (accounts.next())
-        descriptions->insert(accounts.text(0), accounts.text(1));
+        descriptions->insert(comparedCode(accounts.text(0)), accounts.text(1));
     auto q = std::make_shared<Query>(
         s.consolidate ? c.query(LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth})
                       : c.query(LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth}));
@@ -65,7 +75,7 @@ QueryReadAhead<JournalLine>::Reader readLines(Connection& c, const JournalSelect
             if (!q->next())
                 return false;
             const QString account = q->text(Account);
-            const auto found = descriptions->constFind(account);
+            const auto found = descriptions->constFind(comparedCode(account));
             if (found == descriptions->cend() || (account.isEmpty() && q->value(Account).isNull()))
                 continue;
             l.branch = q->text(Branch);

@@ -231,6 +231,29 @@ TEST_F(GeneralJournalTextTest, LinesTakeTheirAccountsFromThePlanAndLeaveOutThose
     EXPECT_EQ(accountsOf(QStringLiteral("005")), QStringList({QStringLiteral("11010 CAIXA")}));
 }
 
+// A line belongs to the account the database's own join gives it: a code stored with a trailing
+// blank is the plan's code, on every database.
+TEST_F(GeneralJournalTextTest, ALinesAccountIsMatchedAsTheDatabaseComparesCodes)
+{
+    Connection& c = db.connection();
+    const QDate day(2024, 2, 5);
+    insertJournalLine(
+        c, {.date = day, .document = QStringLiteral("001"), .sequence = 1, .account = QStringLiteral("1101")});
+    insertJournalLine(
+        c, {.date = day, .document = QStringLiteral("001"), .sequence = 2, .account = QStringLiteral("2101 ")});
+    QStringList joined;
+    Query q = c.query(QStringLiteral("SELECT L_CON,C_DE FROM CTBLANC2 JOIN CTBCONTA ON C_PC=? AND C_CO=L_CON"
+                                     " ORDER BY L_SEQ"),
+                      {QStringLiteral("000")});
+    while (q.next())
+        joined << q.text(0).trimmed() + QLatin1Char(' ') + q.text(1);
+    QStringList read;
+    for (const JournalLine& l : JournalLines(c, params(2024, 1, 12, QStringLiteral("000")).selection))
+        read << l.account + QLatin1Char(' ') + l.description;
+    EXPECT_EQ(read, joined);
+    EXPECT_EQ(read.size(), 2);
+}
+
 // Every line of the period comes once, in the book's order, whatever its date: none, outside its
 // month's calendar, on the month's first or last day, or in a month no calendar has.
 TEST_F(GeneralJournalTextTest, EveryLineComesOnceInTheBooksOrderWhateverItsDate)
