@@ -413,6 +413,7 @@ void Connection::close()
     }
     m_inTransaction = false;
     m_guarded = false;
+    m_snapshot = false;
     m_backend->close();
     m_backend.reset();
 }
@@ -470,6 +471,25 @@ void Connection::startTransaction()
     m_backend->begin();
     m_inTransaction = true;
     m_guarded = false;
+    m_snapshot = false;
+}
+
+void Connection::startReadSnapshot()
+{
+    checkThread();
+    if (m_inTransaction)
+        throw EZDatabaseError(QStringLiteral("Já existe uma transação aberta"));
+    if (!isOpen())
+        throw EZDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    m_backend->beginReadSnapshot();
+    m_inTransaction = true;
+    m_guarded = true;
+    m_snapshot = true;
+}
+
+void Connection::moveToCurrentThread()
+{
+    m_thread = QThread::currentThread();
 }
 
 void Connection::commit(const QString& whatToCheck)
@@ -498,11 +518,13 @@ void Connection::commit(const QString& whatToCheck)
         // tell the user that nothing was saved.
         m_inTransaction = false;
         m_guarded = false;
+        m_snapshot = false;
         throw EZDatabaseError(e.message(), DatabaseErrorKind::ConnectionLostAtCommit, whatToCheck);
     }
     ++m_commitCount;
     m_inTransaction = false;
     m_guarded = false;
+    m_snapshot = false;
 }
 
 void Connection::rollback()
@@ -512,6 +534,7 @@ void Connection::rollback()
         return;
     m_inTransaction = false;
     m_guarded = false;
+    m_snapshot = false;
     m_backend->rollback();
 }
 

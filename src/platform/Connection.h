@@ -172,6 +172,16 @@ public:
     void commit(const QString& whatToCheck = {});
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // A read-only transaction in which every statement sees one state of the database, the one at
+    // its start, whatever other connections commit meanwhile: on Firebird a concurrency read-only
+    // transaction, on SQLite a read transaction begun at once (it takes no write lock and keeps no
+    // other desk from writing). Allowed on a connection open for reading only. It counts as
+    // guarded (transactionGuarded()): the run that started it ends it, by commit or rollback.
+    void startReadSnapshot();
+    bool inReadSnapshot() const { return m_inTransaction && m_snapshot; }
+    // Hands the connection to the calling thread: from now on only that thread may use it. For a
+    // reading connection lent to a worker thread and given back; never while another thread uses it.
+    void moveToCurrentThread();
     // Opened for reading only: a transaction is refused, kind ReadOnly, with ReadOnlyMessage().
     bool isReadOnly() const { return m_readOnly; }
     QString readOnlyMessage() const;
@@ -210,6 +220,7 @@ private:
     bool m_inTransaction = false;
     bool m_readOnly = false;
     bool m_guarded = false;
+    bool m_snapshot = false;
     qint64 m_statementCount = 0;
     qint64 m_commitCount = 0;
     qint64 m_commitNanoseconds = 0;

@@ -94,6 +94,9 @@ public:
     virtual std::unique_ptr<Cursor> execute(const QString& sql, const QVariantList& params, int& rowsAffected) = 0;
     // Throw EZDatabaseError.
     virtual void begin() = 0;
+    // A transaction that reads one state of the database, the one at its first read, whatever
+    // other connections commit meanwhile, and writes nothing; ended by commit or rollback.
+    virtual void beginReadSnapshot() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     // Prepared statements held: kept for reuse, and in use by open cursors.

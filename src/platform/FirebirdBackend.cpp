@@ -349,6 +349,17 @@ public:
     }
 
     void begin() override { m_tr = startTransaction(); }
+    // Concurrency (snapshot) and read only: it sees the database as it stood when it started, and
+    // since it writes nothing it never waits for a row.
+    void beginReadSnapshot() override
+    {
+        static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+        ISC_STATUS_ARRAY st {};
+        isc_tr_handle tr = 0;
+        if (isc_start_transaction(st, &tr, 1, &m_db, static_cast<unsigned short>(sizeof tpb), tpb))
+            throw EZDatabaseError(statusText(st), statusKind(st));
+        m_tr = tr;
+    }
     void commit() override { endTransaction(m_tr, true); }
     void rollback() override { endTransaction(m_tr, false); }
 

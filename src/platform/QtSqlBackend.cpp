@@ -150,6 +150,9 @@ public:
         if (!db().transaction())
             throw EZDatabaseError(sqlErrorText(db().lastError()), sqlErrorKind(db().lastError()));
     }
+    // SQL Server gives a snapshot only to a database that allows snapshot isolation, which this
+    // system does not set: the run reads in one ordinary transaction.
+    void beginReadSnapshot() override { begin(); }
     void commit() override
     {
         if (!db().commit())

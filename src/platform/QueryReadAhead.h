@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Connection.h"
+#include "platform/ReadSnapshot.h"
 
 #include <condition_variable>
 #include <deque>
@@ -12,17 +13,15 @@
 #include <utility>
 #include <vector>
 
-// A name of its own for each reading connection (Qt's drivers keep their connections by name).
-QString readAheadConnectionName();
-
-// A long read (a year's lines for a book) done on a thread of its own, through a connection of its
-// own to the same database, while the caller lays out what was read before: the database's work on
-// each row and the caller's then overlap instead of taking turns. Only a few batches wait to be
-// taken, so memory stays flat whatever the read's length.
+// A long read (a year's lines for a book) done on a thread of its own while the caller lays out what
+// was read before: the database's work on each row and the caller's then overlap instead of taking
+// turns. Only a few batches wait to be taken, so memory stays flat whatever the read's length.
 //
-// The second connection sees what is committed. While the caller's connection has a transaction
-// open, whose writes only it can see, or where a second connection cannot be opened, the rows are
-// read on the caller's connection and thread, as any query.
+// The rows come from a ReadSnapshot, the one state of the database every read of the run sees. When
+// the snapshot has a connection of its own, that connection is lent to the reading thread from the
+// start of the read until its last row has been taken (or the read-ahead is gone), and only then may
+// the caller read through it again; otherwise (the snapshot is on the caller's connection) the rows
+// are read on the caller's thread, as any query.
 template <class Item> class QueryReadAhead
 {
 public:
@@ -33,42 +32,16 @@ public:
     using Open = std::function<Reader(Connection&)>;
 
     // Returns once the read has started (its statement run); throws what starting it threw.
+    QueryReadAhead(ReadSnapshot& snapshot, Open open) { start(snapshot, std::move(open)); }
+
+    // A read of its own: one statement's rows in one snapshot of their own.
     QueryReadAhead(Connection& c, Open open)
+        : m_ownSnapshot(std::make_unique<ReadSnapshot>(c))
     {
-        if (!c.inTransaction()) {
-            m_shared = std::make_shared<Shared>();
-            m_thread = std::thread(&QueryReadAhead::work, m_shared, c.params(), open);
-            std::unique_lock lock(m_shared->mutex);
-            m_shared->changed.wait(lock, [this] { return m_shared->state != State::Opening; });
-            if (m_shared->state == State::Unconnected) {
-                lock.unlock();
-                m_thread.join();
-                m_shared.reset();
-                m_direct = open(c);
-                return;
-            }
-            if (m_shared->state == State::Failed && m_shared->ready.empty()) {
-                const std::exception_ptr error = m_shared->error;
-                lock.unlock();
-                m_thread.join();
-                std::rethrow_exception(error);
-            }
-            return;
-        }
-        m_direct = open(c);
+        start(*m_ownSnapshot, std::move(open));
     }
 
-    ~QueryReadAhead()
-    {
-        if (!m_shared)
-            return;
-        {
-            std::lock_guard lock(m_shared->mutex);
-            m_shared->stop = true;
-        }
-        m_shared->changed.notify_all();
-        m_thread.join();
-    }
+    ~QueryReadAhead() { settleThread(true); }
 
     QueryReadAhead(const QueryReadAhead&) = delete;
     QueryReadAhead& operator=(const QueryReadAhead&) = delete;
@@ -78,7 +51,7 @@ public:
     bool next(Item& item)
     {
         if (!m_shared)
-            return m_direct(item);
+            return m_direct ? m_direct(item) : false;
         if (m_at == m_batch.size()) {
             m_batch.clear();
             m_at = 0;
@@ -86,8 +59,11 @@ public:
             m_shared->changed.wait(lock,
                                    [this] { return !m_shared->ready.empty() || m_shared->state != State::Reading; });
             if (m_shared->ready.empty()) {
-                if (m_shared->state == State::Failed)
-                    std::rethrow_exception(m_shared->error);
+                const std::exception_ptr error = m_shared->state == State::Failed ? m_shared->error : nullptr;
+                lock.unlock();
+                settleThread(false);
+                if (error)
+                    std::rethrow_exception(error);
                 return false;
             }
             m_batch = std::move(m_shared->ready.front());
@@ -103,7 +79,7 @@ private:
     static constexpr std::size_t BatchSize = 512;
     static constexpr std::size_t BatchesWaiting = 4;
 
-    enum class State { Opening, Unconnected, Reading, Done, Failed };
+    enum class State { Opening, Reading, Done, Failed };
 
     struct Shared
     {
@@ -115,8 +91,48 @@ private:
         bool stop = false;
     };
 
-    static void work(std::shared_ptr<Shared> shared, ConnectionParams params, Open open)
+    void start(ReadSnapshot& snapshot, Open open)
     {
+        if (!snapshot.separate()) {
+            m_direct = open(snapshot.connection());
+            return;
+        }
+        m_snapshot = &snapshot;
+        m_shared = std::make_shared<Shared>();
+        m_thread = std::thread(&QueryReadAhead::work, m_shared, &snapshot.connection(), std::move(open));
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->changed.wait(lock, [this] { return m_shared->state != State::Opening; });
+        if (m_shared->state == State::Failed && m_shared->ready.empty()) {
+            const std::exception_ptr error = m_shared->error;
+            lock.unlock();
+            settleThread(false);
+            std::rethrow_exception(error);
+        }
+    }
+
+    // Ends the reading thread (stopping it first when asked) and gives the snapshot's connection
+    // back to the caller's thread. After it, next() has nothing more to give.
+    void settleThread(bool stop)
+    {
+        if (!m_shared)
+            return;
+        if (stop) {
+            {
+                std::lock_guard lock(m_shared->mutex);
+                m_shared->stop = true;
+            }
+            m_shared->changed.notify_all();
+        }
+        m_thread.join();
+        m_snapshot->connection().moveToCurrentThread();
+        m_shared.reset();
+        m_batch.clear();
+        m_at = 0;
+    }
+
+    static void work(std::shared_ptr<Shared> shared, Connection* connection, Open open)
+    {
+        connection->moveToCurrentThread();
         const auto settle = [&shared](State state, std::exception_ptr error = {}) {
             {
                 std::lock_guard lock(shared->mutex);
@@ -125,20 +141,9 @@ private:
             }
             shared->changed.notify_all();
         };
-        Connection connection(readAheadConnectionName());
-        try {
-            connection.open(params);
-            // The read goes through its pages once: SQLite's page cache, 64 MB on a connection that
-            // lives long, would only hold them until the connection closes.
-            if (connection.dialect() == Dialect::Sqlite)
-                connection.exec(QStringLiteral("PRAGMA cache_size=-4096"));
-        } catch (const std::exception&) {
-            settle(State::Unconnected);
-            return;
-        }
         std::vector<Item> batch;
         try {
-            Reader read = open(connection);
+            Reader read = open(*connection);
             settle(State::Reading);
             batch.reserve(BatchSize);
             Item item;
@@ -160,8 +165,8 @@ private:
                     break;
                 batch.reserve(BatchSize);
             }
+            // The statement is let go here, on the thread that ran it, before the connection goes back.
             read = {};
-            connection.close();
             settle(State::Done);
         } catch (...) {
             // The items read before the failure are handed over first: the failure is thrown after them.
@@ -176,6 +181,8 @@ private:
         }
     }
 
+    std::unique_ptr<ReadSnapshot> m_ownSnapshot; // declared first: it outlives the reading thread
+    ReadSnapshot* m_snapshot = nullptr;
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
     Reader m_direct;

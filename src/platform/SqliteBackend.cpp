@@ -252,6 +252,20 @@ public:
     // it through the busy timeout, instead of failing when it first writes after another
     // connection committed.
     void begin() override { control(QStringLiteral("BEGIN IMMEDIATE")); }
+    // A deferred transaction takes its snapshot at its first read, so one is made at once: what the
+    // run then reads is the database as it stood here, and no write lock is taken.
+    void beginReadSnapshot() override
+    {
+        control(QStringLiteral("BEGIN"));
+        try {
+            int rows = 0;
+            std::unique_ptr<Cursor> first = execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"), {}, rows);
+            first->next();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
     void commit() override { control(QStringLiteral("COMMIT")); }
     void rollback() override
     {

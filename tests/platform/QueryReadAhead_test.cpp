@@ -1,4 +1,5 @@
 #include "platform/QueryReadAhead.h"
+#include "platform/ReadSnapshot.h"
 
 #include "support/TestDatabase.h"
 
@@ -139,4 +140,56 @@ TEST_F(QueryReadAheadTest, AStatementThatFailsIsThrownWhenTheReadStarts)
                                          return QueryReadAhead<int>::Reader([q](int&) { return q->next(); });
                                      }),
                  EZSQLException);
+}
+
+namespace {
+
+int countRows(Connection& on)
+{
+    return int(on.scalar(QStringLiteral("SELECT COUNT(*) FROM ROWS_READ")).toLongLong());
+}
+
+} // namespace
+
+// Every read of a run sees the database as it stood when the snapshot began: two statements apart
+// and the rows read ahead on another thread alike, whatever the window's connection commits.
+TEST_F(QueryReadAheadTest, EveryReadOfASnapshotSeesTheStateAtItsStart)
+{
+    ReadSnapshot snapshot(c());
+    ASSERT_TRUE(snapshot.separate());
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(countRows(snapshot.connection()), Rows);
+
+    c().exec(QStringLiteral("INSERT INTO ROWS_READ VALUES (?, ?)"), {Rows, QStringLiteral("depois")});
+    c().exec(QStringLiteral("DELETE FROM ROWS_READ WHERE R_NUM=?"), {0});
+    EXPECT_EQ(countRows(c()), Rows);
+    EXPECT_EQ(snapshot.connection().scalar(QStringLiteral("SELECT MIN(R_NUM) FROM ROWS_READ")).toInt(), 0);
+    {
+        QueryReadAhead<int> rows(snapshot, numbers());
+        std::vector<int> read;
+        int n = 0;
+        while (rows.next(n)) {
+            read.push_back(n);
+            if (read.size() == 1000) // committed while the reading thread is part way through
+                c().exec(QStringLiteral("DELETE FROM ROWS_READ WHERE R_NUM>=?"), {2000});
+        }
+        EXPECT_EQ(read, upTo(Rows));
+        EXPECT_EQ(usedConnection, &snapshot.connection());
+        EXPECT_NE(usedThread, QThread::currentThread());
+    }
+    // Given back to this thread once read, in the same snapshot.
+    EXPECT_EQ(countRows(snapshot.connection()), Rows);
+    EXPECT_EQ(countRows(c()), 2000 - 1);
+}
+
+// A reading snapshot takes no write lock: the other desks post while it is open.
+TEST_F(QueryReadAheadTest, ASnapshotKeepsNoOtherConnectionFromWriting)
+{
+    ReadSnapshot snapshot(c());
+    EXPECT_EQ(countRows(snapshot.connection()), Rows);
+    Transaction t(c());
+    c().exec(QStringLiteral("UPDATE ROWS_READ SET R_TXT=? WHERE R_NUM=?"), {QStringLiteral("mudado"), 5});
+    EXPECT_NO_THROW(t.commit());
+    EXPECT_EQ(snapshot.connection().scalar(QStringLiteral("SELECT R_TXT FROM ROWS_READ WHERE R_NUM=?"), {5}).toString(),
+              QStringLiteral("5"));
 }
