@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace controls {
 
@@ -544,6 +545,16 @@ void EditBase::clear()
     setText(QString());
 }
 
+void EditBase::selectForEntry()
+{
+    if (isMasked() && blankFrom(0)) {
+        const int blank = firstBlankPosition();
+        setCursorPosition(blank >= 0 ? blank : 0);
+        return;
+    }
+    selectAll();
+}
+
 void EditBase::setBoldStyle()
 {
     QFont f = font();
@@ -640,9 +651,16 @@ void EditBase::conformToMask()
 void EditBase::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (m_entered)
-        return; // back from another window or a popup, or the focus kept after a refused exit
+    if (m_entered) {
+        // Back from another window or a popup, or the focus kept after a refused exit. Back from a
+        // message or a lookup of the program, the caret is placed as on entry; back from another
+        // program, it stays where the user left it.
+        if (event->reason() == Qt::ActiveWindowFocusReason && std::exchange(m_leftForOwnWindow, false))
+            selectForEntry();
+        return;
+    }
     m_entered = true;
+    m_leftForOwnWindow = false;
     // 1. Separators.
     if (m_kind == EditKind::Date || m_kind == EditKind::Integer || m_kind == EditKind::Currency)
         controls::setNumberSeparators(QLatin1Char('.'), QLatin1Char(','));
@@ -651,8 +669,8 @@ void EditBase::focusInEvent(QFocusEvent* event)
     // 3. Credits.
     if (m_kind != EditKind::Time)
         emptyCompleteCreditsRecord();
-    // 4. The whole text selected.
-    selectAll();
+    // 4. The whole text selected (a blank mask: the caret at its start).
+    selectForEntry();
     // 5. The form's OnEnter.
     emit entered();
 }
@@ -660,8 +678,13 @@ void EditBase::focusInEvent(QFocusEvent* event)
 void EditBase::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+        if (event->reason() == Qt::ActiveWindowFocusReason && m_entered) {
+            const QWidget* active = QApplication::activeWindow();
+            m_leftForOwnWindow = active && active != window();
+        }
         return;
+    }
     if (!m_entered)
         return; // a focus that bounced through here without an entry
     m_entered = false;

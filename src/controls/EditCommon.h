@@ -140,6 +140,11 @@ public:
     const controls::EditMask& mask() const { return m_mask; }
     bool isMasked() const { return !m_mask.isEmpty(); }
 
+    // Where typing lands when the edit is entered other than by a click: a masked edit with nothing
+    // typed has its caret at its first input position (a selection of blanks would leave the caret
+    // past the mask's end); any other text is selected whole, so that typing replaces it.
+    void selectForEntry();
+
     // A masked edit is never narrower than its whole mask, in bold too (the edit turns bold while
     // it has the focus).
     QSize sizeHint() const override;
@@ -209,5 +214,8 @@ private:
     QString m_credits;
     controls::EditMask m_mask;
     bool m_entered = false; // the edit is the form's active control
+    // The focus went to another window of the program (a message, a lookup) while the edit was the
+    // form's active control: when it comes back, the program is giving it the focus.
+    bool m_leftForOwnWindow = false;
     bool m_conforming = false;
 };

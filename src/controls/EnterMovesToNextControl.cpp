@@ -1,5 +1,7 @@
 #include "controls/EnterMovesToNextControl.h"
 
+#include "controls/EditCommon.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -74,7 +76,10 @@ void selectTextOnEntry(QLineEdit* edit, Qt::FocusReason reason)
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
     case Qt::OtherFocusReason:
-        edit->selectAll();
+        if (auto* ours = qobject_cast<EditBase*>(edit))
+            ours->selectForEntry();
+        else
+            edit->selectAll();
         break;
     default:
         // A click places the caret itself; a window or popup coming back is no entry.

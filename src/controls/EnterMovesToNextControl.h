@@ -18,7 +18,8 @@ bool EnterMovesToNextControl(QWidget* control, QKeyEvent* event);
 QObject* enterMovesToNextControlFilter();
 
 // An edit entered from the keyboard (Enter, Tab, a shortcut) or by the form moving the focus has its
-// whole text selected; entered by a click, or given the focus back with its window, it is left alone.
+// whole text selected (a blank masked edit of ours: the caret at its first input position); entered
+// by a click, or given the focus back with its window, it is left alone.
 void selectTextOnEntry(QLineEdit* edit, Qt::FocusReason reason);
 
 // The control that Enter would move to from the given one.

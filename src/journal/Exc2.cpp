@@ -5,6 +5,7 @@
 #include "journal/EntryFormParts.h"
 #include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
+#include "platform/WindowPlacement.h"
 #include "registers/FormBehaviour.h"
 #include "registers/LookupAnswers.h"
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -267,10 +270,25 @@ void TT_Exclusao2::LancaDblClick()
     showTotals();
     g0->setEnabled(false);
     todas_as_empresas->setEnabled(false);
-    pagina2->setGeometry(QRect(kPanelPosition, QSize(width() - 2, pagina2->sizeHint().height())));
+    placePanel();
     pagina2->raise();
     pagina2->show();
     con_n->setFocus(Qt::OtherFocusReason);
+}
+
+void TT_Exclusao2::placePanel()
+{
+    // The form grows, within the screen, until the whole panel fits between the totals and the
+    // form's own buttons; where the screen is too short, the panel rises over the identification,
+    // which it disables anyway.
+    const QSize hint = pagina2->sizeHint();
+    const int buttonsRow = height() - Limpar->mapTo(this, QPoint(0, 0)).y() + 4;
+    const QSize room = placement::growToShow(
+        this, QSize(hint.width() + 2 * kPanelPosition.x(), kPanelPosition.y() + hint.height() + buttonsRow));
+    const int top = std::max(0, std::min(kPanelPosition.y(), room.height() - buttonsRow - hint.height()));
+    pagina2->setGeometry(
+        QRect(QPoint(kPanelPosition.x(), top),
+              QSize(room.width() - 2 * kPanelPosition.x(), std::min(hint.height(), room.height() - top))));
 }
 
 void TT_Exclusao2::SpeedButton1Click()

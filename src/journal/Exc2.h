@@ -62,6 +62,8 @@ protected:
 private:
     void buildPanel();
     void closePanel();
+    // Places the update panel where it fits the form, growing the form within the screen.
+    void placePanel();
     journal::Side oldSide() const;
     journal::Side newSide() const;
     journal::ReversalContext context() const;

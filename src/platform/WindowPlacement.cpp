@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace placement {
 
 namespace {
@@ -115,6 +117,34 @@ void centreOnScreen(QWidget* window)
     QRect outer(QPoint(0, 0), window->size().grownBy(frame));
     outer.moveCenter(screen->availableGeometry().center());
     window->move(outer.topLeft());
+}
+
+QSize growToShow(QWidget* window, const QSize& wanted)
+{
+    if (!window)
+        return {};
+    const QSize before = window->size();
+    QScreen* screen = window->screen();
+    if (!screen)
+        return before;
+    QMargins frame;
+    if (const QWindow* handle = window->windowHandle(); handle && window->isVisible())
+        frame = handle->frameMargins();
+    const QRect area = screen->availableGeometry();
+    const QSize room = area.size().shrunkBy(frame);
+    const QSize target = before.expandedTo(wanted.boundedTo(room)).boundedTo(window->maximumSize());
+    if (target == before)
+        return before;
+    window->resize(target);
+    // Up and left as far as the grown frame needs, never past the area's top left.
+    QRect outer(window->pos(), target.grownBy(frame));
+    if (outer.right() > area.right())
+        outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom())
+        outer.moveBottom(area.bottom());
+    outer.moveTopLeft(QPoint(std::max(outer.left(), area.left()), std::max(outer.top(), area.top())));
+    window->move(outer.topLeft());
+    return window->size();
 }
 
 void centreWhenShown(QWidget* window)

@@ -1,5 +1,6 @@
 #pragma once
 
+class QSize;
 class QString;
 class QWidget;
 
@@ -32,6 +33,11 @@ QWidget* mainWindow();
 void centreOnScreen(QWidget* window);
 // Centres the window every time it is shown (not when it is only restored from a minimised state).
 void centreWhenShown(QWidget* window);
+
+// Grows a window that shows more than it opened with (a panel shown over it) to at least the given
+// size, as far as the available area of its screen allows with the window manager's frame, and
+// moves it where its frame would leave that area. Never shrinks it. Returns its size then.
+QSize growToShow(QWidget* window, const QSize& wanted);
 
 // The platform's folder and save-file dialogs, opened over the window that asks; an empty text
 // when the user cancels.

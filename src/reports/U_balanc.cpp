@@ -160,6 +160,12 @@ void Tctb_balanc::FormActivate()
     }
     ReportDialog::FormActivate();
     setPrintEnabled(false);
+    // A period typed at once goes into the period, not the company list; only on opening, so that
+    // a message closing leaves the focus on the field it refused.
+    if (!m_activated) {
+        m_activated = true;
+        exerc1->setFocus();
+    }
 }
 
 void Tctb_balanc::exerc1Exit(TMaskEdit* edit)

@@ -57,4 +57,6 @@ protected:
 
 private:
     void boundExit(TMaskEdit* edit);
+
+    bool m_activated = false;
 };

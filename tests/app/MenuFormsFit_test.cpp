@@ -3,17 +3,30 @@
 #include "controls/EditCommon.h"
 #include "frame/Contabil.h"
 #include "frame/FormRegistry.h"
+#include "frame/Generic.h"
 #include "frame/MainMenu.h"
+#include "integration/I_Folha.h"
+#include "integration/I_entra.h"
+#include "journal/Exc2.h"
+#include "journal/PostJournalDocument.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowPlacement.h"
+#include "registers/Cad_cco.h"
+#include "support/Builders.h"
 #include "support/Session.h"
 #include "support/WindowProbe.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
@@ -154,6 +167,71 @@ FormLook lookAt(QWidget* form)
     return look;
 }
 
+// The buttons and fields of what a form showed after an action that do not lie whole within each
+// widget that holds them, the form included: cut off, or out of the window.
+QStringList cutOff(QWidget* form, QWidget* opened)
+{
+    QStringList out;
+    QList<QWidget*> parts = opened->findChildren<QWidget*>();
+    parts.prepend(opened);
+    for (QWidget* w : parts) {
+        const bool field = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+            qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+            qobject_cast<QLabel*>(w);
+        if (!field || !w->isVisibleTo(form) || w->window() != form)
+            continue;
+        for (QWidget* holder = w->parentWidget(); holder; holder = holder->parentWidget()) {
+            const QRect r(w->mapTo(holder, QPoint(0, 0)), w->size());
+            if (!holder->rect().contains(r)) {
+                out << QStringLiteral("%1 \"%2\" outside %3")
+                           .arg(w->objectName(), w->property("text").toString(), holder->objectName());
+                break;
+            }
+            if (holder == form)
+                break;
+        }
+    }
+    return out;
+}
+
+// What a form shows after an action, opened as the user opens it; nullptr when the form has nothing
+// of the kind.
+QWidget* openPanel(QWidget* form)
+{
+    if (auto* f = qobject_cast<TT_Exclusao2*>(form)) {
+        // A posted document listed; a double click on its first line opens the update panel.
+        f->D_DAT->setText(QStringLiteral("12/03/2024"));
+        f->D_LAN->setText(QStringLiteral("001"));
+        f->D_LOT->setText(QStringLiteral("05"));
+        f->D_DATExit();
+        f->Lanca->setCurrentCell(1, 0);
+        f->LancaDblClick();
+        return f->pagina2;
+    }
+    if (auto* f = qobject_cast<TT_cco*>(form)) {
+        f->TrocarClick();
+        return f->Panel3;
+    }
+    if (auto* f = qobject_cast<TT_i_entra*>(form)) {
+        f->Imprimir0Click();
+        return f->tela_i;
+    }
+    if (auto* f = qobject_cast<TT_I_Folha*>(form)) {
+        f->ImprimirClick();
+        return f->gb3;
+    }
+    // The statutory files' error list takes the place of the destination when a run found problems.
+    if (auto* errors = form->findChild<QPlainTextEdit*>(QStringLiteral("erros"))) {
+        QStringList lines;
+        for (int i = 1; i <= 40; ++i)
+            lines << QStringLiteral("Conta %1 sem Plano de Contas Referencial").arg(i);
+        errors->setPlainText(lines.join(QLatin1Char('\n')));
+        errors->setVisible(true);
+        return errors;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class MenuFormsFitTest : public ::testing::Test
@@ -166,6 +244,38 @@ protected:
         // A parameters row whose choices show every group of the parameters form.
         session->connection().exec(QStringLiteral("UPDATE CTBPARA2 SET C_LIVROE = ? WHERE C_COD = ?"),
                                    {QStringLiteral("1"), QStringLiteral("001")});
+        postDocument();
+    }
+
+    // A posted March document "001" (batch "05") that the maintenance form lists.
+    void postDocument()
+    {
+        Connection& c = session->connection();
+        const QString plan = QStringLiteral("001");
+        testsupport::insertPlan(c, {plan, QStringLiteral("PLANO TESTE")});
+        testsupport::insertAccount(
+            c, {plan, QStringLiteral("1101"), QStringLiteral("1.1.01.01.0003"), QStringLiteral("CAIXA")});
+        testsupport::insertAccount(
+            c, {plan, QStringLiteral("2101"), QStringLiteral("2.1.01.01.0001"), QStringLiteral("FORNECEDORES")});
+        testsupport::insertYear(c, {QStringLiteral("001"), 2024, plan});
+        journal::PostingRequest r;
+        r.company = QStringLiteral("001");
+        r.branch = ::session().CurrentBranch;
+        r.date = QDate(2024, 3, 12);
+        r.number = QStringLiteral("001");
+        r.batch = QStringLiteral("05");
+        r.plan = plan;
+        r.classifierMask = QStringLiteral("9.9.99.99.9999");
+        for (const auto& [account, side] :
+             {std::pair {"1101", journal::Side::Debit}, std::pair {"2101", journal::Side::Credit}}) {
+            journal::PostingLine l;
+            l.account = QString::fromLatin1(account);
+            l.side = side;
+            l.amount = Currency::fromUnits(10);
+            l.history = QStringLiteral("HISTORICO DA LINHA");
+            r.lines.append(l);
+        }
+        ASSERT_TRUE(journal::PostJournalDocument(c, r).stored);
     }
     void TearDown() override { session.reset(); }
 
@@ -175,7 +285,8 @@ protected:
 };
 
 // Every form of the menu, opened as the menu opens it, fits the screen of a laptop with its buttons
-// inside it, shows each masked field's whole mask, and opens centred where it is meant to.
+// inside it, shows each masked field's whole mask, and opens centred where it is meant to. What a
+// form shows after an action (a panel over it, an error list in a box's place) fits it as well.
 TEST_F(MenuFormsFitTest, EveryFormOfTheMenuFitsALaptopScreen)
 {
     TMenuPrinc& main = session->main();
@@ -185,6 +296,7 @@ TEST_F(MenuFormsFitTest, EveryFormOfTheMenuFitsALaptopScreen)
     const QPoint screenCentre = main.screen()->availableGeometry().center();
     QSet<QString> seen;
     int opened = 0;
+    int panels = 0;
     for (const frame::MenuEntry& e : frame::mainMenuEntries()) {
         if (e.kind != frame::MenuKind::Form || seen.contains(e.formClass))
             continue;
@@ -192,6 +304,9 @@ TEST_F(MenuFormsFitTest, EveryFormOfTheMenuFitsALaptopScreen)
         SCOPED_TRACE((e.name + QLatin1Char(' ') + e.formClass).toStdString());
         FormLook look;
         bool looked = false;
+        bool panelOpened = false;
+        QStringList panelCutOff;
+        QRect frameWithPanel;
         // The about box names itself "AboutBox"; its class is the form's.
         auto isForm = [&](const QWidget* w) {
             return w->objectName() == e.formClass || QString::fromLatin1(w->metaObject()->className()) == e.formClass;
@@ -201,6 +316,14 @@ TEST_F(MenuFormsFitTest, EveryFormOfTheMenuFitsALaptopScreen)
                 return;
             looked = true;
             look = lookAt(w);
+            if (QWidget* panel = openPanel(w)) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+                panelOpened = panel->isVisibleTo(w);
+                panelCutOff = cutOff(w, panel);
+                frameWithPanel = w->frameGeometry();
+                ++panels;
+            }
         });
         QAction* item = main.menuAction(e.name);
         ASSERT_NE(item, nullptr);
@@ -223,6 +346,17 @@ TEST_F(MenuFormsFitTest, EveryFormOfTheMenuFitsALaptopScreen)
             EXPECT_LE((frame.center() - screenCentre).manhattanLength(), 2)
                 << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         }
+        if (frameWithPanel.isValid()) {
+            SCOPED_TRACE("after the action");
+            EXPECT_TRUE(panelOpened);
+            EXPECT_TRUE(panelCutOff.isEmpty()) << panelCutOff.join(QLatin1Char('\n')).toStdString();
+            EXPECT_LE(frameWithPanel.width() + 2 * kWindowManagerBorder, kScreenWidth) << frameWithPanel.width();
+            EXPECT_LE(frameWithPanel.height() + kWindowManagerTitle + kWindowManagerBorder, kScreenHeight)
+                << frameWithPanel.height();
+        }
     }
     EXPECT_GE(opened, 60);
+    // The maintenance form's update panel, the code change, the two print choices and the error
+    // list of the statutory files.
+    EXPECT_GE(panels, 9);
 }

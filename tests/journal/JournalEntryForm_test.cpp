@@ -460,6 +460,28 @@ TEST_F(JournalEntryFormTest, MessagesQuestionsAndLookupsOpenOverTheForm)
     EXPECT_EQ(form->lineCount(), 2);
 }
 
+// A date that is no calendar date, refused in a real message box, leaves the caret at the start of
+// the emptied date, so that the date typed next lands in it.
+TEST_F(JournalEntryFormTest, RefusedDateTakesTheDateTypedNext)
+{
+    std::unique_ptr<dialogs::Backend> recorder = dialogs::setBackend(std::make_unique<dialogs::InteractiveBackend>());
+    {
+        testsupport::WindowProbe probe;
+        typeInto("D_DAT", QStringLiteral("31042024"));
+        QCoreApplication::processEvents();
+        dialogs::setBackend(std::move(recorder));
+        ASSERT_EQ(probe.shown().size(), 1);
+        EXPECT_EQ(probe.shown().at(0).text, TDataEdit::RefusedMessage);
+    }
+    ASSERT_EQ(focusedName(), QStringLiteral("D_DAT"));
+    EXPECT_EQ(form->D_DAT->text(), QStringLiteral("  /  /    "));
+    EXPECT_FALSE(form->D_DAT->hasSelectedText());
+    EXPECT_EQ(form->D_DAT->cursorPosition(), 0);
+    typeInto("D_DAT", QStringLiteral("12032024"));
+    EXPECT_EQ(form->D_DAT->text(), QStringLiteral("12/03/2024"));
+    EXPECT_EQ(focusedName(), QStringLiteral("D_LAN"));
+}
+
 // "0" typed as the number becomes "000", the journal number of the entries-book rows that no posting
 // wrote: the posting refuses it, and the lines stay in the grid unsaved.
 TEST_F(JournalEntryFormTest, NumberZeroIsRefusedAndNothingIsPosted)

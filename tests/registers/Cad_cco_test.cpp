@@ -10,7 +10,9 @@
 
 #include "support/Builders.h"
 #include "support/Session.h"
+#include "support/WindowProbe.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -322,6 +324,55 @@ TEST_F(AccountsRegisterTest, ChecksBeforeWriting)
                             QStringLiteral("Informe o Código da Atividade."),
                             QStringLiteral("Classificador já cadastrado !")}));
     EXPECT_FALSE(FindAccount(c(), Plan, QStringLiteral("0009")));
+}
+
+// The message of a refused Incluir, in a real message box, gives the focus back to the classifier
+// with the caret where the digits typed next go: at the start of a blank classifier, whichever
+// field the user was in, and over the whole of one that holds a classifier.
+TEST_F(AccountsRegisterTest, AfterTheMessageTheClassifierTakesTheDigitsTypedNext)
+{
+    insertAccount(c(), {Plan, QStringLiteral("0002"), QStringLiteral("2.1.01.01.0000"), QStringLiteral("FORNEC")});
+    type(form->exercicio, QStringLiteral("2024"));
+    type(form->Ecco, QStringLiteral("9"));
+    form->Edco->setText(QStringLiteral("CONTA"));
+    const struct
+    {
+        const char* classifier;
+        bool fromClassifier; // the user was in the classifier, the caret at its end
+        const char* message;
+        bool selected;
+    } cases[] = {
+        {"", false, "Informe o Classificador da Conta Contábil", false},
+        {"", true, "Informe o Classificador da Conta Contábil", false},
+        {"2.1.01.01.0000", true, "Classificador já cadastrado !", true},
+    };
+    std::unique_ptr<dialogs::Backend> recorder = dialogs::setBackend(std::make_unique<dialogs::InteractiveBackend>());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.message) + (k.fromClassifier ? " from the classifier" : " from the description"));
+        form->Ecla->setText(QString::fromUtf8(k.classifier));
+        QWidget* from = k.fromClassifier ? static_cast<QWidget*>(form->Ecla) : form->Edco;
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(from, Qt::Key_End);
+        testsupport::WindowProbe probe;
+        if (k.fromClassifier)
+            form->IncluirClick(); // by its shortcut: the focus stays where it was
+        else
+            QTest::mouseClick(form->buttons.Incluir, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(probe.shown().size(), 1);
+        EXPECT_EQ(probe.shown().at(0).text, QString::fromUtf8(k.message));
+        EXPECT_EQ(QApplication::focusWidget(), form->Ecla);
+        EXPECT_EQ(form->Ecla->hasSelectedText(), k.selected);
+        if (k.selected)
+            EXPECT_EQ(form->Ecla->selectedText(), form->Ecla->text());
+        else
+            EXPECT_EQ(form->Ecla->cursorPosition(), 0);
+        if (!k.selected) {
+            QTest::keyClicks(form->Ecla, QStringLiteral("11"));
+            EXPECT_EQ(form->Ecla->text().left(3), QStringLiteral("1.1"));
+        }
+    }
+    dialogs::setBackend(std::move(recorder));
 }
 
 TEST_F(AccountsRegisterTest, AlterarRewritesWithoutAQuestionAndLoadShowsTheStoredValues)

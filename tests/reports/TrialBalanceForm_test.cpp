@@ -9,6 +9,7 @@
 #include "support/Builders.h"
 #include "support/Session.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -101,6 +102,19 @@ protected:
 };
 
 } // namespace
+
+// The dialog opens on the initial period with the caret at its start: a period typed at once goes
+// into it, not into the company list.
+TEST_F(TrialBalanceFormTest, OpensOnTheInitialPeriod)
+{
+    ASSERT_EQ(QApplication::focusWidget(), form->exerc1);
+    EXPECT_FALSE(form->exerc1->hasSelectedText());
+    EXPECT_EQ(form->exerc1->cursorPosition(), 0);
+    const QString company = form->todas_as_empresas->currentText();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("012025"));
+    EXPECT_EQ(form->exerc1->text(), QStringLiteral("01/2025"));
+    EXPECT_EQ(form->todas_as_empresas->currentText(), company);
+}
 
 TEST_F(TrialBalanceFormTest, PeriodEditsCheckTheMonthAndTheYear)
 {
