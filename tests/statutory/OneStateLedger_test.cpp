@@ -1,0 +1,298 @@
+#include "frame/Generic.h"
+#include "statutory/EcdGeneration.h"
+#include "statutory/FcontFile.h"
+#include "statutory/ManadBlocks.h"
+#include "statutory/SincoFile.h"
+
+#include "EcdFixture.h"
+#include "FcontFixture.h"
+#include "ManadFixture.h"
+#include "OneStateHarness.h"
+#include "SincoFixture.h"
+#include "SpedCrossChecks.h"
+#include "SpedLayoutChecker.h"
+#include "support/TestDatabase.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+using namespace statutory;
+using namespace testsupport;
+
+namespace {
+
+Currency amountOf(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    Currency c;
+    Currency::fromText(plain, c);
+    return c;
+}
+
+Currency signedAmount(const QString& amount, const QString& indicator)
+{
+    const Currency a = amountOf(amount);
+    return indicator == QLatin1String("C") ? Currency() - a : a;
+}
+
+QString shown(Currency c)
+{
+    return FormatMoneyPlain(c, 0);
+}
+
+// The ECD's own arithmetic: each I200 is the sum of its I250 debits and of its credits; each
+// account's I155 debits and credits of a month are its I250 lines of that month; each J100 closes
+// at the December I155 closings of the accounts under it.
+QStringList ecdTotalsProblems(const QStringList& lines)
+{
+    QStringList problems;
+    QString month;                                     // I150 start, ddmmyyyy
+    QMap<QString, std::pair<Currency, Currency>> i155; // month|account -> debits, credits
+    QMap<QString, std::pair<Currency, Currency>> i250;
+    QMap<QString, Currency> december; // account -> signed closing
+    QString entryMonth;
+    QString entry;
+    Currency entryValue;
+    Currency entryDebits;
+    Currency entryCredits;
+    const auto closeEntry = [&] {
+        if (entry.isEmpty())
+            return;
+        if (entryDebits != entryValue || entryCredits != entryValue)
+            problems << QStringLiteral("I200 %1: %2, I250 D %3 C %4")
+                            .arg(entry, shown(entryValue), shown(entryDebits), shown(entryCredits));
+        entry.clear();
+    };
+    QList<QStringList> j100;
+    for (const QString& line : lines) {
+        const QStringList f = spedFields(line);
+        const QString type = f.value(0);
+        if (type != QLatin1String("I250"))
+            closeEntry();
+        if (type == QLatin1String("I150")) {
+            month = f.value(1).mid(2, 6);
+        } else if (type == QLatin1String("I155")) {
+            i155[month + QLatin1Char('|') + f.value(1)] = {amountOf(f.value(5)), amountOf(f.value(6))};
+            if (month.startsWith(QLatin1String("12")))
+                december[f.value(1)] = signedAmount(f.value(7), f.value(8));
+        } else if (type == QLatin1String("I200")) {
+            entry = f.value(1);
+            entryMonth = f.value(2).mid(2, 6);
+            entryValue = amountOf(f.value(3));
+            entryDebits = entryCredits = Currency();
+        } else if (type == QLatin1String("I250")) {
+            auto& sums = i250[entryMonth + QLatin1Char('|') + f.value(1)];
+            const bool debit = f.value(4) == QLatin1String("D");
+            (debit ? sums.first : sums.second) += amountOf(f.value(3));
+            (debit ? entryDebits : entryCredits) += amountOf(f.value(3));
+        } else if (type == QLatin1String("J100")) {
+            j100.append(f);
+        }
+    }
+    closeEntry();
+    QStringList keys = i155.keys() + i250.keys();
+    keys.removeDuplicates();
+    for (const QString& key : std::as_const(keys)) {
+        if (i155.value(key) != i250.value(key))
+            problems << QStringLiteral("I155 %1: D %2 C %3, I250 D %4 C %5")
+                            .arg(key,
+                                 shown(i155.value(key).first),
+                                 shown(i155.value(key).second),
+                                 shown(i250.value(key).first),
+                                 shown(i250.value(key).second));
+    }
+    for (const QStringList& f : std::as_const(j100)) {
+        const QString code = f.value(1);
+        Currency under;
+        for (auto it = december.cbegin(); it != december.cend(); ++it) {
+            if (it.key() == code || it.key().startsWith(code + QLatin1Char('.')))
+                under += it.value();
+        }
+        if (signedAmount(f.value(9), f.value(10)) != under)
+            problems << QStringLiteral("J100 %1: %2 %3, I155 %4").arg(code, f.value(9), f.value(10), shown(under));
+    }
+    return problems + SpedCountProblems(lines);
+}
+
+// MANAD's block 9: each 9900 counts the lines of its type, 9999 the file.
+QStringList manadCountProblems(const QStringList& lines)
+{
+    QHash<QString, int> byType;
+    for (const QString& l : lines)
+        ++byType[l.section(QLatin1Char('|'), 0, 0)];
+    QStringList problems;
+    for (const QString& l : lines) {
+        const QStringList f = l.split(QLatin1Char('|'));
+        if (f.value(0) == QLatin1String("9900") && byType.value(f.value(1)) != f.value(2).toInt())
+            problems
+                << QStringLiteral("9900 %1: %2, linhas %3").arg(f.value(1), f.value(2)).arg(byType.value(f.value(1)));
+        if (f.value(0) == QLatin1String("9999") && f.value(1).toInt() != lines.size())
+            problems << QStringLiteral("9999: %1, linhas %2").arg(f.value(1)).arg(lines.size());
+    }
+    if (byType.value(QStringLiteral("9999")) != 1)
+        problems << QStringLiteral("9999 ausente");
+    return problems;
+}
+
+const QString Mask = QStringLiteral("9.9.99.99.9999");
+
+// A year of the ECD's chart whose balance rows are what its documents posted, so that the file's
+// totals agree with each other.
+LedgerScope buildPostedYear(Connection& c)
+{
+    insertCompany(c,
+                  {QStringLiteral("001"), QStringLiteral("EMPRESA TESTE LTDA"), QStringLiteral("12.345.678/0001-95")});
+    insertBranch(c, {QStringLiteral("001"), QStringLiteral("000"), QStringLiteral("MATRIZ")});
+    insertPlan(c, {QStringLiteral("001"), QStringLiteral("PLANO GERAL")});
+    insertYear(c, {QStringLiteral("001"), 2021, QStringLiteral("001")});
+    for (const EcdFixtureAccount& a : EcdAccounts) {
+        const QString code = QString::fromLatin1(a.code);
+        insertAccount(c,
+                      {QStringLiteral("001"),
+                       code,
+                       QString::fromLatin1(a.classifier),
+                       QString::fromUtf8(a.description),
+                       a.analytic});
+        setAccountDetails(c, {QStringLiteral("001"), code, QString::fromLatin1(a.nature), QString::fromLatin1(a.sped)});
+        insertBalance(c, {QStringLiteral("001"), QStringLiteral("000"), 2021, code});
+    }
+    const LedgerScope s {QStringLiteral("001"),
+                         QStringLiteral("000"),
+                         QStringLiteral("001"),
+                         Mask,
+                         QDate(2021, 1, 1),
+                         QDate(2021, 12, 31)};
+    const auto m = [](const char* text) { return testsupport::money(text); };
+    postDeskDocument(c,
+                     s,
+                     QDate(2021, 3, 15),
+                     QStringLiteral("001"),
+                     {{QStringLiteral("1001"), true, m("200")}, {QStringLiteral("3001"), false, m("200")}});
+    postDeskDocument(c,
+                     s,
+                     QDate(2021, 3, 20),
+                     QStringLiteral("002"),
+                     {{QStringLiteral("1002"), true, m("500")},
+                      {QStringLiteral("3001"), false, m("450")},
+                      {QStringLiteral("1001"), false, m("50")}});
+    postDeskDocument(c,
+                     s,
+                     QDate(2021, 6, 10),
+                     QStringLiteral("001"),
+                     {{QStringLiteral("4001"), true, m("30")}, {QStringLiteral("1001"), false, m("30")}});
+    postDeskDocument(c,
+                     s,
+                     QDate(2021, 9, 5),
+                     QStringLiteral("001"),
+                     {{QStringLiteral("1204"), true, m("80.10")}, {QStringLiteral("2001"), false, m("80.10")}});
+    return s;
+}
+
+struct LedgerFile
+{
+    const char* name;
+    std::function<OneStateCase(Connection&)> build;
+};
+
+void PrintTo(const LedgerFile& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+const LedgerFile LedgerFiles[] = {
+    {"Ecd",
+     [](Connection& c) {
+         const LedgerScope scope = buildPostedYear(c);
+         return OneStateCase {QStringLiteral("ECD_001_2021.TXT"),
+                              [](Connection& on, const QString& folder, const StatutoryProgress& progress) {
+                                  RunEcdGeneration(
+                                      on, ecdFixtureParams(), folder, QStringLiteral("ECD_001_2021.TXT"), progress);
+                                  return QStringList();
+                              },
+                              [scope](Connection& other) { moveLineAndPost(other, scope); },
+                              ecdTotalsProblems};
+     }},
+    {"Fcont",
+     [](Connection& c) {
+         buildFcontFixture(c);
+         const FcontParams params = fcontFixtureParams(c);
+         const LedgerScope scope {QStringLiteral("001"),
+                                  QStringLiteral("000"),
+                                  QStringLiteral("001"),
+                                  Mask,
+                                  QDate(2020, 1, 1),
+                                  QDate(2020, 12, 31)};
+         return OneStateCase {QStringLiteral("FCONT.TXT"),
+                              [params](Connection& on, const QString& folder, const StatutoryProgress& progress) {
+                                  RunFcontGeneration(on, params, folder, QStringLiteral("FCONT.TXT"), progress);
+                                  return QStringList();
+                              },
+                              [scope](Connection& other) { moveLineAndPost(other, scope); },
+                              SpedCountProblems};
+     }},
+    {"Manad",
+     [](Connection& c) {
+         buildManadFixture(c);
+         const ManadParams params = manadFixtureParams(c);
+         const LedgerScope scope {QStringLiteral("001"),
+                                  QStringLiteral("000"),
+                                  QStringLiteral("001"),
+                                  Mask,
+                                  QDate(2023, 11, 1),
+                                  QDate(2023, 12, 31)};
+         return OneStateCase {QStringLiteral("MANAD.TXT"),
+                              [params](Connection& on, const QString& folder, const StatutoryProgress& progress) {
+                                  RunManadGeneration(on, params, folder, QStringLiteral("MANAD.TXT"), progress);
+                                  return QStringList();
+                              },
+                              [scope](Connection& other) { moveLineAndPost(other, scope); },
+                              manadCountProblems};
+     }},
+    {"Sinco",
+     [](Connection& c) {
+         buildSincoFixture(c);
+         const LedgerScope scope {QStringLiteral("001"),
+                                  QStringLiteral("000"),
+                                  QStringLiteral("000"),
+                                  Mask,
+                                  QDate(2024, 3, 1),
+                                  QDate(2024, 5, 31)};
+         // The journal file carries its totals: its debits are its credits.
+         return OneStateCase {
+             QStringLiteral("SINCO.TXT"),
+             [](Connection& on, const QString& folder, const StatutoryProgress& progress) {
+                 const SincoTotals totals = RunSincoGeneration(
+                     on, sincoFixtureParams(SincoFileKind::Journal), folder, QStringLiteral("SINCO.TXT"), progress);
+                 if (totals.debits == totals.credits)
+                     return QStringList();
+                 return QStringList {
+                     QStringLiteral("débitos %1, créditos %2").arg(shown(totals.debits), shown(totals.credits))};
+             },
+             [scope](Connection& other) { moveLineAndPost(other, scope); },
+             [](const QStringList&) { return QStringList(); }};
+     }},
+};
+
+class OneStateLedger : public ::testing::TestWithParam<LedgerFile>
+{
+protected:
+    TestDatabase db;
+};
+
+// The file written while the other desk posts into its period and moves one of its lines equals the
+// file of the state before, and its totals agree.
+TEST_P(OneStateLedger, TheFileIsOfTheStateBeforeWhatAnotherDeskPostsMeanwhile)
+{
+    const OneStateCase k = GetParam().build(db.connection());
+    expectOneStateWhileAnotherDeskPosts(db.connection(), k);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files,
+                         OneStateLedger,
+                         ::testing::ValuesIn(LedgerFiles),
+                         [](const ::testing::TestParamInfo<LedgerFile>& info) { return std::string(info.param.name); });
+
+} // namespace
