@@ -13,6 +13,7 @@
 #include "SpedLayoutChecker.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QHash>
 #include <QMap>
 
@@ -134,6 +135,48 @@ QStringList manadCountProblems(const QStringList& lines)
     }
     if (byType.value(QStringLiteral("9999")) != 1)
         problems << QStringLiteral("9999 ausente");
+    return problems;
+}
+
+// A SINCO journal line: date (8), classifier (28), blanks (56), amount in cents (17), D or C, the
+// document twice (12 each), history.
+struct SincoLine
+{
+    QString document;
+    bool debit = false;
+    Currency amount;
+};
+
+SincoLine sincoLine(const QString& line)
+{
+    return {line.left(8) + line.mid(110, 12),
+            line.mid(109, 1) == QLatin1String("D"),
+            Currency::fromCents(line.mid(92, 17).toLongLong())};
+}
+
+std::pair<Currency, Currency> sincoJournalSums(const QStringList& lines)
+{
+    std::pair<Currency, Currency> sums;
+    for (const QString& l : lines) {
+        const SincoLine s = sincoLine(l);
+        (s.debit ? sums.first : sums.second) += s.amount;
+    }
+    return sums;
+}
+
+// Each document of the journal file balances: its debits are its credits.
+QStringList sincoJournalProblems(const QStringList& lines)
+{
+    QMap<QString, Currency> open;
+    for (const QString& l : lines) {
+        const SincoLine s = sincoLine(l);
+        open[s.document] += s.debit ? s.amount : Currency() - s.amount;
+    }
+    QStringList problems;
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        if (it.value() != Currency())
+            problems << QStringLiteral("documento %1: diferença %2").arg(it.key(), shown(it.value()));
+    }
     return problems;
 }
 
@@ -260,19 +303,29 @@ const LedgerFile LedgerFiles[] = {
                                   Mask,
                                   QDate(2024, 3, 1),
                                   QDate(2024, 5, 31)};
-         // The journal file carries its totals: its debits are its credits.
+         // The journal file carries its totals: each document's debits are its credits, and the
+         // lines add up to what the run counted.
          return OneStateCase {
              QStringLiteral("SINCO.TXT"),
              [](Connection& on, const QString& folder, const StatutoryProgress& progress) {
                  const SincoTotals totals = RunSincoGeneration(
                      on, sincoFixtureParams(SincoFileKind::Journal), folder, QStringLiteral("SINCO.TXT"), progress);
-                 if (totals.debits == totals.credits)
-                     return QStringList();
-                 return QStringList {
-                     QStringLiteral("débitos %1, créditos %2").arg(shown(totals.debits), shown(totals.credits))};
+                 const QStringList lines = statutoryFileLines(QDir(folder).filePath(QStringLiteral("SINCO.TXT")));
+                 const std::pair<Currency, Currency> inFile = sincoJournalSums(lines);
+                 QStringList problems;
+                 if (totals.debits != totals.credits)
+                     problems
+                         << QStringLiteral("débitos %1, créditos %2").arg(shown(totals.debits), shown(totals.credits));
+                 if (inFile != std::pair {totals.debits, totals.credits})
+                     problems << QStringLiteral("linhas D %1 C %2, totais D %3 C %4")
+                                     .arg(shown(inFile.first),
+                                          shown(inFile.second),
+                                          shown(totals.debits),
+                                          shown(totals.credits));
+                 return problems;
              },
              [scope](Connection& other) { moveLineAndPost(other, scope); },
-             [](const QStringList&) { return QStringList(); }};
+             sincoJournalProblems};
      }},
 };
 
