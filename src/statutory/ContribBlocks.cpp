@@ -1,5 +1,7 @@
 #include "statutory/ContribBlocks.h"
 
+#include "platform/ReadSnapshot.h"
+
 #include "platform/DateText.h"
 #include "statutory/ContribTaxBlocks.h"
 #include "statutory/SpedAccounts.h"
@@ -782,9 +784,12 @@ QStringList RunContribGeneration(Connection& c,
                                  const ContribRunHooks& hooks,
                                  StatutoryFileWriter::DeviceWrapper wrapper)
 {
+    // The invoices, movements and balances of one state of the database, whatever the other desks
+    // post: on SQLite the invoices' temporary table is kept on the snapshot's own connection.
+    ReadSnapshot snapshot(c, StatutoryReadCacheKiB);
     StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
     writer.open();
-    WriteContribBlocks(c, p, writer, progress, hooks);
+    WriteContribBlocks(snapshot.connection(), p, writer, progress, hooks);
     writer.finish();
     return writer.problems();
 }

@@ -1,5 +1,7 @@
 #include "statutory/EcdGeneration.h"
 
+#include "platform/ReadSnapshot.h"
+
 #include "journal/JournalHistory.h"
 
 #include "statutory/SpedBlocks.h"
@@ -658,12 +660,18 @@ QStringList RunEcdGeneration(Connection& connection,
 {
     QStringList errors;
     StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
-    const QList<ResultAccountEntry> resultAccounts = BuildResultAccountGrid(connection, params, progress);
-    writer.open();
-    WriteEcdBlock0(params, writer, progress);
-    WriteEcdBlockI(connection, params, writer, errors, progress);
-    WriteEcdBlockJ(connection, params, resultAccounts, writer, progress);
-    WriteEcdBlock9(writer, progress);
+    {
+        // The result accounts, the balances and the lines of one state of the database, whatever
+        // the other desks post meanwhile: otherwise I155, I250 and J100 disagree.
+        ReadSnapshot snapshot(connection, StatutoryReadCacheKiB);
+        Connection& reads = snapshot.connection();
+        const QList<ResultAccountEntry> resultAccounts = BuildResultAccountGrid(reads, params, progress);
+        writer.open();
+        WriteEcdBlock0(params, writer, progress);
+        WriteEcdBlockI(reads, params, writer, errors, progress);
+        WriteEcdBlockJ(reads, params, resultAccounts, writer, progress);
+        WriteEcdBlock9(writer, progress);
+    }
     progress.showStep(QStringLiteral("Encerrando..."));
     writer.finish();
     progress.showStep(QString());

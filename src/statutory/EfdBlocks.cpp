@@ -1,5 +1,7 @@
 #include "statutory/EfdBlocks.h"
 
+#include "platform/ReadSnapshot.h"
+
 #include "frame/Generic.h"
 
 #include <QHash>
@@ -880,6 +882,9 @@ EfdRunResult RunEfdGeneration(Connection& c,
                               StatutoryFileWriter::DeviceWrapper wrapper)
 {
     EfdRunResult result;
+    // The documents and the registers block 0 declares, of one state of the database.
+    ReadSnapshot snapshot(c, StatutoryReadCacheKiB);
+    Connection& reads = snapshot.connection();
     StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
     writer.open();
     // Block 0 declares what the documents' lines name: it is made after them and goes first.
@@ -887,9 +892,9 @@ EfdRunResult RunEfdGeneration(Connection& c,
     writer.placeSection(block0);
     EfdReferences references;
     QStringList errors;
-    WriteEfdDocumentBlocks(c, p, writer, references, result.totals, errors, progress);
+    WriteEfdDocumentBlocks(reads, p, writer, references, result.totals, errors, progress);
     writer.writeInto(block0);
-    result.block0 = WriteEfdBlock0(c, p, references, writer, progress);
+    result.block0 = WriteEfdBlock0(reads, p, references, writer, progress);
     writer.writeInto(-1);
     EfdStep(progress, "REGISTRO TIPO 9001 (Abertura do Bloco 9)", [&] { WriteSpedBlock9(writer, EfdBlock9Entries()); });
     result.lines = writer.lineCount();

@@ -1,5 +1,7 @@
 #include "statutory/FcontFile.h"
 
+#include "platform/ReadSnapshot.h"
+
 #include "journal/AccountHierarchy.h"
 #include "statutory/EcdSettings.h"
 #include "statutory/SpedAccounts.h"
@@ -376,15 +378,18 @@ QStringList RunFcontGeneration(Connection& c,
                                const StatutoryProgress& progress,
                                StatutoryFileWriter::DeviceWrapper wrapper)
 {
+    // The plan, balances and lines of one state of the database, whatever the other desks post.
+    ReadSnapshot snapshot(c, StatutoryReadCacheKiB);
+    Connection& reads = snapshot.connection();
     FcontParams p = params;
-    p.plan = ManadPlanOfYear(c, p.company, FcontYear(p), p.plan);
+    p.plan = ManadPlanOfYear(reads, p.company, FcontYear(p), p.plan);
     StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
     writer.open();
     QStringList errors;
     WriteFcontBlock0(p, writer, progress);
-    WriteFcontBlockI(c, p, writer, errors, progress);
-    WriteFcontBlockJ(c, p, writer, progress);
-    WriteFcontBlockM(c, p, writer, progress);
+    WriteFcontBlockI(reads, p, writer, errors, progress);
+    WriteFcontBlockJ(reads, p, writer, progress);
+    WriteFcontBlockM(reads, p, writer, progress);
     WriteFcontBlock9(writer, progress);
     writer.finish();
     return errors + writer.problems();

@@ -1,5 +1,7 @@
 #include "statutory/ManadBlocks.h"
 
+#include "platform/ReadSnapshot.h"
+
 #include "journal/JournalHistory.h"
 
 #include <QDate>
@@ -643,17 +645,20 @@ QStringList RunManadGeneration(Connection& c,
                                const StatutoryProgress& progress,
                                StatutoryFileWriter::DeviceWrapper wrapper)
 {
+    // The books and the payroll of one state of the database, whatever the other desks post.
+    ReadSnapshot snapshot(c, StatutoryReadCacheKiB);
+    Connection& reads = snapshot.connection();
     ManadParams p = params;
     // The books of the year are kept on the year's own plan, whatever another form left current.
-    p.plan = ManadPlanOfYear(c, p.company, yearOf(p), p.plan);
+    p.plan = ManadPlanOfYear(reads, p.company, yearOf(p), p.plan);
     StatutoryFileWriter writer(folder, fileName, std::move(wrapper));
     writer.open();
-    WriteManadBlock0(c, p, writer, progress);
+    WriteManadBlock0(reads, p, writer, progress);
     if (p.blockI)
-        WriteManadBlockI(c, p, writer, progress);
+        WriteManadBlockI(reads, p, writer, progress);
     progress.showStep(QStringLiteral("7"));
     if (p.blockK)
-        WriteManadBlockK(c, p, writer, progress);
+        WriteManadBlockK(reads, p, writer, progress);
     progress.showStep(QStringLiteral("8"));
     WriteManadBlock9(writer, progress);
     writer.finish();

@@ -1,5 +1,7 @@
 #include "statutory/SincoFile.h"
 
+#include "platform/ReadSnapshot.h"
+
 #include "journal/JournalHistory.h"
 
 #include "frame/Generic.h"
@@ -254,20 +256,23 @@ SincoTotals RunSincoGeneration(Connection& c,
     const int year = p.end.mid(6, 4).toInt();
     const int first = p.start.mid(3, 2).toInt();
     const int last = p.end.mid(3, 2).toInt();
+    // The plan, lines and balances of one state of the database, whatever the other desks post.
+    ReadSnapshot snapshot(c, StatutoryReadCacheKiB);
+    Connection& reads = snapshot.connection();
     // The file takes the plan of the year it covers, whatever plan another form left current.
-    const QString plan = ManadPlanOfYear(c, p.company, year, p.plan);
+    const QString plan = ManadPlanOfYear(reads, p.company, year, p.plan);
     SincoTotals totals;
     StatutoryFileWriter w(folder, fileName, std::move(wrapper));
     w.open();
     switch (p.kind) {
     case SincoFileKind::Chart:
-        writeChart(c, p, plan, w, progress);
+        writeChart(reads, p, plan, w, progress);
         break;
     case SincoFileKind::Journal:
-        writeJournal(c, p, plan, year, first, last, w, totals, progress);
+        writeJournal(reads, p, plan, year, first, last, w, totals, progress);
         break;
     case SincoFileKind::Balances:
-        writeBalances(c, p, plan, year, first, last, w, totals, progress);
+        writeBalances(reads, p, plan, year, first, last, w, totals, progress);
         break;
     }
     w.finish();

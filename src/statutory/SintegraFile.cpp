@@ -1,8 +1,10 @@
 #include "statutory/SintegraFile.h"
 
 #include "frame/Generic.h"
+#include "platform/ReadSnapshot.h"
 #include "platform/Windows1252.h"
 
+#include <QHash>
 #include <QMap>
 
 namespace statutory {
@@ -308,7 +310,8 @@ SintegraCounts WriteSintegraFile(Connection& c,
                                  const QString& runKey,
                                  const SintegraIdentity& id,
                                  StatutoryFileWriter& writer,
-                                 const StatutoryProgress& progress)
+                                 const StatutoryProgress& progress,
+                                 const SintegraProductSource& product)
 {
     SintegraCounts counts;
     QStringList* problems = writer.problemSink();
@@ -359,9 +362,9 @@ SintegraCounts WriteSintegraFile(Connection& c,
         }
     }
     for (auto it = products.cbegin(); it != products.cend(); ++it) {
-        SintegraProduct product = LoadSintegraProduct(c, company, it.key());
-        product.icmsRate = it.value();
-        writer.appendLine(QStringLiteral("75"), SintegraRecord75(product, id.start, id.end, problems), RecordLength);
+        SintegraProduct record = product ? product(it.key()) : LoadSintegraProduct(c, company, it.key());
+        record.icmsRate = it.value();
+        writer.appendLine(QStringLiteral("75"), SintegraRecord75(record, id.start, id.end, problems), RecordLength);
         ++counts.r75;
     }
     writer.appendLine(QStringLiteral("90"), SintegraRecord90(id, counts, problems), RecordLength);
@@ -369,6 +372,10 @@ SintegraCounts WriteSintegraFile(Connection& c,
 }
 
 namespace {
+
+// Positions in a work row's values (SintegraWorkValues).
+constexpr int WorkRowType = 1;
+constexpr int WorkRowCode = 20;
 
 // The rows of a run go when the run ends, however it ends.
 class RunRows
@@ -406,10 +413,27 @@ SintegraCounts RunSintegraGeneration(Connection& c,
                                      const StatutoryProgress& progress,
                                      QStringList* problems)
 {
-    const RunRows rows(c, BuildSintegraWorkTable(c, params, progress));
+    // The books and the products of one state of the database, read before the run's rows are
+    // stored: the rows go in a short transaction of the window's connection, which alone reads them
+    // back, and no other desk waits for the length of the file.
+    SintegraWorkValues values;
+    QHash<QString, SintegraProduct> products;
+    {
+        ReadSnapshot snapshot(c, StatutoryReadCacheKiB);
+        values = ReadSintegraWorkRows(snapshot.connection(), params, progress);
+        for (const QVariantList& row : std::as_const(values)) {
+            const QString code = row.at(WorkRowCode).toString();
+            if (row.at(WorkRowType).toString() == QLatin1String("54") && !products.contains(code))
+                products.insert(code, LoadSintegraProduct(snapshot.connection(), params.company, code));
+        }
+    }
+    const RunRows rows(c, StoreSintegraWorkRows(c, values));
     StatutoryFileWriter writer(folder, fileName);
     writer.open();
-    const SintegraCounts counts = WriteSintegraFile(c, params.company, rows.key(), id, writer, progress);
+    const SintegraCounts counts =
+        WriteSintegraFile(c, params.company, rows.key(), id, writer, progress, [&products](const QString& code) {
+            return products.value(code);
+        });
     writer.finish();
     if (problems)
         *problems = writer.problems();

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -136,12 +137,15 @@ QString SintegraFileName(const QDate& end);
 // Writes records 10 and 11, the run's work rows in the file's order, one record 75 per product code
 // of its records 54 (by code) and record 90; the counts of the records. Any refused value or file failure throws, and
 // no file is left behind.
+// product gives a code's record 75; by default it is read through c.
+using SintegraProductSource = std::function<SintegraProduct(const QString& code)>;
 SintegraCounts WriteSintegraFile(Connection& c,
                                  const QString& company,
                                  const QString& runKey,
                                  const SintegraIdentity& id,
                                  StatutoryFileWriter& writer,
-                                 const StatutoryProgress& progress);
+                                 const StatutoryProgress& progress,
+                                 const SintegraProductSource& product = {});
 
 // The whole generation: the work rows of a run of its own, the file, and the run's rows removed
 // again whatever happens. problems receives the error-list lines of the characters written "?".

@@ -1,6 +1,7 @@
 #include "statutory/SintegraWorkTable.h"
 
 #include "frame/Generic.h"
+#include "platform/ReadSnapshot.h"
 
 #include <QList>
 #include <QUuid>
@@ -156,13 +157,13 @@ QList<BookDocument> exitDocuments(Connection& c, const SintegraBuildParams& p)
     return docs;
 }
 
+// Collects the rows as they will be stored, each without its run key.
 class RowWriter
 {
 public:
-    RowWriter(Connection& c, QString company, QString runKey)
-        : m_c(c)
-        , m_company(std::move(company))
-        , m_runKey(std::move(runKey))
+    RowWriter(QString company, SintegraWorkValues& rows)
+        : m_company(std::move(company))
+        , m_rows(rows)
     {
     }
 
@@ -209,13 +210,12 @@ private:
                         issuer};
         for (Currency amount : a)
             v.append(sqlMoney(amount, 4));
-        v += {d.situation, cst, code, sqlMoney(quantity, 4), QString(), m_runKey};
-        m_c.exec(QStringLiteral("INSERT INTO CTBSINTEGRA VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"), v);
+        v += {d.situation, cst, code, sqlMoney(quantity, 4), QString()};
+        m_rows.append(std::move(v));
     }
 
-    Connection& m_c;
     QString m_company;
-    QString m_runKey;
+    SintegraWorkValues& m_rows;
 };
 
 void buildBook(Connection& c,
@@ -245,7 +245,6 @@ void buildBook(Connection& c,
             continue;
         const QVariantList key = entries ? QVariantList {company, sqlDate(d.date), d.storedSupplier, d.storedNumber}
                                          : QVariantList {company, sqlDate(d.date), d.storedNumber};
-        // Read whole before the inserts, so that no cursor stays open across them.
         QList<BookItemRow> items;
         Query q = c.query(itemSql, key);
         while (q.next()) {
@@ -262,21 +261,42 @@ void buildBook(Connection& c,
 
 } // namespace
 
-QString BuildSintegraWorkTable(Connection& c, const SintegraBuildParams& params, const StatutoryProgress& progress)
+SintegraWorkValues
+ReadSintegraWorkRows(Connection& reads, const SintegraBuildParams& params, const StatutoryProgress& progress)
 {
-    const QString runKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    Transaction t(c);
-    RowWriter rows(c, params.company, runKey);
+    SintegraWorkValues values;
+    RowWriter rows(params.company, values);
     if (params.entries) {
         progress.showStep(QStringLiteral("Gerando registros de Entrada"));
-        buildBook(c, rows, entryDocuments(c, params), true, params.company, progress);
+        buildBook(reads, rows, entryDocuments(reads, params), true, params.company, progress);
     }
     if (params.exits) {
         progress.showStep(QStringLiteral("Gerando registros de Saída"));
-        buildBook(c, rows, exitDocuments(c, params), false, params.company, progress);
+        buildBook(reads, rows, exitDocuments(reads, params), false, params.company, progress);
     }
+    return values;
+}
+
+QString StoreSintegraWorkRows(Connection& c, const SintegraWorkValues& rows)
+{
+    const QString runKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString sql =
+        QStringLiteral("INSERT INTO CTBSINTEGRA VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    Transaction t(c);
+    for (const QVariantList& row : rows)
+        c.exec(sql, row + QVariantList {runKey});
     t.commit();
     return runKey;
+}
+
+QString BuildSintegraWorkTable(Connection& c, const SintegraBuildParams& params, const StatutoryProgress& progress)
+{
+    SintegraWorkValues rows;
+    {
+        ReadSnapshot snapshot(c, StatutoryReadCacheKiB);
+        rows = ReadSintegraWorkRows(snapshot.connection(), params, progress);
+    }
+    return StoreSintegraWorkRows(c, rows);
 }
 
 void RemoveSintegraRun(Connection& c, const QString& runKey)

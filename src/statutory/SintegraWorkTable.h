@@ -4,7 +4,9 @@
 #include "statutory/StatutoryRules.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QVariantList>
 
 // The work rows of the SINTEGRA file: one row of CTBSINTEGRA per future record of type 50, 51, 54
 // or 70, built from the fiscal books of a company and period, with its codes already cut, padded
@@ -29,9 +31,18 @@ struct SintegraBuildParams
     bool operator==(const SintegraBuildParams&) const = default;
 };
 
-// Builds the rows of one run in one transaction and returns the run's key; on failure nothing of
-// the run is left. Covers every branch of the company. The progress shows the book being read and
-// counts its documents.
+// The rows of one run, read from the books before any is stored: each the values of a CTBSINTEGRA
+// row in its column order, without the run key. Covers every branch of the company. The progress
+// shows the book being read and counts its documents.
+using SintegraWorkValues = QList<QVariantList>;
+SintegraWorkValues
+ReadSintegraWorkRows(Connection& reads, const SintegraBuildParams& params, const StatutoryProgress& progress);
+
+// Stores the rows of one run in one transaction and returns the run's key; on failure nothing of
+// the run is left.
+QString StoreSintegraWorkRows(Connection& c, const SintegraWorkValues& rows);
+
+// Both: the books read in one snapshot of their own, then the rows stored.
 QString BuildSintegraWorkTable(Connection& c, const SintegraBuildParams& params, const StatutoryProgress& progress);
 
 // Removes the rows of one run, in a transaction of its own.

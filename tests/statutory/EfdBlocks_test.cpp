@@ -524,7 +524,11 @@ TEST_F(EfdFile, ADatabaseErrorMidRunLeavesNoFile)
         // right here, also mid-run.
         if (text.startsWith(QLatin1String("REGISTRO TIPO 0400"))) {
             dropped = true;
-            c().exec(QStringLiteral("DROP TABLE PRONATUR"));
+            const QString drop = QStringLiteral("DROP TABLE PRONATUR");
+            c().exec(drop);
+            // SQLite drops it, but the run reads its own snapshot, in which the table stands: the
+            // failure of the run's next statement is then made here.
+            throw EZSQLException(QStringLiteral("no such table: PRONATUR"), drop);
         }
     };
     EXPECT_THROW(RunEfdGeneration(c(), efdParams(c()), out.path(), FileName, progress), EZSQLException);

@@ -281,11 +281,12 @@ TEST_F(SintegraForm, ASecondStartIsRefusedWhileOneRuns)
     EXPECT_FALSE(fileBytes(QDir(out.path()).filePath(QStringLiteral("ICMS0324.TXT"))).isEmpty());
 }
 
-// The build keeps its transaction open while the window processes its events. A write that the user
-// starts meanwhile in another window (here "&Incluir" of the histories register) is refused with a
-// message instead of meeting that transaction; the generation ends whole and leaves no work rows,
-// and the same click writes once the run is over.
-TEST_F(SintegraForm, AWriteInAnotherWindowWhileTheBuildRunsIsRefusedAndTheRunEndsWhole)
+// The build reads the books in a snapshot of its own and stores its work rows in a short
+// transaction with no events turned inside it: while the window processes its events the window's
+// connection holds no transaction, so a write that the user starts meanwhile in another window (here
+// "&Incluir" of the histories register) goes through at once, in a commit of its own; the generation
+// still ends whole and leaves no work rows.
+TEST_F(SintegraForm, AWriteInAnotherWindowWhileTheBuildRunsGoesThroughAndTheRunEndsWhole)
 {
     TT_his histories;
     histories.show();
@@ -305,22 +306,19 @@ TEST_F(SintegraForm, AWriteInAnotherWindowWhileTheBuildRunsIsRefusedAndTheRunEnd
     bool clicked = false;
     QTimer::singleShot(0, form, [&] {
         clicked = true;
-        EXPECT_TRUE(c().transactionGuarded());
+        EXPECT_TRUE(form->frame->running());
+        EXPECT_FALSE(c().inTransaction());
         QTest::mouseClick(histories.Incluir, Qt::LeftButton);
-        EXPECT_TRUE(c().transactionGuarded());
+        EXPECT_FALSE(c().inTransaction());
+        EXPECT_TRUE(registers::FindHistory(c(), QStringLiteral("009")).has_value());
     });
     QTest::mouseClick(form->frame->Processar, Qt::LeftButton);
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(form->frame->running());
     EXPECT_FALSE(c().inTransaction());
-    EXPECT_EQ(rec->texts(), (QStringList {RunInProgressMessage(), Success}));
+    EXPECT_EQ(rec->texts(), (QStringList {QStringLiteral("Você Confirma a Inclusão ?"), Success}));
     EXPECT_FALSE(fileBytes(QDir(out.path()).filePath(QStringLiteral("ICMS0324.TXT"))).isEmpty());
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBSINTEGRA")).toInt(), 0);
-    EXPECT_FALSE(registers::FindHistory(c(), QStringLiteral("009")).has_value());
-
-    rec->clear();
-    QTest::mouseClick(histories.Incluir, Qt::LeftButton);
-    EXPECT_EQ(rec->texts(), QStringList {QStringLiteral("Você Confirma a Inclusão ?")});
     EXPECT_TRUE(registers::FindHistory(c(), QStringLiteral("009")).has_value());
 }
 

@@ -2,7 +2,11 @@
 
 #include "SpedLayoutChecker.h"
 
+#include "frame/Generic.h"
+#include "platform/Currency.h"
+
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -271,6 +275,101 @@ QStringList EfdIcmsCrossProblems(const QStringList& lines)
     problems.append(EfdIcmsCancelledProblems(lines));
     problems.append(EfdIcmsModelProblems(lines));
     return problems;
+}
+
+namespace {
+
+Currency amountOf(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    Currency c;
+    Currency::fromText(plain, c);
+    return c;
+}
+
+Currency signedAmount(const QString& amount, const QString& indicator)
+{
+    const Currency a = amountOf(amount);
+    return indicator == QLatin1String("C") ? Currency() - a : a;
+}
+
+QString shown(Currency c)
+{
+    return FormatMoneyPlain(c, 0);
+}
+
+} // namespace
+
+QStringList EcdTotalsProblems(const QStringList& lines)
+{
+    QStringList problems;
+    QString month;                                     // I150 start, ddmmyyyy
+    QMap<QString, std::pair<Currency, Currency>> i155; // month|account -> debits, credits
+    QMap<QString, std::pair<Currency, Currency>> i250;
+    QMap<QString, Currency> december; // account -> signed closing
+    QString entryMonth;
+    QString entry;
+    Currency entryValue;
+    Currency entryDebits;
+    Currency entryCredits;
+    const auto closeEntry = [&] {
+        if (entry.isEmpty())
+            return;
+        if (entryDebits != entryValue || entryCredits != entryValue)
+            problems << QStringLiteral("I200 %1: %2, I250 D %3 C %4")
+                            .arg(entry, shown(entryValue), shown(entryDebits), shown(entryCredits));
+        entry.clear();
+    };
+    QList<QStringList> j100;
+    for (const QString& line : lines) {
+        const QStringList f = spedFields(line);
+        const QString type = f.value(0);
+        if (type != QLatin1String("I250"))
+            closeEntry();
+        if (type == QLatin1String("I150")) {
+            month = f.value(1).mid(2, 6);
+        } else if (type == QLatin1String("I155")) {
+            i155[month + QLatin1Char('|') + f.value(1)] = {amountOf(f.value(5)), amountOf(f.value(6))};
+            if (month.startsWith(QLatin1String("12")))
+                december[f.value(1)] = signedAmount(f.value(7), f.value(8));
+        } else if (type == QLatin1String("I200")) {
+            entry = f.value(1);
+            entryMonth = f.value(2).mid(2, 6);
+            entryValue = amountOf(f.value(3));
+            entryDebits = entryCredits = Currency();
+        } else if (type == QLatin1String("I250")) {
+            auto& sums = i250[entryMonth + QLatin1Char('|') + f.value(1)];
+            const bool debit = f.value(4) == QLatin1String("D");
+            (debit ? sums.first : sums.second) += amountOf(f.value(3));
+            (debit ? entryDebits : entryCredits) += amountOf(f.value(3));
+        } else if (type == QLatin1String("J100")) {
+            j100.append(f);
+        }
+    }
+    closeEntry();
+    QStringList keys = i155.keys() + i250.keys();
+    keys.removeDuplicates();
+    for (const QString& key : std::as_const(keys)) {
+        if (i155.value(key) != i250.value(key))
+            problems << QStringLiteral("I155 %1: D %2 C %3, I250 D %4 C %5")
+                            .arg(key,
+                                 shown(i155.value(key).first),
+                                 shown(i155.value(key).second),
+                                 shown(i250.value(key).first),
+                                 shown(i250.value(key).second));
+    }
+    for (const QStringList& f : std::as_const(j100)) {
+        const QString code = f.value(1);
+        Currency under;
+        for (auto it = december.cbegin(); it != december.cend(); ++it) {
+            if (it.key() == code || it.key().startsWith(code + QLatin1Char('.')))
+                under += it.value();
+        }
+        if (signedAmount(f.value(9), f.value(10)) != under)
+            problems << QStringLiteral("J100 %1: %2 %3, I155 %4").arg(code, f.value(9), f.value(10), shown(under));
+    }
+    return problems + SpedCountProblems(lines);
 }
 
 } // namespace testsupport

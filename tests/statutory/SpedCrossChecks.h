@@ -43,4 +43,10 @@ QStringList EfdIcmsModelProblems(const QStringList& lines);
 // All the rules above for an EFD ICMS/IPI file.
 QStringList EfdIcmsCrossProblems(const QStringList& lines);
 
+// ECD: each I200 is the sum of its I250 debits and of its credits; each account's I155 debits and
+// credits of a month are its I250 lines of that month; each J100 closes at the December I155
+// closings of the accounts under it (its code and the codes that start with it and a dot); and the
+// counts of SpedCountProblems.
+QStringList EcdTotalsProblems(const QStringList& lines);
+
 } // namespace testsupport
