@@ -193,8 +193,28 @@ void SignIntegratedEntry(Connection& c,
 void ReleaseIntegratedEntry(
     Connection& c, const QString& company, const QDate& date, const QString& supplier, const QString& number)
 {
-    c.exec(QStringLiteral("DELETE FROM CTBENTRA_ASSINATURAS WHERE E_EMP=? AND E_FOR=? AND E_NUM=? AND E_DAT=?"),
-           {company, supplier, number, sqlDate(date)});
+    const QVariantList claimKey = {company, supplier, number, sqlDate(date)};
+    QString journalNumber;
+    QString branch;
+    {
+        Query q = c.query(QStringLiteral("SELECT E_DOC, E_FIL FROM CTBENTRA_INTEGRADAS WHERE E_EMP=? AND E_FOR=? AND "
+                                         "E_NUM=? AND E_DAT=?"),
+                          claimKey);
+        if (!q.next()) {
+            c.exec(QStringLiteral("DELETE FROM CTBENTRA_ASSINATURAS WHERE E_EMP=? AND E_FOR=? AND E_NUM=? AND E_DAT=?"),
+                   claimKey);
+            return;
+        }
+        journalNumber = q.text(0).trimmed();
+        branch = q.text(1).trimmed();
+    }
+    // An empty signature naming the claim, rather than none: the upgrade copies a signature from
+    // E_SIG, which desks of the first release with signatures keep, only to a claim this table does
+    // not name yet.
+    DropInvoiceSignature(c, company, supplier, number);
+    c.exec(QStringLiteral("INSERT INTO CTBENTRA_ASSINATURAS (E_EMP, E_FOR, E_NUM, E_DAT, E_DOC, E_FIL) VALUES (?, ?, "
+                          "?, ?, ?, ?)"),
+           claimKey + QVariantList {journalNumber, branch});
 }
 
 void DropInvoiceSignature(Connection& c, const QString& company, const QString& supplier, const QString& number)
@@ -206,7 +226,8 @@ void DropInvoiceSignature(Connection& c, const QString& company, const QString& 
 void DeleteClaimsOfKey(
     Connection& c, const QString& company, const QDate& date, const QString& supplier, const QString& number)
 {
-    ReleaseIntegratedEntry(c, company, date, supplier, number);
+    c.exec(QStringLiteral("DELETE FROM CTBENTRA_ASSINATURAS WHERE E_EMP=? AND E_FOR=? AND E_NUM=? AND E_DAT=?"),
+           {company, supplier, number, sqlDate(date)});
     c.exec(QStringLiteral("DELETE FROM CTBENTRA_INTEGRADAS WHERE E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"),
            keyValues(company, date, supplier, number));
 }

@@ -35,8 +35,8 @@ void SignIntegratedEntry(Connection& c,
                          const QString& number,
                          const QString& journalNumber);
 
-// Drops the signature of the claims of a key: the row was saved by the user in the register and is
-// the user's from now on, whatever it holds.
+// Drops the signature of the claims of a key, leaving an empty one where the key's row is claimed:
+// the row was saved by the user in the register and is the user's from now on, whatever it holds.
 void ReleaseIntegratedEntry(
     Connection& c, const QString& company, const QDate& date, const QString& supplier, const QString& number);
 // Drops the signature of an invoice's claim, whatever row it signed: the claim was just made or taken

@@ -619,10 +619,13 @@ bool runStep(Connection& connection, const QString& protocol, const std::functio
     }
 }
 
-// The signatures a claims table of nine columns holds, carried into the signatures table: those of
-// the copy's claims as they are; those of a posting's only where its row, alone under its key and
-// without items, is what the posting would write again, since the upgrade that added the column
-// signed corrected rows too.
+// The signatures that desks of the first release with signatures keep in the claims' E_SIG, copied
+// into the signatures table where they still sign their claim's row: alone under its key, without
+// items, of the claim's journal number and branch, its signature the row's; a posting's row also as
+// the posting would write it again, since that release's upgrade signed corrected rows too. A claim
+// that the table already holds a signature for (signed, copied or released on this release's desks)
+// keeps it; a signature naming another claim of the invoice (left by an older desk's deletion) gives
+// way.
 void carrySignatures(Connection& connection)
 {
     struct Signed
@@ -635,7 +638,8 @@ void carrySignatures(Connection& connection)
         Query q = connection.query(QStringLiteral(
             "SELECT C.E_EMP, C.E_FOR, C.E_NUM, C.E_DAT, C.E_DOC, C.E_FIL, C.E_SIG FROM CTBENTRA_INTEGRADAS C WHERE "
             "C.E_SIG IS NOT NULL AND C.E_SIG <> '' AND NOT EXISTS (SELECT 1 FROM CTBENTRA_ASSINATURAS S WHERE "
-            "S.E_EMP=C.E_EMP AND S.E_FOR=C.E_FOR AND S.E_NUM=C.E_NUM)"));
+            "S.E_EMP=C.E_EMP AND S.E_FOR=C.E_FOR AND S.E_NUM=C.E_NUM AND S.E_DAT=C.E_DAT AND S.E_DOC=C.E_DOC AND "
+            "(S.E_FIL=C.E_FIL OR ((S.E_FIL IS NULL OR S.E_FIL='') AND (C.E_FIL IS NULL OR C.E_FIL=''))))"));
         while (q.next())
             claims.append({q.text(0),
                            q.text(1),
@@ -646,23 +650,24 @@ void carrySignatures(Connection& connection)
                            q.date(3)});
     }
     for (const Signed& claim : claims) {
-        if (claim.journalNumber != QLatin1String("000")) {
-            Query q = connection.query(
-                QStringLiteral("SELECT B.*, (SELECT COUNT(*) FROM CTBENTRA_ITEM X WHERE X.X_EMP=B.E_EMP AND "
-                               "X.X_DAT=B.E_DAT AND X.X_FOR=B.E_FOR AND X.X_NUM=B.E_NUM) AS N_ITEMS FROM CTBENTRA B "
-                               "WHERE B.E_EMP=? AND B.E_DAT=? AND B.E_FOR=? AND B.E_NUM=?"),
-                {claim.company, sqlDate(claim.date), claim.supplier, claim.number});
-            int rows = 0;
-            bool asWritten = false;
-            while (q.next()) {
-                ++rows;
-                asWritten = q.integer(QStringLiteral("N_ITEMS")) == 0 &&
-                    q.text(QStringLiteral("E_DOC")).trimmed() == claim.journalNumber &&
-                    EntriesBookRowSignature(q) == claim.signature && AsTheStockPostingWritesIt(connection, q);
-            }
-            if (rows != 1 || !asWritten)
-                continue;
+        Query q = connection.query(
+            QStringLiteral("SELECT B.*, (SELECT COUNT(*) FROM CTBENTRA_ITEM X WHERE X.X_EMP=B.E_EMP AND "
+                           "X.X_DAT=B.E_DAT AND X.X_FOR=B.E_FOR AND X.X_NUM=B.E_NUM) AS N_ITEMS FROM CTBENTRA B "
+                           "WHERE B.E_EMP=? AND B.E_DAT=? AND B.E_FOR=? AND B.E_NUM=?"),
+            {claim.company, sqlDate(claim.date), claim.supplier, claim.number});
+        int rows = 0;
+        bool asSigned = false;
+        while (q.next()) {
+            ++rows;
+            asSigned = q.integer(QStringLiteral("N_ITEMS")) == 0 &&
+                q.text(QStringLiteral("E_DOC")).trimmed() == claim.journalNumber &&
+                q.text(QStringLiteral("E_FIL")).trimmed() == claim.branch &&
+                EntriesBookRowSignature(q) == claim.signature &&
+                (claim.journalNumber == QLatin1String("000") || AsTheStockPostingWritesIt(connection, q));
         }
+        if (rows != 1 || !asSigned)
+            continue;
+        DropInvoiceSignature(connection, claim.company, claim.supplier, claim.number);
         connection.exec(QStringLiteral("INSERT INTO CTBENTRA_ASSINATURAS (E_EMP, E_FOR, E_NUM, E_DAT, E_DOC, E_FIL, "
                                        "E_SIG) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                         {claim.company,
@@ -675,33 +680,22 @@ void carrySignatures(Connection& connection)
     }
 }
 
-QString dropColumnSql(Dialect dialect, const QString& table, const QString& column)
-{
-    if (dialect == Dialect::Firebird)
-        return QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, column);
-    return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column);
-}
-
 } // namespace
 
 void separateClaimSignatures(Connection& connection, const QString& protocol)
 {
     const Dialect dialect = dialectForProtocol(protocol);
-    const bool ownTransactions = dialect != Dialect::SqlServer;
     const std::optional<QStringList> claims = heldColumns(connection, QStringLiteral("CTBENTRA_INTEGRADAS"));
     if (!claims)
         return;
     if (!heldColumns(connection, kClaimSignatures) &&
-        !execute(connection, renderCreateTable(*findBaseTable(kClaimSignatures), dialect), ownTransactions))
+        !execute(
+            connection, renderCreateTable(*findBaseTable(kClaimSignatures), dialect), dialect != Dialect::SqlServer))
         return;
-    if (!claims->contains(QStringLiteral("E_SIG")))
-        return;
-    // The column goes only once its signatures are safe in their table; a run that stops between
-    // the two finds them there and carries none twice.
-    if (runStep(connection, protocol, [&] { carrySignatures(connection); }))
-        execute(connection,
-                dropColumnSql(dialect, QStringLiteral("CTBENTRA_INTEGRADAS"), QStringLiteral("E_SIG")),
-                ownTransactions);
+    // E_SIG stays: desks of the first release with signatures read and write it by name, and sign
+    // more rows in it between two runs, so every run copies what is new.
+    if (claims->contains(QStringLiteral("E_SIG")))
+        runStep(connection, protocol, [&] { carrySignatures(connection); });
 }
 
 void signClaimsOfOldDatabase(Connection& connection, const QString& protocol)

@@ -130,10 +130,10 @@ QString laterIndexSql(const LaterIndex& index);
 void claimIntegratedEntries(Connection& connection, const QString& protocol);
 
 // Makes the signatures table (CTBENTRA_ASSINATURAS) where the database lacks it. A claims table of
-// nine columns, as the first release with signatures left it (E_SIG), goes back to the eight that
-// the desks of the release before insert by position: its signatures move into their table first
-// (a posting's only where its row is what the posting would write again, AsTheStockPostingWritesIt),
-// then the column is dropped. Not counted.
+// nine columns, as the first release with signatures left it (E_SIG), keeps them, since desks of that
+// release read and write E_SIG by name; at every run its signatures are copied into their table
+// where they still sign their claim's row (a posting's only where its row is what the posting would
+// write again, AsTheStockPostingWritesIt) and the table holds none for that claim yet. Not counted.
 void separateClaimSignatures(Connection& connection, const QString& protocol);
 
 // Signs the claims of a database made before claims carried signatures (SignPostingClaimsOfOldDatabase),

@@ -67,6 +67,20 @@ const QString kOlderDeskClaim = QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS 
 const QString kNineColumnReleaseClaim = QStringLiteral(
     "INSERT INTO CTBENTRA_INTEGRADAS (E_EMP, E_FOR, E_NUM, E_DAT, E_ANO, E_MES, E_DOC, E_FIL) VALUES (?, ?, ?, ?, ?, "
     "?, ?, ?)");
+// A claim of nine values by position, its signature still to come, as a desk of that release may
+// write it.
+const QString kNineColumnPositionalClaim =
+    QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+// How a desk of the first release with signatures signs a claim's row, drops the signature of a row
+// saved in its register, and reads the claims with their signatures: E_SIG by name.
+const QString kNineColumnReleaseSigning = QStringLiteral(
+    "UPDATE CTBENTRA_INTEGRADAS SET E_SIG=? WHERE E_EMP=? AND E_FOR=? AND E_NUM=? AND E_DAT=? AND E_DOC=?");
+const QString kNineColumnReleaseRelease =
+    QStringLiteral("UPDATE CTBENTRA_INTEGRADAS SET E_SIG=NULL WHERE E_EMP=? AND E_FOR=? AND E_NUM=? AND E_DAT=?");
+const QString kNineColumnReleaseRows = QStringLiteral(
+    "SELECT B.*, C.E_DAT AS C_DAT, C.E_DOC AS C_DOC, C.E_FIL AS C_FIL, C.E_SIG AS C_SIG FROM CTBENTRA B LEFT JOIN "
+    "CTBENTRA_INTEGRADAS C ON C.E_EMP=B.E_EMP AND C.E_FOR=B.E_FOR AND C.E_NUM=B.E_NUM WHERE B.E_EMP=? AND "
+    "B.E_FOR=? AND B.E_NUM=?");
 
 // One stock posting of an invoice of Alfa (entered 10/01/2024, 1,000.00 at 12 %, CFOP 1102) as a
 // desk writes it: the journal document of 15/01/2024, its two lines, its link and flag, the book row
@@ -199,15 +213,56 @@ protected:
         c().exec(QStringLiteral("INSERT INTO CTBENTRA VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                 "?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  row);
-        c().exec(claimInsert,
-                 {QStringLiteral("001"),
-                  StockInvoiceBooks::kAlfa,
-                  number.leftJustified(10),
-                  sqlDate(kPosted),
-                  2024,
-                  1,
-                  journal,
-                  QStringLiteral("000")});
+        QVariantList claim {QStringLiteral("001"),
+                            StockInvoiceBooks::kAlfa,
+                            number.leftJustified(10),
+                            sqlDate(kPosted),
+                            2024,
+                            1,
+                            journal,
+                            QStringLiteral("000")};
+        if (claimInsert.count(u'?') == 9)
+            claim << QVariant();
+        c().exec(claimInsert, claim);
+    }
+
+    // What a desk of the first release with signatures does after writing a claim: signs its row.
+    void signTheNineColumnReleasesWay(const char* number, const char* journal)
+    {
+        const QString padded = QString::fromLatin1(number).leftJustified(10);
+        Query q = c().query(QStringLiteral("SELECT * FROM CTBENTRA WHERE E_NUM = ?"), {padded});
+        ASSERT_TRUE(q.next()) << number;
+        const int signedClaims = c().exec(kNineColumnReleaseSigning,
+                                          {schema::EntriesBookRowSignature(q),
+                                           QStringLiteral("001"),
+                                           StockInvoiceBooks::kAlfa,
+                                           padded,
+                                           sqlDate(kPosted),
+                                           QString::fromLatin1(journal)});
+        EXPECT_EQ(signedClaims, 1) << number;
+    }
+
+    // Whether a desk of the first release with signatures takes the row for the integration's: its
+    // claim names it and E_SIG equals its signature.
+    bool ownToTheNineColumnRelease(const char* number)
+    {
+        Query q = c().query(kNineColumnReleaseRows,
+                            {QStringLiteral("001"), StockInvoiceBooks::kAlfa, QString::fromLatin1(number)});
+        EXPECT_TRUE(q.next()) << number;
+        const QString signature = q.text(QStringLiteral("C_SIG")).trimmed();
+        return q.date(QStringLiteral("C_DAT")) == q.date(QStringLiteral("E_DAT")) &&
+            q.text(QStringLiteral("C_DOC")).trimmed() == q.text(QStringLiteral("E_DOC")).trimmed() &&
+            !signature.isEmpty() && signature == schema::EntriesBookRowSignature(q);
+    }
+
+    // The claims' signatures in E_SIG, by invoice.
+    QStringList columnSignatures()
+    {
+        QStringList rows;
+        Query q = c().query(QStringLiteral("SELECT E_NUM, E_SIG FROM CTBENTRA_INTEGRADAS ORDER BY E_NUM"));
+        while (q.next())
+            rows << q.text(0).trimmed() + QLatin1Char(' ') + q.text(1).trimmed();
+        return rows;
     }
 
     schema::EntriesBookRow bookRow(const char* number)
@@ -367,38 +422,61 @@ TEST_F(OlderDeskDatabase, AnOlderDesksClaimIsStoredAndItsRowIsNotTakenForTheInte
     EXPECT_FALSE(bookRow("102").own);
 }
 
-// A database of the first release with signatures, its claims in nine columns: the upgrade moves
-// them back to eight, keeping every claim, and carries the signatures over to their table: the
-// copy's as it is, a posting's only where its row is what the posting writes (not the corrected row
-// that release's upgrade signed). The older desk's insert then succeeds.
-TEST_F(OlderDeskDatabase, NineColumnClaimsGoBackToEightKeepingClaimsAndTrueSignatures)
+// A database of the first release with signatures, its claims in nine columns, each signed in E_SIG
+// by that release: NF 101 corrected (which that release's upgrade signed), NF 102 as posted and NF
+// 103 as copied. The upgrade keeps the column, every claim and its E_SIG, and copies only the true
+// signatures into their table. A desk of that release then goes on working beside: it claims NF 104
+// by position with nine values, signs it, reads it back as its own and releases a row saved in its
+// register, all by E_SIG. Its signature counts as the integration's here only once an upgrade run
+// has copied it, so until then the deletion of its document is refused; a row saved in this
+// release's register stays the user's at the next run although E_SIG still signs it.
+TEST_F(OlderDeskDatabase, NineColumnClaimsKeepTheirColumnAndTheirDesksKeepWorking)
 {
     makeOlderDatabase(true);
     post({"101", "002", "1556", Currency::fromScaled(98765, 2)}, kNineColumnReleaseClaim);
     post({"102", "003"}, kNineColumnReleaseClaim);
     bookRowWithClaim({"103", "000"}, kNineColumnReleaseClaim);
-    const auto signRow = [&](const char* number) {
-        Query q = c().query(QStringLiteral("SELECT * FROM CTBENTRA WHERE E_NUM = ?"),
-                            {QString::fromLatin1(number).leftJustified(10)});
-        EXPECT_TRUE(q.next());
-        const QString signature = schema::EntriesBookRowSignature(q);
-        c().exec(QStringLiteral("UPDATE CTBENTRA_INTEGRADAS SET E_SIG = ? WHERE E_NUM = ?"),
-                 {signature, QString::fromLatin1(number).leftJustified(10)});
-    };
-    for (const char* number : {"101", "102", "103"})
-        signRow(number);
+    signTheNineColumnReleasesWay("101", "002");
+    signTheNineColumnReleasesWay("102", "003");
+    signTheNineColumnReleasesWay("103", "000");
     const QStringList before = claims();
+    const QStringList signaturesBefore = columnSignatures();
+    ASSERT_EQ(signaturesBefore.size(), 3);
 
     schema::runUpgrade(c(), c().protocol());
     EXPECT_FALSE(c().inTransaction());
-    EXPECT_EQ(c().query(QStringLiteral("SELECT * FROM CTBENTRA_INTEGRADAS")).fieldCount(), 8);
+    EXPECT_EQ(c().query(QStringLiteral("SELECT * FROM CTBENTRA_INTEGRADAS")).fieldCount(), 9);
     EXPECT_EQ(claims(), before);
+    EXPECT_EQ(columnSignatures(), signaturesBefore);
     EXPECT_FALSE(bookRow("101").own);
     EXPECT_TRUE(bookRow("102").own);
     EXPECT_TRUE(bookRow("103").own);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema::kClaimSignatures)).toInt(), 2);
-    EXPECT_NO_THROW(post({"104", "004"}));
+
+    ASSERT_NO_THROW(post({"104", "004"}, kNineColumnPositionalClaim));
+    signTheNineColumnReleasesWay("104", "004");
+    EXPECT_TRUE(ownToTheNineColumnRelease("104"));
     EXPECT_FALSE(bookRow("104").own);
+    EXPECT_THROW(deleteDocument("004"), journal::JournalError);
+    EXPECT_EQ(bookRow("104").journalNumber, QStringLiteral("004"));
+    EXPECT_EQ(c().exec(kNineColumnReleaseRelease,
+                       {QStringLiteral("001"),
+                        StockInvoiceBooks::kAlfa,
+                        QStringLiteral("103").leftJustified(10),
+                        sqlDate(kPosted)}),
+              1);
+    EXPECT_FALSE(ownToTheNineColumnRelease("103"));
+
+    schema::ReleaseIntegratedEntry(
+        c(), QStringLiteral("001"), kPosted, StockInvoiceBooks::kAlfa, QStringLiteral("102").leftJustified(10));
+    ASSERT_TRUE(ownToTheNineColumnRelease("102"));
+    schema::runUpgrade(c(), c().protocol());
+    EXPECT_FALSE(bookRow("101").own);
+    EXPECT_FALSE(bookRow("102").own);
+    EXPECT_TRUE(bookRow("104").own);
+    EXPECT_EQ(deleteDocument("004").entriesBookRows, 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA WHERE E_NUM = '104'")).toInt(), 0);
+    EXPECT_EQ(c().query(QStringLiteral("SELECT * FROM CTBENTRA_INTEGRADAS")).fieldCount(), 9);
 }
 
 } // namespace
