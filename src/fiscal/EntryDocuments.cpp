@@ -193,8 +193,7 @@ void DeleteEntryDocumentRows(Connection& c, const EntryDocumentKey& key)
     c.exec(QStringLiteral("Delete from CTBENTRA where E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"), keyValues(key));
     c.exec(QStringLiteral("DELETE FROM CTBENTRA_ITEM WHERE X_EMP=? AND X_DAT=? AND X_FOR=? AND X_NUM=?"),
            keyValues(key));
-    c.exec(QStringLiteral("DELETE FROM CTBENTRA_INTEGRADAS WHERE E_EMP=? AND E_DAT=? AND E_FOR=? AND E_NUM=?"),
-           keyValues(key));
+    schema::DeleteClaimsOfKey(c, key.company, key.date, key.supplier, EntryDocumentNumber(key.number));
 }
 
 QList<InvoiceBookRow>
@@ -232,21 +231,24 @@ std::optional<QDate> ClaimIntegratedEntry(Connection& c, const EntryDocument& d,
         c.exec(QStringLiteral("INSERT INTO CTBENTRA_INTEGRADAS (E_EMP, E_FOR, E_NUM, E_DAT, E_ANO, E_MES, E_DOC, "
                               "E_FIL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                invoice + row);
+        schema::DropInvoiceSignature(c, d.key.company, d.key.supplier, EntryDocumentNumber(d.key.number));
         return std::nullopt;
     } catch (const EZSQLException& e) {
         if (e.kind() != DatabaseErrorKind::DuplicateKey)
             throw;
     }
     const int taken =
-        c.exec(QStringLiteral("UPDATE CTBENTRA_INTEGRADAS SET E_DAT=?, E_ANO=?, E_MES=?, E_DOC=?, E_FIL=?, E_SIG=NULL "
+        c.exec(QStringLiteral("UPDATE CTBENTRA_INTEGRADAS SET E_DAT=?, E_ANO=?, E_MES=?, E_DOC=?, E_FIL=? "
                               "WHERE E_EMP=? AND E_FOR=? AND E_NUM=? AND NOT EXISTS (SELECT 1 FROM "
                               "CTBENTRA B WHERE B.E_EMP=CTBENTRA_INTEGRADAS.E_EMP AND "
                               "B.E_FOR=CTBENTRA_INTEGRADAS.E_FOR AND B.E_NUM=CTBENTRA_INTEGRADAS.E_NUM "
                               "AND B.E_DAT=CTBENTRA_INTEGRADAS.E_DAT AND "
                               "B.E_DOC=CTBENTRA_INTEGRADAS.E_DOC)"),
                row + invoice);
-    if (taken == 1)
+    if (taken == 1) {
+        schema::DropInvoiceSignature(c, d.key.company, d.key.supplier, EntryDocumentNumber(d.key.number));
         return std::nullopt;
+    }
     return Query::asDate(c.scalar(
         QStringLiteral("SELECT E_DAT FROM CTBENTRA_INTEGRADAS WHERE E_EMP=? AND E_FOR=? AND E_NUM=?"), invoice));
 }

@@ -1,6 +1,7 @@
 #include "integration/StockInvoicePreview.h"
 
 #include "frame/Generic.h"
+#include "schema/EntriesBookRows.h"
 
 #include <QSet>
 
@@ -372,30 +373,7 @@ PreviewColumns StockPreviewColumns()
 
 const QStringList& StockInvoiceModels()
 {
-    static const QStringList models = {
-        QStringLiteral("24 Autorização de Carregamento e Transporte, modelo 24"),
-        QStringLiteral("14 Bilhete de Passagem Aquaviário, modelo 14"),
-        QStringLiteral("15 Bilhete de Passagem e Nota de Bagagem, modelo 15"),
-        QStringLiteral("16 Bilhete de Passagem Ferroviário, modelo 16"),
-        QStringLiteral("13 Bilhete de Passagem Rodoviário, modelo 13"),
-        QStringLiteral("10 Conhecimento Aéreo, modelo 10"),
-        QStringLiteral("11 Conhecimento de Transporte Ferroviário de Cargas, modelo 11"),
-        QStringLiteral("09 Conhecimento de Transporte Aquaviário de Cargas, modelo 09"),
-        QStringLiteral("08 Conhecimento de Transporte Rodoviário de Cargas, modelo 08"),
-        QStringLiteral("17 Despacho de Transporte, modelo 17"),
-        QStringLiteral("25 Manifesto de Carga, modelo 25"),
-        QStringLiteral("01 Nota Fiscal, modelo 1"),
-        QStringLiteral("06 Nota Fiscal/Conta de Energia Elétrica, modelo 6"),
-        QStringLiteral("03 Nota Fiscal de Entrada, modelo 03"),
-        QStringLiteral("21 Nota Fiscal de serviço de Comunicação, modelo 21"),
-        QStringLiteral("04 Nota Fiscal de Produtor, modelo 04"),
-        QStringLiteral("22 Nota Fiscal de Serviço de Telecomunicações, modelo 22"),
-        QStringLiteral("07 Nota Fiscal de Serviço de Transporte, modelo 07"),
-        QStringLiteral("02 Nota Fiscal de Venda ao Consumidor, modelo 02"),
-        QStringLiteral("20 Ordem de Coleta de Carga, modelo 20"),
-        QStringLiteral("18 Resumo Movimento Diário, modelo 18"),
-    };
-    return models;
+    return schema::StockInvoiceModels();
 }
 
 std::optional<StockInvoiceParameters> ReadStockInvoiceParameters(Connection& c, const QString& company)

@@ -116,7 +116,7 @@ int deletePostedEntriesBookRows(Connection& c, const PostedDocumentKey& key)
                {key.company, sqlDate(r.date), r.supplier, r.number});
     const int deleted = c.exec(QStringLiteral("DELETE FROM CTBENTRA WHERE ") + condition, values);
     // Their invoices may be written into the book again.
-    c.exec(QStringLiteral("DELETE FROM CTBENTRA_INTEGRADAS WHERE ") + condition, values);
+    schema::DeleteClaimsOfDocument(c, key.company, key.year, key.month, key.number, key.branch);
     return deleted;
 }
 

@@ -357,8 +357,8 @@ const QList<Table>& baseTables()
         // The invoices an integration (the entries-book copy or a stock posting) put into the entries
         // book, one each: its key makes the database refuse a second desk's row of the same invoice,
         // which the book, having no key, would take. The book row's date, journal number and branch
-        // let its deleters find the claim, and its signature tells whether the row is still the
-        // integration's own.
+        // let its deleters find the claim. Desks of the release before signatures insert into it by
+        // position, eight values: it keeps this shape.
         {QStringLiteral("CTBENTRA_INTEGRADAS"),
          {{QStringLiteral("E_EMP"), T::Char, 3},
           {QStringLiteral("E_FOR"), T::Char, 6},
@@ -367,8 +367,20 @@ const QList<Table>& baseTables()
           {QStringLiteral("E_ANO"), T::Number, 4, 0},
           {QStringLiteral("E_MES"), T::Number, 2, 0},
           {QStringLiteral("E_DOC"), T::Char, 3},
+          {QStringLiteral("E_FIL"), T::Char, 3}},
+         {QStringLiteral("E_EMP"), QStringLiteral("E_FOR"), QStringLiteral("E_NUM")}},
+
+        // The signature of a claimed row as its integration wrote it (EntriesBookRowSignature), one
+        // per claim, naming the claim's date, journal number and branch: it counts only while the
+        // claim still names them. A claim without one (saved by the user, or written by a desk of
+        // the release before signatures) is the user's.
+        {QStringLiteral("CTBENTRA_ASSINATURAS"),
+         {{QStringLiteral("E_EMP"), T::Char, 3},
+          {QStringLiteral("E_FOR"), T::Char, 6},
+          {QStringLiteral("E_NUM"), T::Char, 10},
+          {QStringLiteral("E_DAT"), T::Date},
+          {QStringLiteral("E_DOC"), T::Char, 3},
           {QStringLiteral("E_FIL"), T::Char, 3},
-          // The book row as its writer left it (EntriesBookRowSignature); empty once the user saved it.
           {QStringLiteral("E_SIG"), T::Varchar, 40}},
          {QStringLiteral("E_EMP"), QStringLiteral("E_FOR"), QStringLiteral("E_NUM")}},
 

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 #include <optional>
 #include <stdexcept>
 
@@ -595,24 +597,115 @@ void claimIntegratedEntries(Connection& connection, const QString& protocol)
             ownTransactions);
 }
 
+namespace {
+
+// Runs a step of several statements in one transaction of its own (on SQL Server in the connection's
+// automatic commit). Like any step, one that fails is left to the next run.
+bool runStep(Connection& connection, const QString& protocol, const std::function<void()>& step)
+{
+    try {
+        if (dialectForProtocol(protocol) == Dialect::SqlServer) {
+            step();
+            return true;
+        }
+        Transaction tx(connection);
+        step();
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        if (connectionWentAway(e))
+            throw;
+        return false;
+    }
+}
+
+// The signatures that desks of the first release with signatures keep in the claims' E_SIG, copied
+// into the signatures table where they still sign their claim's row: alone under its key, without
+// items, of the claim's journal number and branch, its signature the row's; a posting's row also as
+// the posting would write it again, since that release's upgrade signed corrected rows too. A claim
+// that the table already holds a signature for (signed, copied or released on this release's desks)
+// keeps it; a signature naming another claim of the invoice (left by an older desk's deletion) gives
+// way.
+void carrySignatures(Connection& connection)
+{
+    struct Signed
+    {
+        QString company, supplier, number, journalNumber, branch, signature;
+        QDate date;
+    };
+    QList<Signed> claims;
+    {
+        Query q = connection.query(QStringLiteral(
+            "SELECT C.E_EMP, C.E_FOR, C.E_NUM, C.E_DAT, C.E_DOC, C.E_FIL, C.E_SIG FROM CTBENTRA_INTEGRADAS C WHERE "
+            "C.E_SIG IS NOT NULL AND C.E_SIG <> '' AND NOT EXISTS (SELECT 1 FROM CTBENTRA_ASSINATURAS S WHERE "
+            "S.E_EMP=C.E_EMP AND S.E_FOR=C.E_FOR AND S.E_NUM=C.E_NUM AND S.E_DAT=C.E_DAT AND S.E_DOC=C.E_DOC AND "
+            "(S.E_FIL=C.E_FIL OR ((S.E_FIL IS NULL OR S.E_FIL='') AND (C.E_FIL IS NULL OR C.E_FIL=''))))"));
+        while (q.next())
+            claims.append({q.text(0),
+                           q.text(1),
+                           q.text(2),
+                           q.text(4).trimmed(),
+                           q.text(5).trimmed(),
+                           q.text(6).trimmed(),
+                           q.date(3)});
+    }
+    for (const Signed& claim : claims) {
+        Query q = connection.query(
+            QStringLiteral("SELECT B.*, (SELECT COUNT(*) FROM CTBENTRA_ITEM X WHERE X.X_EMP=B.E_EMP AND "
+                           "X.X_DAT=B.E_DAT AND X.X_FOR=B.E_FOR AND X.X_NUM=B.E_NUM) AS N_ITEMS FROM CTBENTRA B "
+                           "WHERE B.E_EMP=? AND B.E_DAT=? AND B.E_FOR=? AND B.E_NUM=?"),
+            {claim.company, sqlDate(claim.date), claim.supplier, claim.number});
+        int rows = 0;
+        bool asSigned = false;
+        while (q.next()) {
+            ++rows;
+            asSigned = q.integer(QStringLiteral("N_ITEMS")) == 0 &&
+                q.text(QStringLiteral("E_DOC")).trimmed() == claim.journalNumber &&
+                q.text(QStringLiteral("E_FIL")).trimmed() == claim.branch &&
+                EntriesBookRowSignature(q) == claim.signature &&
+                (claim.journalNumber == QLatin1String("000") || AsTheStockPostingWritesIt(connection, q));
+        }
+        if (rows != 1 || !asSigned)
+            continue;
+        DropInvoiceSignature(connection, claim.company, claim.supplier, claim.number);
+        connection.exec(QStringLiteral("INSERT INTO CTBENTRA_ASSINATURAS (E_EMP, E_FOR, E_NUM, E_DAT, E_DOC, E_FIL, "
+                                       "E_SIG) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                        {claim.company,
+                         claim.supplier,
+                         claim.number,
+                         sqlDate(claim.date),
+                         claim.journalNumber,
+                         claim.branch,
+                         claim.signature});
+    }
+}
+
+} // namespace
+
+void separateClaimSignatures(Connection& connection, const QString& protocol)
+{
+    const Dialect dialect = dialectForProtocol(protocol);
+    const std::optional<QStringList> claims = heldColumns(connection, QStringLiteral("CTBENTRA_INTEGRADAS"));
+    if (!claims)
+        return;
+    if (!heldColumns(connection, kClaimSignatures) &&
+        !execute(
+            connection, renderCreateTable(*findBaseTable(kClaimSignatures), dialect), dialect != Dialect::SqlServer))
+        return;
+    // E_SIG stays: desks of the first release with signatures read and write it by name, and sign
+    // more rows in it between two runs, so every run copies what is new.
+    if (claims->contains(QStringLiteral("E_SIG")))
+        runStep(connection, protocol, [&] { carrySignatures(connection); });
+}
+
 void signClaimsOfOldDatabase(Connection& connection, const QString& protocol)
 {
-    const std::optional<QStringList> held = heldColumns(connection, QStringLiteral("CTBENTRA_INTEGRADAS"));
-    if (!held || !held->contains(QStringLiteral("E_SIG")) || !heldColumns(connection, QStringLiteral("CTBENTRA_ITEM")))
+    if (!heldColumns(connection, QStringLiteral("CTBENTRA_INTEGRADAS")) || !heldColumns(connection, kClaimSignatures) ||
+        !heldColumns(connection, QStringLiteral("CTBENTRA_ITEM")))
         return;
-    const bool ownTransaction = dialectForProtocol(protocol) != Dialect::SqlServer;
-    // Like any step, one that fails is left to the next run, which finds the column and signs nothing:
-    // those rows then count as the user's, the safe side.
-    try {
-        if (ownTransaction) {
-            Transaction tx(connection);
-            SignPostingClaimsOfOldDatabase(connection);
-            tx.commit();
-        } else {
-            SignPostingClaimsOfOldDatabase(connection);
-        }
-    } catch (const std::exception&) {
-    }
+    // A step that fails leaves its claims unsigned, and the next run signs nothing: those rows then
+    // count as the user's, the safe side.
+    runStep(connection, protocol, [&] { SignPostingClaimsOfOldDatabase(connection); });
 }
 
 void runStepsAfterScript(Connection& connection, const QString& protocol)
@@ -623,8 +716,11 @@ void runStepsAfterScript(Connection& connection, const QString& protocol)
         connection.markAsThisSystems();
     } catch (const std::exception&) {
     }
+    // Signatures were never kept where neither their table nor the claims' column of the release
+    // that first kept them is there.
     const std::optional<QStringList> claims = heldColumns(connection, QStringLiteral("CTBENTRA_INTEGRADAS"));
-    const bool claimsUnsigned = !claims || !claims->contains(QStringLiteral("E_SIG"));
+    const bool neverSigned =
+        !heldColumns(connection, kClaimSignatures) && (!claims || !claims->contains(QStringLiteral("E_SIG")));
     widenColumns(connection, protocol);
     widenVarcharColumns(connection, protocol);
     addMissingColumns(connection, protocol);
@@ -632,7 +728,8 @@ void runStepsAfterScript(Connection& connection, const QString& protocol)
     keySourceLinks(connection, protocol);
     addLaterIndexes(connection, protocol);
     claimIntegratedEntries(connection, protocol);
-    if (claimsUnsigned)
+    separateClaimSignatures(connection, protocol);
+    if (neverSigned)
         signClaimsOfOldDatabase(connection, protocol);
 }
 

@@ -129,15 +129,22 @@ QString laterIndexSql(const LaterIndex& index);
 // claims written since, is left as it is. Not counted, like widenColumns.
 void claimIntegratedEntries(Connection& connection, const QString& protocol);
 
+// Makes the signatures table (CTBENTRA_ASSINATURAS) where the database lacks it. A claims table of
+// nine columns, as the first release with signatures left it (E_SIG), keeps them, since desks of that
+// release read and write E_SIG by name; at every run its signatures are copied into their table
+// where they still sign their claim's row (a posting's only where its row is what the posting would
+// write again, AsTheStockPostingWritesIt) and the table holds none for that claim yet. Not counted.
+void separateClaimSignatures(Connection& connection, const QString& protocol);
+
 // Signs the claims of a database made before claims carried signatures (SignPostingClaimsOfOldDatabase),
-// once: runStepsAfterScript calls it only in the run that adds the signature column or the claims'
-// table. Not counted.
+// once: runStepsAfterScript calls it only in the run that makes the signatures table where the
+// claims had no signature column either. Not counted.
 void signClaimsOfOldDatabase(Connection& connection, const QString& protocol);
 
 // What the upgrade does after its script: marks a SQLite database made before its files carried this
 // system's mark (Connection::markAsThisSystems), then widenColumns, widenVarcharColumns,
-// addMissingColumns, reshapeWorkTables, keySourceLinks, addLaterIndexes,
-// claimIntegratedEntries and, where the claims had no signatures, signClaimsOfOldDatabase.
+// addMissingColumns, reshapeWorkTables, keySourceLinks, addLaterIndexes, claimIntegratedEntries,
+// separateClaimSignatures and, where signatures were never kept, signClaimsOfOldDatabase.
 void runStepsAfterScript(Connection& connection, const QString& protocol);
 
 // Makes a new, empty database complete: the base tables, then the upgrade with the connection's

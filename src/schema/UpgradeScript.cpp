@@ -357,8 +357,6 @@ const QList<AddedColumn>& addedColumns()
     // The stock invoice integration posts an invoice's items to either account of their group.
     static const QList<AddedColumn> columns = {
         {QStringLiteral("ESTGCONT"), {QStringLiteral("GC_C2"), Type::Char, 5}},
-        // Whether an integrated entries-book row is still as its integration wrote it.
-        {QStringLiteral("CTBENTRA_INTEGRADAS"), {QStringLiteral("E_SIG"), Type::Varchar, 40}},
     };
     return columns;
 }

@@ -14,6 +14,7 @@
 #include "integration/IntegrationFormCycle.h"
 #include "journal/Exc.h"
 #include "platform/Dialogs.h"
+#include "schema/EntriesBookRows.h"
 
 #include "support/Builders.h"
 #include "support/Session.h"
@@ -303,6 +304,28 @@ TEST_F(UserBookRows, AnUntouchedPostedRowGoesWithItsDocumentAndIsWrittenOnceAgai
     rec->clear();
     postStockInvoices();
     EXPECT_EQ(book(), posted);
+}
+
+// The rows the stock posting writes are what the schema upgrade rebuilds from their stock invoices
+// and document, to the last column: an invoice with IPI, freight and a discount at 17.5 % and one
+// without ICMS, under the company's choice of the amount in the other column.
+TEST_F(UserBookRows, PostedRowsAreWhatTheUpgradeRebuildsFromTheirInvoices)
+{
+    setStockParameters(c(), QStringLiteral("S"), QStringLiteral("0"), QStringLiteral("E"), QStringLiteral("S"));
+    StockInvoiceRow taxed = alfaInvoice(QStringLiteral("101"), Currency::fromUnits(1000));
+    taxed.rate = Currency::fromScaled(175, 1);
+    taxed.ipi = Currency::fromUnits(50);
+    taxed.freight = Currency::fromScaled(1025, 2);
+    taxed.discount = Currency::fromUnits(5);
+    insertStockInvoice(c(), taxed);
+    insertInvoice("102", 0);
+    postStockInvoices();
+    Query q = c().query(QStringLiteral("SELECT * FROM CTBENTRA ORDER BY E_NUM"));
+    QStringList rebuilt;
+    while (q.next())
+        if (schema::AsTheStockPostingWritesIt(c(), q))
+            rebuilt << q.text(QStringLiteral("E_NUM")).trimmed();
+    EXPECT_EQ(rebuilt, (QStringList {QStringLiteral("101"), QStringLiteral("102")}));
 }
 
 // Two desks on one entries-book document: desk B loaded it, desk A then added three items and an

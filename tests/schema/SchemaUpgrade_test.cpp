@@ -848,20 +848,19 @@ TEST(SchemaUpgrade, EntriesBookClaimsAreMadeFromTheRowsOfStockPostings)
     EXPECT_EQ(claims(), expected.mid(0, 4));
 }
 
-// A database whose claims were kept before they carried the signature of their row: the upgrade adds
-// the column and signs, once, the claims of stock postings whose row still holds what a posting
-// writes, so that those rows go with their document's deletion; a posting's row with an observation
-// or items, and every row of the entries-book copy, stay unsigned and count as the user's. A later
-// run signs nothing again, not even a claim whose signature the register dropped since.
-TEST(SchemaUpgrade, EntriesBookClaimsWithoutSignaturesGetThemForUntouchedPostingRowsOnce)
+// A database whose claims were kept before they carried the signature of their row: the upgrade makes
+// the signatures table beside the claims, which keep their eight columns, and signs only the claims of
+// stock postings whose row it can rebuild from its stock invoice and document. Here no row has
+// either, so none is signed, not even the one that holds what a posting leaves empty: a posting's
+// row with an observation or items, a row whose invoice is unknown, and every row of the entries-book
+// copy count as the user's. A later run signs nothing either.
+TEST(SchemaUpgrade, EntriesBookClaimsWithoutSignaturesStayUnsignedWhereTheirRowCannotBeRebuilt)
 {
     TestDatabase db;
     Connection& c = db.connection();
-    schema::Table old = *schema::findBaseTable(QStringLiteral("CTBENTRA_INTEGRADAS"));
-    old.columns.removeIf([](const schema::Column& column) { return column.name == QLatin1String("E_SIG"); });
+    const schema::Table& old = *schema::findBaseTable(QStringLiteral("CTBENTRA_INTEGRADAS"));
     ASSERT_EQ(old.columns.size(), 8);
-    c.exec(QStringLiteral("DROP TABLE CTBENTRA_INTEGRADAS"));
-    c.exec(schema::renderCreateTable(old, c.dialect()));
+    c.exec(QStringLiteral("DROP TABLE ") + schema::kClaimSignatures);
     const schema::Table& book = *schema::findBaseTable(QStringLiteral("CTBENTRA"));
     QStringList marks;
     for (qsizetype i = 0; i < book.columns.size(); ++i)
@@ -894,7 +893,7 @@ TEST(SchemaUpgrade, EntriesBookClaimsWithoutSignaturesGetThemForUntouchedPosting
                 QString::fromLatin1(journal),
                 QStringLiteral("000")});
     };
-    claimedRow("101", "002", "");          // as the posting wrote it
+    claimedRow("101", "002", "");          // what a posting leaves empty, its invoice unknown
     claimedRow("102", "002", "CONFERIDA"); // completed in the register
     claimedRow("103", "002", "");          // items typed into it
     claimedRow("104", "000", "");          // the entries-book copy's
@@ -915,12 +914,13 @@ TEST(SchemaUpgrade, EntriesBookClaimsWithoutSignaturesGetThemForUntouchedPosting
 
     schema::runUpgrade(c, c.protocol());
     EXPECT_FALSE(c.inTransaction());
-    EXPECT_TRUE(columnsOf(c, QStringLiteral("CTBENTRA_INTEGRADAS")).contains(QStringLiteral("E_SIG")));
-    EXPECT_EQ(own(), QStringList {QStringLiteral("101")});
+    EXPECT_EQ(columnsOf(c, QStringLiteral("CTBENTRA_INTEGRADAS")), namesOf(old));
+    EXPECT_EQ(columnsOf(c, schema::kClaimSignatures), namesOf(*schema::findBaseTable(schema::kClaimSignatures)));
+    EXPECT_EQ(own(), QStringList {});
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA_INTEGRADAS")).toInt(), 4);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + schema::kClaimSignatures).toInt(), 0);
 
-    schema::ReleaseIntegratedEntry(
-        c, QStringLiteral("001"), date, QStringLiteral("B-0001"), QStringLiteral("101       "));
     schema::runUpgrade(c, c.protocol());
     EXPECT_EQ(own(), QStringList {});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM CTBENTRA_INTEGRADAS")).toInt(), 4);
 }
