@@ -149,13 +149,36 @@ void ReportDialog::ButtonClick(QObject* Sender)
                 ProcessRunEvents(this, sharedConnection());
             return !m_cancelRequested;
         });
+        // While the run waits for its data or for its last pages, the windows answer and Cancelar
+        // is read, up to the moment the print is handed over or the file put in place.
+        form->setWaiting([this] {
+            ProcessRunEvents(this, sharedConnection());
+            return !m_cancelRequested;
+        });
         m_running = true;
         m_cancelRequested = false;
         const auto finished = qScopeGuard([this] { m_running = false; });
-        if (reportRunner())
-            reportRunner()(*form, choices);
-        else
-            form->run(choices, this);
+        report::RunResult result;
+        try {
+            if (reportRunner())
+                reportRunner()(*form, choices);
+            else
+                result = form->run(choices, this);
+        } catch (const EZSQLException&) {
+            throw;
+        } catch (const EZDatabaseError&) {
+            throw;
+        } catch (const std::runtime_error& e) {
+            // A print that could not be done leaves the dialog as it was, ready to try again.
+            m_running = false;
+            dialogs::showMessage(QString::fromStdString(e.what()));
+            activateWindow();
+            if (auto* button = qobject_cast<QWidget*>(Sender))
+                button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!result.completed && m_cancelRequested && choices.destination != report::Destination::Preview)
+            pagi->setText(QStringLiteral("Impressão cancelada: nada foi impresso."));
         return;
     }
     QString path;
