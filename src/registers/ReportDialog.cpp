@@ -143,7 +143,9 @@ void ReportDialog::ButtonClick(QObject* Sender)
         choices.destination = report::destinationFor(Sender, visualizar);
         choices.firstPageNumber = firstPageNumber();
         const std::unique_ptr<report::ReportForm> form = graphicReport();
-        form->setProgress([this, pacer = ProgressPacer()](const report::Page&, int pages) mutable {
+        int pagesSoFar = 0;
+        form->setProgress([this, &pagesSoFar, pacer = ProgressPacer()](const report::Page&, int pages) mutable {
+            pagesSoFar = pages;
             showPage(pages);
             if (pacer.due())
                 ProcessRunEvents(this, sharedConnection());
@@ -158,12 +160,11 @@ void ReportDialog::ButtonClick(QObject* Sender)
         m_running = true;
         m_cancelRequested = false;
         const auto finished = qScopeGuard([this] { m_running = false; });
-        report::RunResult result;
         try {
             if (reportRunner())
                 reportRunner()(*form, choices);
             else
-                result = form->run(choices, this);
+                form->run(choices, this);
         } catch (const EZSQLException&) {
             throw;
         } catch (const EZDatabaseError&) {
@@ -177,8 +178,10 @@ void ReportDialog::ButtonClick(QObject* Sender)
                 button->setFocus(Qt::OtherFocusReason);
             return;
         }
-        if (!result.completed && m_cancelRequested && choices.destination != report::Destination::Preview)
-            pagi->setText(QStringLiteral("Impressão cancelada: nada foi impresso."));
+        // Every point where the run turns the events reads the button after them: a click it took
+        // has stopped it.
+        if (m_cancelRequested && choices.destination != report::Destination::Preview)
+            pagi->setText(QStringLiteral("Impressão cancelada na página %1: nada foi impresso.").arg(pagesSoFar));
         return;
     }
     QString path;
