@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <typeinfo>
 
 namespace registers {
 
@@ -165,14 +166,21 @@ void ReportDialog::ButtonClick(QObject* Sender)
                 reportRunner()(*form, choices);
             else
                 form->run(choices, this);
-        } catch (const EZSQLException&) {
-            throw;
-        } catch (const EZDatabaseError&) {
-            throw;
-        } catch (const std::runtime_error& e) {
+        } catch (const std::exception& e) {
+            const bool databaseError = typeid(e) == typeid(EZSQLException) || typeid(e) == typeid(EZDatabaseError);
+            // A print only reads: a lost server is told once, as a print's failure, not with the
+            // driver's own words after a heading about writes.
+            if (databaseError && databaseErrorKind(e) != DatabaseErrorKind::ConnectionLost)
+                throw;
+            if (!databaseError && !dynamic_cast<const std::runtime_error*>(&e))
+                throw;
+            const QString message = databaseError
+                ? QStringLiteral("A conexão com o banco de dados foi perdida: a impressão foi interrompida e nada "
+                                 "foi impresso.")
+                : QString::fromStdString(e.what());
             // A print that could not be done leaves the dialog as it was, ready to try again.
             m_running = false;
-            dialogs::showMessage(QString::fromStdString(e.what()));
+            dialogs::showMessage(message);
             activateWindow();
             if (auto* button = qobject_cast<QWidget*>(Sender))
                 button->setFocus(Qt::OtherFocusReason);

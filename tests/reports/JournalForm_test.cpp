@@ -5,6 +5,7 @@
 #include "frame/Contabil.h"
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
+#include "platform/DatabaseErrors.h"
 #include "platform/Dialogs.h"
 #include "reports/ReportForms.h"
 
@@ -415,4 +416,21 @@ TEST_F(JournalFormTest, WithoutAPrinterImprimirSaysSoAndLeavesTheDialogAsItWas)
     EXPECT_TRUE(form->visualizar->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), form->imprimir);
     EXPECT_EQ(form->pagi->text(), pageLabel);
+}
+
+// A server lost while the book is read is told once, as a print's failure, in the program's
+// language, and the dialog is left ready to try again.
+TEST_F(JournalFormTest, ALostServerDuringAPrintIsToldOnceAsThePrintsFailure)
+{
+    registers::ReportDialog::setReportRunnerForTests([](report::ReportForm&, const report::PrintChoices&) {
+        throw EZDatabaseError(QStringLiteral("Error reading data from the connection."),
+                              DatabaseErrorKind::ConnectionLost);
+    });
+    type(form->exerc, QStringLiteral("2024"));
+    form->tipo_imp->setCurrentIndex(0);
+    form->imprimir->click();
+    EXPECT_EQ(rec->texts(),
+              QStringList {QStringLiteral(
+                  "A conexão com o banco de dados foi perdida: a impressão foi interrompida e nada foi impresso.")});
+    EXPECT_TRUE(form->imprimir->isEnabled());
 }
