@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -201,7 +202,8 @@ TEST(ReportPrinting, ADiskThatFillsAtTheEndKeepsTheEarlierFile)
         }
         const qint64 size = QFileInfo(path).size();
         writeFile(path, "anterior", 0644);
-        for (const qint64 shortBy : {qint64(1), qint64(60), qint64(4000)}) {
+        // In the last bytes (the PDF's table and trailer), and half-way.
+        for (const qint64 shortBy : {qint64(1), qint64(60), qint64(4000), size / 2}) {
             Rows form(BookRows);
             form.setDeviceWrapper([size, shortBy](QIODevice* file) {
                 return std::make_unique<testsupport::FailAfter>(file, size - shortBy);
@@ -333,10 +335,26 @@ TEST(ReportPrinting, AKilledRunsLeftoversAreRemovedByTheNextRun)
     };
     ASSERT_EQ(::utime(QFile::encodeName(old).constData(), &longAgo), 0);
     ASSERT_EQ(::utime(QFile::encodeName(foreign).constData(), &longAgo), 0);
-    Rows form(10);
-    ASSERT_TRUE(form.run({Destination::TextFile, 1, dir.filePath("diario.txt")}).completed);
+    Rows form(BookRows);
+    // While the run writes, its work file has no name in the folder, or (on a file system without
+    // unnamed files) one of the program's mark, which a killed run leaves for the next to remove.
+    QStringList seen;
+    form.setProgress([&](const Page&, int) {
+        for (const QString& name : folderEntries(dir.path())) {
+            if (!seen.contains(name))
+                seen.append(name);
+        }
+        return true;
+    });
+    ASSERT_TRUE(form.run({Destination::PdfFile, 1, dir.filePath("novo.pdf")}).completed);
+    for (const QString& name : seen) {
+        EXPECT_TRUE(
+            name == QFileInfo(foreign).fileName() || name == QFileInfo(fresh).fileName() ||
+            QRegularExpression(QStringLiteral("^\\.novo\\.pdf\\.contabil-[A-Za-z0-9]{6}$")).match(name).hasMatch())
+            << name.toStdString();
+    }
     EXPECT_EQ(folderEntries(dir.path()),
-              (QStringList {".diario.pdf.XyZ123", ".razao.txt.contabil-Xy34Zw", "diario.txt"}));
+              (QStringList {".diario.pdf.XyZ123", ".razao.txt.contabil-Xy34Zw", "novo.pdf"}));
 }
 
 // The preview's page store, too, in the temporary folder.
