@@ -243,18 +243,18 @@ void checkTarget(const QString& path)
     const QString target = QFileInfo(path).absoluteFilePath();
     const QString folderPath = QFileInfo(target).absolutePath();
     const auto refuse = [&target](const QString& cause) {
-        throw FileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+        throw FileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
                             .arg(QDir::toNativeSeparators(target), cause)
                             .toStdString());
     };
     const QString shownFolder = QDir::toNativeSeparators(folderPath);
     if (!QFileInfo(folderPath).isDir())
-        refuse(QStringLiteral("a pasta %1 não existe.").arg(shownFolder));
+        refuse(QStringLiteral("a pasta %1 não existe").arg(shownFolder));
     if (QFileInfo(target).isDir())
-        refuse(QStringLiteral("já existe uma pasta com esse nome."));
+        refuse(QStringLiteral("já existe uma pasta com esse nome"));
     const QByteArray folder = QFile::encodeName(folderPath);
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        refuse(QStringLiteral("a pasta %1 não permite gravação (%2).").arg(shownFolder, systemReason(errno)));
+        refuse(QStringLiteral("a pasta %1 não permite gravação (%2)").arg(shownFolder, systemReason(errno)));
     if (writeProtected(target))
         throw FileError(QStringLiteral("O arquivo %1 está protegido contra gravação: ele não foi substituído.")
                             .arg(QDir::toNativeSeparators(target))
@@ -319,7 +319,7 @@ void ReplacingFile::commit(const std::function<QString(QFile& file)>& whole)
 void ReplacingFile::prepare(const std::function<QString(QFile& file)>& whole)
 {
     if (!m_work)
-        fail(QStringLiteral("o arquivo não foi aberto."));
+        fail(QStringLiteral("o arquivo não foi aberto"));
     check();
     m_wrapped.reset();
     QFile& file = m_work->file();
@@ -340,7 +340,7 @@ void ReplacingFile::prepare(const std::function<QString(QFile& file)>& whole)
 void ReplacingFile::place()
 {
     if (!m_work)
-        fail(QStringLiteral("o arquivo não foi aberto."));
+        fail(QStringLiteral("o arquivo não foi aberto"));
     // The user may have protected the earlier file while this one was written.
     if (writeProtected(m_path)) {
         discard();
@@ -373,14 +373,14 @@ void ReplacingFile::discard()
 void ReplacingFile::fail(const QString& cause)
 {
     discard();
-    throw FileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+    throw FileError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
                         .arg(QDir::toNativeSeparators(m_path), cause)
                         .toStdString());
 }
 
 QString pdfWholeness(QFile& file)
 {
-    const QString broken = QStringLiteral("o arquivo PDF ficou incompleto.");
+    const QString broken = QStringLiteral("o arquivo PDF ficou incompleto");
     const qint64 size = file.size();
     const qint64 tailSize = std::min<qint64>(size, 1024);
     if (!file.seek(size - tailSize))

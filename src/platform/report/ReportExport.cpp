@@ -198,7 +198,7 @@ void writeSpreadsheetOf(const PageWalk& walk, const QString& path)
     const QByteArray workName = QFile::encodeName(file.openablePath());
     lxw_workbook* book = workbook_new_opt(workName.constData(), &options);
     if (!book)
-        file.fail(QStringLiteral("a planilha não pôde ser criada."));
+        file.fail(QStringLiteral("a planilha não pôde ser criada"));
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Relatório");
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -250,9 +250,9 @@ void writeSpreadsheetOf(const PageWalk& walk, const QString& path)
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR)
-        file.fail(QStringLiteral("a planilha não pôde ser gravada (%1).").arg(QString::fromUtf8(lxw_strerror(error))));
+        file.fail(QStringLiteral("a planilha não pôde ser gravada (%1)").arg(QString::fromUtf8(lxw_strerror(error))));
     file.commit(
-        [](QFile& written) { return written.size() > 0 ? QString() : QStringLiteral("a planilha ficou vazia."); });
+        [](QFile& written) { return written.size() > 0 ? QString() : QStringLiteral("a planilha ficou vazia"); });
 }
 
 } // namespace

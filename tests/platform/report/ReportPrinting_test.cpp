@@ -213,7 +213,7 @@ TEST(ReportPrinting, ADiskThatFillsAtTheEndKeepsTheEarlierFile)
                 ADD_FAILURE() << "no failure for " << c.file << " short by " << shortBy;
             } catch (const workfile::FileError& e) {
                 EXPECT_EQ(QString::fromUtf8(e.what()),
-                          QStringLiteral("Não foi possível gravar o arquivo %1: não há espaço livre no disco")
+                          QStringLiteral("Não foi possível gravar o arquivo %1: não há espaço livre no disco.")
                               .arg(QDir::toNativeSeparators(path)))
                     << c.file << " short by " << shortBy;
             }
@@ -247,7 +247,7 @@ TEST(ReportPrinting, APdfThatLostBytesIsNotWhole)
         writeFile(broken, bytes, 0644);
         QFile f(broken);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(workfile::pdfWholeness(f), QStringLiteral("o arquivo PDF ficou incompleto.")) << bytes.size();
+        EXPECT_EQ(workfile::pdfWholeness(f), QStringLiteral("o arquivo PDF ficou incompleto")) << bytes.size();
     }
 }
 
