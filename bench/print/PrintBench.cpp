@@ -290,6 +290,31 @@ void runPreview(const Book& journal)
     registers::ReportDialog::setReportRunnerForTests({});
 }
 
+// The journal printed on the system's default print queue through its dialog's print button, as the
+// user prints it, with Cancelar clicked as page CancelAt is laid out: prints how the run ended and
+// what the dialog said. What the queue received is for the queue to tell (lpstat -W all).
+void runQueueCancel(const Book& journal)
+{
+    constexpr int CancelAt = 300;
+    report::RunResult result;
+    registers::ReportDialog::setReportRunnerForTests([&](report::ReportForm& f, const report::PrintChoices& c) {
+        f.setProgress([&journal, dialogs = f.progress()](const report::Page& page, int n) {
+            if (n == CancelAt)
+                QMetaObject::invokeMethod(journal.dialog->cancelar, &QPushButton::click, Qt::QueuedConnection);
+            return dialogs(page, n);
+        });
+        result = f.run(c, journal.dialog);
+    });
+    journal.click(journal.dialog->imprimir);
+    print(QStringLiteral("journal on the default queue, Cancelar at page %1: %2 pages laid out, %3; the dialog "
+                         "says \"%4\"")
+              .arg(CancelAt)
+              .arg(result.pages)
+              .arg(result.completed ? QStringLiteral("completed") : QStringLiteral("stopped"))
+              .arg(journal.dialog->pagi->text()));
+    registers::ReportDialog::setReportRunnerForTests({});
+}
+
 void runOn(const QString& kind, const bench::BenchOptions& options, const QStringList& books)
 {
     const std::unique_ptr<testsupport::TestDatabase> db = bench::createBenchDatabase(kind);
@@ -329,6 +354,8 @@ void runOn(const QString& kind, const bench::BenchOptions& options, const QStrin
         runBook(journal, options, folder.path());
     if (books.contains(QStringLiteral("preview")))
         runPreview(journal);
+    if (books.contains(QStringLiteral("queue")))
+        runQueueCancel(journal);
     journalDialog.hide();
 
     Tctb_raz ledgerDialog;
@@ -354,7 +381,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ContabilApplication app(argc, argv);
-    // `--book journal|preview|ledger`, once or more, runs only those; the others take the common options.
+    // `--book journal|preview|ledger|queue`, once or more, runs only those (queue only when asked for:
+    // it prints on the system's default queue); the others take the common options.
     QStringList books;
     std::vector<char*> common {argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -364,8 +392,9 @@ int main(int argc, char** argv)
             common.push_back(argv[i]);
     }
     for (const QString& book : books) {
-        if (book != QLatin1String("journal") && book != QLatin1String("preview") && book != QLatin1String("ledger")) {
-            std::fprintf(stderr, "print: --book takes journal, preview or ledger\n");
+        if (book != QLatin1String("journal") && book != QLatin1String("preview") && book != QLatin1String("ledger") &&
+            book != QLatin1String("queue")) {
+            std::fprintf(stderr, "print: --book takes journal, preview, ledger or queue\n");
             return 2;
         }
     }

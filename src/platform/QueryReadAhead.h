@@ -3,6 +3,7 @@
 #include "platform/Connection.h"
 #include "platform/ReadSnapshot.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -12,6 +13,13 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+namespace readahead {
+// Called on the caller's thread every few hundredths of a second while next() waits for rows (a
+// stalled server): a run sets it so that its windows answer meanwhile, and it may throw to stop the
+// run. Empty: next() waits without a limit.
+inline thread_local std::function<void()> whileWaiting;
+} // namespace readahead
 
 // A long read (a year's lines for a book) done on a thread of its own while the caller lays out what
 // was read before: the database's work on each row and the caller's then overlap instead of taking
@@ -56,8 +64,7 @@ public:
             m_batch.clear();
             m_at = 0;
             std::unique_lock lock(m_shared->mutex);
-            m_shared->changed.wait(lock,
-                                   [this] { return !m_shared->ready.empty() || m_shared->state != State::Reading; });
+            waitFor(lock, [this] { return !m_shared->ready.empty() || m_shared->state != State::Reading; });
             if (m_shared->ready.empty()) {
                 const std::exception_ptr error = m_shared->state == State::Failed ? m_shared->error : nullptr;
                 lock.unlock();
@@ -80,6 +87,20 @@ private:
     static constexpr std::size_t BatchesWaiting = 4;
 
     enum class State { Opening, Reading, Done, Failed };
+
+    // Waits under the lock until ready() holds, calling readahead::whileWaiting (unlocked) meanwhile.
+    template <class Ready> void waitFor(std::unique_lock<std::mutex>& lock, Ready ready)
+    {
+        if (!readahead::whileWaiting) {
+            m_shared->changed.wait(lock, ready);
+            return;
+        }
+        while (!m_shared->changed.wait_for(lock, std::chrono::milliseconds(30), ready)) {
+            lock.unlock();
+            readahead::whileWaiting();
+            lock.lock();
+        }
+    }
 
     struct Shared
     {

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <typeinfo>
 
 namespace registers {
 
@@ -143,19 +144,52 @@ void ReportDialog::ButtonClick(QObject* Sender)
         choices.destination = report::destinationFor(Sender, visualizar);
         choices.firstPageNumber = firstPageNumber();
         const std::unique_ptr<report::ReportForm> form = graphicReport();
-        form->setProgress([this, pacer = ProgressPacer()](const report::Page&, int pages) mutable {
+        int pagesSoFar = 0;
+        form->setProgress([this, &pagesSoFar, pacer = ProgressPacer()](const report::Page&, int pages) mutable {
+            pagesSoFar = pages;
             showPage(pages);
             if (pacer.due())
                 ProcessRunEvents(this, sharedConnection());
             return !m_cancelRequested;
         });
+        // While the run waits for its data or for its last pages, the windows answer and Cancelar
+        // is read, up to the moment the print is handed over or the file put in place.
+        form->setWaiting([this] {
+            ProcessRunEvents(this, sharedConnection());
+            return !m_cancelRequested;
+        });
         m_running = true;
         m_cancelRequested = false;
         const auto finished = qScopeGuard([this] { m_running = false; });
-        if (reportRunner())
-            reportRunner()(*form, choices);
-        else
-            form->run(choices, this);
+        try {
+            if (reportRunner())
+                reportRunner()(*form, choices);
+            else
+                form->run(choices, this);
+        } catch (const std::exception& e) {
+            const bool databaseError = typeid(e) == typeid(EZSQLException) || typeid(e) == typeid(EZDatabaseError);
+            // A print only reads: a lost server is told once, as a print's failure, not with the
+            // driver's own words after a heading about writes.
+            if (databaseError && databaseErrorKind(e) != DatabaseErrorKind::ConnectionLost)
+                throw;
+            if (!databaseError && !dynamic_cast<const std::runtime_error*>(&e))
+                throw;
+            const QString message = databaseError
+                ? QStringLiteral("A conexão com o banco de dados foi perdida: a impressão foi interrompida e nada "
+                                 "foi impresso.")
+                : QString::fromStdString(e.what());
+            // A print that could not be done leaves the dialog as it was, ready to try again.
+            m_running = false;
+            dialogs::showMessage(message);
+            activateWindow();
+            if (auto* button = qobject_cast<QWidget*>(Sender))
+                button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        // Every point where the run turns the events reads the button after them: a click it took
+        // has stopped it.
+        if (m_cancelRequested && choices.destination != report::Destination::Preview)
+            pagi->setText(QStringLiteral("Impressão cancelada na página %1: nada foi impresso.").arg(pagesSoFar));
         return;
     }
     QString path;

@@ -1,6 +1,7 @@
 #include "statutory/StatutoryFileWriter.h"
 
 #include "platform/Windows1252.h"
+#include "platform/WorkFile.h"
 #include "statutory/StatutoryRules.h"
 
 #include <QCoreApplication>
@@ -90,194 +91,7 @@ QString failureReason(const QIODevice* device, int systemError, const QString& w
     return what;
 }
 
-// The program's own mark in the hidden names of its temporary files, so that a generation removes
-// the leftovers of killed ones, whatever file they were for, and nothing else of the folder's.
-const QString LeftoverMark = QStringLiteral(".contabil-");
-constexpr int LeftoverSuffix = 6;
-
-// A hidden name for a temporary file of a generation of fileName: ".ECD.TXT.contabil-a1B2c3".
-QString hiddenName(const QString& fileName)
-{
-    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = QStringLiteral(".") + fileName + LeftoverMark;
-    for (int i = 0; i < LeftoverSuffix; ++i)
-        name += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
-    return name;
-}
-
-// Takes the lock a generation holds on its temporary file while it runs. It belongs to the open
-// file, so the system drops it however the generation ends, killed included.
-bool lockWhileWriting(int fd)
-{
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    return fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-// A named temporary file is created and locked a moment apart: one younger than this is left
-// alone, whether a run holds it yet or not.
-constexpr qint64 LeftoverAgeSeconds = 60;
-
-qint64 modifiedNanoseconds(const struct stat& st)
-{
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
-// Removes the temporary files that killed generations left in the folder, of whatever file: those
-// of the program's mark alone, never another hidden file of the folder's. One that a generation
-// under way holds locked, here or on another desk, or that this account may not change, stays, and
-// so does one changed less than a minute before now, which is the time of the file this run has
-// just made (the folder's file system's clock, whatever the desk's): a run that has just made its
-// file has not locked it yet. Such a file is looked at before it is locked, so that the look never
-// keeps its run from the lock.
-void removeLeftovers(const QString& folder, qint64 now)
-{
-    const QDir dir(folder);
-    const QRegularExpression leftover(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\..+") + QRegularExpression::escape(LeftoverMark) +
-                                            QStringLiteral("[A-Za-z0-9]{%1}").arg(LeftoverSuffix)));
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (!leftover.match(name).hasMatch())
-            continue;
-        // Opened as it is, never made again: its run may have renamed it away since the listing.
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st = {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            modifiedNanoseconds(st) <= now - LeftoverAgeSeconds * 1000000000 && lockWhileWriting(fd))
-            ::unlink(path.constData()); // under the lock, which goes with the descriptor
-        ::close(fd);
-    }
-}
-
-// As a file the program creates: the account's default permissions (read and write for all, less
-// what its mask withholds), or those of the file replaced.
-mode_t permissionsFor(const QString& target)
-{
-    struct stat earlier = {};
-    if (::stat(QFile::encodeName(target).constData(), &earlier) == 0)
-        return earlier.st_mode & 0777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// A file the user protected is not replaced: one this account may not write to, or one whose
-// permissions let no one write to it, which would not stop the superuser's account.
-bool writeProtected(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st = {};
-    if (::stat(name.constData(), &st) != 0)
-        return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-        faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0;
-}
-
 } // namespace
-
-// A temporary file of a generation, beside its target so that it never crosses a file system.
-// Where the file system can, it has no name (O_TMPFILE) until it is renamed into place, so that a
-// run killed at any point leaves nothing in the folder; elsewhere it is named from the start, with
-// the program's mark, for the next generation into the folder to remove. Whether it has a name is
-// kept here, not asked of it: Qt's temporary file names an unnamed file when asked its name.
-class StatutoryFileWriter::Temporary
-{
-public:
-    Temporary(QString folder, QString fileName)
-        : m_folder(std::move(folder))
-        , m_fileName(std::move(fileName))
-    {
-    }
-    ~Temporary() { remove(); }
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-
-    // False with errno set when it cannot be made. Locked as soon as it is made (see
-    // lockWhileWriting); created, when given, is told of a named one in between.
-    bool create(bool named, const std::function<void(const QString&)>& created = {})
-    {
-        // An unnamed file is given its name through /proc, which a confined system may lack.
-        static const bool nameable = ::access("/proc/self/fd", X_OK) == 0;
-        int fd = named || !nameable
-            ? -1
-            : ::open(QFile::encodeName(m_folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        while (fd < 0) {
-            const QString candidate = QDir(m_folder).filePath(hiddenName(m_fileName));
-            fd = ::open(QFile::encodeName(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0)
-                m_name = candidate;
-            else if (errno != EEXIST)
-                return false;
-        }
-        if (!m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-            const int error = errno;
-            ::close(fd);
-            remove();
-            errno = error;
-            return false;
-        }
-        if (created && !m_name.isEmpty())
-            created(m_name);
-        // Without the lock (a file system that has none) the file is still written whole: removing its
-        // name would not take it from this writer, which reads it back through its own handle.
-        lockWhileWriting(handle());
-        return true;
-    }
-
-    // When its content last changed, by the clock of its file system.
-    qint64 modified() const
-    {
-        struct stat st = {};
-        return ::fstat(handle(), &st) == 0 ? modifiedNanoseconds(st) : 0;
-    }
-
-    QFile& file() { return m_file; }
-    int handle() const { return int(m_file.handle()); }
-
-    // The hidden name it is renamed into place from; false with errno set when it cannot be given.
-    bool giveName()
-    {
-        if (!m_name.isEmpty())
-            return true;
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(handle());
-        for (;;) {
-            const QString candidate = QDir(m_folder).filePath(hiddenName(m_fileName));
-            if (::linkat(AT_FDCWD,
-                         self.constData(),
-                         AT_FDCWD,
-                         QFile::encodeName(candidate).constData(),
-                         AT_SYMLINK_FOLLOW) == 0) {
-                m_name = candidate;
-                return true;
-            }
-            if (errno != EEXIST)
-                return false;
-        }
-    }
-    const QString& name() const { return m_name; }
-    // Renamed into place: its name is the target's now.
-    void placed() { m_name.clear(); }
-
-    // The name goes before the file is closed, which drops the lock that keeps it from other runs.
-    void remove()
-    {
-        if (!m_name.isEmpty())
-            ::unlink(QFile::encodeName(m_name).constData());
-        m_name.clear();
-        m_file.close();
-    }
-
-private:
-    QString m_folder;
-    QString m_fileName;
-    QFile m_file;
-    QString m_name; // empty while it has none
-};
 
 StatutoryFileWriter::StatutoryFileWriter(QString folder, QString fileName, DeviceWrapper wrapper)
     : StatutoryFileWriter(std::move(folder), std::move(fileName), [&] {
@@ -323,7 +137,7 @@ void StatutoryFileWriter::checkName() const
 void StatutoryFileWriter::refuseProtectedTarget()
 {
     // A rename would replace it regardless of its permissions.
-    if (!writeProtected(path()))
+    if (!workfile::writeProtected(path()))
         return;
     discard();
     throw StatutoryFileError(QStringLiteral("O arquivo %1 está protegido contra gravação: ele não foi substituído.")
@@ -357,11 +171,11 @@ void StatutoryFileWriter::open()
     if (!QFileInfo(m_folder).isDir())
         fail(QStringLiteral("a pasta %1 não existe.").arg(QDir::toNativeSeparators(m_folder)));
     refuseProtectedTarget();
-    m_temp = std::make_unique<Temporary>(m_folder, m_fileName);
+    m_temp = std::make_unique<workfile::WorkFile>(m_folder, m_fileName);
     errno = 0;
     if (!m_temp->create(m_seams.namedTemporaries, m_seams.created))
         fail(failureReason(nullptr, errno, QStringLiteral("falha na criação.")));
-    removeLeftovers(m_folder, m_temp->modified());
+    workfile::removeLeftovers(m_folder, m_temp->modified());
     m_out = &m_temp->file();
     if (m_seams.wrapper) {
         m_tempDevice = m_seams.wrapper(m_out);
@@ -579,13 +393,13 @@ void StatutoryFileWriter::finish()
     // rename itself forced to disk after: a failure, a kill or a power cut leaves the earlier file
     // or the new one whole, never an empty one in place of a file already handed in.
     refuseProtectedTarget();
-    Temporary target(m_folder, m_fileName);
+    workfile::WorkFile target(m_folder, m_fileName);
     errno = 0;
     if (!target.create(m_seams.namedTemporaries, m_seams.created))
         fail(failureReason(nullptr, errno, QStringLiteral("falha na criação.")));
     errno = 0;
-    if ((m_seams.chmod ? m_seams.chmod(target.handle(), permissionsFor(path()))
-                       : ::fchmod(target.handle(), permissionsFor(path()))) != 0)
+    if ((m_seams.chmod ? m_seams.chmod(target.handle(), workfile::permissionsFor(path()))
+                       : ::fchmod(target.handle(), workfile::permissionsFor(path()))) != 0)
         fail(failureReason(nullptr, errno, QStringLiteral("falha na criação.")));
     std::unique_ptr<QIODevice> wrapped;
     QIODevice* out = &target.file();

@@ -12,6 +12,10 @@
 
 class QIODevice;
 
+namespace workfile {
+class WorkFile;
+}
+
 namespace statutory {
 
 // A statutory file that could not be created or written; the message names the file and the
@@ -125,8 +129,6 @@ public:
     void discard();
 
 private:
-    class Temporary;
-
     void checkName() const;
     // Throws StatutoryFileError, after giving up the run, when the target may not be replaced.
     void refuseProtectedTarget();
@@ -163,7 +165,7 @@ private:
     QString m_folder;
     QString m_fileName;
     Seams m_seams;
-    std::unique_ptr<Temporary> m_temp;
+    std::unique_ptr<workfile::WorkFile> m_temp;
     std::unique_ptr<QIODevice> m_tempDevice; // the wrapper's device, when there is one
     QIODevice* m_out = nullptr;
     QStringList m_problems;

@@ -5,6 +5,7 @@
 #include "frame/Contabil.h"
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
+#include "platform/DatabaseErrors.h"
 #include "platform/Dialogs.h"
 #include "reports/ReportForms.h"
 
@@ -15,6 +16,7 @@
 #include "support/Session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -346,7 +348,7 @@ TEST_F(JournalFormTest, FromTheMenuTheUserPrintsTheTextJournal)
 
 // "Cancelar" pressed while a graphic journal prints stops it after the page it was pressed on: the
 // PDF printed before to the same file stays as it was, no work file is left beside it, and the
-// dialog stays open with the pages so far in its label.
+// dialog stays open, its label saying at which page the print was stopped and that nothing printed.
 TEST_F(JournalFormTest, CancelStopsAGraphicPrintAndKeepsTheEarlierPdf)
 {
     // Enough lines in June for a few pages.
@@ -385,7 +387,7 @@ TEST_F(JournalFormTest, CancelStopsAGraphicPrintAndKeepsTheEarlierPdf)
     ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(results[1], (report::RunResult {1, false}));
     EXPECT_EQ(spoolBytes(pdf), earlier);
-    EXPECT_EQ(form->pagi->text(), QStringLiteral("Imprimindo Página:     1"));
+    EXPECT_EQ(form->pagi->text(), QStringLiteral("Impressão cancelada na página 1: nada foi impresso."));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral(".diario*")}, QDir::Files | QDir::Hidden), QStringList());
 
@@ -394,4 +396,41 @@ TEST_F(JournalFormTest, CancelStopsAGraphicPrintAndKeepsTheEarlierPdf)
     dialog->cancelar->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
+}
+
+// Without a print queue, Imprimir says that none is installed and where a print can go instead,
+// and leaves the dialog as it was: its buttons enabled and the focus back on the button.
+TEST_F(JournalFormTest, WithoutAPrinterImprimirSaysSoAndLeavesTheDialogAsItWas)
+{
+    registers::ReportDialog::setReportRunnerForTests({});
+    report::setPrinterInstalledForTests([] { return false; });
+    type(form->exerc, QStringLiteral("2024"));
+    form->tipo_imp->setCurrentIndex(0);
+    const QString pageLabel = form->pagi->text();
+    form->imprimir->setFocus(Qt::TabFocusReason);
+    form->imprimir->click();
+    report::setPrinterInstalledForTests({});
+    EXPECT_EQ(rec->texts(), QStringList {report::noPrinterMessage()});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->imprimir->isEnabled());
+    EXPECT_TRUE(form->visualizar->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form->imprimir);
+    EXPECT_EQ(form->pagi->text(), pageLabel);
+}
+
+// A server lost while the book is read is told once, as a print's failure, in the program's
+// language, and the dialog is left ready to try again.
+TEST_F(JournalFormTest, ALostServerDuringAPrintIsToldOnceAsThePrintsFailure)
+{
+    registers::ReportDialog::setReportRunnerForTests([](report::ReportForm&, const report::PrintChoices&) {
+        throw EZDatabaseError(QStringLiteral("Error reading data from the connection."),
+                              DatabaseErrorKind::ConnectionLost);
+    });
+    type(form->exerc, QStringLiteral("2024"));
+    form->tipo_imp->setCurrentIndex(0);
+    form->imprimir->click();
+    EXPECT_EQ(rec->texts(),
+              QStringList {QStringLiteral(
+                  "A conexão com o banco de dados foi perdida: a impressão foi interrompida e nada foi impresso.")});
+    EXPECT_TRUE(form->imprimir->isEnabled());
 }

@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <cerrno>
+
 namespace testsupport {
 
 // A device that passes writes on to another until a number of bytes, then fails as a full disk
@@ -21,6 +23,7 @@ protected:
     qint64 writeData(const char* data, qint64 size) override
     {
         if (size > m_left) {
+            errno = ENOSPC;
             setErrorString(QStringLiteral("No space left on device"));
             return -1;
         }

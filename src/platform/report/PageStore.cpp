@@ -1,7 +1,10 @@
 #include "platform/report/PageStore.h"
 
+#include "platform/WorkFile.h"
+
 #include <QDir>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -116,12 +119,28 @@ bool sameOrigin(const QRectF& a, const QRectF& b)
 
 } // namespace
 
-PageStore::PageStore()
-    : m_file(QDir::tempPath() + QStringLiteral("/contabil_paginas_XXXXXX"))
+namespace {
+
+// The cause of a failed read or write of the page file: the system's, else the file's own.
+std::runtime_error pageFileFailure(const char* what, int error, const QFile& file)
 {
-    if (!m_file.open())
-        throw std::runtime_error(
-            ("Não foi possível criar o arquivo temporário do relatório: " + m_file.errorString()).toStdString());
+    return std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo temporário do relatório na pasta %2: %3.")
+                                  .arg(QString::fromLatin1(what),
+                                       QDir::toNativeSeparators(QDir::tempPath()),
+                                       error != 0 ? workfile::systemReason(error) : file.errorString())
+                                  .toStdString());
+}
+
+} // namespace
+
+PageStore::PageStore()
+    : m_work(std::make_unique<workfile::WorkFile>(QDir::tempPath(), QStringLiteral("contabil_paginas")))
+{
+    errno = 0;
+    if (!m_work->create(false))
+        throw pageFileFailure("criar", errno, m_work->file());
+    workfile::removeLeftovers(QDir::tempPath(), m_work->modified());
+    m_file = &m_work->file();
 }
 
 PageStore::~PageStore() = default;
@@ -208,9 +227,9 @@ void PageStore::append(const Page& page)
         }
     }
     // Seeking flushes what the file holds back; pages written one after the other need none.
-    if ((m_file.pos() != m_end && !m_file.seek(m_end)) || m_file.write(out) != out.size())
-        throw std::runtime_error(
-            ("Não foi possível gravar o arquivo temporário do relatório: " + m_file.errorString()).toStdString());
+    errno = 0;
+    if ((m_file->pos() != m_end && !m_file->seek(m_end)) || m_file->write(out) != out.size())
+        throw pageFileFailure("gravar", errno, *m_file);
     m_offsets.append(m_end);
     m_end += out.size();
 }
@@ -219,13 +238,13 @@ Page PageStore::page(qsizetype index) const
 {
     const qint64 start = m_offsets.at(index);
     const qint64 end = index + 1 < m_offsets.size() ? m_offsets.at(index + 1) : m_end;
-    if (!m_file.seek(start))
-        throw std::runtime_error(
-            ("Não foi possível ler o arquivo temporário do relatório: " + m_file.errorString()).toStdString());
-    const QByteArray bytes = m_file.read(end - start);
+    errno = 0;
+    // Pages written but held back in the file's buffer are read back too.
+    if (!m_file->flush() || !m_file->seek(start))
+        throw pageFileFailure("ler", errno, *m_file);
+    const QByteArray bytes = m_file->read(end - start);
     if (bytes.size() != end - start)
-        throw std::runtime_error(
-            ("Não foi possível ler o arquivo temporário do relatório: " + m_file.errorString()).toStdString());
+        throw pageFileFailure("ler", errno, *m_file);
     Reader in(bytes);
     Page page;
     page.number = in.get<qint32>();

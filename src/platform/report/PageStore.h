@@ -2,12 +2,16 @@
 
 #include "platform/report/PageModel.h"
 
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QStringEncoder>
-#include <QTemporaryFile>
 
 #include <memory>
+
+namespace workfile {
+class WorkFile;
+}
 
 namespace report {
 
@@ -62,7 +66,10 @@ private:
     quint32 stringIndex(const QString& text);
 
     PageModel m_sheet;
-    mutable QTemporaryFile m_file;
+    // Unnamed where the file system allows, so that a killed run leaves nothing; else named with the
+    // program's mark, and removed by the next store made in the folder.
+    std::unique_ptr<workfile::WorkFile> m_work;
+    QFile* m_file = nullptr;
     QList<qint64> m_offsets; // where each page begins
     qint64 m_end = 0;
     QList<Shape> m_shapes;

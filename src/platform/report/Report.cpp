@@ -515,6 +515,8 @@ bool Layouter::run()
     } catch (const Stopped&) {
         // A stopped run never finished the report: its closing event does not run.
         return false;
+    } catch (const RunStopped&) {
+        return false;
     }
     if (m_report.afterReport)
         m_report.afterReport(m_report);

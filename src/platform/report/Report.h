@@ -269,6 +269,12 @@ public:
     virtual bool page(Page&& page) = 0;
 };
 
+// Thrown by what a run waits on (a read for its data, while the windows turn) when the run is to
+// stop there: layoutPages then returns false, as when its sink stops it.
+struct RunStopped
+{
+};
+
 class Report
 {
 public:
@@ -299,7 +305,7 @@ public:
     CarriedTotals& carried() { return m_carried; }
 
     // Runs the report: every event in order, every band placed on its page, each page handed to
-    // the sink when complete. Returns false when the sink stopped the run.
+    // the sink when complete. Returns false when the sink stopped the run, or RunStopped did.
     bool layoutPages(PageSink& sink);
     // The whole run held as one model (small reports, tests and comparisons).
     PageModel layout();

@@ -9,14 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -27,13 +24,6 @@ namespace {
 
 constexpr double CharUnits = 6;
 constexpr double ColumnTolerance = 3;
-
-std::runtime_error writeFailure(const QString& path, const QString& reason)
-{
-    return std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                  .arg(QDir::toNativeSeparators(path), reason)
-                                  .toStdString());
-}
 
 using TextRow = QList<const PlacedElement*>;
 using PageVisitor = std::function<void(const Page&)>;
@@ -160,12 +150,6 @@ int columnOf(const QList<double>& edges, double left)
     return std::max(0, int(it - edges.cbegin()) - 1);
 }
 
-void commitSaveFile(QSaveFile& file, const QString& path)
-{
-    if (!file.commit())
-        throw writeFailure(path, file.errorString());
-}
-
 } // namespace
 
 namespace {
@@ -185,31 +169,36 @@ void forEachTextLine(const PageWalk& walk, double sheetWidth, const std::functio
     });
 }
 
-void writeTextOf(const PageWalk& walk, double sheetWidth, const QString& path)
+void writeTextOf(const PageWalk& walk, double sheetWidth, const QString& path, const DeviceWrapper& wrapper)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeFailure(path, file.errorString());
-    forEachTextLine(walk, sheetWidth, [&file, &path](const QString& line) {
-        const QByteArray bytes = encoding::EncodeWindows1252(line) + QByteArrayLiteral("\r\n");
-        if (file.write(bytes) != bytes.size())
-            throw writeFailure(path, file.errorString());
+    workfile::ReplacingFile file(path, wrapper);
+    QByteArray block;
+    const auto put = [&file, &block] {
+        file.device().write(block);
+        file.check();
+        block.resize(0);
+    };
+    forEachTextLine(walk, sheetWidth, [&](const QString& line) {
+        block += encoding::EncodeWindows1252(line) + QByteArrayLiteral("\r\n");
+        if (block.size() >= 64 * 1024)
+            put();
     });
-    commitSaveFile(file, path);
+    put();
+    file.commit();
 }
 
 void writeSpreadsheetOf(const PageWalk& walk, const QString& path)
 {
-    const QString temporary = workFileBeside(path);
+    // The library writes the work file by name; its own failures and the commit's checks stand in
+    // for checking each write.
+    workfile::ReplacingFile file(path);
 
     lxw_workbook_options options {};
     options.constant_memory = LXW_TRUE;
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    lxw_workbook* book = workbook_new_opt(temporaryName.constData(), &options);
-    if (!book) {
-        QFile::remove(temporary);
-        throw writeFailure(path, QStringLiteral("a planilha não pôde ser criada"));
-    }
+    const QByteArray workName = QFile::encodeName(file.openablePath());
+    lxw_workbook* book = workbook_new_opt(workName.constData(), &options);
+    if (!book)
+        file.fail(QStringLiteral("a planilha não pôde ser criada"));
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Relatório");
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -260,11 +249,10 @@ void writeSpreadsheetOf(const PageWalk& walk, const QString& path)
     const lxw_error closed = workbook_close(book);
     if (error == LXW_NO_ERROR)
         error = closed;
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(temporary);
-        throw writeFailure(path, QString::fromUtf8(lxw_strerror(error)));
-    }
-    replaceWith(temporary, path);
+    if (error != LXW_NO_ERROR)
+        file.fail(QStringLiteral("a planilha não pôde ser gravada (%1)").arg(QString::fromUtf8(lxw_strerror(error))));
+    file.commit(
+        [](QFile& written) { return written.size() > 0 ? QString() : QStringLiteral("a planilha ficou vazia"); });
 }
 
 } // namespace
@@ -276,76 +264,127 @@ QStringList textLines(const PageModel& model)
     return lines;
 }
 
-void writeText(const PageModel& model, const QString& path)
+void writeText(const PageModel& model, const QString& path, const DeviceWrapper& wrapper)
 {
-    writeTextOf(walkOf(model), model.pageSize.width(), path);
+    writeTextOf(walkOf(model), model.pageSize.width(), path, wrapper);
 }
 
-void writeText(const PageStore& store, const QString& path)
+void writeText(const PageStore& store, const QString& path, const DeviceWrapper& wrapper)
 {
-    writeTextOf(walkOf(store), store.sheet().pageSize.width(), path);
+    writeTextOf(walkOf(store), store.sheet().pageSize.width(), path, wrapper);
 }
 
-PdfFileWriter::PdfFileWriter(const QString& path)
-    : m_path(path)
-    , m_file(std::make_unique<QSaveFile>(path))
+PdfPages::PdfPages(QIODevice& device, int resolution)
+    : m_device(device)
+    , m_resolution(resolution)
 {
-    if (!m_file->open(QIODevice::WriteOnly))
-        throw writeFailure(path, m_file->errorString());
 }
 
-PdfFileWriter::~PdfFileWriter()
+PdfPages::~PdfPages()
 {
-    // Not committed: the target keeps what it held before.
-    if (m_painter)
-        m_painter->abandon();
-    m_painter.reset();
-    m_writer.reset();
-    if (m_file)
-        m_file->cancelWriting();
+    abandon();
 }
 
-void PdfFileWriter::begin(const PageModel& sheet)
+void PdfPages::begin(const PageModel& sheet)
 {
-    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer = std::make_unique<QPdfWriter>(&m_device);
+    if (m_resolution > 0)
+        m_writer->setResolution(m_resolution);
     m_writer->setTitle(sheet.title);
     m_writer->setCreator(QStringLiteral("Contabilidade"));
     m_painter = std::make_unique<BackgroundPainter>(std::make_unique<DevicePainter>(*m_writer));
     m_painter->begin(sheet);
 }
 
-bool PdfFileWriter::page(Page&& page)
+bool PdfPages::page(Page&& page)
 {
     return m_painter->page(std::move(page));
 }
 
-void PdfFileWriter::paint(const Page& page)
+void PdfPages::paint(const Page& page)
 {
     m_painter->page(Page(page));
 }
 
-void PdfFileWriter::commit(const std::function<void()>& whileWaiting)
+bool PdfPages::finish(const RunWaiting& whileWaiting)
 {
-    if (m_painter)
-        m_painter->finish(whileWaiting);
+    const bool finished = !m_painter || m_painter->finish(whileWaiting);
     m_painter.reset();
     m_writer.reset();
-    commitSaveFile(*m_file, m_path);
-    m_file.reset();
+    return finished;
 }
 
-void writePdf(const PageModel& model, const QString& path)
+void PdfPages::abandon()
 {
-    PdfFileWriter writer(path);
+    if (m_painter)
+        m_painter->abandon();
+    m_painter.reset();
+    m_writer.reset();
+}
+
+PdfFileWriter::PdfFileWriter(const QString& path, const DeviceWrapper& wrapper, int resolution)
+    : m_file(path, wrapper)
+    , m_pages(m_file.device(), resolution)
+{
+}
+
+// Not committed: the pages are dropped before the work file goes, and the target keeps what it held.
+PdfFileWriter::~PdfFileWriter() = default;
+
+template <class Step> auto PdfFileWriter::guarded(Step step)
+{
+    try {
+        return step();
+    } catch (const workfile::FileError&) {
+        throw;
+    } catch (const std::runtime_error&) {
+        // The engine fails a page or the document's end when its device did ("Falha ao iniciar a
+        // página"): the cause is the file's.
+        m_pages.abandon();
+        m_file.check();
+        throw;
+    }
+}
+
+void PdfFileWriter::begin(const PageModel& sheet)
+{
+    guarded([&] { m_pages.begin(sheet); });
+}
+
+bool PdfFileWriter::page(Page&& page)
+{
+    return guarded([&] { return m_pages.page(std::move(page)); });
+}
+
+void PdfFileWriter::paint(const Page& page)
+{
+    guarded([&] { m_pages.paint(page); });
+}
+
+bool PdfFileWriter::commit(const RunWaiting& whileWaiting)
+{
+    if (!guarded([&] { return m_pages.finish(whileWaiting); }))
+        return false;
+    m_file.prepare(workfile::pdfWholeness);
+    // The last moment a stop may still keep the earlier file.
+    if (whileWaiting && !whileWaiting())
+        return false;
+    m_file.place();
+    return true;
+}
+
+void writePdf(const PageModel& model, const QString& path, const DeviceWrapper& wrapper)
+{
+    PdfFileWriter writer(path, wrapper);
     writer.begin(model);
     for (const Page& page : model.pages)
         writer.paint(page);
     writer.commit();
 }
 
-void writePdf(const PageStore& store, const QString& path)
+void writePdf(const PageStore& store, const QString& path, const DeviceWrapper& wrapper)
 {
-    PdfFileWriter writer(path);
+    PdfFileWriter writer(path, wrapper);
     writer.begin(store.sheet());
     for (qsizetype i = 0; i < store.size(); ++i)
         writer.paint(store.page(i));
@@ -360,27 +399,6 @@ void writeSpreadsheet(const PageModel& model, const QString& path)
 void writeSpreadsheet(const PageStore& store, const QString& path)
 {
     writeSpreadsheetOf(walkOf(store), path);
-}
-
-QString workFileBeside(const QString& path)
-{
-    const QFileInfo target(path);
-    QTemporaryFile reserved(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                            QStringLiteral(".XXXXXX"));
-    reserved.setAutoRemove(false);
-    if (!reserved.open())
-        throw writeFailure(path, reserved.errorString());
-    return reserved.fileName();
-}
-
-void replaceWith(const QString& work, const QString& path)
-{
-    std::error_code renameError;
-    std::filesystem::rename(QFile::encodeName(work).toStdString(), QFile::encodeName(path).toStdString(), renameError);
-    if (renameError) {
-        QFile::remove(work);
-        throw writeFailure(path, QString::fromStdString(renameError.message()));
-    }
 }
 
 bool carriesFilter(const ExportFilters& filters, ExportFormat format)
@@ -399,16 +417,20 @@ bool carriesFilter(const ExportFilters& filters, ExportFormat format)
 namespace {
 
 template <typename Pages>
-void exportPages(const Pages& pages, const ExportFilters& filters, ExportFormat format, const QString& path)
+void exportPages(const Pages& pages,
+                 const ExportFilters& filters,
+                 ExportFormat format,
+                 const QString& path,
+                 const DeviceWrapper& wrapper)
 {
     if (!carriesFilter(filters, format))
         throw std::logic_error("the report does not carry this export filter");
     switch (format) {
     case ExportFormat::Text:
-        writeText(pages, path);
+        writeText(pages, path, wrapper);
         break;
     case ExportFormat::Pdf:
-        writePdf(pages, path);
+        writePdf(pages, path, wrapper);
         break;
     case ExportFormat::Spreadsheet:
         writeSpreadsheet(pages, path);
@@ -418,14 +440,22 @@ void exportPages(const Pages& pages, const ExportFilters& filters, ExportFormat 
 
 } // namespace
 
-void exportModel(const PageModel& model, const ExportFilters& filters, ExportFormat format, const QString& path)
+void exportModel(const PageModel& model,
+                 const ExportFilters& filters,
+                 ExportFormat format,
+                 const QString& path,
+                 const DeviceWrapper& wrapper)
 {
-    exportPages(model, filters, format, path);
+    exportPages(model, filters, format, path, wrapper);
 }
 
-void exportStore(const PageStore& store, const ExportFilters& filters, ExportFormat format, const QString& path)
+void exportStore(const PageStore& store,
+                 const ExportFilters& filters,
+                 ExportFormat format,
+                 const QString& path,
+                 const DeviceWrapper& wrapper)
 {
-    exportPages(store, filters, format, path);
+    exportPages(store, filters, format, path, wrapper);
 }
 
 } // namespace report

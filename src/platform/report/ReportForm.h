@@ -3,6 +3,7 @@
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QString>
 
@@ -46,6 +47,42 @@ struct RunResult
 // Told of each page a run has sent to its destination, with the count so far; false stops the run.
 using RunProgress = std::function<bool(const Page& page, int pagesSoFar)>;
 
+// For its lifetime, a run's waits for its data (QueryReadAhead::next) call waiting, so that the
+// windows answer, and a stop it asks for ends the run there (RunStopped).
+class WaitingForData
+{
+public:
+    explicit WaitingForData(const RunWaiting& waiting);
+    ~WaitingForData();
+    WaitingForData(const WaitingForData&) = delete;
+    WaitingForData& operator=(const WaitingForData&) = delete;
+
+private:
+    std::function<void()> m_earlier;
+};
+
+// The message of a print asked for where no printer is installed.
+QString noPrinterMessage();
+// Whether the system has a print queue; tests put their own answer in place (none: the system's).
+bool printerInstalled();
+void setPrinterInstalledForTests(std::function<bool()> installed);
+
+// Prints what layout lays out (it hands the sink the sheet and the pages, and says whether it went
+// to its end) on printer, as a run does:
+// - a printer writing a PDF file writes it on the work-file road (checked, forced to disk, put in
+//   place only when complete, a write-protected target refused);
+// - a system print queue gets the book only whole: the pages go to a PDF work file of the
+//   program's, handed to the queue once the run is complete (the queue's own engine cannot abort:
+//   ending it submits what was painted);
+// - any other printer is painted on directly and aborted (QPrinter::abort) when the run stops.
+// The pages are painted on a thread of their own; progress is told of each, and waiting while the
+// run waits (for its data, for its last pages) and once more before the print is handed over.
+RunResult printPages(QPrinter& printer,
+                     const std::function<bool(PageSink& sink)>& layout,
+                     const RunProgress& progress,
+                     const RunWaiting& waiting,
+                     const DeviceWrapper& wrapper = {});
+
 // Base of the report forms. A report form's constructor takes its parameter struct and defines the
 // bands of report(); run() lays it out and sends it where the choices say.
 class ReportForm
@@ -67,13 +104,21 @@ public:
     // Called after each page of the next runs (none: the run goes to its end).
     void setProgress(RunProgress progress) { m_progress = std::move(progress); }
     const RunProgress& progress() const { return m_progress; }
+    // Called while the next runs wait (see printPages); none: the events are turned and the run goes
+    // on. A run that it stops completes nothing: no print is handed over and no file put in place.
+    void setWaiting(RunWaiting waiting) { m_waiting = std::move(waiting); }
+    // Tests put a failing device between the next runs and the files they write.
+    void setDeviceWrapper(DeviceWrapper wrapper) { m_wrapper = std::move(wrapper); }
 
 protected:
     Report m_report;
 
 private:
-    RunResult printTo(QPrinter& printer);
+    RunWaiting waiting() const;
+
     RunProgress m_progress;
+    RunWaiting m_waiting;
+    DeviceWrapper m_wrapper;
 };
 
 } // namespace report

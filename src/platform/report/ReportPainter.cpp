@@ -98,7 +98,7 @@ bool DevicePainter::page(Page&& page)
 void DevicePainter::paint(const Page& page)
 {
     if (m_pages > 0 && !m_device.newPage()) {
-        m_painter.end();
+        abandon();
         throw std::runtime_error(
             QStringLiteral("Falha ao iniciar a página %1 do relatório.").arg(m_pages + 1).toStdString());
     }
@@ -124,21 +124,26 @@ PrinterPainter::PrinterPainter(QPrinter& printer)
 {
 }
 
+PrinterPainter::~PrinterPainter()
+{
+    abandon();
+}
+
+void PrinterPainter::abandon()
+{
+    if (!m_painter.isActive())
+        return;
+    // Aborted first: the painter's end then closes a job the engine has dropped, where ending it
+    // alone would submit the pages painted so far.
+    m_printer.abort();
+    m_painter.end();
+}
+
 void PrinterPainter::begin(const PageModel& sheet)
 {
     m_printer.setFullPage(true);
     m_printer.setDocName(sheet.title);
     DevicePainter::begin(sheet);
-}
-
-void printStore(const PageStore& store, QPrinter& printer)
-{
-    // The store reads the next page back while the last one is painted.
-    BackgroundPainter painter(std::make_unique<PrinterPainter>(printer));
-    painter.begin(store.sheet());
-    for (qsizetype i = 0; i < store.size(); ++i)
-        painter.page(store.page(i));
-    painter.finish();
 }
 
 BackgroundPainter::BackgroundPainter(std::unique_ptr<DevicePainter> painter)
@@ -250,7 +255,7 @@ bool BackgroundPainter::page(Page&& page)
     return true;
 }
 
-void BackgroundPainter::finish(const std::function<void()>& whileWaiting)
+bool BackgroundPainter::finish(const RunWaiting& whileWaiting)
 {
     if (whileWaiting && m_thread.joinable()) {
         std::unique_lock lock(m_mutex);
@@ -260,13 +265,18 @@ void BackgroundPainter::finish(const std::function<void()>& whileWaiting)
         lock.lock();
         while (!m_changed.wait_for(lock, std::chrono::milliseconds(30), [this] { return m_done; })) {
             lock.unlock();
-            whileWaiting();
+            // A stop asked for while the last pages are painted is a stop all the same.
+            if (!whileWaiting()) {
+                abandon();
+                return false;
+            }
             lock.lock();
         }
     }
     stop(true);
     const std::lock_guard lock(m_mutex);
     rethrowFailure();
+    return true;
 }
 
 void BackgroundPainter::abandon()

@@ -20,6 +20,10 @@ class QPrinter;
 // Painting of a laid-out report, one page at a time.
 namespace report {
 
+// Called while a run waits (for its data, for its last pages to be painted): turns the windows'
+// events and says whether the run goes on; false stops it.
+using RunWaiting = std::function<bool()>;
+
 class PageStore;
 
 // Paints one page with the sheet's top left corner at the painter's origin; scale is device pixels
@@ -29,9 +33,6 @@ void paintPage(QPainter& painter, const Page& page, double scale);
 // Gives the device the model's sheet: A4 in its orientation, with no margins of its own (the
 // model's positions already hold the report's margins).
 void preparePagedDevice(QPagedPaintDevice& device, const PageModel& model);
-
-// Prints the pages held in a store on the printer under the report's title, one sheet each.
-void printStore(const PageStore& store, QPrinter& printer);
 
 // Paints pages on a prepared paged device as they come, one sheet each, and lets each go.
 class DevicePainter : public PageSink
@@ -46,22 +47,27 @@ public:
     // Ends painting; throws std::runtime_error when the device fails.
     void finish();
     // Ends painting of a run that will not be kept, without a failure of its own.
-    void abandon();
+    virtual void abandon();
     int pages() const { return m_pages; }
+
+protected:
+    QPainter m_painter;
 
 private:
     QPagedPaintDevice& m_device;
-    QPainter m_painter;
     double m_scale = 1;
     int m_pages = 0;
 };
 
-// Prints pages as they come on the printer under the report's title.
+// Prints pages as they come on the printer under the report's title. A run that will not be kept
+// is aborted (QPrinter::abort), so that the printer drops its job instead of submitting it.
 class PrinterPainter : public DevicePainter
 {
 public:
     explicit PrinterPainter(QPrinter& printer);
+    ~PrinterPainter() override;
     void begin(const PageModel& sheet) override;
+    void abandon() override;
 
 private:
     QPrinter& m_printer;
@@ -88,8 +94,9 @@ public:
     bool page(Page&& page) override;
     // Waits until every page is painted, then ends painting; throws the first failure. The wait
     // calls whileWaiting every few hundredths of a second, so that the windows answer while the
-    // last pages are painted and the document is closed.
-    void finish(const std::function<void()>& whileWaiting = {});
+    // last pages are painted and the document is closed; when it says to stop, the run is
+    // abandoned and finish returns false.
+    bool finish(const RunWaiting& whileWaiting = {});
     // Drops the pages still waiting and ends painting of a run that will not be kept.
     void abandon();
 

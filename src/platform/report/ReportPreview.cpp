@@ -5,6 +5,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/report/ReportPainter.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -131,6 +132,12 @@ RunResult ReportPreview::fill(Report& report, const RunProgress& progress)
     fit();
     QCoreApplication::processEvents();
     PreviewSink sink(*this, *m_store, progress);
+    // A window closed while the run waits for its data stops the run there.
+    const RunWaiting waiting = [this] {
+        QCoreApplication::processEvents();
+        return isVisible();
+    };
+    const WaitingForData forData(waiting);
     RunResult result;
     result.completed = report.layoutPages(sink);
     result.pages = sink.pages;
@@ -256,16 +263,82 @@ void ReportPreview::showEvent(QShowEvent* event)
 
 void ReportPreview::ImprimirClick()
 {
+    if (m_printing) {
+        m_stopPrint = true;
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     placement::stackOver(&dialog, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    printOn(printer);
+}
+
+RunResult ReportPreview::printOn(QPrinter& printer)
+{
+    setPrinting(true);
+    RunResult result;
+    const PageStore& store = *m_store;
+    const auto layout = [&store](PageSink& sink) {
+        sink.begin(store.sheet());
+        for (qsizetype i = 0; i < store.size(); ++i) {
+            if (!sink.page(store.page(i)))
+                return false;
+        }
+        return true;
+    };
+    const RunProgress progress = [this, pacer = ProgressPacer()](const Page&, int pages) mutable {
+        pagina->setText(QStringLiteral("Imprimindo Página: %1").arg(pages));
+        if (pacer.due())
+            QCoreApplication::processEvents();
+        return !m_stopPrint;
+    };
+    const RunWaiting waiting = [this] {
+        QCoreApplication::processEvents();
+        return !m_stopPrint;
+    };
     try {
-        printStore(*m_store, printer);
+        result = printPages(printer, layout, progress, waiting);
     } catch (const std::exception& e) {
+        setPrinting(false);
+        showPage(view->pageIndex());
         dialogs::showMessage(QString::fromUtf8(e.what()));
+        return {0, false};
     }
+    setPrinting(false);
+    showPage(view->pageIndex());
+    if (!result.completed)
+        pagina->setText(QStringLiteral("Impressão cancelada: nada foi impresso."));
+    return result;
+}
+
+void ReportPreview::setPrinting(bool printing)
+{
+    m_printing = printing;
+    m_stopPrint = false;
+    Imprimir->setText(printing ? QStringLiteral("&Cancelar") : QStringLiteral("&Imprimir"));
+    for (QPushButton* b : {Primeira, Anterior, Proxima, Ultima, SalvarTexto, SalvarPdf, SalvarPlanilha, Fechar})
+        b->setEnabled(!printing);
+}
+
+void ReportPreview::closeEvent(QCloseEvent* event)
+{
+    if (m_printing) {
+        m_stopPrint = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ReportPreview::reject()
+{
+    if (m_printing) {
+        m_stopPrint = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 void ReportPreview::exportClick(ExportFormat format)

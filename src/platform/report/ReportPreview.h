@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class QPrinter;
+
 namespace report {
 
 // Shows one page of a laid-out report, fitted to the width it is given. Only the page on show is
@@ -83,22 +85,33 @@ public:
     // The sheet of the pages a run is about to lay out: its title, and the page fitted to the width.
     void beginPages(const PageModel& sheet);
     void showPage(int index);
+    // Prints the pages as the report forms' Imprimir does: on the painting thread, the page count in
+    // the page label, the windows answering; meanwhile the button reads "Cancelar" and stops it.
     void ImprimirClick();
+    // The print of ImprimirClick on a printer already chosen.
+    RunResult printOn(QPrinter& printer);
+    bool printing() const { return m_printing; }
     // Asks for a file name and writes the export there; a failure is shown as a message.
     void exportClick(ExportFormat format);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // While a print runs, closing stops it first.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
     void build();
     void fit();
     void setComplete(bool complete);
+    void setPrinting(bool printing);
 
     std::unique_ptr<PageStore> m_store;
     ExportFilters m_filters;
     bool m_complete = true;
+    bool m_printing = false;
+    bool m_stopPrint = false;
 };
 
 } // namespace report

@@ -3,6 +3,9 @@
 #include "platform/report/ReportForm.h"
 #include "platform/report/ReportPreview.h"
 
+#include "TestPrinter.h"
+#include "support/FailAfter.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -250,13 +253,13 @@ TEST(ReportOutput, AnExportThatCannotBeWrittenNamesTheFileAndLeavesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
-// A printer that cannot begin (a PDF printer given no file) fails on the run's own thread with the
-// engine's message, though the pages are painted on another one.
+// A printer that cannot begin fails on the run's own thread with the engine's message, though the
+// pages are painted on another one. The tests' own engine refuses to begin wherever it runs: a PDF
+// printer given no file would fall back to a default print queue where one exists.
 TEST(ReportOutput, APrinterThatCannotBeginFailsTheRun)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString());
+    testsupport::CountingPrinter printer;
+    printer.engine.failBegin = true;
     Listing form(200);
     try {
         form.run({Destination::Printer, 1, {}}, nullptr, &printer);
@@ -264,6 +267,8 @@ TEST(ReportOutput, APrinterThatCannotBeginFailsTheRun)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Não foi possível iniciar a impressão do relatório.");
     }
+    EXPECT_EQ(printer.engine.begins, 1);
+    EXPECT_EQ(printer.engine.submitted, 0);
 }
 
 TEST(ReportOutput, ThePreviewPaintsOnlyThePageOnShow)

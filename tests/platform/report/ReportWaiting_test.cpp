@@ -1,0 +1,146 @@
+// A book whose data does not come (a stalled server): the windows answer while it waits, and a
+// Cancelar clicked meanwhile stops it there.
+#include "platform/QueryReadAhead.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportForm.h"
+
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace report;
+using testsupport::TestDatabase;
+
+namespace {
+
+// A reader that gives a few rows, then waits until the test lets it go on: a server that stalls.
+struct StalledServer
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+
+    void release()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+};
+
+constexpr int RowsBeforeTheStall = 5;
+
+class StalledSource : public DataSource
+{
+public:
+    StalledSource(Connection& c, StalledServer& server)
+        : m_rows(c,
+                 [&server](Connection& on) {
+                     auto q = std::make_shared<Query>(
+                         on.query(QStringLiteral("SELECT R_NUM FROM ROWS_READ ORDER BY R_NUM")));
+                     return QueryReadAhead<int>::Reader([q, &server, read = 0](int& n) mutable {
+                         if (read++ == RowsBeforeTheStall) {
+                             std::unique_lock lock(server.mutex);
+                             server.changed.wait(lock, [&server] { return server.released; });
+                         }
+                         if (!q->next())
+                             return false;
+                         n = int(q->integer(0));
+                         return true;
+                     });
+                 })
+        , m_fields(std::make_shared<const QStringList>(QStringList {QStringLiteral("N")}))
+    {
+    }
+    std::optional<Row> fetch() override
+    {
+        int n = 0;
+        if (!m_rows.next(n))
+            return std::nullopt;
+        return Row(m_fields, {n});
+    }
+
+private:
+    QueryReadAhead<int> m_rows;
+    std::shared_ptr<const QStringList> m_fields;
+};
+
+class Numbers : public ReportForm
+{
+public:
+    Numbers(Connection& c, StalledServer& server)
+    {
+        m_report.title = QStringLiteral("Números");
+        m_report.exports = {true, true, true};
+        Band& detail = m_report.addBand(BandKind::Detail, QStringLiteral("detalhes"), 18);
+        detail.addFieldOf(QStringLiteral("n"), QRectF(0, 0, 100, 18), QStringLiteral("N"));
+        m_report.beforeReport = [&c, &server](Report& r) {
+            r.setDataSource(std::make_unique<StalledSource>(c, server));
+        };
+    }
+};
+
+} // namespace
+
+class ReportWaitingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        c().exec(QStringLiteral("CREATE TABLE ROWS_READ (R_NUM INTEGER NOT NULL)"));
+        Transaction t(c());
+        for (int i = 0; i < 100; ++i)
+            c().exec(QStringLiteral("INSERT INTO ROWS_READ VALUES (?)"), {i});
+        t.commit();
+    }
+    Connection& c() { return db.connection(); }
+
+    TestDatabase db {false};
+};
+
+TEST_F(ReportWaitingTest, WhileTheDataDoesNotComeTheWindowsAnswerAndCancelarStopsTheRun)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("numeros.pdf");
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("anterior");
+    }
+    StalledServer server;
+    Numbers form(c(), server);
+    // An event posted before the run: it is delivered only if the events turn while the run waits.
+    bool clicked = false;
+    QTimer::singleShot(0, [&clicked] { clicked = true; });
+    int waits = 0;
+    form.setWaiting([&] {
+        ++waits;
+        QCoreApplication::processEvents();
+        if (!clicked)
+            return true;
+        // Cancelar: the server is let go only afterwards, so the run was stopped while it waited.
+        server.release();
+        return false;
+    });
+    const RunResult result = form.run({Destination::PdfFile, 1, path});
+    server.release();
+    EXPECT_TRUE(clicked);
+    EXPECT_GE(waits, 1);
+    EXPECT_FALSE(result.completed);
+    EXPECT_EQ(result.pages, 0);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "anterior");
+    // The read is over and its connection back: the table can go.
+    EXPECT_NO_THROW(c().exec(QStringLiteral("DROP TABLE ROWS_READ")));
+}
