@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 using namespace reports;
 using namespace testsupport;
@@ -152,6 +153,11 @@ struct BookCase
     Book book;
     Moment moment;
 };
+
+void PrintTo(const BookCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 JournalSelection journalSelection(bool consolidated)
 {
