@@ -8,9 +8,26 @@ QString readAheadConnectionName()
     return QStringLiteral("ZConnection1.leitura%1").arg(++count);
 }
 
+namespace {
+
+std::function<void()>& beforeStart()
+{
+    static std::function<void()> seam;
+    return seam;
+}
+
+} // namespace
+
+void ReadSnapshot::setBeforeStartForTests(std::function<void()> seam)
+{
+    beforeStart() = std::move(seam);
+}
+
 ReadSnapshot::ReadSnapshot(Connection& caller, int sqliteCacheKiB)
     : m_caller(caller)
 {
+    if (beforeStart())
+        beforeStart()();
     if (caller.inTransaction())
         return;
     try {

@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 
+#include <functional>
 #include <memory>
 
 // A name of its own for each reading connection (Qt's drivers keep their connections by name).
@@ -35,6 +36,10 @@ public:
     Connection& caller() { return m_caller; }
     // Whether the reads go through a connection of their own, one that another thread may borrow.
     bool separate() const { return m_own != nullptr; }
+
+    // For tests: run as each snapshot is about to begin, so that a test can commit on another
+    // connection just before a run takes its state. Empty: nothing runs.
+    static void setBeforeStartForTests(std::function<void()> seam);
 
 private:
     Connection& m_caller;

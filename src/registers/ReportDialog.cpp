@@ -27,6 +27,11 @@ namespace registers {
 
 namespace {
 
+// Thrown through a text writer when its run is stopped; nothing outside this file sees it.
+struct TextRunStopped
+{
+};
+
 ReportDialog::ReportRunner& reportRunner()
 {
     static ReportDialog::ReportRunner runner;
@@ -193,22 +198,40 @@ void ReportDialog::ButtonClick(QObject* Sender)
         return;
     }
     QString path;
-    try {
-        path = writeText();
-    } catch (const EZSQLException&) {
-        throw;
-    } catch (const EZDatabaseError&) {
-        throw;
-    } catch (const std::runtime_error& e) {
-        // A spool file that cannot be written must not pass for an empty report.
-        dialogs::showMessage(QString::fromStdString(e.what()));
-        return;
+    {
+        m_running = true;
+        m_cancelRequested = false;
+        m_textPacer.reset();
+        const auto finished = qScopeGuard([this] { m_running = false; });
+        try {
+            path = writeText();
+        } catch (const TextRunStopped&) {
+            // The writer's unfinished file is discarded with it: nothing to show or print.
+            return;
+        } catch (const EZSQLException&) {
+            throw;
+        } catch (const EZDatabaseError&) {
+            throw;
+        } catch (const std::runtime_error& e) {
+            // A spool file that cannot be written must not pass for an empty report.
+            dialogs::showMessage(QString::fromStdString(e.what()));
+            return;
+        }
     }
     session().CondensedPrint = condensedPrintAfterText();
     if (show)
         showTextReportFile(path, windowTitle());
     else
         printTextReportFile(path, windowTitle());
+}
+
+void ReportDialog::textPageStarted(int page)
+{
+    showPage(page);
+    if (m_textPacer.due())
+        ProcessRunEvents(this, sharedConnection());
+    if (m_cancelRequested)
+        throw TextRunStopped {};
 }
 
 bool ReportDialog::condensedPrintAfterText() const

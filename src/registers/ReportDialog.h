@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProgressPacer.h"
 #include "platform/report/ReportForm.h"
 
 #include <QString>
@@ -53,8 +54,9 @@ public:
     // Copies and selects the company and branch lists; a dialog adds its own steps.
     virtual void FormActivate();
     // The preview and print buttons: the sender decides between showing and printing. Nothing
-    // happens when the dialog's own check refuses, or while a run is on. A graphic run shows its
-    // pages in the page label as they go, keeps the windows answering, and "Cancelar" stops it.
+    // happens when the dialog's own check refuses, or while a run is on. A run, graphic or text,
+    // shows its pages in the page label as they go, keeps the windows answering, and "Cancelar"
+    // stops it: a stopped text run leaves no spool file and shows or prints nothing.
     void ButtonClick(QObject* Sender);
     void setPrintEnabled(bool enabled);
     void showPage(int page);
@@ -76,8 +78,13 @@ protected:
     // The graphic report built from the dialog's choices, for one run.
     virtual std::unique_ptr<report::ReportForm> graphicReport() = 0;
     // The text report: writes the spool file and returns its path. Dialogs without text printing
-    // keep the type box disabled on "Impressão Gráfica" and never get here.
+    // keep the type box disabled on "Impressão Gráfica" and never get here. A writer that tells
+    // textPageStarted of its pages shows them, lets events through and can be stopped.
     virtual QString writeText();
+    // For the text writer's pageStarted: shows the page, lets the windows answer now and then, and
+    // ends the writing (through its own exception, which ButtonClick takes) once "Cancelar" has
+    // been clicked or the dialog asked to close.
+    void textPageStarted(int page);
     // What CondensedPrint becomes after a text report: the condensed box, unless the report's own
     // layout prints in the normal font whatever the box says.
     virtual bool condensedPrintAfterText() const;
@@ -93,6 +100,7 @@ private:
     QString m_className;
     bool m_running = false;
     bool m_cancelRequested = false;
+    ProgressPacer m_textPacer;
     QFormLayout* m_fields;
     CompanyBranchSelector* m_selector;
 };

@@ -1,6 +1,7 @@
 #include "reports/GeneralJournal.h"
 
 #include "frame/Generic.h"
+#include "platform/ComparedText.h"
 #include "reports/CarryOverTotals.h"
 
 #include <QHash>
@@ -49,16 +50,6 @@ const QString LinesOfCompany = LineColumns +
                    " ORDER BY L_EMP,L_ANO,L_MES,L_DAT,L_DOC,L_LOT,L_SEQ");
 const QString PlanAccounts = QStringLiteral("Select C_CO,C_DE FROM CTBCONTA WHERE C_PC=?");
 
-// A code as the database's own comparison sees it: trailing blanks do not count (the servers pad
-// the shorter text; SQLite's text columns are made with the RTRIM collation).
-QString comparedCode(const QString& code)
-{
-    qsizetype size = code.size();
-    while (size > 0 && code.at(size - 1) == QLatin1Char(' '))
-        --size;
-    return size == code.size() ? code : code.left(size);
-}
-
 // Reads the selection's lines on c: only those whose account is in the plan, as a join on the
 // account's code gives them.
 QueryReadAhead<JournalLine>::Reader readLines(Connection& c, const JournalSelection& s)
@@ -66,7 +57,7 @@ QueryReadAhead<JournalLine>::Reader readLines(Connection& c, const JournalSelect
     auto descriptions = std::make_shared<QHash<QString, QString>>();
     Query accounts = c.query(PlanAccounts, {s.plan});
     while (accounts.next())
-        descriptions->insert(comparedCode(accounts.text(0)), accounts.text(1));
+        descriptions->insert(comparedText(accounts.text(0)), accounts.text(1));
     auto q = std::make_shared<Query>(
         s.consolidate ? c.query(LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth})
                       : c.query(LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth}));
@@ -75,7 +66,7 @@ QueryReadAhead<JournalLine>::Reader readLines(Connection& c, const JournalSelect
             if (!q->next())
                 return false;
             const QString account = q->text(Account);
-            const auto found = descriptions->constFind(comparedCode(account));
+            const auto found = descriptions->constFind(comparedText(account));
             if (found == descriptions->cend() || (account.isEmpty() && q->value(Account).isNull()))
                 continue;
             l.branch = q->text(Branch);

@@ -58,7 +58,8 @@ std::vector<JournalLine> JournalLines(Connection& c, const JournalSelection& s);
 void forEachJournalLine(Connection& c, const JournalSelection& s, const std::function<void(const JournalLine&)>& each);
 
 // The same lines one at a time, from one query, so that a long journal is never held whole; read
-// ahead on a thread of their own while the caller lays out the lines before.
+// ahead on a thread of their own while the caller lays out the lines before. The plan and the lines
+// are read in one snapshot of the database of the reader's own (ReadSnapshot).
 class JournalLineReader
 {
 public:

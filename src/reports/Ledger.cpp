@@ -1,6 +1,9 @@
 #include "reports/Ledger.h"
 
 #include "frame/Generic.h"
+#include "platform/ComparedText.h"
+#include "platform/QueryReadAhead.h"
+#include "platform/ReadSnapshot.h"
 
 #include <optional>
 
@@ -44,7 +47,7 @@ void addBalanceRows(Connection& c,
     const LedgerStatement st = balanceRowsStatement(scope, start.year(), account);
     Query q = c.query(st.sql, st.params);
     while (q.next())
-        out[q.text(QStringLiteral("S_CON"))] +=
+        out[comparedText(q.text(QStringLiteral("S_CON")))] +=
             registers::AccountBalanceThroughMonth(registers::balanceRowFromQuery(q), start.month() - 1);
 }
 
@@ -72,7 +75,7 @@ void addLinesBefore(Connection& c,
     Query q = c.query(sql, params);
     while (q.next()) {
         const Currency sum = q.money(2);
-        Currency& balance = out[q.text(0)];
+        Currency& balance = out[comparedText(q.text(0))];
         if (q.text(1) == QLatin1String("1"))
             balance += sum;
         else
@@ -98,6 +101,31 @@ struct TextLine
     QString history;
     QString history2;
     QString history3;
+};
+
+// A line of the text ledger as the reading thread hands it over, with its account.
+struct LedgerTextRow
+{
+    QString code; // as the database compares it
+    QString classifier;
+    QString description;
+    TextLine line;
+};
+
+// The columns of LedgerLinesStatement, in its order.
+enum LedgerColumn {
+    Code,
+    Classifier,
+    Description,
+    Branch,
+    Date,
+    Document,
+    Counterpart,
+    History,
+    History2,
+    History3,
+    Side,
+    Amount
 };
 
 struct AccountBlock
@@ -215,7 +243,7 @@ registers::BalanceRow LedgerBalanceRow(Connection& c, const LedgerScope& scope, 
 
 Currency LedgerOpeningBalance(Connection& c, const LedgerScope& scope, const QString& account, const QDate& start)
 {
-    return openingBalances(c, scope, start, account).value(account);
+    return openingBalances(c, scope, start, account).value(comparedText(account));
 }
 
 QHash<QString, Currency> LedgerOpeningBalances(Connection& c, const LedgerScope& scope, const QDate& start)
@@ -296,7 +324,11 @@ QString WriteLedgerText(Connection& c,
 {
     LedgerSelection selection = options.selection;
     selection.analyticOnly = true;
-    const QHash<QString, Currency> openings = LedgerOpeningBalances(c, selection.scope, selection.start);
+    // The openings and the lines of one state of the database; the openings are read first, before
+    // the lines' read-ahead takes the snapshot's connection.
+    ReadSnapshot snapshot(c);
+    const QHash<QString, Currency> openings =
+        LedgerOpeningBalances(snapshot.connection(), selection.scope, selection.start);
 
     TextReportLayout layout;
     layout.extension = QStringLiteral(".010");
@@ -323,22 +355,34 @@ QString WriteLedgerText(Connection& c,
         block.lines.clear();
     };
     const LedgerStatement st = LedgerLinesStatement(selection);
-    Query q = c.query(st.sql, st.params);
-    while (q.next()) {
-        const QString code = q.text(QStringLiteral("L_CON"));
-        if (code != block.code || block.lines.isEmpty()) {
+    QueryReadAhead<LedgerTextRow> rows(snapshot, [&st](Connection& on) {
+        auto q = std::make_shared<Query>(on.query(st.sql, st.params));
+        return QueryReadAhead<LedgerTextRow>::Reader([q](LedgerTextRow& r) {
+            if (!q->next())
+                return false;
+            r.code = comparedText(q->text(Code));
+            r.classifier = q->text(Classifier);
+            r.description = q->text(Description);
+            r.line = {q->date(Date),
+                      q->text(Document),
+                      q->text(Side) == QLatin1String("1"),
+                      q->money(Amount),
+                      q->text(History),
+                      q->text(History2),
+                      q->text(History3)};
+            return true;
+        });
+    });
+    LedgerTextRow row;
+    while (rows.next(row)) {
+        // "1101" and "1101 " are one account to the database, which sorts their lines together.
+        if (row.code != block.code || block.lines.isEmpty()) {
             flush();
-            block.code = code;
-            block.classifier = q.text(QStringLiteral("C_CL"));
-            block.description = q.text(QStringLiteral("C_DE"));
+            block.code = row.code;
+            block.classifier = row.classifier;
+            block.description = row.description;
         }
-        block.lines.append({q.date(QStringLiteral("L_DAT")),
-                            q.text(QStringLiteral("L_DOC")),
-                            q.text(QStringLiteral("L_D_C")) == QLatin1String("1"),
-                            q.money(QStringLiteral("L_VAL")),
-                            q.text(QStringLiteral("L_HIS")),
-                            q.text(QStringLiteral("L_HIS2")),
-                            q.text(QStringLiteral("L_HIS3"))});
+        block.lines.append(std::move(row.line));
     }
     flush();
     run.finish();

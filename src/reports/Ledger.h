@@ -94,7 +94,10 @@ QStringList LedgerPageHeader(const TextReportParams& params, const LedgerTextOpt
 // Writes the text ledger to the spool file ".010" and returns its path. An account prints only
 // when it has lines in the period; with onlyNonZeroFinal also only when its final balance
 // (opening balance plus the period's lines) is not zero. The page breaks before an entry once the
-// page's count passes PageLength. Throws std::runtime_error when the file cannot be written.
+// page's count passes PageLength. The openings and the lines come from one snapshot of the database
+// (ReadSnapshot), the lines read ahead on its connection; an account is keyed by its code as the
+// database compares it. Throws std::runtime_error when the file cannot be written; what
+// pageStarted throws ends the run and leaves no spool file.
 QString WriteLedgerText(Connection& connection,
                         const TextReportParams& params,
                         const LedgerTextOptions& options,

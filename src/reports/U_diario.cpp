@@ -172,7 +172,7 @@ std::unique_ptr<report::ReportForm> Tctb_diario::graphicReport()
 
 QString Tctb_diario::writeText()
 {
-    return writeTextJournal(registers::sharedConnection(), textParams(), [this](int page) { showPage(page); });
+    return writeTextJournal(registers::sharedConnection(), textParams(), [this](int page) { textPageStarted(page); });
 }
 
 void Tctb_diario::FormCloseQuery()

@@ -256,7 +256,8 @@ QString Tctb_raz::writeText()
 {
     TextReportParams params = sessionTextReportParams(Checkbox1->isChecked());
     params.today = controls::today();
-    return WriteLedgerText(registers::sharedConnection(), params, textOptions(), [this](int page) { showPage(page); });
+    return WriteLedgerText(
+        registers::sharedConnection(), params, textOptions(), [this](int page) { textPageStarted(page); });
 }
 
 void Tctb_raz::FormCloseQuery()

@@ -2,7 +2,9 @@
 #include "reports/ReportStyles.h"
 
 #include "frame/Generic.h"
+#include "platform/ComparedText.h"
 #include "platform/Connection.h"
+#include "platform/ReadSnapshot.h"
 #include "platform/report/TextFit.h"
 
 #include <QLineF>
@@ -127,7 +129,10 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
 
     const QString groupField =
         m_params.selection.order == LedgerOrder::ByAccount ? QStringLiteral("L_CON") : QStringLiteral("C_CL");
-    Group& account = r.addGroup(QStringLiteral("QRGroup1"), byField(groupField));
+    // By the code as the database compares it: the lines of "1101" and "1101 ", which it sorts
+    // together, are one account.
+    Group& account = r.addGroup(QStringLiteral("QRGroup1"),
+                                [groupField](const Row& row) { return QVariant(comparedText(row.text(groupField))); });
     Band& accountHead = r.addGroupHeader(account, QStringLiteral("QRGroup1"), 20);
     accountHead.addText(
         QStringLiteral("l_conta"), QRectF(0, 4, 70, 14), QStringLiteral("Conta Contábil:"), styled(true));
@@ -138,7 +143,7 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
     accountHead.addText(
         QStringLiteral("saldoi"), QRectF(Saldo.x, 4, Saldo.width, 14), {}, styled(true, Qt::AlignRight));
     accountHead.beforePrint = [this](BandContext& ctx) {
-        const QString code = ctx.row.text(QStringLiteral("L_CON"));
+        const QString code = comparedText(ctx.row.text(QStringLiteral("L_CON")));
         m_opening = m_openings.value(code);
         showAmount(ctx.band, QStringLiteral("saldoi"), m_opening);
         m_keptOpening = m_opening;
@@ -248,10 +253,12 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
         m_account.clear();
         m_opening = m_keptOpening = m_running = Currency();
         m_accountDebits = m_accountCredits = m_dayDebits = m_dayCredits = Currency();
-        // Every account's opening balance in one read, rather than one read per group.
-        m_openings = LedgerOpeningBalances(db, m_params.selection.scope, m_params.selection.start);
+        // The openings and the lines of one state of the database: every account's opening balance
+        // in one read, through the snapshot, before the lines' read-ahead takes its connection.
+        auto snapshot = std::make_shared<ReadSnapshot>(db);
+        m_openings = LedgerOpeningBalances(snapshot->connection(), m_params.selection.scope, m_params.selection.start);
         const LedgerStatement st = LedgerLinesStatement(m_params.selection);
-        rep.setDataSource(std::make_unique<ReadAheadDataSource>(db, st.sql, st.params));
+        rep.setDataSource(std::make_unique<ReadAheadDataSource>(std::move(snapshot), st.sql, st.params));
     };
 }
 

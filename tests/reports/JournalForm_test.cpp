@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
@@ -433,4 +434,24 @@ TEST_F(JournalFormTest, ALostServerDuringAPrintIsToldOnceAsThePrintsFailure)
               QStringList {QStringLiteral(
                   "A conexão com o banco de dados foi perdida: a impressão foi interrompida e nada foi impresso.")});
     EXPECT_TRUE(form->imprimir->isEnabled());
+}
+
+// "Cancelar" during the text journal through "&Visualizar" stops it: no spool file and no viewer
+// (which would hold the test); the dialog prints again at the next click.
+TEST_F(JournalFormTest, StoppedTextJournalLeavesNoSpoolFileAndShowsNothing)
+{
+    type(form->exerc, QStringLiteral("2024"));
+    form->tipo_imp->setCurrentIndex(1);
+    const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    // Taken at the run's first turn of events, once the first page is begun.
+    QMetaObject::invokeMethod(form->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
+    form->visualizar->click();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("CTB_TESTE.009"))));
+    EXPECT_EQ(form->pagi->text(), QStringLiteral("Imprimindo Página:     1"));
+    EXPECT_TRUE(form->isVisible());
+
+    const QByteArray text = printText();
+    EXPECT_TRUE(text.contains("Folha: 0004"));
+    EXPECT_EQ(spoolBytes(folder.filePath(QStringLiteral("r"))), text);
 }

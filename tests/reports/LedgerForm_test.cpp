@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -470,4 +471,26 @@ TEST(LedgerFromTheMenu, ViewsBothLedgers)
     EXPECT_EQ(rec->messages()[0].text, QStringLiteral("Fim de impressão."));
     EXPECT_EQ(fileBytes(::session().PrinterRoute), fileBytes(spool.filePath(QStringLiteral("CTB_TESTE.010"))));
     dialog->close();
+}
+
+// "Cancelar" during the text ledger stops it: no spool file, nothing printed, and the dialog prints
+// again at the next click.
+TEST_F(LedgerFormTest, StoppedTextLedgerLeavesNoSpoolFileAndPrintsNothing)
+{
+    period(QStringLiteral("2024"), QStringLiteral("01032024"), QStringLiteral("31032024"));
+    form->tipo_imp->setCurrentIndex(1);
+    const QStringList filesBefore = QDir(spool.path()).entryList(QDir::Files | QDir::Hidden);
+    // Taken at the run's first turn of events, once the first page is begun.
+    QMetaObject::invokeMethod(form->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
+    form->imprimir->click();
+    EXPECT_EQ(QDir(spool.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    EXPECT_FALSE(QFile::exists(spool.filePath(QStringLiteral("CTB_TESTE.010"))));
+    EXPECT_FALSE(QFile::exists(::session().PrinterRoute));
+    EXPECT_EQ(form->pagi->text(), QStringLiteral("Imprimindo Página:     1"));
+    EXPECT_TRUE(form->isVisible());
+
+    form->imprimir->click();
+    const QByteArray written = fileBytes(spool.filePath(QStringLiteral("CTB_TESTE.010")));
+    EXPECT_TRUE(written.contains("Pag 0001"));
+    EXPECT_EQ(fileBytes(::session().PrinterRoute), written);
 }

@@ -1,6 +1,9 @@
 #include "reports/Ledger.h"
+#include "reports/uqr_razao.h"
 
 #include "LedgerBooks.h"
+#include "frame/Generic.h"
+#include "support/Builders.h"
 #include "support/Files.h"
 #include "support/TestDatabase.h"
 
@@ -205,4 +208,55 @@ TEST_F(LedgerTest, ConsolidatedAndReversedPeriod)
     ASSERT_EQ(lines.size(), 10); // the header, "TOTAL:", the blank, the page break and the end
     EXPECT_TRUE(lines[6].startsWith(QStringLiteral("               TOTAL:")));
     EXPECT_TRUE(lines[6].endsWith(QStringLiteral("        0.00         0.00         0.00")));
+}
+
+// Lines coded "1101" and "1101 " are one account to the database, which sorts them together: the
+// ledger, text and graphic, prints one account with one opening, 1,000.00, closing at 1,400.00, and
+// the lines before the start count in its opening whatever their blanks.
+TEST_F(LedgerTest, AnAccountStoredWithAndWithoutATrailingBlankIsOneAccount)
+{
+    Connection& c = db.connection();
+    const char* codes[] = {"1101", "1101 ", "1101", "1101 "};
+    for (int i = 0; i < 4; ++i) {
+        EntryLineRow row;
+        row.document = {LedgerCompany, QStringLiteral("000"), QDate(2024, 1, 10 + i), QStringLiteral("10%1").arg(i)};
+        row.account = QString::fromLatin1(codes[i]);
+        row.amount = Currency::fromCents(10000);
+        row.history = QStringLiteral("DEPOSITO %1").arg(i);
+        insertEntryLine(c, row);
+    }
+    const QString opening = FormatMoneyGrouped(Currency::fromCents(100000), 12);
+    const QString closing = FormatMoneyGrouped(Currency::fromCents(140000), 12);
+
+    LedgerTextOptions o = march(QStringLiteral("1101"), QStringLiteral("1101"));
+    o.selection.start = QDate(2024, 1, 1);
+    o.selection.end = QDate(2024, 1, 31);
+    const QString text = QString::fromLatin1(write(o));
+    EXPECT_EQ(text.count(QStringLiteral("Conta: ")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(PadRightCut(QStringLiteral("CAIXA GERAL"), 40) + QString(8, QLatin1Char(' ')) + opening))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(FormatMoneyGrouped(Currency::fromCents(40000), 12) + QLatin1Char(' ') +
+                              FormatMoneyGrouped(Currency(), 12) + QLatin1Char(' ') + closing))
+        << text.toStdString();
+
+    LedgerReportParams p;
+    p.selection = o.selection;
+    Tqr_razao graphic(c, p);
+    const report::PageModel model = graphic.report().layout();
+    QList<report::PlacedBand> heads, totals;
+    for (const report::Page& page : model.pages) {
+        heads += page.bandsNamed(QStringLiteral("QRGroup1"));
+        totals += page.bandsNamed(QStringLiteral("SUBTOTAL"));
+    }
+    ASSERT_EQ(heads.size(), 1);
+    ASSERT_EQ(totals.size(), 1);
+    EXPECT_EQ(heads[0].text(QStringLiteral("saldoi")), opening.trimmed());
+    EXPECT_EQ(totals[0].text(QStringLiteral("s_f")), closing.trimmed());
+
+    // From the 12th, the lines of the 10th and the 11th make the opening, under either spelling.
+    const QDate start(2024, 1, 12);
+    const Currency twelfth = Currency::fromCents(120000);
+    EXPECT_EQ(LedgerOpeningBalances(c, scope(), start).value(QStringLiteral("1101")), twelfth);
+    EXPECT_EQ(LedgerOpeningBalance(c, scope(), QStringLiteral("1101 "), start), twelfth);
+    EXPECT_EQ(LedgerOpeningBalance(c, scope(), QStringLiteral("1101"), start), twelfth);
 }

@@ -84,11 +84,14 @@ std::optional<Row> QueryDataSource::fetch()
     return Row(m_fields, values);
 }
 
-ReadAheadDataSource::ReadAheadDataSource(Connection& c, const QString& sql, const QVariantList& params)
+ReadAheadDataSource::ReadAheadDataSource(std::shared_ptr<ReadSnapshot> snapshot,
+                                         const QString& sql,
+                                         const QVariantList& params)
+    : m_snapshot(std::move(snapshot))
 {
     // Filled in by the reading thread once the statement runs, before the constructor below returns.
     auto fields = std::make_shared<std::shared_ptr<const QStringList>>();
-    m_rows = std::make_unique<QueryReadAhead<QVariantList>>(c, [sql, params, fields](Connection& on) {
+    m_rows = std::make_unique<QueryReadAhead<QVariantList>>(*m_snapshot, [sql, params, fields](Connection& on) {
         auto q = std::make_shared<Query>(on.query(sql, params));
         *fields = std::make_shared<const QStringList>(fieldNames(*q));
         const int count = q->fieldCount();

@@ -42,6 +42,7 @@
 
 class Connection;
 class Query;
+class ReadSnapshot;
 template <class Item> class QueryReadAhead;
 
 namespace report {
@@ -101,16 +102,19 @@ private:
     std::shared_ptr<const QStringList> m_fields;
 };
 
-// Rows of a long query read ahead on a connection and thread of their own (QueryReadAhead) while
-// the report lays out those read before; on the caller's connection where that cannot be.
+// Rows of a long query read ahead on a thread of their own (QueryReadAhead) while the report lays
+// out those read before, in the run's snapshot: the report reads whatever else it needs (opening
+// balances, say) through snapshot->connection() before it makes the source, and the source keeps
+// the snapshot until the run lets it go, so that every read of the run sees one state.
 class ReadAheadDataSource : public DataSource
 {
 public:
-    ReadAheadDataSource(Connection& c, const QString& sql, const QVariantList& params);
+    ReadAheadDataSource(std::shared_ptr<ReadSnapshot> snapshot, const QString& sql, const QVariantList& params);
     ~ReadAheadDataSource() override;
     std::optional<Row> fetch() override;
 
 private:
+    std::shared_ptr<ReadSnapshot> m_snapshot; // declared first: it outlives the read-ahead
     std::shared_ptr<const QStringList> m_fields;
     std::unique_ptr<QueryReadAhead<QVariantList>> m_rows;
 };
