@@ -9,6 +9,7 @@
 #include "statutory/StatutoryFrame.h"
 #include "support/BenchData.h"
 #include "support/DurableFile.h"
+#include "support/EcdParams.h"
 #include "support/RawRead.h"
 #include "support/Session.h"
 #include "support/TestDatabase.h"
@@ -45,37 +46,6 @@ double loadAverage()
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     return f.readAll().split(' ').value(0).toDouble();
-}
-
-statutory::EcdParams ecdParams(const bench::GeneratedCompany& company)
-{
-    statutory::EcdParams p;
-    p.company = company.company;
-    p.branch = company.branches.first();
-    p.consolidate = true; // the lines of every branch, as a company's book holds them
-    p.companyName = QStringLiteral("EMPRESA DE MEDICAO LTDA").leftJustified(40);
-    p.classifierMask = company.mask;
-    p.plan = company.plan;
-    p.book = QStringLiteral("1");
-    p.entity = QStringLiteral("00");
-    p.referentialInstitution = QStringLiteral("1");
-    p.purpose = QStringLiteral("0");
-    p.companySize = QStringLiteral("0");
-    p.nireIndicator = QStringLiteral("1");
-    p.situation = QStringLiteral("0");
-    p.centralisation = QStringLiteral("0");
-    p.chartChange = QStringLiteral("0");
-    p.referentialChart = QStringLiteral("1");
-    p.boardNumber = QStringLiteral("42200012345");
-    p.boardDate = QStringLiteral("03/05/2010");
-    p.start = QStringLiteral("01/01/%1").arg(company.year);
-    p.end = QStringLiteral("31/12/%1").arg(company.year);
-    p.municipality = QStringLiteral("4205407");
-    p.identity.found = true;
-    p.identity.cnpjDigits = QStringLiteral("12345678000195");
-    p.identity.uf = QStringLiteral("SC");
-    p.identity.city = QStringLiteral("FLORIANOPOLIS");
-    return p;
 }
 
 // What the floor reads: the balance rows of the year with their accounts' access code, classifier
@@ -300,7 +270,7 @@ void runOn(const QString& kind, const bench::BenchOptions& options)
     ProgressWindow window;
     const std::unique_ptr<bench::rawread::Reader> reader = bench::rawread::openReader(kind, db->params().database);
     QTemporaryDir folder;
-    const statutory::EcdParams params = ecdParams(company);
+    const statutory::EcdParams params = bench::ecdParams(company);
     const QString ecdFile = QStringLiteral("ECD.TXT");
     const QString dumpPath = folder.filePath(QStringLiteral("DUMP.TXT"));
     const QString layerPath = folder.filePath(QStringLiteral("LAYER.TXT"));

@@ -7,6 +7,7 @@
 #include "journal/PostJournalDocument.h"
 #include "statutory/EcdGeneration.h"
 #include "support/BenchData.h"
+#include "support/EcdParams.h"
 #include "support/Files.h"
 #include "support/FirebirdServer.h"
 #include "support/TestDatabase.h"
@@ -36,37 +37,6 @@ void print(const QString& line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
-}
-
-statutory::EcdParams ecdParams(const bench::GeneratedCompany& company)
-{
-    statutory::EcdParams p;
-    p.company = company.company;
-    p.branch = company.branches.first();
-    p.consolidate = true;
-    p.companyName = QStringLiteral("EMPRESA DE MEDICAO LTDA").leftJustified(40);
-    p.classifierMask = company.mask;
-    p.plan = company.plan;
-    p.book = QStringLiteral("1");
-    p.entity = QStringLiteral("00");
-    p.referentialInstitution = QStringLiteral("1");
-    p.purpose = QStringLiteral("0");
-    p.companySize = QStringLiteral("0");
-    p.nireIndicator = QStringLiteral("1");
-    p.situation = QStringLiteral("0");
-    p.centralisation = QStringLiteral("0");
-    p.chartChange = QStringLiteral("0");
-    p.referentialChart = QStringLiteral("1");
-    p.boardNumber = QStringLiteral("42200012345");
-    p.boardDate = QStringLiteral("03/05/2010");
-    p.start = QStringLiteral("01/01/%1").arg(company.year);
-    p.end = QStringLiteral("31/12/%1").arg(company.year);
-    p.municipality = QStringLiteral("4205407");
-    p.identity.found = true;
-    p.identity.cnpjDigits = QStringLiteral("12345678000195");
-    p.identity.uf = QStringLiteral("SC");
-    p.identity.city = QStringLiteral("FLORIANOPOLIS");
-    return p;
 }
 
 // The chart and branches of the generated company as the database holds them, for a poster.
@@ -159,7 +129,7 @@ Figures measure(const QString& kind, int files)
     }
     Connection c(QStringLiteral("gerador"));
     c.open(params);
-    const statutory::EcdParams ecd = ecdParams(company);
+    const statutory::EcdParams ecd = bench::ecdParams(company);
     QTemporaryDir folder;
     const QString name = QStringLiteral("ECD.TXT");
     const QString path = QDir(folder.path()).filePath(name);
