@@ -70,10 +70,10 @@ protected:
     static inline const QString kFreshAccount = QStringLiteral("3008");
     static inline const Currency kAmount = Currency::fromRaw(1000800); // 100.08
 
-    // Returns once another connection's statement that starts with `sql` is under way on a Firebird
-    // server, waiting there for a row this test holds, or once `finished` is open (the statement
-    // never had to wait). Where writers take turns through the database's write lock (SQLite), the
-    // other desk's transaction cannot begin before the held one ends, and nothing is waited for.
+    // Returns once another connection's statement that starts with `sql` waits on a Firebird server
+    // for a row that a held desk has (the server counts the statement's record waits), or once
+    // `finished` is open (the statement never had to wait). Where writers take turns through the database's write lock
+    // (SQLite), the other desk's transaction cannot begin before the held one ends, and nothing is waited for.
     static void waitUntilWaitingOnServer(const ConnectionParams& params, const QString& sql, Gate& finished)
     {
         Connection watch(QStringLiteral("race-watch"));
@@ -86,8 +86,9 @@ protected:
             if (finished.isOpen())
                 return;
             const QVariant waiting = watch.scalar(
-                QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> "
-                               "CURRENT_CONNECTION AND MON$SQL_TEXT STARTING WITH ?"),
+                QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = "
+                               "S.MON$STAT_ID WHERE S.MON$STATE = 1 AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                               "S.MON$SQL_TEXT STARTING WITH ? AND R.MON$RECORD_WAITS > 0"),
                 {sql});
             if (waiting.toLongLong() > 0)
                 return;
