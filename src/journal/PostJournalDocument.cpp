@@ -395,16 +395,17 @@ public:
 private:
     // Takes the company's C_ULT row before the document's number is read, and holds it to the end
     // of the transaction (as registers::HoldCompanyWrites, which the company's other writers of
-    // lines and balances take): the postings of a company queue there, each reads the numbers the ones
-    // before it stored, and none meets another's header. The wait is the server's (a lock wait
-    // on Firebird; on SQLite the write lock is already taken). A holder that commits while this
-    // one waits makes Firebird refuse the statement alone; nothing else has been written, so the
-    // statement runs again at once in the same transaction. A wait that runs out of time is
-    // thrown as it is. Where the document keeps the number it was given unless that number is
-    // taken, and the posting writes C_ULT, the hold writes that number at once, so that a document stored under it
-    // needs no second write; the number it wrote is returned. Where the server's UPDATE returns values, the same
-    // statement reads the period to be checked: in the transaction, once the row is held, so that it sees what the desk
-    // before committed, and without a statement of its own.
+    // lines and balances take): the postings of a company queue there, each reads the numbers the
+    // ones before it stored, and none meets another's header. The wait is the server's (a lock
+    // wait on Firebird; on SQLite the write lock is already taken). A holder that commits while
+    // this one waits makes Firebird refuse the statement alone; nothing else has been written, so
+    // the statement runs again at once in the same transaction. A wait that runs out of time is
+    // thrown as it is. Where the posting writes C_ULT and the document keeps the number it was
+    // given unless that number is taken, the hold writes that number at once, so that a document
+    // stored under it needs no second write; the number it wrote is returned. Where the server's
+    // UPDATE returns values, the same statement reads the period to be checked: in the
+    // transaction, once the row is held, so that it sees what the desk before committed, and
+    // without a statement of its own.
     std::optional<QString> holdLastNumber(const QString& number)
     {
         const bool givenNumberKept = m_options.writeLastNumber && m_policy != NumberPolicy::AlwaysNext;
