@@ -113,10 +113,9 @@ void AlterEntryLine(Connection& c,
     const Currency amount = changed.amount.roundedToCents();
 
     RunWriteTransactionAndCommit(c, [&] {
-        registers::HoldCompanyWrites(c, document.company);
-        // The line's account is held before it is read, as a posting holds it: it cannot be
+        // The account is read once the company's row is held, as a posting reads it: it cannot be
         // deleted until the correction ends.
-        registers::HoldAccounts(c, context.plan, {account});
+        registers::HoldCompanyWrites(c, document.company);
         const PostingAccount posting = ValidatePostingAccount(c, context.plan, account);
         if (!posting.ok())
             throw JournalError(posting.message);

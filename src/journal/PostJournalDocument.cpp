@@ -335,13 +335,8 @@ public:
                 return WriteOutcome::RollBack;
             }
         }
-        // The lines' accounts are held before they are read: none of them can be deleted before
-        // this posting ends, and one deleted before is not found.
-        QStringList lineAccounts;
-        for (const PostingLine& line : m_request.lines)
-            if (!line.stored)
-                lineAccounts.append(line.account.trimmed());
-        registers::HoldAccounts(m_c, result.plan, lineAccounts);
+        // Read once the company's row is held, which an account's deletion takes too: an account
+        // deleted before is not found, and none is deleted before this posting ends.
         QList<QStringList> balanceCodes;
         if (std::optional<PostingResult> refused = readAccounts(result.plan, balanceCodes)) {
             result = *refused;

@@ -110,8 +110,8 @@ inline const QString kAccountHasEntryLines = QStringLiteral("Existem lancamentos
 inline const QString kAccountHasBalanceAmounts =
     QStringLiteral("Existem saldos registrados nesta conta (saldo inicial ou movimento)");
 // Why the account may not be deleted (kAccountHasEntryLines, kAccountHasBalanceAmounts), or nothing.
-// Asked again inside the deletion, under the account's lock (AccountRecordReads), which every write
-// that relies on the account takes too (registers::HoldAccounts): there it sees what they committed.
+// Asked again inside the deletion, once it holds the plan's companies (HoldPlanCompanies), whose
+// rows every write that relies on the account holds too: there it sees what they committed.
 std::optional<QString> AccountDeletionRefusal(Connection& c, const QString& plan, const QString& code);
 // Deletes the balance rows from fromYear on (every company and branch using the plan) and the account.
 void DeleteAccount(Connection& c, const QString& plan, const QString& code, int fromYear);

@@ -289,6 +289,7 @@ RegisterSteps TT_cco::steps()
     s.keyIsBlank = [this] { return Ecco->text().trimmed().isEmpty(); };
     s.load = [this](Connection& c) { return loadAccount(c); };
     s.checkRequired = [this] { return checkRequired(); };
+    s.holdBeforeRemoval = [this](Connection& c) { HoldPlanCompanies(c, Ecodi->text()); };
     s.removalRefusal = [this](Connection& c) { return AccountDeletionRefusal(c, Ecodi->text(), Ecco->text()); };
     s.record = [this] { return AccountRecordReads(Ecodi->text(), Ecco->text()); };
     s.insert = [this](Connection& c) { InsertAccount(c, gathered(), typedYear()); };
@@ -578,9 +579,9 @@ void TT_cco::confirmarClick()
     bool changed = false;
     const bool ended = RunRetryingConflicts(c, [&] {
         changed = false;
-        // Lines may have been posted on the account since the panel opened: asked under the
-        // account's lock, which every posting on it holds, they are all seen.
-        HoldAccounts(c, plan, {oldCode});
+        // Lines may have been posted on the account since the panel opened: asked once the plan's
+        // companies are held, as every posting holds its company's row, they are all seen.
+        HoldPlanCompanies(c, plan);
         if (codeChangeBlocked())
             return WriteOutcome::RollBack;
         ChangeAccountCode(c, plan, oldCode, newCode, typedYear());

@@ -308,6 +308,7 @@ void RegisterFormCycle::ExcluirClick()
         return;
     }
     RecordRemoval removal;
+    removal.hold = m_steps.holdBeforeRemoval;
     if (m_steps.record)
         removal.reads = m_steps.record();
     removal.loaded = m_loaded;
@@ -341,6 +342,8 @@ std::optional<QString> RemoveRecord(Connection& c, const RecordRemoval& removal)
     std::optional<QString> refused;
     const bool ended = RunRetryingConflicts(c, [&] {
         refused.reset();
+        if (removal.hold)
+            removal.hold(c);
         if (removal.reads) {
             if (!removal.reads->lock.isEmpty())
                 c.exec(removal.reads->lock, removal.reads->values);
@@ -349,8 +352,8 @@ std::optional<QString> RemoveRecord(Connection& c, const RecordRemoval& removal)
                 return WriteOutcome::RollBack;
             }
         }
-        // What allowed the deletion is asked again under the lock: another desk may have posted or
-        // typed a balance since, and a write that relies on the record waits for this lock.
+        // What allowed the deletion is asked again under the locks: another desk may have posted or
+        // typed a balance since, and a write that relies on the record waits for them.
         if (removal.refusal) {
             refused = removal.refusal(c);
             if (refused)

@@ -123,10 +123,13 @@ inline const QString kRecordChangedMessage =
                    "carregue-o novamente.");
 
 // A register's deletion as its cycle writes it, without a window: in one transaction run through
-// the retry of conflicts, the record's lock taken and its rows read again (they must read as
+// the retry of conflicts, the writers' locks and the record's lock taken and its rows read again (they must read as
 // `loaded`), the refusal asked again under the lock, then the rows removed.
 struct RecordRemoval
 {
+    // The locks the deletion takes before the record's, those of the writers that rely on the record
+    // (HoldPlanCompanies for an account); may be empty.
+    std::function<void(Connection&)> hold;
     std::optional<RecordReads> reads; // none for a register that does not check
     QStringList loaded;
     std::function<std::optional<QString>(Connection&)> refusal; // why it may not go; may be empty
@@ -148,6 +151,8 @@ struct RegisterSteps
     // Instead of checkRemovable: why a deletion is refused, the message the cycle shows; nothing when
     // it may go.
     std::function<std::optional<QString>(Connection&)> removalRefusal;
+    // The deletion's first locks (RecordRemoval::hold); may be empty.
+    std::function<void(Connection&)> holdBeforeRemoval;
     std::function<void(Connection&)> insert; // the writes, inside the cycle's transaction
     std::function<void(Connection&)> update;
     std::function<void(Connection&)> remove;

@@ -2,13 +2,15 @@
 
 namespace registers {
 
-void HoldCompanyWrites(Connection& c, const QString& company)
+namespace {
+
+// Runs the hold, again at once in the same transaction after a holder that committed meanwhile.
+void hold(Connection& c, const QString& sql, const QString& value)
 {
-    static const QString kHold = QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?");
     constexpr int kMostRestarts = 1000;
     for (int restart = 0;; ++restart) {
         try {
-            c.exec(kHold, {company});
+            c.exec(sql, {value});
             return;
         } catch (const EZSQLException& e) {
             if (e.kind() != DatabaseErrorKind::Conflict || restart >= kMostRestarts)
@@ -17,24 +19,19 @@ void HoldCompanyWrites(Connection& c, const QString& company)
     }
 }
 
-int HoldAccounts(Connection& c, const QString& plan, const QStringList& codes)
+} // namespace
+
+void HoldCompanyWrites(Connection& c, const QString& company)
 {
-    QStringList sorted = codes;
-    sorted.sort();
-    sorted.removeDuplicates();
-    if (sorted.isEmpty())
-        return 0;
-    // Filled up with NULLs, which name no row, to a multiple of a few codes, so that documents of
-    // different sizes share a handful of prepared statements.
-    constexpr qsizetype kStep = 8;
-    const qsizetype count = (sorted.size() + kStep - 1) / kStep * kStep;
-    QString list;
-    QVariantList values {plan};
-    for (qsizetype i = 0; i < count; ++i) {
-        list += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-        values.append(i < sorted.size() ? QVariant(sorted[i]) : QVariant(QMetaType::fromType<QString>()));
-    }
-    return c.exec(QStringLiteral("UPDATE CTBCONTA SET C_DE = C_DE WHERE C_PC = ? AND C_CO IN (%1)").arg(list), values);
+    hold(c, QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?"), company);
+}
+
+void HoldPlanCompanies(Connection& c, const QString& plan)
+{
+    hold(
+        c,
+        QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD IN (SELECT E_EMP FROM CTBEXERC WHERE E_PCO = ?)"),
+        plan);
 }
 
 } // namespace registers

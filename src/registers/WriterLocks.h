@@ -7,7 +7,8 @@
 
 // The locks that make the writers which depend on each other's rows take turns on every database,
 // as SQLite's single writer makes them: each holds what it takes to the end of its transaction.
-// The order is always the company's row first, then the accounts' rows, then the balance rows.
+// The order is always the companies' rows first (C_ULT of CTBPARA2), then the rows each writer
+// changes.
 namespace registers {
 
 // Takes the company's C_ULT row of CTBPARA2, where the postings of a company queue, and every writer
@@ -17,11 +18,10 @@ namespace registers {
 // Timeout). A company without a parameters row gives no lock (nothing of it is posted).
 void HoldCompanyWrites(Connection& connection, const QString& company);
 
-// Takes the CTBCONTA rows of the plan's accounts, in code order, so that an account cannot be
-// deleted while a write that relies on it is under way, nor a write rely on an account whose
-// deletion is under way. Reads of the accounts made after it see them as the deletion left them.
-// A conflict with a deletion that committed meanwhile is thrown, for the whole write to run again.
-// The number of rows taken: an account missing from the plan takes none.
-int HoldAccounts(Connection& connection, const QString& plan, const QStringList& codes);
+// Takes the C_ULT rows of every company with a fiscal year on the plan, for a write that changes the
+// plan's accounts under the postings (an account's deletion, the change of its code): every posting
+// holds its company's row before it reads its accounts, so the two cannot overlap. Must be the
+// transaction's first write, and restarts as HoldCompanyWrites does.
+void HoldPlanCompanies(Connection& connection, const QString& plan);
 
 } // namespace registers

@@ -405,10 +405,8 @@ TEST_F(PostingTest, ANewDocumentReadsItsPeriodWithTheHoldOfTheLastNumber)
         const PostingResult result = journal::PostJournalDocument(c, r, options);
         ASSERT_TRUE(result.stored) << qPrintable(result.message);
         EXPECT_EQ(result.plan, QStringLiteral("001"));
-        // The hold of C_ULT with the period, the hold of the lines' accounts, their read, the header
-        // and the balance rows; the engine's number adds the read of the highest one and its write
-        // into C_ULT.
-        EXPECT_EQ(c.statementCount() - before, r.lines.size() + 5 + (policy == NumberPolicy::AlwaysNext ? 2 : 0));
+        // The engine's number adds the read of the highest one and its write into C_ULT.
+        EXPECT_EQ(c.statementCount() - before, r.lines.size() + 4 + (policy == NumberPolicy::AlwaysNext ? 2 : 0));
     }
 }
 

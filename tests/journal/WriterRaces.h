@@ -5,6 +5,7 @@
 #include "journal/WriteTransaction.h"
 #include "registers/Accounts.h"
 #include "registers/FormBehaviour.h"
+#include "registers/WriterLocks.h"
 
 #include "JournalFixture.h"
 
@@ -121,13 +122,14 @@ protected:
         return r;
     }
 
-    // The deletion as the accounts register runs it: the account's lock and row read again, the
+    // The deletion as the accounts register runs it: the plan's companies and the account held, its row read again, the
     // refusal asked again, then its balance rows and its row deleted. `removed` runs inside the
     // transaction after the deletes, before the commit.
     static std::optional<QString>
     deleteFreshAccount(Connection& c, const QStringList& loaded, const std::function<void()>& removed)
     {
         registers::RecordRemoval removal;
+        removal.hold = [](Connection& c) { registers::HoldPlanCompanies(c, kPlan); };
         removal.reads = registers::AccountRecordReads(kPlan, kFreshAccount);
         removal.loaded = loaded;
         removal.refusal = [](Connection& c) { return registers::AccountDeletionRefusal(c, kPlan, kFreshAccount); };
@@ -203,9 +205,8 @@ protected:
                 post(false);
             secondFinished.open();
         });
-        // The second desk's first statement on the account is its lock of the account's row.
-        const QString secondLock = first == FirstDesk::Posting ? QStringLiteral("UPDATE CTBCONTA SET C_DE=C_DE")
-                                                               : QStringLiteral("UPDATE CTBCONTA SET C_DE = C_DE");
+        // Each desk's first write is the hold of the company's row.
+        const QString secondLock = QStringLiteral("UPDATE CTBPARA2 SET C_ULT");
         try {
             waitUntilWaitingOnServer(params, secondLock, secondFinished);
         } catch (...) {
