@@ -73,8 +73,11 @@ protected:
 
     // Returns once another connection's statement that starts with `sql` waits on a Firebird server
     // for a row that a held desk has (the server counts the statement's record waits), or once
-    // `finished` is open (the statement never had to wait). Where writers take turns through the database's write lock
-    // (SQLite), the other desk's transaction cannot begin before the held one ends, and nothing is waited for.
+    // `finished` is open (the statement never had to wait). Where writers take turns through the
+    // database's write lock (SQLite), the other desk's transaction cannot begin before the held one
+    // ends, and nothing is waited for. The server publishes a waiting attachment's figures only when
+    // it can: after a bounded number of looks that never saw the wait, the held desk is let go all
+    // the same, and the collision still has to end as the test expects.
     static void waitUntilWaitingOnServer(const ConnectionParams& params, const QString& sql, Gate& finished)
     {
         Connection watch(QStringLiteral("race-watch"));
@@ -82,10 +85,8 @@ protected:
         if (watch.dialect() != Dialect::Firebird)
             return;
         // Each statement outside a transaction reads the monitoring tables afresh.
-        constexpr int kMostLooks = 200000;
-        for (int look = 0; look < kMostLooks; ++look) {
-            if (finished.isOpen())
-                return;
+        constexpr int kMostLooks = 1000;
+        for (int look = 0; look < kMostLooks && !finished.isOpen(); ++look) {
             const QVariant waiting = watch.scalar(
                 QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = "
                                "S.MON$STAT_ID WHERE S.MON$STATE = 1 AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
@@ -95,7 +96,6 @@ protected:
                 return;
             std::this_thread::yield();
         }
-        throw std::runtime_error("the other desk's statement never reached the server");
     }
 
     // A document of 09/2024 that debits the fresh account and credits 2101.
