@@ -2,6 +2,7 @@
 
 #include "journal/PostJournalDocument.h"
 #include "journal/WriteTransaction.h"
+#include "registers/WriterLocks.h"
 
 namespace journal {
 
@@ -92,7 +93,10 @@ void DeleteEntryLine(Connection& c,
                      const StoredLineKey& line,
                      const ReversalContext& context)
 {
-    RunWriteTransactionAndCommit(c, [&] { removeStoredLine(c, document, line, context); });
+    RunWriteTransactionAndCommit(c, [&] {
+        registers::HoldCompanyWrites(c, document.company);
+        removeStoredLine(c, document, line, context);
+    });
 }
 
 void AlterEntryLine(Connection& c,
@@ -106,12 +110,15 @@ void AlterEntryLine(Connection& c,
     if (!check.ok())
         throw JournalError(check.message);
     const QString account = changed.account.trimmed();
-    const PostingAccount posting = ValidatePostingAccount(c, context.plan, account);
-    if (!posting.ok())
-        throw JournalError(posting.message);
     const Currency amount = changed.amount.roundedToCents();
 
     RunWriteTransactionAndCommit(c, [&] {
+        // The account is read once the company's row is held, as a posting reads it: it cannot be
+        // deleted until the correction ends.
+        registers::HoldCompanyWrites(c, document.company);
+        const PostingAccount posting = ValidatePostingAccount(c, context.plan, account);
+        if (!posting.ok())
+            throw JournalError(posting.message);
         removeStoredLine(c, document, line, context);
         c.exec(QStringLiteral("INSERT INTO CTBLANC2 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {document.company,

@@ -1,6 +1,8 @@
 #include "journal/MonthRecalculation.h"
 
 #include "journal/AccountHierarchy.h"
+#include "journal/WriteTransaction.h"
+#include "registers/WriterLocks.h"
 
 #include <QHash>
 
@@ -32,8 +34,9 @@ struct MonthTotals
 
 } // namespace
 
-MonthRecalculationResult
-RecalculateMonth(Connection& c, const MonthRecalculationRequest& r, const RecalculationProgress& progress)
+// The rebuild inside the caller's transaction, once the company's writers are held.
+static MonthRecalculationResult
+recalculateHeld(Connection& c, const MonthRecalculationRequest& r, const RecalculationProgress& progress)
 {
     const QString debitColumn = monthColumn(Side::Debit, r.month);
     const QString creditColumn = monthColumn(Side::Credit, r.month);
@@ -43,7 +46,6 @@ RecalculateMonth(Connection& c, const MonthRecalculationRequest& r, const Recalc
     };
 
     MonthRecalculationResult result;
-    Transaction transaction(c);
 
     report(RecalculationStep::Zeroing, 0, 1);
 
@@ -131,7 +133,19 @@ RecalculateMonth(Connection& c, const MonthRecalculationRequest& r, const Recalc
         report(RecalculationStep::Synthetic, static_cast<int>(start + part.size()), written);
     }
     result.rowsWritten = written;
-    transaction.commit();
+    return result;
+}
+
+MonthRecalculationResult
+RecalculateMonth(Connection& c, const MonthRecalculationRequest& r, const RecalculationProgress& progress)
+{
+    MonthRecalculationResult result;
+    RunWriteTransactionAndCommit(c, [&] {
+        // The company's postings queue on this row: none commits between the rebuild's reads and
+        // its writes, and each one after it adds to the rows as rebuilt.
+        registers::HoldCompanyWrites(c, r.company);
+        result = recalculateHeld(c, r, progress);
+    });
     return result;
 }
 

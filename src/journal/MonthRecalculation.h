@@ -42,7 +42,9 @@ struct MonthRecalculationResult
 // account of the plan are added to all its parents, and every other row of the branch ends at zero.
 // Only rows that differ from their totals are written. Opening balances and the other months are
 // not touched. Amounts are summed in four-decimal fixed point. The whole rebuild is one
-// transaction, so a failure leaves the balances as they were; none may be open. Throws
+// transaction, so a failure leaves the balances as they were; none may be open. It holds the
+// company's writers (registers::HoldCompanyWrites) from before its first read to its commit, and
+// runs through the retry of conflicts: one that never clears throws ConcurrentWriteError. Throws
 // std::invalid_argument for a month outside 1..12.
 MonthRecalculationResult RecalculateMonth(Connection& connection,
                                           const MonthRecalculationRequest& request,

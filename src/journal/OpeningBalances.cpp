@@ -1,6 +1,8 @@
 #include "journal/OpeningBalances.h"
 
 #include "journal/AccountHierarchy.h"
+#include "journal/WriteTransaction.h"
+#include "registers/WriterLocks.h"
 
 #include <QHash>
 
@@ -74,24 +76,27 @@ ChangeOpeningBalance(Connection& c, const OpeningBalanceKey& key, const QString&
             codes.append(code);
     }
 
-    Transaction transaction(c);
-    const std::optional<Currency> stored = storedOpening(c, key, account);
-    if (!stored) {
-        change.message = kNoRow;
-        return change;
-    }
-    change.delta = newOpening - *stored;
-    if (!change.delta.isZero()) {
-        for (const QString& code : codes)
-            addToOpening(c, key, code, change.delta);
-    }
-    transaction.commit();
+    RunWriteTransaction(c, [&] {
+        change = OpeningBalanceChange();
+        registers::HoldCompanyWrites(c, key.company);
+        const std::optional<Currency> stored = storedOpening(c, key, account);
+        if (!stored) {
+            change.message = kNoRow;
+            return WriteOutcome::RollBack;
+        }
+        change.delta = newOpening - *stored;
+        if (!change.delta.isZero()) {
+            for (const QString& code : codes)
+                addToOpening(c, key, code, change.delta);
+        }
+        return WriteOutcome::Commit;
+    });
     return change;
 }
 
-int RebuildSyntheticOpeningBalances(Connection& c, const OpeningBalanceKey& key, const OpeningRebuildProgress& progress)
+// The rebuild inside the caller's transaction, once the company's writers are held.
+static int rebuildSyntheticOpenings(Connection& c, const OpeningBalanceKey& key, const OpeningRebuildProgress& progress)
 {
-    Transaction transaction(c);
     QHash<QString, QString> codeOfClassifier;
     {
         Query q = c.query(QStringLiteral("SELECT C_CO, C_CL FROM CTBCONTA WHERE C_PC = ? ORDER BY C_CO"), {key.plan});
@@ -134,7 +139,16 @@ int RebuildSyntheticOpeningBalances(Connection& c, const OpeningBalanceKey& key,
            {key.company, key.branch, key.year, key.plan, QStringLiteral("1")});
     for (const auto& [code, sum] : sums)
         addToOpening(c, key, code, sum);
-    transaction.commit();
+    return total;
+}
+
+int RebuildSyntheticOpeningBalances(Connection& c, const OpeningBalanceKey& key, const OpeningRebuildProgress& progress)
+{
+    int total = 0;
+    RunWriteTransactionAndCommit(c, [&] {
+        registers::HoldCompanyWrites(c, key.company);
+        total = rebuildSyntheticOpenings(c, key, progress);
+    });
     return total;
 }
 

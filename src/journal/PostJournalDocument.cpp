@@ -2,6 +2,7 @@
 
 #include "frame/Generic.h"
 #include "journal/WriteTransaction.h"
+#include "registers/WriterLocks.h"
 
 namespace journal {
 
@@ -315,8 +316,7 @@ public:
         // The number C_ULT already holds in this transaction, when the hold could write it.
         std::optional<QString> lastNumberWritten;
         if (m_isNew) {
-            if (m_options.writeLastNumber)
-                lastNumberWritten = holdLastNumber(result.number);
+            lastNumberWritten = holdLastNumber(result.number);
             if (std::optional<PostingResult> refused = checkNewDocument(result)) {
                 result = *refused;
                 return WriteOutcome::RollBack;
@@ -326,11 +326,17 @@ public:
             const std::optional<WriteOutcome> stored = insertHeader(result);
             if (stored)
                 return *stored;
-        } else if (!storedHeaderMatches(result.number)) {
-            // Never lines without their header, nor lines dated apart from it.
-            result = refusal(kStoredDocumentNotFound, PostingField::Number);
-            return WriteOutcome::RollBack;
+        } else {
+            // Lines added to a stored document queue with the company's other writers too.
+            registers::HoldCompanyWrites(m_c, m_request.company);
+            if (!storedHeaderMatches(result.number)) {
+                // Never lines without their header, nor lines dated apart from it.
+                result = refusal(kStoredDocumentNotFound, PostingField::Number);
+                return WriteOutcome::RollBack;
+            }
         }
+        // Read once the company's row is held, which an account's deletion takes too: an account
+        // deleted before is not found, and none is deleted before this posting ends.
         QList<QStringList> balanceCodes;
         if (std::optional<PostingResult> refused = readAccounts(result.plan, balanceCodes)) {
             result = *refused;
@@ -383,19 +389,21 @@ public:
 
 private:
     // Takes the company's C_ULT row before the document's number is read, and holds it to the end
-    // of the transaction: the postings of a company queue there, each reads the numbers the ones
-    // before it stored, and none meets another's header. The wait is the server's (a lock wait
-    // on Firebird; on SQLite the write lock is already taken). A holder that commits while this
-    // one waits makes Firebird refuse the statement alone; nothing else has been written, so the
-    // statement runs again at once in the same transaction. A wait that runs out of time is
-    // thrown as it is. Where the document keeps the number it was given unless that number is
-    // taken, the hold writes that number at once, so that a document stored under it needs no
-    // second write; the number it wrote is returned. Where the server's UPDATE returns values, the
-    // same statement reads the period to be checked: in the transaction, once the row is held, so
-    // that it sees what the desk before committed, and without a statement of its own.
+    // of the transaction (as registers::HoldCompanyWrites, which the company's other writers of
+    // lines and balances take): the postings of a company queue there, each reads the numbers the
+    // ones before it stored, and none meets another's header. The wait is the server's (a lock
+    // wait on Firebird; on SQLite the write lock is already taken). A holder that commits while
+    // this one waits makes Firebird refuse the statement alone; nothing else has been written, so
+    // the statement runs again at once in the same transaction. A wait that runs out of time is
+    // thrown as it is. Where the posting writes C_ULT and the document keeps the number it was
+    // given unless that number is taken, the hold writes that number at once, so that a document
+    // stored under it needs no second write; the number it wrote is returned. Where the server's
+    // UPDATE returns values, the same statement reads the period to be checked: in the
+    // transaction, once the row is held, so that it sees what the desk before committed, and
+    // without a statement of its own.
     std::optional<QString> holdLastNumber(const QString& number)
     {
-        const bool givenNumberKept = m_policy != NumberPolicy::AlwaysNext;
+        const bool givenNumberKept = m_options.writeLastNumber && m_policy != NumberPolicy::AlwaysNext;
         const bool readPeriod = m_options.checkPeriod && !m_period && updateReturns(m_c.dialect());
         static const QString kHoldOnly = QStringLiteral("UPDATE CTBPARA2 SET C_ULT = C_ULT WHERE C_COD = ?");
         static const QString kWriteReadingPeriod = kWriteLastNumber + kPeriodReturning;

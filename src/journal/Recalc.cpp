@@ -5,6 +5,7 @@
 #include "frame/Generic.h"
 #include "journal/FormParts.h"
 #include "journal/MonthRecalculation.h"
+#include "journal/WriteTransaction.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgressPacer.h"
 #include "platform/RunEvents.h"
@@ -178,8 +179,13 @@ void TT_recalc::FecharClick()
     request.month = mes->text().trimmed().toInt();
     request.plan = session().CurrentPlan;
     request.classifierMask = session().ClassifierMask;
-    const journal::MonthRecalculationResult result =
-        journal::RecalculateMonth(registers::sharedConnection(), request, progressCallback());
+    journal::MonthRecalculationResult result;
+    try {
+        result = journal::RecalculateMonth(registers::sharedConnection(), request, progressCallback());
+    } catch (const journal::ConcurrentWriteError& e) {
+        dialogs::showMessage(e.message());
+        return;
+    }
     for (const QString& line : result.critique)
         critica->append(line);
     dialogs::showMessage(QStringLiteral("Fim do Processamento !"));

@@ -2,6 +2,7 @@
 
 #include "frame/Generic.h"
 #include "journal/WriteTransaction.h"
+#include "registers/WriterLocks.h"
 #include "schema/EntriesBookRows.h"
 
 #include <QStringList>
@@ -198,6 +199,7 @@ ReversalResult ReverseJournalDocument(Connection& c, const PostedDocumentKey& ke
     ReversalResult result;
     RunWriteTransactionAndCommit(c, [&] {
         result = ReversalResult();
+        registers::HoldCompanyWrites(c, key.company);
         c.exec(QStringLiteral("DELETE FROM CTBDOCUM WHERE D_EMP = ? AND D_FIL = ? AND D_ANO = ? AND D_MES = ? AND "
                               "D_DOC = ?"),
                keyParams(key));

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 // Firebird through its own client library rather than Qt's driver: that driver starts every
@@ -36,8 +37,21 @@ QString statusText(const ISC_STATUS* status)
     return msg.isEmpty() ? QStringLiteral("Erro do servidor Firebird") : msg;
 }
 
+// The engine's text for an update or deletion of a row erased meanwhile by a committed transaction.
+constexpr const char* kErasedRecord = "cannot update erased record";
+
+// Whether the text argument that follows an isc_random code at p is the given one.
+bool randomTextIs(const ISC_STATUS* p, const char* text)
+{
+    if (p[2] == isc_arg_string)
+        return std::strcmp(reinterpret_cast<const char*>(p[3]), text) == 0;
+    if (p[2] == isc_arg_cstring)
+        return std::string_view(reinterpret_cast<const char*>(p[4]), static_cast<size_t>(p[3])) == text;
+    return false;
+}
+
 // The codes of the status vector, the main one and those that detail it, say what kind of refusal
-// it is; the text is the server's and is never needed for that.
+// it is; the text is the server's and is needed for that only where the engine gives no code.
 DatabaseErrorKind statusKind(const ISC_STATUS* status)
 {
     DatabaseErrorKind kind = DatabaseErrorKind::Other;
@@ -51,6 +65,13 @@ DatabaseErrorKind statusKind(const ISC_STATUS* status)
             case isc_update_conflict:
             case isc_lock_conflict:
                 kind = DatabaseErrorKind::Conflict;
+                break;
+            case isc_random:
+                // A row that another transaction erased and committed after this statement found
+                // it: the engine tells it with an internal message of its own (in English, from its
+                // message file, whatever the locale) and no code, and it is a conflict like any other.
+                if (randomTextIs(p, kErasedRecord))
+                    kind = DatabaseErrorKind::Conflict;
                 break;
             case isc_no_dup:
             case isc_unique_key_violation:

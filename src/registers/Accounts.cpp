@@ -366,6 +366,15 @@ bool AccountHasBalanceAmounts(Connection& c, const QString& plan, const QString&
     return rows.toLongLong() > 0;
 }
 
+std::optional<QString> AccountDeletionRefusal(Connection& c, const QString& plan, const QString& code)
+{
+    if (AccountHasEntryLines(c, plan, code))
+        return kAccountHasEntryLines;
+    if (AccountHasBalanceAmounts(c, plan, code))
+        return kAccountHasBalanceAmounts;
+    return std::nullopt;
+}
+
 void DeleteAccount(Connection& c, const QString& plan, const QString& code, int fromYear)
 {
     c.exec(QStringLiteral("DELETE FROM CTBSALD2 WHERE S_CON=? AND ") + kBalanceRowOfPlanYears, {code, plan, fromYear});

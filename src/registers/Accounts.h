@@ -105,6 +105,14 @@ RecordReads AccountRecordReads(const QString& plan, const QString& code);
 // Balance rows of the access code in years of any company whose plan is this plan that hold an
 // amount: an opening balance or a month's movement. Deleting them would leave it in the parents.
 bool AccountHasBalanceAmounts(Connection& c, const QString& plan, const QString& code);
+inline const QString kAccountHasEntryLines = QStringLiteral("Existem lancamentos efetuados nesta conta");
+// The parents hold what the account's balance rows hold; without them the sums would part.
+inline const QString kAccountHasBalanceAmounts =
+    QStringLiteral("Existem saldos registrados nesta conta (saldo inicial ou movimento)");
+// Why the account may not be deleted (kAccountHasEntryLines, kAccountHasBalanceAmounts), or nothing.
+// Asked again inside the deletion, once it holds the plan's companies (HoldPlanCompanies), whose
+// rows every write that relies on the account holds too: there it sees what they committed.
+std::optional<QString> AccountDeletionRefusal(Connection& c, const QString& plan, const QString& code);
 // Deletes the balance rows from fromYear on (every company and branch using the plan) and the account.
 void DeleteAccount(Connection& c, const QString& plan, const QString& code, int fromYear);
 

@@ -1,5 +1,7 @@
 #include "registers/Balances.h"
 
+#include "registers/WriterLocks.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -102,6 +104,8 @@ CreateOpeningBalances(Connection& c, const OpeningBalancesRequest& request, cons
 {
     if (!c.inTransaction())
         throw std::logic_error("CreateOpeningBalances runs inside the caller's transaction");
+    // The balance rows are the postings' too: they queue on the company's row.
+    HoldCompanyWrites(c, request.company);
 
     // The plan's accounts are read in full first: the rows are then written without a cursor open.
     QStringList accounts;

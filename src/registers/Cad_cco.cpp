@@ -7,8 +7,10 @@
 #include "frame/FormRegistry.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "platform/WriteRetry.h"
 #include "registers/LookupAnswers.h"
 #include "registers/PeriodFields.h"
+#include "registers/WriterLocks.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,9 +29,6 @@ using namespace registers;
 
 namespace {
 
-// The parents hold what the account's balance rows hold; without them the sums would part.
-const QString kBalanceAmountsBlockDeletion =
-    QStringLiteral("Existem saldos registrados nesta conta (saldo inicial ou movimento)");
 const QString kEntryLinesBlockCodeChange =
     QStringLiteral("Código de Acesso não pode ser trocado: existem lancamentos efetuados nesta conta");
 const QString kEarlierBalancesBlockCodeChange =
@@ -290,17 +289,8 @@ RegisterSteps TT_cco::steps()
     s.keyIsBlank = [this] { return Ecco->text().trimmed().isEmpty(); };
     s.load = [this](Connection& c) { return loadAccount(c); };
     s.checkRequired = [this] { return checkRequired(); };
-    s.checkRemovable = [this](Connection& c) {
-        if (AccountHasEntryLines(c, Ecodi->text(), Ecco->text())) {
-            dialogs::showMessage(QStringLiteral("Existem lancamentos efetuados nesta conta"));
-            return false;
-        }
-        if (AccountHasBalanceAmounts(c, Ecodi->text(), Ecco->text())) {
-            dialogs::showMessage(kBalanceAmountsBlockDeletion);
-            return false;
-        }
-        return true;
-    };
+    s.holdBeforeRemoval = [this](Connection& c) { HoldPlanCompanies(c, Ecodi->text()); };
+    s.removalRefusal = [this](Connection& c) { return AccountDeletionRefusal(c, Ecodi->text(), Ecco->text()); };
     s.record = [this] { return AccountRecordReads(Ecodi->text(), Ecco->text()); };
     s.insert = [this](Connection& c) { InsertAccount(c, gathered(), typedYear()); };
     s.update = [this](Connection& c) { UpdateAccount(c, gathered()); };
@@ -585,17 +575,23 @@ void TT_cco::confirmarClick()
         refuse(novo, QStringLiteral("Conta Contábil já existe !"));
         return;
     }
-    // Lines may have been posted on the account since the panel opened.
-    if (codeChangeBlocked()) {
-        desistirClick();
-        return;
-    }
-    {
-        Transaction tx(c);
-        ChangeAccountCode(c, plan, Ecco->text(), newCode, typedYear());
-        tx.commit();
-    }
-    Ecco->setText(newCode);
+    const QString oldCode = Ecco->text();
+    bool changed = false;
+    const bool ended = RunRetryingConflicts(c, [&] {
+        changed = false;
+        // Lines may have been posted on the account since the panel opened: asked once the plan's
+        // companies are held, as every posting holds its company's row, they are all seen.
+        HoldPlanCompanies(c, plan);
+        if (codeChangeBlocked())
+            return WriteOutcome::RollBack;
+        ChangeAccountCode(c, plan, oldCode, newCode, typedYear());
+        changed = true;
+        return WriteOutcome::Commit;
+    });
+    if (!ended)
+        dialogs::showMessage(kRecordChangedMessage);
+    if (changed)
+        Ecco->setText(newCode);
     desistirClick();
 }
 

@@ -5,6 +5,7 @@
 #include "frame/Contabil.h"
 #include "frame/Generic.h"
 #include "platform/Dialogs.h"
+#include "platform/WriteRetry.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -251,6 +252,28 @@ bool RegisterFormCycle::recordUnchanged(Connection& c)
     return false;
 }
 
+bool RegisterFormCycle::writeRetrying(Connection& c, const std::function<bool()>& write)
+{
+    bool written = false;
+    // A refusal shows its message and ends the write; only a conflict runs it again.
+    if (RunRetryingConflicts(c, [&] {
+            written = write();
+            return written ? WriteOutcome::Commit : WriteOutcome::RollBack;
+        }))
+        return written;
+    dialogs::showMessage(kRecordChangedMessage);
+    return false;
+}
+
+std::optional<QString> RegisterFormCycle::removalRefusal(Connection& c)
+{
+    if (m_steps.removalRefusal)
+        return m_steps.removalRefusal(c);
+    if (m_steps.checkRemovable && !m_steps.checkRemovable(c))
+        return QString();
+    return std::nullopt;
+}
+
 void RegisterFormCycle::IncluirClick()
 {
     if (m_steps.checkRequired && !m_steps.checkRequired())
@@ -261,31 +284,41 @@ void RegisterFormCycle::IncluirClick()
         return;
     }
     Connection& c = sharedConnection();
-    Transaction tx(c);
-    if (!recordUnchanged(c))
-        return;
-    m_steps.insert(c);
-    tx.commit();
-    LimparClick();
+    const bool written = writeRetrying(c, [&] {
+        if (!recordUnchanged(c))
+            return false;
+        m_steps.insert(c);
+        return true;
+    });
+    if (written)
+        LimparClick();
 }
 
 void RegisterFormCycle::ExcluirClick()
 {
     Connection& c = sharedConnection();
-    if (m_steps.checkRemovable && !m_steps.checkRemovable(c))
+    if (const std::optional<QString> refused = removalRefusal(c)) {
+        if (!refused->isEmpty())
+            dialogs::showMessage(*refused);
         return;
+    }
     if (!ConfirmOperation(OpExclusion)) {
         if (m_steps.clearWhenDeletionCancelled)
             LimparClick();
         return;
     }
-    Transaction tx(c);
-    // What allowed the deletion is asked again under the lock: another desk may have posted or
-    // typed a balance since.
-    if (!recordUnchanged(c) || (m_steps.checkRemovable && !m_steps.checkRemovable(c)))
+    RecordRemoval removal;
+    removal.hold = m_steps.holdBeforeRemoval;
+    if (m_steps.record)
+        removal.reads = m_steps.record();
+    removal.loaded = m_loaded;
+    removal.refusal = [this](Connection& c) { return removalRefusal(c); };
+    removal.remove = m_steps.remove;
+    if (const std::optional<QString> refused = RemoveRecord(c, removal)) {
+        if (!refused->isEmpty())
+            dialogs::showMessage(*refused);
         return;
-    m_steps.remove(c);
-    tx.commit();
+    }
     LimparClick();
 }
 
@@ -294,12 +327,44 @@ void RegisterFormCycle::AlterarClick()
     if (m_steps.checkRequired && !m_steps.checkRequired())
         return;
     Connection& c = sharedConnection();
-    Transaction tx(c);
-    if (!recordUnchanged(c))
-        return;
-    m_steps.update(c);
-    tx.commit();
-    LimparClick();
+    const bool written = writeRetrying(c, [&] {
+        if (!recordUnchanged(c))
+            return false;
+        m_steps.update(c);
+        return true;
+    });
+    if (written)
+        LimparClick();
+}
+
+std::optional<QString> RemoveRecord(Connection& c, const RecordRemoval& removal)
+{
+    std::optional<QString> refused;
+    const bool ended = RunRetryingConflicts(c, [&] {
+        refused.reset();
+        if (removal.hold)
+            removal.hold(c);
+        if (removal.reads) {
+            if (!removal.reads->lock.isEmpty())
+                c.exec(removal.reads->lock, removal.reads->values);
+            if (ReadRecord(c, *removal.reads) != removal.loaded) {
+                refused = kRecordChangedMessage;
+                return WriteOutcome::RollBack;
+            }
+        }
+        // What allowed the deletion is asked again under the locks: another desk may have posted or
+        // typed a balance since, and a write that relies on the record waits for them.
+        if (removal.refusal) {
+            refused = removal.refusal(c);
+            if (refused)
+                return WriteOutcome::RollBack;
+        }
+        removal.remove(c);
+        return WriteOutcome::Commit;
+    });
+    if (!ended)
+        return kRecordChangedMessage;
+    return refused;
 }
 
 void RegisterFormCycle::LimparClick()

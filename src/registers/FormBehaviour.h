@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QDate;
@@ -121,6 +122,24 @@ inline const QString kRecordChangedMessage =
     QStringLiteral("Este registro foi alterado em outra estação depois de carregado. Nada foi gravado: "
                    "carregue-o novamente.");
 
+// A register's deletion as its cycle writes it, without a window: in one transaction run through
+// the retry of conflicts, the writers' locks and the record's lock taken and its rows read again (they must read as
+// `loaded`), the refusal asked again under the lock, then the rows removed.
+struct RecordRemoval
+{
+    // The locks the deletion takes before the record's, those of the writers that rely on the record
+    // (HoldPlanCompanies for an account); may be empty.
+    std::function<void(Connection&)> hold;
+    std::optional<RecordReads> reads; // none for a register that does not check
+    QStringList loaded;
+    std::function<std::optional<QString>(Connection&)> refusal; // why it may not go; may be empty
+    std::function<void(Connection&)> remove;
+};
+// The message that refused the deletion (kRecordChangedMessage, the refusal's, or, when other desks
+// kept writing the same rows through every retry, kRecordChangedMessage), or nothing once removed.
+// An empty message is a refusal that the refusal step has shown itself.
+std::optional<QString> RemoveRecord(Connection& c, const RecordRemoval& removal);
+
 // The life of a register form around its key field. The form gives its steps; the cycle runs them
 // in order, asks the confirmations and wraps every write in one transaction.
 struct RegisterSteps
@@ -129,7 +148,12 @@ struct RegisterSteps
     std::function<bool(Connection&)> load;           // reads the record by its key and fills the fields; found?
     std::function<bool()> checkRequired;             // the form's checks before a write; shows its message
     std::function<bool(Connection&)> checkRemovable; // refuses a deletion (with its message); may be empty
-    std::function<void(Connection&)> insert;         // the writes, inside the cycle's transaction
+    // Instead of checkRemovable: why a deletion is refused, the message the cycle shows; nothing when
+    // it may go.
+    std::function<std::optional<QString>(Connection&)> removalRefusal;
+    // The deletion's first locks (RecordRemoval::hold); may be empty.
+    std::function<void(Connection&)> holdBeforeRemoval;
+    std::function<void(Connection&)> insert; // the writes, inside the cycle's transaction
     std::function<void(Connection&)> update;
     std::function<void(Connection&)> remove;
     // The record's reads for the key the form now holds (RecordReads); empty for a register that does
@@ -160,6 +184,10 @@ public:
 private:
     // Inside the write's transaction: the record still as loaded; otherwise the message is shown.
     bool recordUnchanged(Connection& c);
+    // Why the deletion may not go: the message, empty when checkRemovable showed it.
+    std::optional<QString> removalRefusal(Connection& c);
+    // Runs the write through the retry of conflicts; whether it was committed.
+    bool writeRetrying(Connection& c, const std::function<bool()>& write);
 
     RegisterButtons m_buttons;
     RegisterSteps m_steps;
