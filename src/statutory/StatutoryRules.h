@@ -15,9 +15,10 @@
 // identity that the files' opening records carry.
 namespace statutory {
 
-// The page cache of a file's own reading connection (ReadSnapshot) on SQLite: a file reads the
-// balance table many times over, so it keeps as much as the window's connection does.
-inline constexpr int StatutoryReadCacheKiB = 64 * 1024;
+// The page cache of a file's own reading connection (ReadSnapshot) on SQLite. The connection is new
+// at each file, so its cache starts empty whatever its size; the operating system's cache holds the
+// pages read again, and a 64 MB cache measured no faster than this one.
+inline constexpr int StatutoryReadCacheKiB = 4096;
 
 // The period of one file, as typed ("dd/mm/yyyy"): same year, the first day of a month to the last
 // day of a month. Nothing else is tested (a start after the end passes). The message of the first
