@@ -144,6 +144,21 @@ private:
             }
             m_shared->changed.notify_all();
         }
+        // A stopped run whose read is still waiting on the server (a stall) keeps its windows
+        // answering until the read returns: the thread is only joined once it is done.
+        if (readahead::whileWaiting) {
+            std::unique_lock lock(m_shared->mutex);
+            const auto ended = [this] { return m_shared->state == State::Done || m_shared->state == State::Failed; };
+            while (!m_shared->changed.wait_for(lock, std::chrono::milliseconds(30), ended)) {
+                lock.unlock();
+                try {
+                    readahead::whileWaiting();
+                } catch (...) {
+                    // A Cancelar told again: the run is ending already.
+                }
+                lock.lock();
+            }
+        }
         m_thread.join();
         m_snapshot->connection().moveToCurrentThread();
         m_shared.reset();

@@ -13,8 +13,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using namespace report;
 using testsupport::TestDatabase;
@@ -143,4 +146,40 @@ TEST_F(ReportWaitingTest, WhileTheDataDoesNotComeTheWindowsAnswerAndCancelarStop
     EXPECT_EQ(kept.readAll(), "anterior");
     // The read is over and its connection back: the table can go.
     EXPECT_NO_THROW(c().exec(QStringLiteral("DROP TABLE ROWS_READ")));
+}
+
+// Once Cancelar has stopped the run, the read still waits on the server until it answers: the
+// windows keep answering meanwhile instead of freezing until then.
+TEST_F(ReportWaitingTest, AfterCancelarTheWindowsAnswerUntilTheStalledReadReturns)
+{
+    QTemporaryDir dir;
+    StalledServer server;
+    Numbers form(c(), server);
+    bool cancelled = false;
+    std::atomic<bool> releasedByEvent {false};
+    form.setWaiting([&] {
+        QCoreApplication::processEvents();
+        if (!cancelled) {
+            cancelled = true;
+            // The server answers only once the windows have turned their events after the stop.
+            QTimer::singleShot(0, [&] {
+                releasedByEvent = true;
+                server.release();
+            });
+        }
+        return false;
+    });
+    // Should the events not turn, the server is let go anyway, so that the test ends and fails.
+    std::thread watchdog([&server] {
+        std::unique_lock lock(server.mutex);
+        server.changed.wait_for(lock, std::chrono::seconds(60), [&server] { return server.released; });
+        lock.unlock();
+        server.release();
+    });
+    const RunResult result = form.run({Destination::PdfFile, 1, dir.filePath("numeros.pdf")});
+    server.release();
+    watchdog.join();
+    EXPECT_FALSE(result.completed);
+    EXPECT_TRUE(releasedByEvent.load());
+    EXPECT_FALSE(QFile::exists(dir.filePath("numeros.pdf")));
 }
