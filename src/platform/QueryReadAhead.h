@@ -14,12 +14,14 @@
 #include <utility>
 #include <vector>
 
-namespace readahead {
 // Called on the caller's thread every few hundredths of a second while next() waits for rows (a
 // stalled server): a run sets it so that its windows answer meanwhile, and it may throw to stop the
-// run. Empty: next() waits without a limit.
-inline thread_local std::function<void()> whileWaiting;
-} // namespace readahead
+// run. Empty: next() waits without a limit. (A struct, not a namespace: the C library declares a
+// function readahead.)
+struct ReadAheadWaiting
+{
+    static inline thread_local std::function<void()> whileWaiting;
+};
 
 // A long read (a year's lines for a book) done on a thread of its own while the caller lays out what
 // was read before: the database's work on each row and the caller's then overlap instead of taking
@@ -88,16 +90,16 @@ private:
 
     enum class State { Opening, Reading, Done, Failed };
 
-    // Waits under the lock until ready() holds, calling readahead::whileWaiting (unlocked) meanwhile.
+    // Waits under the lock until ready() holds, calling ReadAheadWaiting::whileWaiting (unlocked) meanwhile.
     template <class Ready> void waitFor(std::unique_lock<std::mutex>& lock, Ready ready)
     {
-        if (!readahead::whileWaiting) {
+        if (!ReadAheadWaiting::whileWaiting) {
             m_shared->changed.wait(lock, ready);
             return;
         }
         while (!m_shared->changed.wait_for(lock, std::chrono::milliseconds(30), ready)) {
             lock.unlock();
-            readahead::whileWaiting();
+            ReadAheadWaiting::whileWaiting();
             lock.lock();
         }
     }
@@ -146,13 +148,13 @@ private:
         }
         // A stopped run whose read is still waiting on the server (a stall) keeps its windows
         // answering until the read returns: the thread is only joined once it is done.
-        if (readahead::whileWaiting) {
+        if (ReadAheadWaiting::whileWaiting) {
             std::unique_lock lock(m_shared->mutex);
             const auto ended = [this] { return m_shared->state == State::Done || m_shared->state == State::Failed; };
             while (!m_shared->changed.wait_for(lock, std::chrono::milliseconds(30), ended)) {
                 lock.unlock();
                 try {
-                    readahead::whileWaiting();
+                    ReadAheadWaiting::whileWaiting();
                 } catch (...) {
                     // A Cancelar told again: the run is ending already.
                 }

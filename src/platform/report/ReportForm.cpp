@@ -269,7 +269,7 @@ private:
 } // namespace
 
 WaitingForData::WaitingForData(const RunWaiting& waiting)
-    : m_earlier(std::exchange(readahead::whileWaiting, [&waiting] {
+    : m_earlier(std::exchange(ReadAheadWaiting::whileWaiting, [&waiting] {
         if (!waiting())
             throw RunStopped {};
     }))
@@ -278,7 +278,7 @@ WaitingForData::WaitingForData(const RunWaiting& waiting)
 
 WaitingForData::~WaitingForData()
 {
-    readahead::whileWaiting = std::move(m_earlier);
+    ReadAheadWaiting::whileWaiting = std::move(m_earlier);
 }
 
 QString noPrinterMessage()
