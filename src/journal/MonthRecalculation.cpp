@@ -2,11 +2,13 @@
 
 #include "journal/AccountHierarchy.h"
 #include "journal/WriteTransaction.h"
+#include "platform/ComparedText.h"
 #include "registers/WriterLocks.h"
 
 #include <QHash>
 
 #include <map>
+#include <tuple>
 
 namespace journal {
 
@@ -32,6 +34,56 @@ struct MonthTotals
     bool null = false; // a column left NULL by another program is written even when the total is zero
 };
 
+// A group of the month's lines: their account and side as the database compares them (trailing
+// blanks do not count), a NULL apart from an empty text as GROUP BY keeps it.
+struct GroupKey
+{
+    QString account;
+    bool accountNull = false;
+    QString side;
+    bool sideNull = false;
+    bool operator<(const GroupKey& o) const
+    {
+        return std::tie(account, accountNull, side, sideNull) < std::tie(o.account, o.accountNull, o.side, o.sideNull);
+    }
+};
+
+// The month's lines summed per account and side, in account and side order: what
+// "GROUP BY L_CON, L_D_C ORDER BY L_CON, L_D_C" gives. The lines are read as they lie in the index of
+// their month and summed here, in memory that grows with the accounts the month reaches, not with
+// its lines, where the grouped statement would have the engine sort the month's lines first.
+QList<LineGroup> monthLineGroups(Connection& c, const MonthRecalculationRequest& r)
+{
+    std::map<GroupKey, Currency> totals;
+    {
+        Query q = c.query(QStringLiteral("SELECT L_CON, L_D_C, L_VAL FROM CTBLANC2 WHERE L_EMP = ? AND L_FIL = ? "
+                                         "AND L_ANO = ? AND L_MES = ?"),
+                          {r.company, r.branch, r.year, r.month});
+        GroupKey key;
+        QString account;
+        QString side;
+        auto last = totals.end();
+        while (q.next()) {
+            q.textInto(0, account);
+            q.textInto(1, side);
+            const bool accountNull = account.isEmpty() && q.value(0).isNull();
+            const bool sideNull = side.isEmpty() && q.value(1).isNull();
+            // Lines in a row on one account and side are added without a look-up.
+            if (last == totals.end() || last->first.accountNull != accountNull || last->first.sideNull != sideNull ||
+                comparedText(account) != last->first.account || comparedText(side) != last->first.side) {
+                key = {comparedText(account), accountNull, comparedText(side), sideNull};
+                last = totals.try_emplace(key).first;
+            }
+            last->second += q.money(2); // a NULL amount is zero, as SUM leaves it out
+        }
+    }
+    QList<LineGroup> groups;
+    groups.reserve(static_cast<qsizetype>(totals.size()));
+    for (const auto& [key, total] : totals)
+        groups.append({key.account, key.side == QLatin1String("1"), total});
+    return groups;
+}
+
 } // namespace
 
 // The rebuild inside the caller's transaction, once the company's writers are held.
@@ -50,20 +102,13 @@ recalculateHeld(Connection& c, const MonthRecalculationRequest& r, const Recalcu
     report(RecalculationStep::Zeroing, 0, 1);
 
     // Everything is read before the first write, so that no cursor is open while rows change.
-    QList<LineGroup> groups;
-    {
-        Query q = c.query(QStringLiteral("SELECT L_CON, L_D_C, SUM(L_VAL) FROM CTBLANC2 WHERE L_EMP = ? AND L_FIL = ? "
-                                         "AND L_ANO = ? AND L_MES = ? GROUP BY L_CON, L_D_C ORDER BY L_CON, L_D_C"),
-                          {r.company, r.branch, r.year, r.month});
-        while (q.next())
-            groups.append({q.text(0), q.text(1) == QLatin1String("1"), q.money(2)});
-    }
+    const QList<LineGroup> groups = monthLineGroups(c, r);
     QHash<QString, PlanAccount> accounts;
     QHash<QString, QString> codeOfClassifier;
     {
         Query q = c.query(QStringLiteral("SELECT C_CO, C_CL, C_LA FROM CTBCONTA WHERE C_PC = ?"), {r.plan});
         while (q.next()) {
-            const QString code = q.text(0);
+            const QString code = comparedText(q.text(0));
             const QString classifier = q.text(1);
             accounts.insert(code, {classifier, q.text(2) == QLatin1String("0")});
             if (!codeOfClassifier.contains(classifier))
@@ -78,7 +123,7 @@ recalculateHeld(Connection& c, const MonthRecalculationRequest& r, const Recalcu
                         .arg(debitColumn, creditColumn),
                     {r.company, r.branch, r.year});
         while (q.next())
-            stored.insert_or_assign(q.text(0),
+            stored.insert_or_assign(comparedText(q.text(0)),
                                     MonthTotals {q.money(1), q.money(2), q.value(1).isNull() || q.value(2).isNull()});
     }
     const auto hasRow = [&](const QString& code) { return stored.find(code) != stored.end(); };

@@ -459,6 +459,21 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
     return q.value(0);
 }
 
+QString Connection::plan(const QString& sql, const QVariantList& params)
+{
+    checkThread();
+    if (m_dialect == Dialect::Sqlite) {
+        QStringList steps;
+        Query q = query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+        while (q.next())
+            steps << q.text(3);
+        return steps.join(QStringLiteral("; "));
+    }
+    if (!isOpen())
+        throw EZDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    return m_backend->plan(sql);
+}
+
 void Connection::startTransaction()
 {
     checkThread();

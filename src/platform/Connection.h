@@ -162,6 +162,10 @@ public:
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
+    // How the server would run a read: SQLite's query plan, its steps joined by "; ", or Firebird's
+    // PLAN; empty where the server does not tell. Runs nothing. For tests of which index a read uses.
+    QString plan(const QString& sql, const QVariantList& params = {});
+
     void startTransaction();
     // A connection lost during the commit is thrown as an EZDatabaseError of kind
     // ConnectionLostAtCommit, whose whatToCheck() is the caller's sentence naming what it was saving

@@ -101,6 +101,12 @@ public:
     virtual void rollback() = 0;
     // Prepared statements held: kept for reuse, and in use by open cursors.
     virtual int preparedStatementCount() const = 0;
+    // The plan the server chose for a statement, prepared and not run; empty where it does not tell.
+    virtual QString plan(const QString& sql)
+    {
+        Q_UNUSED(sql);
+        return {};
+    }
 };
 
 // The prepared statements of one connection, keyed by SQL text. A statement is taken out while it

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <ibase.h>
 
@@ -387,6 +388,25 @@ public:
     std::unique_ptr<Cursor> execute(const QString& sql, const QVariantList& params, int& rowsAffected) override;
 
     int preparedStatementCount() const override { return m_cache.size() + static_cast<int>(m_cursors.size()); }
+
+    QString plan(const QString& sql) override
+    {
+        isc_tr_handle own = m_tr ? 0 : startTransaction();
+        const auto endOwn = qScopeGuard([&] {
+            ISC_STATUS_ARRAY ignored {};
+            if (own)
+                isc_rollback_transaction(ignored, &own);
+        });
+        const std::unique_ptr<Prepared> p = prepare(sql, m_tr ? &m_tr : &own);
+        static const char items[] = {isc_info_sql_get_plan};
+        std::vector<char> buffer(32000);
+        ISC_STATUS_ARRAY st {};
+        if (isc_dsql_sql_info(st, &p->stmt, sizeof items, items, static_cast<short>(buffer.size()), buffer.data()) ||
+            buffer[0] != isc_info_sql_get_plan)
+            return {};
+        const int size = static_cast<int>(isc_vax_integer(buffer.data() + 1, 2));
+        return QString::fromUtf8(buffer.data() + 3, size).trimmed();
+    }
 
     // A statement done with, its cursor closed: kept for the next run of its text.
     void release(const QString& sql, std::unique_ptr<Prepared> prepared)

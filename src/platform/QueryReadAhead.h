@@ -123,8 +123,17 @@ private:
         m_snapshot = &snapshot;
         m_shared = std::make_shared<Shared>();
         m_thread = std::thread(&QueryReadAhead::work, m_shared, &snapshot.connection(), std::move(open));
+        // The statement's opening may wait long (a server that sorts before its first row): the
+        // windows answer meanwhile, and a stop asked for then ends the reading thread first.
         std::unique_lock lock(m_shared->mutex);
-        m_shared->changed.wait(lock, [this] { return m_shared->state != State::Opening; });
+        try {
+            waitFor(lock, [this] { return m_shared->state != State::Opening; });
+        } catch (...) {
+            if (lock.owns_lock())
+                lock.unlock();
+            settleThread(true);
+            throw;
+        }
         if (m_shared->state == State::Failed && m_shared->ready.empty()) {
             const std::exception_ptr error = m_shared->error;
             lock.unlock();

@@ -203,10 +203,19 @@ void ReportDialog::ButtonClick(QObject* Sender)
         m_cancelRequested = false;
         m_textPacer.reset();
         const auto finished = qScopeGuard([this] { m_running = false; });
+        // While the writer waits for its lines (a server that sorts or is slow to answer) the windows
+        // answer and Cancelar is read, as between its pages.
+        const report::RunWaiting waiting = [this] {
+            ProcessRunEvents(this, sharedConnection());
+            return !m_cancelRequested;
+        };
+        const report::WaitingForData forData(waiting);
         try {
             path = writeText();
         } catch (const TextRunStopped&) {
             // The writer's unfinished file is discarded with it: nothing to show or print.
+            return;
+        } catch (const report::RunStopped&) {
             return;
         } catch (const EZSQLException&) {
             throw;

@@ -58,9 +58,8 @@ QueryReadAhead<JournalLine>::Reader readLines(Connection& c, const JournalSelect
     Query accounts = c.query(PlanAccounts, {s.plan});
     while (accounts.next())
         descriptions->insert(comparedText(accounts.text(0)), accounts.text(1));
-    auto q = std::make_shared<Query>(
-        s.consolidate ? c.query(LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth})
-                      : c.query(LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth}));
+    const JournalStatement st = JournalLinesStatement(s);
+    auto q = std::make_shared<Query>(c.query(st.sql, st.params));
     return [q, descriptions](JournalLine& l) {
         for (;;) {
             if (!q->next())
@@ -86,6 +85,13 @@ QueryReadAhead<JournalLine>::Reader readLines(Connection& c, const JournalSelect
 }
 
 } // namespace
+
+JournalStatement JournalLinesStatement(const JournalSelection& s)
+{
+    if (s.consolidate)
+        return {LinesOfCompany, {s.company, s.year, s.startMonth, s.finalMonth}};
+    return {LinesOfBranch, {s.company, s.branch, s.year, s.startMonth, s.finalMonth}};
+}
 
 int journalStartMonth(const QString& typed)
 {

@@ -35,6 +35,15 @@ struct JournalSelection
     bool operator==(const JournalSelection&) const = default;
 };
 
+// The statement that reads a selection's lines, in the book's order: one branch's (CTBLANC2_04) or
+// the whole company's (CTBLANC2_02), each as its index holds them.
+struct JournalStatement
+{
+    QString sql;
+    QVariantList params;
+};
+JournalStatement JournalLinesStatement(const JournalSelection& s);
+
 struct JournalLine
 {
     QString branch;  // L_FIL

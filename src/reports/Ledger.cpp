@@ -289,11 +289,14 @@ LedgerStatement LedgerLinesStatement(const LedgerSelection& s)
         st.sql += QStringLiteral(" AND C_LA=?");
         st.params.append(QStringLiteral("0"));
     }
-    // Within a day the lines follow their documents, so that every run lists them alike. The year is
-    // one, so that it goes before the account orders nothing differently; there it lets the whole
-    // company's ledger read its lines as they lie in their index (CTBLANC2_03), unsorted.
-    st.sql += QStringLiteral(" ORDER BY L_EMP,L_ANO,") + (s.scope.consolidated ? QString() : QStringLiteral("L_FIL,")) +
-        column + QStringLiteral(",L_DAT,L_FIL,L_DOC,L_SEQ");
+    // Within a day the lines follow their documents (the whole company's, their branches), so that
+    // every run lists them alike. The year is one, and one branch's lines have one branch, so that
+    // putting them before the account orders nothing differently; there they let the ledger read its
+    // lines as they lie in their index (CTBLANC2_03 for the whole company, CTBLANC2_05 for a branch),
+    // unsorted.
+    st.sql += s.scope.consolidated
+        ? QStringLiteral(" ORDER BY L_EMP,L_ANO,") + column + QStringLiteral(",L_DAT,L_FIL,L_DOC,L_SEQ")
+        : QStringLiteral(" ORDER BY L_EMP,L_ANO,L_FIL,") + column + QStringLiteral(",L_DAT,L_DOC,L_SEQ");
     return st;
 }
 

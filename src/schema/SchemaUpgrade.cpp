@@ -558,6 +558,12 @@ const QList<LaterIndex>& laterIndexes()
         {kLedgerOrderIndex,
          QStringLiteral("CTBLANC2"),
          QStringLiteral("L_EMP, L_ANO, L_CON, L_DAT, L_FIL, L_DOC, L_SEQ")},
+        {kBranchJournalOrderIndex,
+         QStringLiteral("CTBLANC2"),
+         QStringLiteral("L_EMP, L_FIL, L_ANO, L_MES, L_DAT, L_DOC, L_LOT, L_SEQ")},
+        {kBranchLedgerOrderIndex,
+         QStringLiteral("CTBLANC2"),
+         QStringLiteral("L_EMP, L_ANO, L_FIL, L_CON, L_DAT, L_DOC, L_SEQ")},
     };
     return indexes;
 }

@@ -105,9 +105,9 @@ QString sourceLinkKeySql(Dialect dialect);
 
 // Indexes added after databases were in use, which the upgrade gives a database lacking them: the
 // imported XML documents' (CTBNF) on company and number, by which the EFD finds an entry's access
-// key, and the journal lines' in the journal's order and in the whole company's ledger's, by which a
-// year's lines are read as they lie instead of sorted whole before the first one comes. Nothing for
-// an index that exists or a table that is missing. Not counted.
+// key, and the journal lines' in the order of each book: the whole company's journal and ledger and
+// one branch's, by which a year's lines are read as they lie instead of sorted whole before the first
+// one comes. Nothing for an index that exists or a table that is missing. Not counted.
 struct LaterIndex
 {
     QString name;
@@ -117,6 +117,8 @@ struct LaterIndex
 inline const QString kImportedNumberIndex = QStringLiteral("CTBNF_NUM");
 inline const QString kJournalOrderIndex = QStringLiteral("CTBLANC2_02");
 inline const QString kLedgerOrderIndex = QStringLiteral("CTBLANC2_03");
+inline const QString kBranchJournalOrderIndex = QStringLiteral("CTBLANC2_04");
+inline const QString kBranchLedgerOrderIndex = QStringLiteral("CTBLANC2_05");
 const QList<LaterIndex>& laterIndexes();
 void addLaterIndexes(Connection& connection, const QString& protocol);
 // An index's creation, the same in every dialect.

@@ -85,6 +85,38 @@ TEST_F(MonthRecalculationTest, RebuildsTheMonthFromTheLines)
     EXPECT_EQ(balance("1101", "S_DEB03", kOtherBranch), money("8"));
 }
 
+// A code stored with a trailing blank (as another program may leave it) is the account the database
+// compares it to: its lines add to that account and its parents, with those of the code without the
+// blank, and no critique calls it missing.
+TEST_F(MonthRecalculationTest, CodesWithTrailingBlanksAddToTheirAccount)
+{
+    storeLine("1101", true, "100.00", 5, 1);
+    storeLine("2101 ", false, "100.00", 5, 2);
+    storeLine("1101 ", true, "50.00", 6, 1);
+    storeLine("1102 ", false, "50.00", 6, 2);
+
+    const MonthRecalculationResult result = journal::RecalculateMonth(db.connection(), request(3));
+    EXPECT_TRUE(result.critique.isEmpty()) << result.critique.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(result.groups, 3);
+    const struct
+    {
+        const char* account;
+        const char* debit;
+        const char* credit;
+    } expected[] = {
+        {"1101", "150", "0"},
+        {"1102", "0", "50"},
+        {"0004", "150", "50"},
+        {"0001", "150", "50"},
+        {"2101", "0", "100"},
+        {"0010", "0", "100"},
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(balance(e.account, "S_DEB03"), money(e.debit)) << e.account;
+        EXPECT_EQ(balance(e.account, "S_CRE03"), money(e.credit)) << e.account;
+    }
+}
+
 // Accounts that the plan or the balance table lacks are listed once per side, and their totals
 // reach no balance row; a month without lines ends at zero everywhere.
 TEST_F(MonthRecalculationTest, ListsMissingAccountsAndZeroesAMonthWithoutLines)

@@ -2,6 +2,8 @@
 // once: the pages that went to the printer, those the preview's page file gives back, and the text
 // export, on the same data.
 
+#include "reports/GeneralJournal.h"
+#include "reports/Ledger.h"
 #include "reports/uqr_diario.h"
 #include "reports/uqr_diario2.h"
 #include "reports/uqr_razao.h"
@@ -9,6 +11,7 @@
 #include "JournalBooks.h"
 #include "platform/report/PageStore.h"
 #include "platform/report/ReportExport.h"
+#include "schema/SchemaUpgrade.h"
 #include "support/Builders.h"
 #include "support/TestDatabase.h"
 
@@ -230,6 +233,80 @@ TEST_P(StreamedBookTest, ExportsAreTheWholeBooksExports)
         const QByteArray expected = sheetOf(dir.filePath(QStringLiteral("inteiro.xlsx")));
         EXPECT_GT(expected.size(), 1000000);
         EXPECT_EQ(sheetOf(dir.filePath(QStringLiteral("paginas.xlsx"))), expected);
+    }
+}
+
+// One branch's book read from the index in its order is, page for page, the book the engine gives
+// by sorting the branch's lines without that index; the other branch's lines, and lines stored out
+// of the book's order, change neither.
+TEST_P(StreamedBookTest, ABranchsBookFromItsIndexIsTheBookSortedWithoutIt)
+{
+    Connection& c = db.connection();
+    {
+        Transaction t(c);
+        for (int i = 0; i < 600; ++i) {
+            JournalFixtureLine l;
+            l.branch = i % 3 == 0 ? QStringLiteral("000") : QStringLiteral("001");
+            l.date = QDate(2024, 12, 31).addDays(-i / 2);
+            l.document = QStringLiteral("%1").arg(900 + i / 60, 3, 10, QLatin1Char('0'));
+            l.sequence = 100 + i;
+            l.account = QString::fromLatin1(i % 2 ? "3101" : "1102");
+            l.debit = i % 2 == 0;
+            l.amount = Currency::fromCents(500 + i * 13);
+            l.history = QStringLiteral("FORA DE ORDEM %1").arg(i);
+            insertJournalLine(c, l);
+        }
+        t.commit();
+    }
+    const report::PageModel fromIndex = form()->report().layout();
+    ASSERT_GE(fromIndex.pages.size(), 300);
+    for (const QString& index : {schema::kBranchJournalOrderIndex, schema::kBranchLedgerOrderIndex})
+        c.exec(QStringLiteral("DROP INDEX ") + index);
+    const report::PageModel sorted = form()->report().layout();
+    expectSamePages(fromIndex.pages, sorted.pages);
+}
+
+// The journal and the ledger, of one branch as of the whole company, walk their lines in the index
+// of their order: the engine sorts nothing before the first line comes.
+TEST(BookReadPlans, EveryBookWalksTheIndexOfItsOrder)
+{
+    TestDatabase db;
+    Connection& c = db.connection();
+    const auto journal = [](bool consolidate) {
+        JournalSelection s = journalParams().selection;
+        s.consolidate = consolidate;
+        return JournalLinesStatement(s);
+    };
+    const auto ledger = [](bool consolidated, bool textLedger) {
+        LedgerSelection s = ledgerParams().selection;
+        s.scope.consolidated = consolidated;
+        if (textLedger) {
+            s.from = QStringLiteral("1101");
+            s.to = QStringLiteral("3101");
+            s.analyticOnly = true;
+        }
+        const LedgerStatement st = LedgerLinesStatement(s);
+        return JournalStatement {st.sql, st.params};
+    };
+    const struct
+    {
+        const char* book;
+        JournalStatement read;
+        QString index;
+    } cases[] = {
+        {"branch journal", journal(false), schema::kBranchJournalOrderIndex},
+        {"company journal", journal(true), schema::kJournalOrderIndex},
+        {"branch ledger", ledger(false, false), schema::kBranchLedgerOrderIndex},
+        {"branch text ledger", ledger(false, true), schema::kBranchLedgerOrderIndex},
+        {"company ledger", ledger(true, false), schema::kLedgerOrderIndex},
+    };
+    const bool sqlite = c.dialect() == Dialect::Sqlite;
+    for (const auto& k : cases) {
+        const QString plan = c.plan(k.read.sql, k.read.params);
+        EXPECT_TRUE(plan.contains((sqlite ? QStringLiteral("INDEX ") : QStringLiteral("ORDER ")) + k.index))
+            << k.book << ": " << plan.toStdString();
+        EXPECT_FALSE(plan.contains(sqlite ? QStringLiteral("TEMP B-TREE") : QStringLiteral("SORT")))
+            << k.book << ": " << plan.toStdString();
     }
 }
 

@@ -712,8 +712,8 @@ TEST(SchemaUpgrade, DoubledSourceLinksKeepTheFirstDocumentsAndTheTableGetsItsKey
     EXPECT_EQ(links().size(), kept.size() + 1);
 }
 
-// A database made before the EFD looked its entries' keys up by number and the journal read its
-// lines in the index's order gets the indexes, with its rows kept; a second upgrade leaves them.
+// A database made before the EFD looked its entries' keys up by number and the books read their
+// lines in their indexes' order gets the indexes, with its rows kept; a second upgrade leaves them.
 TEST(SchemaUpgrade, ADatabaseMadeBeforeTheLaterIndexesGetsThem)
 {
     TestDatabase db(SchemaLevel::BaseOnly);
@@ -721,8 +721,11 @@ TEST(SchemaUpgrade, ADatabaseMadeBeforeTheLaterIndexesGetsThem)
     schema::runUpgrade(c, c.protocol(), schema::upgradeScriptLines());
     const auto indexes = [&] {
         int found = 0;
-        for (const QString& name :
-             {schema::kImportedNumberIndex, schema::kJournalOrderIndex, schema::kLedgerOrderIndex})
+        for (const QString& name : {schema::kImportedNumberIndex,
+                                    schema::kJournalOrderIndex,
+                                    schema::kLedgerOrderIndex,
+                                    schema::kBranchJournalOrderIndex,
+                                    schema::kBranchLedgerOrderIndex})
             found +=
                 c.scalar(c.dialect() == Dialect::Sqlite
                              ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?")
@@ -745,9 +748,9 @@ TEST(SchemaUpgrade, ADatabaseMadeBeforeTheLaterIndexesGetsThem)
             QStringLiteral("7001"),
             QDate(2024, 5, 2)});
     schema::runStepsAfterScript(c, c.protocol());
-    EXPECT_EQ(indexes(), 3);
+    EXPECT_EQ(indexes(), 5);
     schema::runStepsAfterScript(c, c.protocol());
-    EXPECT_EQ(indexes(), 3);
+    EXPECT_EQ(indexes(), 5);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT NF_CHAVE FROM CTBNF WHERE NF_EMP = ? AND NF_NUM = ?"),
                        {QStringLiteral("001"), QStringLiteral("7001")})
                   .toString()

@@ -46,13 +46,18 @@ constexpr int RowsBeforeTheStall = 5;
 class StalledSource : public DataSource
 {
 public:
-    StalledSource(Connection& c, StalledServer& server)
+    // stallAtOpen: the server stalls before the statement's first row instead (a sort before it).
+    StalledSource(Connection& c, StalledServer& server, bool stallAtOpen)
         : m_rows(c,
-                 [&server](Connection& on) {
+                 [&server, stallAtOpen](Connection& on) {
+                     if (stallAtOpen) {
+                         std::unique_lock lock(server.mutex);
+                         server.changed.wait(lock, [&server] { return server.released; });
+                     }
                      auto q = std::make_shared<Query>(
                          on.query(QStringLiteral("SELECT R_NUM FROM ROWS_READ ORDER BY R_NUM")));
-                     return QueryReadAhead<int>::Reader([q, &server, read = 0](int& n) mutable {
-                         if (read++ == RowsBeforeTheStall) {
+                     return QueryReadAhead<int>::Reader([q, &server, stallAtOpen, read = 0](int& n) mutable {
+                         if (read++ == RowsBeforeTheStall && !stallAtOpen) {
                              std::unique_lock lock(server.mutex);
                              server.changed.wait(lock, [&server] { return server.released; });
                          }
@@ -81,14 +86,14 @@ private:
 class Numbers : public ReportForm
 {
 public:
-    Numbers(Connection& c, StalledServer& server)
+    Numbers(Connection& c, StalledServer& server, bool stallAtOpen = false)
     {
         m_report.title = QStringLiteral("Números");
         m_report.exports = {true, true, true};
         Band& detail = m_report.addBand(BandKind::Detail, QStringLiteral("detalhes"), 18);
         detail.addFieldOf(QStringLiteral("n"), QRectF(0, 0, 100, 18), QStringLiteral("N"));
-        m_report.beforeReport = [&c, &server](Report& r) {
-            r.setDataSource(std::make_unique<StalledSource>(c, server));
+        m_report.beforeReport = [&c, &server, stallAtOpen](Report& r) {
+            r.setDataSource(std::make_unique<StalledSource>(c, server, stallAtOpen));
         };
     }
 };
@@ -111,7 +116,12 @@ protected:
     TestDatabase db {false};
 };
 
-TEST_F(ReportWaitingTest, WhileTheDataDoesNotComeTheWindowsAnswerAndCancelarStopsTheRun)
+// stalled at the statement's opening or after some rows
+class ReportWaitingAtTest : public ReportWaitingTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ReportWaitingAtTest, WhileTheDataDoesNotComeTheWindowsAnswerAndCancelarStopsTheRun)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("numeros.pdf");
@@ -121,7 +131,14 @@ TEST_F(ReportWaitingTest, WhileTheDataDoesNotComeTheWindowsAnswerAndCancelarStop
         earlier.write("anterior");
     }
     StalledServer server;
-    Numbers form(c(), server);
+    Numbers form(c(), server, GetParam());
+    // Should the events not turn, the server is let go anyway, so that the test ends and fails.
+    std::thread watchdog([&server] {
+        std::unique_lock lock(server.mutex);
+        server.changed.wait_for(lock, std::chrono::seconds(60), [&server] { return server.released; });
+        lock.unlock();
+        server.release();
+    });
     // An event posted before the run: it is delivered only if the events turn while the run waits.
     bool clicked = false;
     QTimer::singleShot(0, [&clicked] { clicked = true; });
@@ -137,6 +154,7 @@ TEST_F(ReportWaitingTest, WhileTheDataDoesNotComeTheWindowsAnswerAndCancelarStop
     });
     const RunResult result = form.run({Destination::PdfFile, 1, path});
     server.release();
+    watchdog.join();
     EXPECT_TRUE(clicked);
     EXPECT_GE(waits, 1);
     EXPECT_FALSE(result.completed);
@@ -147,6 +165,13 @@ TEST_F(ReportWaitingTest, WhileTheDataDoesNotComeTheWindowsAnswerAndCancelarStop
     // The read is over and its connection back: the table can go.
     EXPECT_NO_THROW(c().exec(QStringLiteral("DROP TABLE ROWS_READ")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stall,
+                         ReportWaitingAtTest,
+                         ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AtTheStatementsOpening" : "AfterSomeRows");
+                         });
 
 // Once Cancelar has stopped the run, the read still waits on the server until it answers: the
 // windows keep answering meanwhile instead of freezing until then.
