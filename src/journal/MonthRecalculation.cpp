@@ -48,35 +48,51 @@ struct GroupKey
     }
 };
 
+// Document numbers the month's lines are summed for in one statement.
+constexpr int kDocumentsPerGroupedRead = 50;
+
 // The month's lines summed per account and side, in account and side order: what
-// "GROUP BY L_CON, L_D_C ORDER BY L_CON, L_D_C" gives. The lines are read as they lie in the index of
-// their month and summed here, in memory that grows with the accounts the month reaches, not with
-// its lines, where the grouped statement would have the engine sort the month's lines first.
+// "GROUP BY L_CON, L_D_C ORDER BY L_CON, L_D_C" gives. The engine groups by sorting; grouping a
+// range of document numbers at a time (through the index of the month's documents, CTBLANC2_01), it
+// sorts only the lines of those documents, in memory that does not grow with the month, and their
+// totals are added up here. The ranges of three-digit numbers, with all below the first and all from
+// the last, take every document text exactly once. Lines without a document number, which no range
+// takes, are summed apart, only where the month has some: a NULL comes first in the index, so the
+// month's first line in the index's order tells.
 QList<LineGroup> monthLineGroups(Connection& c, const MonthRecalculationRequest& r)
 {
+    const QString month = QStringLiteral(" FROM CTBLANC2 WHERE L_EMP = ? AND L_FIL = ? AND L_ANO = ? AND L_MES = ?");
+    const QVariantList monthKey {r.company, r.branch, r.year, r.month};
     std::map<GroupKey, Currency> totals;
-    {
-        Query q = c.query(QStringLiteral("SELECT L_CON, L_D_C, L_VAL FROM CTBLANC2 WHERE L_EMP = ? AND L_FIL = ? "
-                                         "AND L_ANO = ? AND L_MES = ?"),
-                          {r.company, r.branch, r.year, r.month});
-        GroupKey key;
-        QString account;
-        QString side;
-        auto last = totals.end();
+    const auto addGroups = [&](const QString& documents, const QVariantList& bounds) {
+        Query q = c.query(QStringLiteral("SELECT L_CON, L_D_C, SUM(L_VAL)") + month + QStringLiteral(" AND ") +
+                              documents + QStringLiteral(" GROUP BY L_CON, L_D_C"),
+                          monthKey + bounds);
         while (q.next()) {
-            q.textInto(0, account);
-            q.textInto(1, side);
-            const bool accountNull = account.isEmpty() && q.value(0).isNull();
-            const bool sideNull = side.isEmpty() && q.value(1).isNull();
-            // Lines in a row on one account and side are added without a look-up.
-            if (last == totals.end() || last->first.accountNull != accountNull || last->first.sideNull != sideNull ||
-                comparedText(account) != last->first.account || comparedText(side) != last->first.side) {
-                key = {comparedText(account), accountNull, comparedText(side), sideNull};
-                last = totals.try_emplace(key).first;
-            }
-            last->second += q.money(2); // a NULL amount is zero, as SUM leaves it out
+            const QString account = q.text(0);
+            const QString side = q.text(1);
+            const GroupKey key {comparedText(account),
+                                account.isEmpty() && q.value(0).isNull(),
+                                comparedText(side),
+                                side.isEmpty() && q.value(1).isNull()};
+            totals[key] += q.money(2);
         }
+    };
+    const auto number = [](int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
+    constexpr int last = 1000 - kDocumentsPerGroupedRead;
+    addGroups(QStringLiteral("L_DOC < ?"), {number(kDocumentsPerGroupedRead)});
+    for (int from = kDocumentsPerGroupedRead; from < last; from += kDocumentsPerGroupedRead)
+        addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {number(from), number(from + kDocumentsPerGroupedRead)});
+    addGroups(QStringLiteral("L_DOC >= ?"), {number(last)});
+    bool withoutNumber = false;
+    {
+        Query first = c.query(QStringLiteral("SELECT L_DOC") + month +
+                                  QStringLiteral(" ORDER BY L_EMP, L_FIL, L_ANO, L_MES, L_DOC"),
+                              monthKey);
+        withoutNumber = first.next() && first.value(0).isNull();
     }
+    if (withoutNumber)
+        addGroups(QStringLiteral("L_DOC IS NULL"), {});
     QList<LineGroup> groups;
     groups.reserve(static_cast<qsizetype>(totals.size()));
     for (const auto& [key, total] : totals)

@@ -117,6 +117,37 @@ TEST_F(MonthRecalculationTest, CodesWithTrailingBlanksAddToTheirAccount)
     }
 }
 
+// Whatever its document's number (the ends of the ranges the month is summed in, a text that is no
+// number, a shorter one, none at all), every line of the month counts once.
+TEST_F(MonthRecalculationTest, EveryLineCountsOnceWhateverItsDocumentsNumber)
+{
+    const char* numbers[] = {"001", "049", "050", "051", "500", "949", "950", "999", "A01", "7", "NUL"};
+    Currency total;
+    int sequence = 0;
+    for (const char* number : numbers) {
+        ++sequence;
+        const Currency amount = Currency::fromCents(101 * sequence);
+        const testsupport::DocumentRow doc {kCompany, kBranch, QDate(kYear, 3, 10), QString::fromLatin1(number)};
+        testsupport::insertEntryLine(db.connection(), {doc, QStringLiteral("1101"), true, amount, sequence});
+        testsupport::insertEntryLine(db.connection(), {doc, QStringLiteral("2101"), false, amount, sequence});
+        total += amount;
+    }
+    db.connection().exec(QStringLiteral("UPDATE CTBLANC2 SET L_DOC = NULL WHERE L_DOC = ?"), {QStringLiteral("NUL")});
+    ASSERT_EQ(db.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBLANC2 WHERE L_DOC IS NULL")).toInt(), 2);
+
+    const MonthRecalculationResult result = journal::RecalculateMonth(db.connection(), request(3));
+    EXPECT_TRUE(result.critique.isEmpty()) << result.critique.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(result.groups, 2);
+    for (const char* account : {"1101", "0004", "0001"}) {
+        EXPECT_EQ(balance(account, "S_DEB03"), total) << account;
+        EXPECT_EQ(balance(account, "S_CRE03"), Currency()) << account;
+    }
+    for (const char* account : {"2101", "0013", "0010"}) {
+        EXPECT_EQ(balance(account, "S_CRE03"), total) << account;
+        EXPECT_EQ(balance(account, "S_DEB03"), Currency()) << account;
+    }
+}
+
 // Accounts that the plan or the balance table lacks are listed once per side, and their totals
 // reach no balance row; a month without lines ends at zero everywhere.
 TEST_F(MonthRecalculationTest, ListsMissingAccountsAndZeroesAMonthWithoutLines)
