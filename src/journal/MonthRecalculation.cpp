@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -48,26 +49,32 @@ struct GroupKey
     }
 };
 
-// Document numbers the month's lines are summed for in one statement.
-constexpr int kDocumentsPerGroupedRead = 50;
+// About as many lines as one statement groups on a server: the engine sorts them to group them.
+constexpr qint64 kLinesPerGroupedRead = 50000;
+// The document numbers of the first such statement, before the month's lines per number are known.
+constexpr int kFirstDocuments = 50;
 
 // The month's lines summed per account and side, in account and side order: what
-// "GROUP BY L_CON, L_D_C ORDER BY L_CON, L_D_C" gives. The engine groups by sorting; grouping a
-// range of document numbers at a time (through the index of the month's documents, CTBLANC2_01), it
-// sorts only the lines of those documents, in memory that does not grow with the month, and their
-// totals are added up here. The ranges of three-digit numbers, with all below the first and all from
-// the last, take every document text exactly once. Lines without a document number, which no range
-// takes, are summed apart, only where the month has some: a NULL comes first in the index, so the
-// month's first line in the index's order tells.
+// "GROUP BY L_CON, L_D_C ORDER BY L_CON, L_D_C" gives, in memory that does not grow with the month
+// (the engine groups by sorting every line it groups). SQLite hands rows over within the process, at
+// little cost each: the month's lines are read as they lie in the month's index and summed here.
+// A server's rows cost far more each, so it groups them itself, a range of document numbers at a time
+// (through the index of the month's documents, CTBLANC2_01), sorting only the lines of those
+// documents; their totals are added up here. Each range holds as many numbers as, at the lines per
+// number of the one before, make about kLinesPerGroupedRead lines (a small month takes one or two
+// statements). The ranges of three-digit numbers, with all below the first and all from the last,
+// take every document text exactly once. Lines without a document number, which no range takes, are
+// summed apart, only where the month has some: a NULL comes first in the index, so the month's first
+// line in the index's order tells.
 QList<LineGroup> monthLineGroups(Connection& c, const MonthRecalculationRequest& r)
 {
     const QString month = QStringLiteral(" FROM CTBLANC2 WHERE L_EMP = ? AND L_FIL = ? AND L_ANO = ? AND L_MES = ?");
     const QVariantList monthKey {r.company, r.branch, r.year, r.month};
     std::map<GroupKey, Currency> totals;
-    const auto addGroups = [&](const QString& documents, const QVariantList& bounds) {
-        Query q = c.query(QStringLiteral("SELECT L_CON, L_D_C, SUM(L_VAL)") + month + QStringLiteral(" AND ") +
-                              documents + QStringLiteral(" GROUP BY L_CON, L_D_C"),
-                          monthKey + bounds);
+    // Adds rows of account, side, amount and lines counted; the lines.
+    const auto add = [&](const QString& sql, const QVariantList& params) {
+        Query q = c.query(sql, params);
+        qint64 lines = 0;
         while (q.next()) {
             const QString account = q.text(0);
             const QString side = q.text(1);
@@ -75,24 +82,48 @@ QList<LineGroup> monthLineGroups(Connection& c, const MonthRecalculationRequest&
                                 account.isEmpty() && q.value(0).isNull(),
                                 comparedText(side),
                                 side.isEmpty() && q.value(1).isNull()};
-            totals[key] += q.money(2);
+            totals[key] += q.money(2); // a NULL amount is zero, as SUM leaves it out
+            lines += q.integer(3);
         }
+        return lines;
     };
-    const auto number = [](int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
-    constexpr int last = 1000 - kDocumentsPerGroupedRead;
-    addGroups(QStringLiteral("L_DOC < ?"), {number(kDocumentsPerGroupedRead)});
-    for (int from = kDocumentsPerGroupedRead; from < last; from += kDocumentsPerGroupedRead)
-        addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {number(from), number(from + kDocumentsPerGroupedRead)});
-    addGroups(QStringLiteral("L_DOC >= ?"), {number(last)});
-    bool withoutNumber = false;
-    {
-        Query first = c.query(QStringLiteral("SELECT L_DOC") + month +
-                                  QStringLiteral(" ORDER BY L_EMP, L_FIL, L_ANO, L_MES, L_DOC"),
-                              monthKey);
-        withoutNumber = first.next() && first.value(0).isNull();
+    const auto addGroups = [&](const QString& documents, const QVariantList& bounds) {
+        return add(QStringLiteral("SELECT L_CON, L_D_C, SUM(L_VAL), COUNT(*)") + month + QStringLiteral(" AND ") +
+                       documents + QStringLiteral(" GROUP BY L_CON, L_D_C"),
+                   monthKey + bounds);
+    };
+    if (c.dialect() == Dialect::Sqlite) {
+        add(QStringLiteral("SELECT L_CON, L_D_C, L_VAL, 1") + month, monthKey);
+    } else {
+        const auto number = [](int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
+        constexpr int numbers = 1000;
+        int documents = kFirstDocuments;
+        for (int from = 0; from < numbers;) {
+            const int to = std::min(numbers, from + documents);
+            qint64 lines = 0;
+            if (from == 0 && to == numbers)
+                lines = addGroups(QStringLiteral("L_DOC IS NOT NULL"), {});
+            else if (from == 0)
+                lines = addGroups(QStringLiteral("L_DOC < ?"), {number(to)});
+            else if (to == numbers)
+                lines = addGroups(QStringLiteral("L_DOC >= ?"), {number(from)});
+            else
+                lines = addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {number(from), number(to)});
+            // At most four times as many numbers as the range before, lest a sparse range mislead.
+            const qint64 fitting = lines > 0 ? qint64(to - from) * kLinesPerGroupedRead / lines : qint64(numbers);
+            documents = int(std::clamp<qint64>(fitting, 1, qint64(to - from) * 4));
+            from = to;
+        }
+        bool withoutNumber = false;
+        {
+            Query first = c.query(QStringLiteral("SELECT L_DOC") + month +
+                                      QStringLiteral(" ORDER BY L_EMP, L_FIL, L_ANO, L_MES, L_DOC"),
+                                  monthKey);
+            withoutNumber = first.next() && first.value(0).isNull();
+        }
+        if (withoutNumber)
+            addGroups(QStringLiteral("L_DOC IS NULL"), {});
     }
-    if (withoutNumber)
-        addGroups(QStringLiteral("L_DOC IS NULL"), {});
     QList<LineGroup> groups;
     groups.reserve(static_cast<qsizetype>(totals.size()));
     for (const auto& [key, total] : totals)
