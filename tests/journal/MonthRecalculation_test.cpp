@@ -26,6 +26,21 @@ protected:
         testsupport::insertEntryLine(db.connection(),
                                      {doc, QString::fromLatin1(account), debit, money(amount), sequence});
     }
+
+    struct MarchColumns
+    {
+        const char* account;
+        const char* debit;
+        const char* credit;
+    };
+    // March's debit and credit of each account's balance row in the branch.
+    void expectMarch(std::initializer_list<MarchColumns> expected)
+    {
+        for (const MarchColumns& e : expected) {
+            EXPECT_EQ(balance(e.account, "S_DEB03"), money(e.debit)) << e.account;
+            EXPECT_EQ(balance(e.account, "S_CRE03"), money(e.credit)) << e.account;
+        }
+    }
 };
 
 // Lines of 100.00 and 50.00 debit and 30.00 credit: the account's month is 150/30 whatever the
@@ -54,12 +69,7 @@ TEST_F(MonthRecalculationTest, RebuildsTheMonthFromTheLines)
     EXPECT_TRUE(result.critique.isEmpty()) << result.critique.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(result.groups, 6);
 
-    const struct
-    {
-        const char* account;
-        const char* debit;
-        const char* credit;
-    } expected[] = {
+    expectMarch({
         {"1101", "150", "30"},
         {"1102", "10", "30"},
         {"0004", "160", "60"},
@@ -71,11 +81,7 @@ TEST_F(MonthRecalculationTest, RebuildsTheMonthFromTheLines)
         {"0010", "20", "100"},
         {"6101", "0", "0"},
         {"0600", "0", "0"},
-    };
-    for (const auto& e : expected) {
-        EXPECT_EQ(balance(e.account, "S_DEB03"), money(e.debit)) << e.account;
-        EXPECT_EQ(balance(e.account, "S_CRE03"), money(e.credit)) << e.account;
-    }
+    });
     EXPECT_FALSE(db.connection()
                      .scalar(QStringLiteral("SELECT S_CRE03 FROM CTBSALD2 WHERE S_CON = ? AND S_FIL = ?"),
                              {QStringLiteral("0600"), kBranch})
@@ -98,23 +104,14 @@ TEST_F(MonthRecalculationTest, CodesWithTrailingBlanksAddToTheirAccount)
     const MonthRecalculationResult result = journal::RecalculateMonth(db.connection(), request(3));
     EXPECT_TRUE(result.critique.isEmpty()) << result.critique.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(result.groups, 3);
-    const struct
-    {
-        const char* account;
-        const char* debit;
-        const char* credit;
-    } expected[] = {
+    expectMarch({
         {"1101", "150", "0"},
         {"1102", "0", "50"},
         {"0004", "150", "50"},
         {"0001", "150", "50"},
         {"2101", "0", "100"},
         {"0010", "0", "100"},
-    };
-    for (const auto& e : expected) {
-        EXPECT_EQ(balance(e.account, "S_DEB03"), money(e.debit)) << e.account;
-        EXPECT_EQ(balance(e.account, "S_CRE03"), money(e.credit)) << e.account;
-    }
+    });
 }
 
 // Whatever its document's number (the ends of the ranges the month is summed in, a text that is no
