@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -23,13 +24,24 @@ QString decodePart(const QByteArray& bytes, bool utf8, bool atFileStart)
     return decoder.decode(bytes);
 }
 
+bool isAscii(const char* bytes, qsizetype size)
+{
+    // Eight bytes at a time: a spool file is mostly plain text, and it is looked at whole.
+    qsizetype i = 0;
+    std::uint64_t seen = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < size; ++i)
+        seen |= static_cast<unsigned char>(bytes[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
 bool isAscii(const QByteArray& bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
+    return isAscii(bytes.constData(), bytes.size());
 }
 
 } // namespace
@@ -54,6 +66,7 @@ bool SpoolPages::open(QFile& file, const QString& marker, FinalMarker finalMarke
 
     QStringDecoder utf8(QStringDecoder::Utf8);
     bool utf8Valid = true;
+    bool utf8SequenceOpen = false; // the last part decoded ended on a byte of a character's
 
     // The line being read: where it begins, its first bytes (enough to tell a marker) and whether
     // it is already longer than a marker line can be.
@@ -98,10 +111,13 @@ bool SpoolPages::open(QFile& file, const QString& marker, FinalMarker finalMarke
             return false;
         if (chunk.isEmpty())
             break;
-        if (utf8Valid) {
+        // Plain ASCII is valid UTF-8: such a part goes undecoded unless the part before ended inside
+        // a character, whose end the decoder must see.
+        if (utf8Valid && (utf8SequenceOpen || !isAscii(chunk))) {
             // The decoding runs when its result is taken.
             const QString decoded = utf8.decode(chunk);
             utf8Valid = !utf8.hasError();
+            utf8SequenceOpen = static_cast<unsigned char>(chunk.back()) >= 0x80;
         }
         const char* data = chunk.constData();
         const qsizetype size = chunk.size();

@@ -321,6 +321,43 @@ TEST_F(TextPrinting, PrinterModePrintsThePagesOfTheWholeFile)
     EXPECT_EQ(messages->texts(), QStringList());
 }
 
+// A file longer than the part read at a time (a megabyte) is read in the encoding the whole file
+// has, wherever a character beyond ASCII falls: split across two parts, or after a first part all
+// ASCII.
+TEST_F(TextPrinting, ALongFilesPagesKeepTheWholeFilesEncoding)
+{
+    constexpr qsizetype part = 1 << 20;
+    const auto asciiUpTo = [](qsizetype size) {
+        QByteArray b;
+        while (b.size() + 100 <= size)
+            b += QByteArray(98, 'X') + "\r\n";
+        return b + QByteArray(size - b.size(), 'Y');
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"utf-8, a character split between the parts", asciiUpTo(part - 1) + "\xc3\x87\r\n\f\r\nFIM\r\n"},
+        {"windows-1252 after a part all ASCII", asciiUpTo(part + 10) + "\xc7\r\n\f\r\nFIM\r\n"},
+        {"a utf-8 lead byte ending the part, no continuation after it",
+         asciiUpTo(part - 1) +
+             "\xc3"
+             "A\r\n\f\r\nFIM\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(spool, c.bytes);
+        const QList<QStringList> expected = layoutTextPages(splitSpoolLines(decodeSpoolText(c.bytes)), FormFeed);
+        ASSERT_EQ(expected.size(), 2);
+        SpoolPages pages;
+        ASSERT_TRUE(pages.open(spool, FormFeed, SpoolPages::FinalMarker::OpensEmptyPage));
+        ASSERT_EQ(pages.count(), 2);
+        EXPECT_EQ(pages.lines(0), std::optional<QStringList>(expected[0]));
+        EXPECT_EQ(pages.lines(1), std::optional<QStringList>(expected[1]));
+    }
+}
+
 // A file that cannot be opened or read through is refused before the job begins: no PDF.
 TEST_F(TextPrinting, PrinterModeWithAnUnreadableFileBeginsNoJob)
 {
