@@ -3,11 +3,16 @@
 #include "frame/Generic.h"
 #include "frame/TextPrinting.h"
 #include "frame/c_visual.h"
+#include "platform/QueryReadAhead.h"
 #include "platform/Windows1252.h"
 
 #include <QDir>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -115,9 +120,46 @@ void TextReportWriter::finish()
 {
     if (m_params.printerMode == QStringLiteral("1"))
         writeRaw(m_params.pageBreakMarker);
-    if (!m_file->commit())
+    if (!commitFile())
         throw writeFailure(m_path, m_file->errorString());
     m_file.reset();
+}
+
+bool TextReportWriter::commitFile()
+{
+    const std::function<void()> waiting = ReadAheadWaiting::whileWaiting;
+    if (!waiting)
+        return m_file->commit();
+    // The commit forces the file to disk, which for a long book takes a while: it runs on a thread
+    // of its own while the run's windows answer. A stop asked for meanwhile still waits for it, and
+    // then takes away the file it put in place.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    bool committed = false;
+    std::thread committing([&] {
+        const bool result = m_file->commit();
+        const std::lock_guard lock(mutex);
+        committed = result;
+        done = true;
+        changed.notify_all();
+    });
+    const auto ended = [&] {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(30), [&] { return done; });
+    };
+    try {
+        do
+            waiting();
+        while (!ended());
+    } catch (...) {
+        committing.join();
+        if (committed)
+            QFile::remove(m_path);
+        throw;
+    }
+    committing.join();
+    return committed;
 }
 
 QString writeTextReport(const TextReportParams& params,

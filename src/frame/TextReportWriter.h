@@ -88,6 +88,9 @@ public:
 private:
     void writeRaw(const QString& line);
     void writeHeader();
+    // Puts the file in place; within a run that lets its windows answer while it waits
+    // (ReadAheadWaiting), on a thread of its own while they do.
+    bool commitFile();
 
     TextReportParams m_params;
     TextReportLayout m_layout;

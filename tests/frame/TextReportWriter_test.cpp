@@ -1,11 +1,15 @@
 #include "frame/Generic.h"
 #include "frame/TextReportWriter.h"
+#include "platform/QueryReadAhead.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -157,6 +161,32 @@ TEST(TextReportWriter, EachRunRewritesTheFileAndAnotherUserGetsHisOwn)
     EXPECT_EQ(writeTextReport(other, histories(), detailLines(1)), dir.filePath("CTB_JOAO.003"));
     // No temporary files stay behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList {"CTB_JOAO.003", "CTB_MARIA.003"}));
+}
+
+// Within a run whose windows answer while it waits, the file is put in place on a thread of its own
+// while they turn: it comes out whole; a stop asked for then leaves no file, not even the earlier
+// run's, and no temporary one.
+TEST(TextReportWriter, PutInPlaceWhileTheWindowsAnswerAndNoneLeftByAStop)
+{
+    QTemporaryDir dir;
+    const QString path = writeTextReport(params(dir.path()), histories(), detailLines(120));
+    const QByteArray withoutWaiting = fileBytes(path);
+    const std::function<void()> earlier = ReadAheadWaiting::whileWaiting;
+    int turns = 0;
+    bool stop = false;
+    ReadAheadWaiting::whileWaiting = [&] {
+        ++turns;
+        if (stop)
+            throw std::runtime_error("Cancelar");
+    };
+    EXPECT_EQ(writeTextReport(params(dir.path()), histories(), detailLines(120)), path);
+    EXPECT_GE(turns, 1);
+    EXPECT_EQ(fileBytes(path), withoutWaiting);
+
+    stop = true;
+    EXPECT_THROW(writeTextReport(params(dir.path()), histories(), detailLines(30)), std::runtime_error);
+    ReadAheadWaiting::whileWaiting = earlier;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(TextReportWriter, ALongProgramFolderIsNotCut)
