@@ -50,7 +50,7 @@ struct GroupKey
 };
 
 // About as many lines as one statement groups on a server: the engine sorts them to group them.
-constexpr qint64 kLinesPerGroupedRead = 50000;
+constexpr qint64 kLinesPerGroupedRead = 100000;
 // The document numbers of the first such statement, before the month's lines per number are known.
 constexpr int kFirstDocuments = 50;
 
