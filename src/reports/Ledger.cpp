@@ -6,6 +6,7 @@
 #include "platform/ReadSnapshot.h"
 
 #include <optional>
+#include <utility>
 
 namespace reports {
 
@@ -251,6 +252,25 @@ QHash<QString, Currency> LedgerOpeningBalances(Connection& c, const LedgerScope&
     return openingBalances(c, scope, start, std::nullopt);
 }
 
+QHash<QString, Currency> LedgerOpeningBalances(ReadSnapshot& snapshot, const LedgerScope& scope, const QDate& start)
+{
+    using Openings = QHash<QString, Currency>;
+    // One item, read whole as the reading thread opens its read.
+    QueryReadAhead<Openings> read(snapshot, [&scope, &start](Connection& on) {
+        auto openings = std::make_shared<Openings>(openingBalances(on, scope, start, std::nullopt));
+        return QueryReadAhead<Openings>::Reader([openings, given = false](Openings& out) mutable {
+            if (given)
+                return false;
+            out = std::exchange(*openings, {});
+            given = true;
+            return true;
+        });
+    });
+    Openings out;
+    read.next(out);
+    return out;
+}
+
 QString ledgerRangeBound(const QString& typed, LedgerOrder order)
 {
     const QString t = typed.trimmed();
@@ -330,8 +350,7 @@ QString WriteLedgerText(Connection& c,
     // The openings and the lines of one state of the database; the openings are read first, before
     // the lines' read-ahead takes the snapshot's connection.
     ReadSnapshot snapshot(c);
-    const QHash<QString, Currency> openings =
-        LedgerOpeningBalances(snapshot.connection(), selection.scope, selection.start);
+    const QHash<QString, Currency> openings = LedgerOpeningBalances(snapshot, selection.scope, selection.start);
 
     TextReportLayout layout;
     layout.extension = QStringLiteral(".010");

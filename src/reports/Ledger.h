@@ -2,6 +2,7 @@
 
 #include "frame/TextReportWriter.h"
 #include "platform/Connection.h"
+#include "platform/ReadSnapshot.h"
 #include "registers/Balances.h"
 
 #include <QDate>
@@ -40,6 +41,9 @@ LedgerOpeningBalance(Connection& connection, const LedgerScope& scope, const QSt
 // The same for every account of the company at once, in two statements: accounts without balance
 // rows or lines are absent (their balance is zero).
 QHash<QString, Currency> LedgerOpeningBalances(Connection& connection, const LedgerScope& scope, const QDate& start);
+// The same read in a book's snapshot, on its reading thread while the run's windows answer: a
+// year's balance rows of every branch take a while on a server.
+QHash<QString, Currency> LedgerOpeningBalances(ReadSnapshot& snapshot, const LedgerScope& scope, const QDate& start);
 
 enum class LedgerOrder {
     ByAccount,    // "Por Conta Contábil": the range and the order by C_CO

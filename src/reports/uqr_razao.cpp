@@ -256,7 +256,7 @@ Tqr_razao::Tqr_razao(Connection& db, LedgerReportParams params)
         // The openings and the lines of one state of the database: every account's opening balance
         // in one read, through the snapshot, before the lines' read-ahead takes its connection.
         auto snapshot = std::make_shared<ReadSnapshot>(db);
-        m_openings = LedgerOpeningBalances(snapshot->connection(), m_params.selection.scope, m_params.selection.start);
+        m_openings = LedgerOpeningBalances(*snapshot, m_params.selection.scope, m_params.selection.start);
         const LedgerStatement st = LedgerLinesStatement(m_params.selection);
         rep.setDataSource(std::make_unique<ReadAheadDataSource>(std::move(snapshot), st.sql, st.params));
     };
