@@ -69,7 +69,11 @@ void desk(const ConnectionParams& params,
     while (!stop.load()) {
         const QString branch = company.branches.at(n % company.branches.size());
         const QDate date = QDate(company.year, 1, 1).addDays(n * 7 % 360);
-        const QString number = QString::number(900 + n / 360 % 100);
+        // Numbers of this run's own (500-599 in the first run, 600-699 in the second... to 999 in the
+        // fifth), above the generated year's: a later run's desk adds no lines to a document an earlier
+        // run's desk posted, which the count of documents printed in part would take for a book read in
+        // two states.
+        const QString number = QString::number(500 + (run - 1) % 5 * 100 + n / 360 % 100);
         Transaction t(c);
         for (int seq = 1; seq <= 2; ++seq) {
             testsupport::EntryLineRow row;
