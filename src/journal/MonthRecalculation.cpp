@@ -7,7 +7,7 @@
 
 #include <QHash>
 
-#include <algorithm>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -35,85 +35,105 @@ struct MonthTotals
     bool null = false; // a column left NULL by another program is written even when the total is zero
 };
 
-// A group of the month's lines: their account and side as the database compares them (trailing
-// blanks do not count), a NULL apart from an empty text as GROUP BY keeps it.
+// A group of the month's lines: their account as the database compares it (trailing blanks do not
+// count, a NULL apart from an empty text as GROUP BY keeps it) and their side, the debit ("1") or
+// the credit (any other side, as the month's columns take them).
 struct GroupKey
 {
     QString account;
     bool accountNull = false;
-    QString side;
-    bool sideNull = false;
+    bool credit = false;
     bool operator<(const GroupKey& o) const
     {
-        return std::tie(account, accountNull, side, sideNull) < std::tie(o.account, o.accountNull, o.side, o.sideNull);
+        return std::tie(account, accountNull, credit) < std::tie(o.account, o.accountNull, o.credit);
     }
 };
 
 // About as many lines as one statement groups on a server: the engine sorts them to group them.
 constexpr qint64 kLinesPerGroupedRead = 100000;
-// The document numbers of the first such statement, before the month's lines per number are known.
-constexpr int kFirstDocuments = 50;
 
-// The month's lines summed per account and side, in account and side order: what
-// "GROUP BY L_CON, L_D_C ORDER BY L_CON, L_D_C" gives, in memory that does not grow with the month
-// (the engine groups by sorting every line it groups). SQLite hands rows over within the process, at
-// little cost each: the month's lines are read as they lie in the month's index and summed here.
-// A server's rows cost far more each, so it groups them itself, a range of document numbers at a time
-// (through the index of the month's documents, CTBLANC2_01), sorting only the lines of those
-// documents; their totals are added up here. Each range holds as many numbers as, at the lines per
-// number of the one before, make about kLinesPerGroupedRead lines (a small month takes one or two
-// statements). The ranges of three-digit numbers, with all below the first and all from the last,
-// take every document text exactly once. Lines without a document number, which no range takes, are
-// summed apart, only where the month has some: a NULL comes first in the index, so the month's first
-// line in the index's order tells.
+// The next text after every text that starts with `prefix` (its last character raised by one).
+QString pastPrefix(QString prefix)
+{
+    prefix.back() = QChar(prefix.back().unicode() + 1);
+    return prefix;
+}
+
+// The month's lines summed per account and side, in account and side order, in memory that does not
+// grow with the month (the engine groups by sorting every line it groups). SQLite hands rows over
+// within the process, at little cost each: the month's lines are read as they lie in the month's
+// index and summed here. A server's rows cost far more each, so it groups them itself, one block of
+// document numbers at a time (through the index of the month's documents, CTBLANC2_01), sorting only
+// the lines of those documents; their totals are added up here.
+//
+// A server's statement groups by the account alone and sums the debits apart: every condition costs
+// the engine its evaluation on each line, and one more sort key costs more than a CASE. A block is
+// the numbers that start with a prefix of digits ("1": 100..199), one condition on each line; one
+// whose lines, at the lines per number of the block before, would exceed `linesPerRead` is split into
+// its ten prefixes one digit longer, and the texts that start with the prefix but follow it with
+// something else than a digit are read by two ranges beside them. The texts before "0" and from ":"
+// on (after "9"), and the lines without a number (only where the month has some: a NULL comes first in
+// the index, so the month's first line in the index's order tells), complete the month: every line is
+// read exactly once.
 QList<LineGroup> monthLineGroups(Connection& c, const MonthRecalculationRequest& r)
 {
     const QString month = QStringLiteral(" FROM CTBLANC2 WHERE L_EMP = ? AND L_FIL = ? AND L_ANO = ? AND L_MES = ?");
     const QVariantList monthKey {r.company, r.branch, r.year, r.month};
     std::map<GroupKey, Currency> totals;
-    // Adds rows of account, side, amount and lines counted; the lines.
-    const auto add = [&](const QString& sql, const QVariantList& params) {
-        Query q = c.query(sql, params);
-        qint64 lines = 0;
-        while (q.next()) {
-            const QString account = q.text(0);
-            const QString side = q.text(1);
-            const GroupKey key {comparedText(account),
-                                account.isEmpty() && q.value(0).isNull(),
-                                comparedText(side),
-                                side.isEmpty() && q.value(1).isNull()};
-            totals[key] += q.money(2); // a NULL amount is zero, as SUM leaves it out
-            lines += q.integer(3);
-        }
-        return lines;
-    };
-    const auto addGroups = [&](const QString& documents, const QVariantList& bounds) {
-        return add(QStringLiteral("SELECT L_CON, L_D_C, SUM(L_VAL), COUNT(*)") + month + QStringLiteral(" AND ") +
-                       documents + QStringLiteral(" GROUP BY L_CON, L_D_C"),
-                   monthKey + bounds);
+    const auto keyOf = [](const Query& q, bool credit) {
+        const QString account = q.text(0);
+        return GroupKey {comparedText(account), account.isEmpty() && q.value(0).isNull(), credit};
     };
     if (c.dialect() == Dialect::Sqlite) {
-        add(QStringLiteral("SELECT L_CON, L_D_C, L_VAL, 1") + month, monthKey);
+        Query q = c.query(QStringLiteral("SELECT L_CON, L_D_C, L_VAL") + month, monthKey);
+        while (q.next())
+            totals[keyOf(q, comparedText(q.text(1)) != QLatin1String("1"))] += q.money(2); // a NULL amount is zero
     } else {
-        const auto number = [](int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
-        constexpr int numbers = 1000;
-        int documents = kFirstDocuments;
-        for (int from = 0; from < numbers;) {
-            const int to = std::min(numbers, from + documents);
+        // Adds the account rows of the lines the condition takes; their number of lines.
+        const auto addGroups = [&](const QString& documents, const QVariantList& bounds) {
+            Query q = c.query(QStringLiteral("SELECT L_CON, SUM(L_VAL), SUM(CASE WHEN L_D_C = '1' THEN L_VAL END), "
+                                             "COUNT(*), COUNT(CASE WHEN L_D_C = '1' THEN 1 END)") +
+                                  month + QStringLiteral(" AND ") + documents + QStringLiteral(" GROUP BY L_CON"),
+                              monthKey + bounds);
             qint64 lines = 0;
-            if (from == 0 && to == numbers)
-                lines = addGroups(QStringLiteral("L_DOC IS NOT NULL"), {});
-            else if (from == 0)
-                lines = addGroups(QStringLiteral("L_DOC < ?"), {number(to)});
-            else if (to == numbers)
-                lines = addGroups(QStringLiteral("L_DOC >= ?"), {number(from)});
-            else
-                lines = addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {number(from), number(to)});
-            // At most four times as many numbers as the range before, lest a sparse range mislead.
-            const qint64 fitting = lines > 0 ? qint64(to - from) * kLinesPerGroupedRead / lines : qint64(numbers);
-            documents = int(std::clamp<qint64>(fitting, 1, qint64(to - from) * 4));
-            from = to;
-        }
+            while (q.next()) {
+                const qint64 accountLines = q.integer(3);
+                const qint64 debitLines = q.integer(4);
+                const Currency debit = q.money(2);
+                if (debitLines > 0)
+                    totals[keyOf(q, false)] += debit;
+                if (accountLines > debitLines)
+                    totals[keyOf(q, true)] += q.money(1) - debit;
+                lines += accountLines;
+            }
+            return lines;
+        };
+        const auto startingWith = [&](const QString& prefix) {
+            return c.dialect() == Dialect::Firebird
+                ? addGroups(QStringLiteral("L_DOC STARTING WITH ?"), {prefix})
+                : addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {prefix, pastPrefix(prefix)});
+        };
+        const qint64 linesPerRead = r.linesPerGroupedRead > 0 ? r.linesPerGroupedRead : kLinesPerGroupedRead;
+        // The lines per number of the last block read; unknown before the first and after an empty one,
+        // when a block of a hundred numbers is split and one of ten read whole.
+        double linesPerNumber = 0;
+        const std::function<void(const QString&)> block = [&](const QString& prefix) {
+            const int numbers = prefix.size() == 1 ? 100 : prefix.size() == 2 ? 10 : 1;
+            const bool split =
+                numbers > 1 && (linesPerNumber > 0 ? linesPerNumber * numbers > double(linesPerRead) : numbers == 100);
+            if (!split) {
+                linesPerNumber = double(startingWith(prefix)) / numbers;
+                return;
+            }
+            addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {prefix, prefix + QLatin1Char('0')});
+            for (char digit = '0'; digit <= '9'; ++digit)
+                block(prefix + QLatin1Char(digit));
+            addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {prefix + QLatin1Char(':'), pastPrefix(prefix)});
+        };
+        addGroups(QStringLiteral("L_DOC < ?"), {QStringLiteral("0")});
+        for (char digit = '0'; digit <= '9'; ++digit)
+            block(QString(QLatin1Char(digit)));
+        addGroups(QStringLiteral("L_DOC >= ?"), {QStringLiteral(":")});
         bool withoutNumber = false;
         {
             Query first = c.query(QStringLiteral("SELECT L_DOC") + month +
@@ -127,7 +147,7 @@ QList<LineGroup> monthLineGroups(Connection& c, const MonthRecalculationRequest&
     QList<LineGroup> groups;
     groups.reserve(static_cast<qsizetype>(totals.size()));
     for (const auto& [key, total] : totals)
-        groups.append({key.account, key.side == QLatin1String("1"), total});
+        groups.append({key.account, !key.credit, total});
     return groups;
 }
 

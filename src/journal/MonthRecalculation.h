@@ -17,6 +17,8 @@ struct MonthRecalculationRequest
     int month = 0; // 1..12
     QString plan;  // the year's chart plan
     QString classifierMask;
+    // About as many lines as one grouped read sorts on a server (0: the program's own figure).
+    qint64 linesPerGroupedRead = 0;
 };
 
 // Zeroing: the month read as stored before it is set again; Analytic: the line totals taken;
@@ -29,7 +31,7 @@ using RecalculationProgress = std::function<void(RecalculationStep step, int don
 
 struct MonthRecalculationResult
 {
-    int groups = 0;      // account and side totals read from the lines
+    int groups = 0;      // account and side (debit "1", credit any other) totals read from the lines
     int rowsWritten = 0; // balance rows that received a month total
     // "Conta: <code> não existe em Conta Contábil." and "Conta: <code> não referenciada em Saldos
     // contábeis.", once per account and side whose lines name an account the plan or the balance

@@ -114,11 +114,13 @@ TEST_F(MonthRecalculationTest, CodesWithTrailingBlanksAddToTheirAccount)
     });
 }
 
-// Whatever its document's number (the ends of the ranges the month is summed in, a text that is no
-// number, a shorter one, none at all), every line of the month counts once.
+// Whatever its document's number (the ends of the blocks the month is summed in, a prefix of digits
+// followed by something else, a text that is no number, a shorter one, none at all), every line of the
+// month counts once: with the program's block size and with blocks split down to single numbers.
 TEST_F(MonthRecalculationTest, EveryLineCountsOnceWhateverItsDocumentsNumber)
 {
-    const char* numbers[] = {"001", "049", "050", "051", "500", "949", "950", "999", "A01", "7", "NUL"};
+    const char* numbers[] = {"001", "00A", "0",   "0/1", "01",  "015", "01A", "019", "0A1", "099", "100", "1",   "1:",
+                             "199", "500", "949", "950", "999", "9",   "9:9", ":",   "A01", "7",   " 12", "/99", "NUL"};
     Currency total;
     int sequence = 0;
     for (const char* number : numbers) {
@@ -132,17 +134,44 @@ TEST_F(MonthRecalculationTest, EveryLineCountsOnceWhateverItsDocumentsNumber)
     db.connection().exec(QStringLiteral("UPDATE CTBLANC2 SET L_DOC = NULL WHERE L_DOC = ?"), {QStringLiteral("NUL")});
     ASSERT_EQ(db.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBLANC2 WHERE L_DOC IS NULL")).toInt(), 2);
 
+    for (const qint64 linesPerRead : {0, 1}) {
+        SCOPED_TRACE(linesPerRead);
+        setColumn(QStringLiteral("1101"), QStringLiteral("S_DEB03"), money("1"));
+        MonthRecalculationRequest r = request(3);
+        r.linesPerGroupedRead = linesPerRead;
+        const MonthRecalculationResult result = journal::RecalculateMonth(db.connection(), r);
+        EXPECT_TRUE(result.critique.isEmpty()) << result.critique.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(result.groups, 2);
+        for (const char* account : {"1101", "0004", "0001"}) {
+            EXPECT_EQ(balance(account, "S_DEB03"), total) << account;
+            EXPECT_EQ(balance(account, "S_CRE03"), Currency()) << account;
+        }
+        for (const char* account : {"2101", "0013", "0010"}) {
+            EXPECT_EQ(balance(account, "S_CRE03"), total) << account;
+            EXPECT_EQ(balance(account, "S_DEB03"), Currency()) << account;
+        }
+    }
+}
+
+// Every side but "1" is the credit side, one group with the account's credits; a side whose lines
+// sum to zero is a group all the same, so that an account the plan lacks is listed for it.
+TEST_F(MonthRecalculationTest, AnOddSideIsACreditAndASideOfZeroIsAGroup)
+{
+    storeLine("2101", false, "5.00", 5, 1);
+    storeLine("2101", false, "3.00", 5, 2);
+    storeLine("9998", true, "0.00", 5, 3);
+    storeLine("1101", true, "8.00", 5, 4);
+    db.connection().exec(QStringLiteral("UPDATE CTBLANC2 SET L_D_C = ? WHERE L_CON = ? AND L_SEQ = ?"),
+                         {QStringLiteral("X"), QStringLiteral("2101"), 1});
+    db.connection().exec(QStringLiteral("UPDATE CTBLANC2 SET L_D_C = NULL WHERE L_CON = ? AND L_SEQ = ?"),
+                         {QStringLiteral("2101"), 2});
+
     const MonthRecalculationResult result = journal::RecalculateMonth(db.connection(), request(3));
-    EXPECT_TRUE(result.critique.isEmpty()) << result.critique.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(result.groups, 2);
-    for (const char* account : {"1101", "0004", "0001"}) {
-        EXPECT_EQ(balance(account, "S_DEB03"), total) << account;
-        EXPECT_EQ(balance(account, "S_CRE03"), Currency()) << account;
-    }
-    for (const char* account : {"2101", "0013", "0010"}) {
-        EXPECT_EQ(balance(account, "S_CRE03"), total) << account;
-        EXPECT_EQ(balance(account, "S_DEB03"), Currency()) << account;
-    }
+    EXPECT_EQ(result.critique,
+              QStringList({QStringLiteral("Conta: 9998 não existe em Conta Contábil."),
+                           QStringLiteral("Conta: 9998 não referenciada em Saldos contábeis.")}));
+    EXPECT_EQ(result.groups, 3);
+    expectMarch({{"2101", "0", "8"}, {"0010", "0", "8"}, {"1101", "8", "0"}});
 }
 
 // Accounts that the plan or the balance table lacks are listed once per side, and their totals
