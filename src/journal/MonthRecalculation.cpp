@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -49,8 +50,9 @@ struct GroupKey
     }
 };
 
-// About as many lines as one statement groups on a server: the engine sorts them to group them.
-constexpr qint64 kLinesPerGroupedRead = 100000;
+// At most about as many lines as one statement groups on a server: the engine sorts them to group
+// them, in memory of its own.
+constexpr qint64 kLinesPerGroupedRead = 150000;
 
 // The next text after every text that starts with `prefix` (its last character raised by one).
 QString pastPrefix(QString prefix)
@@ -67,14 +69,15 @@ QString pastPrefix(QString prefix)
 // the lines of those documents; their totals are added up here.
 //
 // A server's statement groups by the account alone and sums the debits apart: every condition costs
-// the engine its evaluation on each line, and one more sort key costs more than a CASE. A block is
-// the numbers that start with a prefix of digits ("1": 100..199), one condition on each line; one
-// whose lines, at the lines per number of the block before, would exceed `linesPerRead` is split into
-// its ten prefixes one digit longer, and the texts that start with the prefix but follow it with
-// something else than a digit are read by two ranges beside them. The texts before "0" and from ":"
-// on (after "9"), and the lines without a number (only where the month has some: a NULL comes first in
-// the index, so the month's first line in the index's order tells), complete the month: every line is
-// read exactly once.
+// the engine its evaluation on each line, and one more sort key costs more than a CASE. The month is
+// read in blocks of the numbers that start with a prefix of digits ("1": 100 to 199), a block alone
+// taking one condition on each line ("STARTING WITH"), several in a row or the last ones to the end of
+// the month a range. As many blocks go in one statement as, at the lines per number of the read
+// before, make at most kLinesPerGroupedRead lines; a block that alone would exceed it is read in its
+// ten blocks one digit longer, with ranges for the texts that start with its prefix but follow it
+// with something else than a digit. The texts before "0" and after "9", and the lines without a number
+// (only where the month has some: a NULL comes first in the index, so the month's first line in the
+// index's order tells), complete the month: every line is read exactly once.
 QList<LineGroup> monthLineGroups(Connection& c, const MonthRecalculationRequest& r)
 {
     const QString month = QStringLiteral(" FROM CTBLANC2 WHERE L_EMP = ? AND L_FIL = ? AND L_ANO = ? AND L_MES = ?");
@@ -113,27 +116,51 @@ QList<LineGroup> monthLineGroups(Connection& c, const MonthRecalculationRequest&
                 ? addGroups(QStringLiteral("L_DOC STARTING WITH ?"), {prefix})
                 : addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {prefix, pastPrefix(prefix)});
         };
-        const qint64 linesPerRead = r.linesPerGroupedRead > 0 ? r.linesPerGroupedRead : kLinesPerGroupedRead;
-        // The lines per number of the last block read; unknown before the first and after an empty one,
-        // when a block of a hundred numbers is split and one of ten read whole.
+        const double linesPerRead = double(r.linesPerGroupedRead > 0 ? r.linesPerGroupedRead : kLinesPerGroupedRead);
+        // The lines per number of the last read; unknown (0) before the first and after an empty one.
         double linesPerNumber = 0;
-        const std::function<void(const QString&)> block = [&](const QString& prefix) {
-            const int numbers = prefix.size() == 1 ? 100 : prefix.size() == 2 ? 10 : 1;
-            const bool split =
-                numbers > 1 && (linesPerNumber > 0 ? linesPerNumber * numbers > double(linesPerRead) : numbers == 100);
-            if (!split) {
-                linesPerNumber = double(startingWith(prefix)) / numbers;
-                return;
+        // Reads every text that starts with `prefix` (every text for an empty one): what comes before
+        // its digits, then its ten digit blocks (of 100, 10 or 1 numbers), as many in one statement as
+        // fit (one that does not fit split in turn; unknown, one block of ten numbers or less, and
+        // none of a hundred), the last statement taking what comes after the digits too.
+        const std::function<void(const QString&)> readAll = [&](const QString& prefix) {
+            const int unit = prefix.isEmpty() ? 100 : prefix.size() == 1 ? 10 : 1;
+            const auto digits = [&](int digit) { return prefix + QChar(QLatin1Char('0').unicode() + digit); };
+            if (prefix.isEmpty())
+                addGroups(QStringLiteral("L_DOC < ?"), {QStringLiteral("0")});
+            else
+                addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {prefix, digits(0)});
+            for (int digit = 0; digit < 10;) {
+                const qint64 fitting =
+                    linesPerNumber > 0 ? qint64(linesPerRead / (linesPerNumber * unit)) : (unit == 100 ? 0 : 1);
+                if (fitting == 0 && unit > 1) {
+                    readAll(digits(digit++));
+                    continue;
+                }
+                const int count = int(std::clamp<qint64>(fitting, 1, 10 - digit));
+                const bool last = digit + count == 10;
+                qint64 lines = 0;
+                if (last && prefix.isEmpty())
+                    lines = addGroups(QStringLiteral("L_DOC >= ?"), {digits(digit)});
+                else if (last)
+                    lines = addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {digits(digit), pastPrefix(prefix)});
+                else if (count == 1)
+                    lines = startingWith(digits(digit));
+                else
+                    lines =
+                        addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {digits(digit), digits(digit + count)});
+                linesPerNumber = double(lines) / (count * unit);
+                if (last)
+                    return;
+                digit += count;
             }
-            addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {prefix, prefix + QLatin1Char('0')});
-            for (char digit = '0'; digit <= '9'; ++digit)
-                block(prefix + QLatin1Char(digit));
-            addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {prefix + QLatin1Char(':'), pastPrefix(prefix)});
+            // The last digit block was split: what comes after the digits is left.
+            if (prefix.isEmpty())
+                addGroups(QStringLiteral("L_DOC >= ?"), {QStringLiteral(":")});
+            else
+                addGroups(QStringLiteral("L_DOC >= ? AND L_DOC < ?"), {digits(10), pastPrefix(prefix)});
         };
-        addGroups(QStringLiteral("L_DOC < ?"), {QStringLiteral("0")});
-        for (char digit = '0'; digit <= '9'; ++digit)
-            block(QString(QLatin1Char(digit)));
-        addGroups(QStringLiteral("L_DOC >= ?"), {QStringLiteral(":")});
+        readAll(QString());
         bool withoutNumber = false;
         {
             Query first = c.query(QStringLiteral("SELECT L_DOC") + month +

@@ -116,7 +116,8 @@ TEST_F(MonthRecalculationTest, CodesWithTrailingBlanksAddToTheirAccount)
 
 // Whatever its document's number (the ends of the blocks the month is summed in, a prefix of digits
 // followed by something else, a text that is no number, a shorter one, none at all), every line of the
-// month counts once: with the program's block size and with blocks split down to single numbers.
+// month counts once: with the program's block size, with blocks split down to single numbers, and
+// with several blocks a statement.
 TEST_F(MonthRecalculationTest, EveryLineCountsOnceWhateverItsDocumentsNumber)
 {
     const char* numbers[] = {"001", "00A", "0",   "0/1", "01",  "015", "01A", "019", "0A1", "099", "100", "1",   "1:",
@@ -134,7 +135,7 @@ TEST_F(MonthRecalculationTest, EveryLineCountsOnceWhateverItsDocumentsNumber)
     db.connection().exec(QStringLiteral("UPDATE CTBLANC2 SET L_DOC = NULL WHERE L_DOC = ?"), {QStringLiteral("NUL")});
     ASSERT_EQ(db.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM CTBLANC2 WHERE L_DOC IS NULL")).toInt(), 2);
 
-    for (const qint64 linesPerRead : {0, 1}) {
+    for (const qint64 linesPerRead : {0, 1, 3, 12}) {
         SCOPED_TRACE(linesPerRead);
         setColumn(QStringLiteral("1101"), QStringLiteral("S_DEB03"), money("1"));
         MonthRecalculationRequest r = request(3);
