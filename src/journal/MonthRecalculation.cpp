@@ -121,8 +121,9 @@ QList<LineGroup> monthLineGroups(Connection& c, const MonthRecalculationRequest&
         double linesPerNumber = 0;
         // Reads every text that starts with `prefix` (every text for an empty one): what comes before
         // its digits, then its ten digit blocks (of 100, 10 or 1 numbers), as many in one statement as
-        // fit (one that does not fit split in turn; unknown, one block of ten numbers or less, and
-        // none of a hundred), the last statement taking what comes after the digits too.
+        // fit, the last statement taking what comes after the digits too. A block that does not fit
+        // alone is split in turn; while the lines per number are unknown, a block of ten numbers or
+        // fewer is read alone and one of a hundred is split.
         const std::function<void(const QString&)> readAll = [&](const QString& prefix) {
             const int unit = prefix.isEmpty() ? 100 : prefix.size() == 1 ? 10 : 1;
             const auto digits = [&](int digit) { return prefix + QChar(QLatin1Char('0').unicode() + digit); };
