@@ -120,8 +120,9 @@ TEST_F(MonthRecalculationTest, CodesWithTrailingBlanksAddToTheirAccount)
 // with several blocks a statement.
 TEST_F(MonthRecalculationTest, EveryLineCountsOnceWhateverItsDocumentsNumber)
 {
-    const char* numbers[] = {"001", "00A", "0",   "0/1", "01",  "015", "01A", "019", "0A1", "099", "100", "1",   "1:",
-                             "199", "500", "949", "950", "999", "9",   "9:9", ":",   "A01", "7",   " 12", "/99", "NUL"};
+    const char* numbers[] = {"001", "00A", "0",  "0/1", "01",  "015", "01A", "019", "0A1", "099",
+                             "100", "1",   "1:", "199", "500", "850", "949", "950", "985", "999",
+                             "9",   "9:9", ":",  "A01", "7",   " 12", "/99", "NUL"};
     Currency total;
     int sequence = 0;
     for (const char* number : numbers) {
