@@ -17,7 +17,7 @@ struct MonthRecalculationRequest
     int month = 0; // 1..12
     QString plan;  // the year's chart plan
     QString classifierMask;
-    // About as many lines as one grouped read sorts on a server (0: the program's own figure).
+    // At most about as many lines as one grouped read sorts on a server (0: the program's own, 150,000).
     qint64 linesPerGroupedRead = 0;
 };
 
